@@ -1,0 +1,1 @@
+void velantis_test_support_anchor() {}
