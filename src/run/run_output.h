@@ -1,0 +1,86 @@
+#pragma once
+
+// The Run from the engine call to its end: the steps the driver (RunAnalysis) calls after it
+// has written the engine's input files and filled Settings. Each step works on the run state of
+// the command and on the host application (workbook, status bar, dialogs through app.ui()).
+//
+//   step 22  AllocateStatisticsArrays      (stops: false)
+//   step 23  RunComputationLibrary         (stops: false when the engine cannot be used)
+//   step 24  ShowDataQualityReport
+//   step 25  ReportRunError                when LibraryResult is not 0 (the run then ends)
+//   step 26  TakeRunResults, WriteVersionStamps
+//   step 27  ComputeUnsafeEstimates, WriteWindSummary, WriteEnergySummary
+//   28..37   RunOutputSequence             (in-line tables, builders, host state, pictures)
+//   step 38  ExportHourlyAverageFile
+//   step 39  EraseRunLeftovers
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace velantis {
+
+class Application;
+class SettingsStore;
+class Ui;
+struct RunState;
+
+// Ceiling of the memory the statistics arrays of one run may take together.
+inline constexpr std::size_t kDefaultStatisticsMemoryLimit = std::size_t{3} << 30;  // 3 GiB
+
+// Value LibraryResult holds before the engine call, so that an engine that returns without
+// setting it is not taken for a success.
+inline constexpr std::int32_t kLibraryResultNotSet = -1;
+
+// Step 22: StartYear/EndYear from the analysis period, status "Allocating memory...", every
+// statistics array allocated zero-filled. Shows "Out of memory !" and returns false when the
+// arrays do not fit under `limit_bytes` or the system has no memory for them.
+bool AllocateStatisticsArrays(Application& app, RunState& state,
+                              std::size_t limit_bytes = kDefaultStatisticsMemoryLimit);
+
+// Step 23: status text, the engine's vesk with the 47 arguments, vesk.ini deleted when erasing,
+// a short pause for the host. Returns false (after a message titled "Velantis: Critical error")
+// when the engine library in `library_folder` is missing or not usable; LibraryResult then
+// keeps kLibraryResultNotSet.
+bool RunComputationLibrary(Application& app, RunState& state,
+                           const std::filesystem::path& library_folder);
+
+// Step 24: the data-quality report (skipped in batch mode and when there is nothing to report).
+void ShowDataQualityReport(Application& app, RunState& state);
+// The report's message text, or "" when no report is due (exposed for tests).
+std::string DataQualityReportText(const RunState& state, const std::filesystem::path& working_folder,
+                                  char decimal_separator = '.');
+
+// Step 25: the message of a non-zero result code of the engine.
+void ReportRunError(Ui& ui, const RunState& state, std::int32_t code);
+// The message ReportRunError shows for `code` (exposed for tests).
+std::string RunErrorMessage(const RunState& state, std::int32_t code);
+
+// Step 26.
+void TakeRunResults(Application& app, RunState& state);
+void WriteVersionStamps(Application& app, RunState& state);
+
+// Step 27 (the Results sheet).
+void ComputeUnsafeEstimates(RunState& state);
+void WriteWindSummary(Application& app, RunState& state);
+void WriteEnergySummary(Application& app, RunState& state);
+
+// Steps 28 to 37: in-line tables, document properties, the sheet builders in their fixed
+// order, the air-density table, host state handed back, viewer and pictures, "Ready !".
+void RunOutputSequence(Application& app, RunState& state);
+
+// The single steps of the sequence (exposed for tests).
+void WriteWeibullBinTable(Application& app, RunState& state);
+void WriteSectorWeibullTable(Application& app, RunState& state);
+void WriteSectorTurbulenceTable(Application& app, RunState& state);
+void WriteDocumentProperties(Application& app, RunState& state);
+void WriteAirDensityTable(Application& app, RunState& state);
+
+// Step 38: the one-hour average export (registry value ExportAlso1hAveData).
+void ExportHourlyAverageFile(Application& app, RunState& state, SettingsStore& settings);
+
+// Step 39: intermediate files deleted when erasing; result arrays and the workbook released.
+void EraseRunLeftovers(RunState& state);
+
+}  // namespace velantis
