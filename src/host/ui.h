@@ -33,6 +33,12 @@ struct InputBox {
 // The answer a message box gives when its default button is taken.
 MsgAnswer DefaultAnswer(const MessageBox& box);
 
+// The answers of the buttons of a box, in the order they are shown.
+std::vector<MsgAnswer> ButtonAnswers(MsgButtons buttons);
+
+// Caption of the button that gives an answer ("OK", "Cancel", "Yes"...).
+const char* AnswerName(MsgAnswer answer);
+
 class Ui {
  public:
   virtual ~Ui() = default;

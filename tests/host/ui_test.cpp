@@ -1,0 +1,115 @@
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/console_ui.h"
+#include "support/scripted_ui.h"
+
+namespace velantis {
+namespace {
+
+using testing::ScriptedUi;
+
+TEST(DefaultAnswer, FollowsTheDefaultButton) {
+  struct Case {
+    MsgButtons buttons;
+    int default_button;
+    MsgAnswer answer;
+  };
+  const Case cases[] = {
+      {MsgButtons::Ok, 1, MsgAnswer::Ok},          {MsgButtons::OkCancel, 2, MsgAnswer::Cancel},
+      {MsgButtons::YesNoCancel, 3, MsgAnswer::Cancel}, {MsgButtons::YesNo, 2, MsgAnswer::No},
+      {MsgButtons::YesNo, 3, MsgAnswer::Yes},      {MsgButtons::AbortRetryIgnore, 2, MsgAnswer::Retry},
+      {MsgButtons::RetryCancel, 1, MsgAnswer::Retry},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DefaultAnswer({"t", "T", MsgIcon::None, c.buttons, c.default_button}), c.answer);
+  }
+}
+
+TEST(ScriptedUi, AnswersExpectedPromptsInOrderAndRecordsEverything) {
+  ScriptedUi ui;
+  ui.ExpectMessage("Velantis", "Continue?", MsgAnswer::No)
+      .ExpectInput("Name", "Your name", std::string("Ann"))
+      .ExpectFolder("Pick", std::nullopt);
+  ui.ShowStatus("Working 1");
+  EXPECT_EQ(ui.Message("Continue?", "Velantis", MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::No);
+  EXPECT_EQ(ui.AskInput({"Your name", "Name", "x"}), std::optional<std::string>("Ann"));
+  EXPECT_EQ(ui.ChooseFolder("Pick", "/tmp"), std::nullopt);
+  ui.OpenTextFile("/tmp/log.txt");
+  ui.VerifyAllShown();
+  ASSERT_EQ(ui.shown().size(), 3u);
+  EXPECT_EQ(ui.messages().at(0).icon, MsgIcon::Question);
+  EXPECT_EQ(ui.shown()[1].answer, "Ann");
+  EXPECT_TRUE(ui.shown()[2].cancelled);
+  EXPECT_TRUE(ui.StatusShown("Working"));
+  EXPECT_EQ(ui.opened_files(), std::vector<std::string>{"/tmp/log.txt"});
+}
+
+TEST(ScriptedUi, UnexpectedPromptFailsTheTestNamingItsText) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedUi ui;
+        EXPECT_EQ(ui.Message("Surprise", "T", MsgIcon::None, MsgButtons::OkCancel, 2),
+                  MsgAnswer::Cancel);
+      },
+      "Surprise");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedUi ui;
+        ui.ExpectMessage("T", "Expected text");
+        ui.Message("Other text", "T");
+      },
+      "Other text");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedUi ui;
+        ui.ExpectMessageBox({"Text", "T", MsgIcon::Critical, MsgButtons::Ok, 1}, MsgAnswer::Ok);
+        ui.Message("Text", "T", MsgIcon::Exclamation);
+      },
+      "icon, buttons or default button differ");
+}
+
+TEST(ScriptedUi, ExpectedPromptNeverShownFailsTheTest) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedUi ui;
+        ui.ExpectMessage("T", "Never shown");
+      },
+      "Never shown");
+}
+
+TEST(ConsoleUi, BatchTakesDefaultsAndPrintsTitleAndText) {
+  std::istringstream in("y\n");
+  std::ostringstream err;
+  ConsoleUi ui({.batch = true}, in, err, true);
+  EXPECT_EQ(ui.Message("Go on?", "Velantis", MsgIcon::Question, MsgButtons::YesNo, 2), MsgAnswer::No);
+  EXPECT_EQ(ui.AskInput({"Value", "T", "42"}), std::optional<std::string>("42"));
+  EXPECT_EQ(ui.ChooseFolder("Folder", "/x"), std::nullopt);
+  EXPECT_NE(err.str().find("[Velantis] Go on?"), std::string::npos) << err.str();
+}
+
+TEST(ConsoleUi, AsksOnATerminal) {
+  std::istringstream in("maybe\nn\n\nhello\n.\n/data\n");
+  std::ostringstream err;
+  ConsoleUi ui({}, in, err, true);
+  EXPECT_EQ(ui.Message("Go on?", "V", MsgIcon::Question, MsgButtons::YesNo, 1), MsgAnswer::No);
+  EXPECT_EQ(ui.Message("Again?", "V", MsgIcon::Question, MsgButtons::OkCancel, 2), MsgAnswer::Cancel);
+  EXPECT_EQ(ui.AskInput({"Value", "T", "42"}), std::optional<std::string>("hello"));
+  EXPECT_EQ(ui.AskInput({"Value", "T", "42"}), std::nullopt);
+  EXPECT_EQ(ui.ChooseFolder("Folder", ""), std::optional<std::string>("/data"));
+  EXPECT_NE(err.str().find("Please type one of"), std::string::npos);
+}
+
+TEST(ConsoleUi, YesAnswersQuestionsWithoutATerminal) {
+  std::istringstream in;
+  std::ostringstream err;
+  ConsoleUi ui({.assume_yes = true}, in, err, false);
+  EXPECT_EQ(ui.Message("Go on?", "V", MsgIcon::Question, MsgButtons::YesNo, 2), MsgAnswer::Yes);
+  EXPECT_EQ(ui.Message("Go on?", "V", MsgIcon::Question, MsgButtons::AbortRetryIgnore, 2),
+            MsgAnswer::Retry);
+}
+
+}  // namespace
+}  // namespace velantis
