@@ -1,11 +1,10 @@
 #include "run/input_vesk_ini.h"
 
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
+#include "host/vb_date.h"
 #include "run/input_write_record.h"
 
 namespace velantis {
@@ -27,22 +26,11 @@ void AssignRecordSlots(RunState& s) {
   s.QuantityCount = s.ProductionPosition;
 }
 
-std::string CompactDateTimeText(DateSerial when) {
-  using namespace std::chrono;
-  // Whole seconds from 30 Dec 1899.
-  const long long total_seconds = std::llround(when * 86400.0);
-  long long days = total_seconds / 86400;
-  long long seconds = total_seconds % 86400;
-  if (seconds < 0) {
-    seconds += 86400;
-    days -= 1;
-  }
-  const sys_days epoch = sys_days{year{1899} / December / 30};
-  const year_month_day ymd{epoch + std::chrono::days{days}};
+std::string CompactDateTimeText(HostDate when) {
+  const DateParts p = SplitDate(when);
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d%02u%02u%02lld%02lld%02lld", int(ymd.year()),
-                unsigned(ymd.month()), unsigned(ymd.day()), seconds / 3600, (seconds / 60) % 60,
-                seconds % 60);
+  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d", p.year, p.month, p.day, p.hour,
+                p.minute, p.second);
   return buffer;
 }
 

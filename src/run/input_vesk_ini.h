@@ -21,7 +21,7 @@ std::string BuildVeskIni(const RunState& state);
 void WriteVeskIni(const RunState& state, const std::filesystem::path& folder);
 
 // "yyyymmddHHMMSS" of a date serial (rounded to the second).
-std::string CompactDateTimeText(DateSerial when);
+std::string CompactDateTimeText(HostDate when);
 
 // True when the text cannot stand in a quoted item or a line of the engine's files.
 bool HasQuoteOrLineBreak(const std::string& text);

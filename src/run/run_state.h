@@ -17,7 +17,7 @@ namespace velantis {
 class Workbook;  // host model (host/model/)
 
 // Dates are host date serials: days since 30 December 1899, one second = 1/86400.
-using DateSerial = double;
+using HostDate = double;
 
 inline constexpr float kAddinVersion = 4.37f;
 inline constexpr int kQuantityCount = 17;   // quantities 1..17 of the quantity table
@@ -103,8 +103,8 @@ struct RunState {
   // ---- analysis constants ----
   std::string ReportTitle1;
   std::string ReportTitle2;
-  DateSerial AnalysisStart = 0;
-  DateSerial AnalysisEnd = 0;
+  HostDate AnalysisStart = 0;
+  HostDate AnalysisEnd = 0;
   std::int32_t TimeStepSeconds = 0;
   float CalmSpeed = 0;
   std::array<float, kMaxInstruments + 1> Heights{};  // 1..12
@@ -208,8 +208,8 @@ struct RunState {
   std::int32_t LibraryResult = 0;
 
   // ---- run results taken from Settings after the engine call ----
-  DateSerial FirstDataTime = 0;
-  DateSerial LastDataTime = 0;
+  HostDate FirstDataTime = 0;
+  HostDate LastDataTime = 0;
   float MeanSpeedAllData = 0;
   float MeanTurbulenceIntensity = 0;
   float MeanWindPower = 0;
@@ -237,8 +237,8 @@ struct RunState {
   // ---- Results sheet and output sequence ----
   int ResultsRow = 1;
   int ResultsColumn = 2;
-  DateSerial MaxAverageSpeedTime = 0;
-  DateSerial MaxGustTime = 0;
+  HostDate MaxAverageSpeedTime = 0;
+  HostDate MaxGustTime = 0;
   double UncertaintyStatistical = 0;
   double UncertaintyInstrument = 0;
   double UncertaintyTotal = 0;
