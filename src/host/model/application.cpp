@@ -1,0 +1,59 @@
+#include "host/model/application.h"
+
+#include <algorithm>
+
+#include "host/model/host_error.h"
+#include "host/ui.h"
+#include "host/xlsx/xlsx_reader.h"
+
+namespace velantis {
+
+Application::Application(Ui& ui) : ui_(&ui) {}
+Application::~Application() = default;
+
+Workbook& Application::AddWorkbook() { return AdoptWorkbook(std::make_unique<Workbook>(this)); }
+
+Workbook& Application::OpenWorkbook(const std::string& path) {
+  return AdoptWorkbook(LoadWorkbookXlsx(path, this));
+}
+
+Workbook& Application::AdoptWorkbook(std::unique_ptr<Workbook> wb) {
+  workbooks_.push_back(std::move(wb));
+  active_ = workbooks_.back().get();
+  return *active_;
+}
+
+void Application::CloseWorkbook(Workbook& wb) {
+  auto it = std::find_if(workbooks_.begin(), workbooks_.end(), [&](const auto& p) { return p.get() == &wb; });
+  if (it == workbooks_.end()) return;
+  bool was_active = active_ == &wb;
+  workbooks_.erase(it);
+  if (was_active) active_ = workbooks_.empty() ? nullptr : workbooks_.back().get();
+}
+
+std::vector<Workbook*> Application::Workbooks() const {
+  std::vector<Workbook*> out;
+  for (const auto& w : workbooks_) out.push_back(w.get());
+  return out;
+}
+
+Workbook* Application::FindWorkbook(const std::string& name) const {
+  for (const auto& w : workbooks_)
+    if (SheetNamesEqual(w->Name(), name)) return w.get();
+  return nullptr;
+}
+
+void Application::ActivateWorkbook(Workbook& wb) { active_ = &wb; }
+
+Sheet* Application::ActiveSheet() const { return active_ ? active_->ActiveSheet() : nullptr; }
+
+Worksheet* Application::ActiveWorksheet() const { return active_ ? active_->ActiveWorksheet() : nullptr; }
+
+void Application::SetStatusBar(const std::string& text) {
+  status_text_ = text;
+  ui_->ShowStatus(text);
+}
+
+void Application::ResetStatusBar() { status_text_.reset(); }
+
+}  // namespace velantis

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace velantis {
+
+enum class PageOrientation { Portrait, Landscape };
+
+struct PageSetup {
+  std::string left_header, center_header, right_header;
+  std::string left_footer, center_footer, right_footer;  // with the host's &-codes ("&D", "&P")
+  PageOrientation orientation = PageOrientation::Portrait;
+  int zoom = 100;                          // percent; ignored when fitting to pages
+  std::optional<int> fit_to_pages_wide;    // set: fit to pages (0 = automatic in that direction)
+  std::optional<int> fit_to_pages_tall;
+  bool center_horizontally = false;
+  bool center_vertically = false;
+  int paper_size = 9;                      // 9 = A4
+  double left_margin = 0.7, right_margin = 0.7;  // inches
+  double top_margin = 0.75, bottom_margin = 0.75;
+  std::string print_area;                  // "$A$1:$H$40"; empty: whole sheet
+  friend bool operator==(const PageSetup&, const PageSetup&) = default;
+};
+
+}  // namespace velantis

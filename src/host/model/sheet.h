@@ -1,0 +1,47 @@
+#pragma once
+
+// What worksheets and chart sheets have in common: name, position in the workbook, visibility.
+
+#include <string>
+
+namespace velantis {
+
+class Workbook;
+
+enum class SheetKind { Worksheet, Chart };
+enum class SheetVisibility { Visible, Hidden, VeryHidden };
+
+class Sheet {
+ public:
+  virtual ~Sheet() = default;
+  Sheet(const Sheet&) = delete;
+  Sheet& operator=(const Sheet&) = delete;
+
+  SheetKind kind() const { return kind_; }
+  const std::string& name() const { return name_; }
+  Workbook& workbook() const { return *workbook_; }
+
+  // Renames through the workbook (checks the name and that no other sheet has it).
+  void SetName(const std::string& name);
+  // 1-based position among all sheets of the workbook.
+  int Index() const;
+
+  SheetVisibility visibility = SheetVisibility::Visible;
+  bool IsVisible() const { return visibility == SheetVisibility::Visible; }
+  long tab_colour = -1;  // RGB long; -1 for none
+
+  // Makes this the active sheet of its workbook.
+  void Activate();
+
+ protected:
+  Sheet(Workbook& wb, SheetKind kind, std::string name)
+      : workbook_(&wb), kind_(kind), name_(std::move(name)) {}
+
+ private:
+  friend class Workbook;
+  Workbook* workbook_;
+  SheetKind kind_;
+  std::string name_;
+};
+
+}  // namespace velantis

@@ -1,0 +1,23 @@
+#pragma once
+
+// Estimates of shown text and sizes for column widths, autofit and placing objects.
+
+#include <string>
+
+#include "host/model/cell_value.h"
+#include "host/model/style.h"
+
+namespace velantis {
+
+// A column width in characters of the standard font (Arial 10) to pixels, as the host does.
+int ColumnWidthToPixels(double width);
+double PixelsToColumnWidth(int pixels);
+// The width of `text` in characters of the standard font, for font `font`.
+double TextWidthInCharacters(const std::string& text, const Font& font);
+// The text a cell shows for a value under a number format (General, fixed decimals,
+// thousands separators, percent, scientific, and dates dd/mm/yyyy hh:mm:ss style).
+std::string ShownText(const CellValue& v, const std::string& number_format);
+// Number of code points of a UTF-8 text.
+std::size_t Utf8Length(const std::string& text);
+
+}  // namespace velantis

@@ -1,0 +1,276 @@
+#include "host/model/workbook.h"
+
+#include <algorithm>
+
+#include "host/model/application.h"
+#include "host/model/host_error.h"
+#include "host/xlsx/xlsx_writer.h"
+
+namespace velantis {
+
+namespace {
+
+// Lower-cases ASCII and Greek capitals of a UTF-8 text, for comparing names.
+std::u32string FoldCase(const std::string& s) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t cp;
+    int len;
+    if (c < 0x80) { cp = c; len = 1; }
+    else if ((c >> 5) == 6 && i + 1 < s.size()) { cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
+    else if ((c >> 4) == 14 && i + 2 < s.size()) {
+      cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+      len = 3;
+    } else { cp = c; len = 1; }
+    if (cp >= 'A' && cp <= 'Z') cp += 32;
+    else if (cp >= 0x391 && cp <= 0x3A9 && cp != 0x3A2) cp += 32;
+    else if (cp == 0x386) cp = 0x3AC;
+    else if (cp >= 0x388 && cp <= 0x38A) cp += 37;
+    else if (cp == 0x38C) cp = 0x3CC;
+    else if (cp == 0x38E || cp == 0x38F) cp += 63;
+    else if (cp == 0x3C2) cp = 0x3C3;  // final sigma
+    out.push_back(cp);
+    i += std::size_t(len);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool SheetNamesEqual(const std::string& a, const std::string& b) { return FoldCase(a) == FoldCase(b); }
+
+std::string SheetNameProblem(const std::string& name) {
+  if (name.empty()) return "A sheet name cannot be empty.";
+  std::size_t chars = 0;
+  for (unsigned char c : name)
+    if ((c & 0xC0) != 0x80) ++chars;
+  if (chars > 31) return "The sheet name '" + name + "' is longer than 31 characters.";
+  if (name.find_first_of(":\\/?*[]") != std::string::npos)
+    return "The sheet name '" + name + "' contains one of the characters : \\ / ? * [ ].";
+  if (name.front() == '\'' || name.back() == '\'')
+    return "The sheet name '" + name + "' cannot begin or end with an apostrophe.";
+  return {};
+}
+
+void Sheet::SetName(const std::string& name) { workbook_->RenameSheet(*this, name); }
+int Sheet::Index() const { return workbook_->IndexOf(*this); }
+void Sheet::Activate() { workbook_->Activate(*this); }
+
+Workbook::Workbook(Application* app) : app_(app) {}
+Workbook::~Workbook() = default;
+
+Sheet& Workbook::SheetAt(int index) const {
+  if (index < 1 || index > SheetCount())
+    throw HostError("There is no sheet number " + std::to_string(index) + ".");
+  return *sheets_[std::size_t(index - 1)];
+}
+
+Sheet* Workbook::FindSheet(const std::string& name) const {
+  auto folded = FoldCase(name);
+  for (const auto& s : sheets_)
+    if (FoldCase(s->name()) == folded) return s.get();
+  return nullptr;
+}
+
+Worksheet* Workbook::FindWorksheet(const std::string& name) const {
+  Sheet* s = FindSheet(name);
+  return s && s->kind() == SheetKind::Worksheet ? static_cast<Worksheet*>(s) : nullptr;
+}
+
+ChartSheet* Workbook::FindChartSheet(const std::string& name) const {
+  Sheet* s = FindSheet(name);
+  return s && s->kind() == SheetKind::Chart ? static_cast<ChartSheet*>(s) : nullptr;
+}
+
+Worksheet& Workbook::GetWorksheet(const std::string& name) const {
+  Worksheet* ws = FindWorksheet(name);
+  if (!ws) throw HostError("The workbook has no sheet '" + name + "'.");
+  return *ws;
+}
+
+std::vector<Sheet*> Workbook::Sheets() const {
+  std::vector<Sheet*> out;
+  for (const auto& s : sheets_) out.push_back(s.get());
+  return out;
+}
+
+std::vector<Worksheet*> Workbook::Worksheets() const {
+  std::vector<Worksheet*> out;
+  for (const auto& s : sheets_)
+    if (s->kind() == SheetKind::Worksheet) out.push_back(static_cast<Worksheet*>(s.get()));
+  return out;
+}
+
+int Workbook::IndexOf(const Sheet& s) const {
+  for (std::size_t i = 0; i < sheets_.size(); ++i)
+    if (sheets_[i].get() == &s) return int(i) + 1;
+  return 0;
+}
+
+std::string Workbook::NextSheetName(const char* stem) const {
+  for (int n = 1;; ++n) {
+    std::string name = stem + std::to_string(n);
+    if (!FindSheet(name)) return name;
+  }
+}
+
+std::size_t Workbook::InsertPosition(SheetPosition pos) const {
+  if (pos.before) {
+    int i = IndexOf(*pos.before);
+    if (!i) throw HostError("The sheet to insert before is not in this workbook.");
+    return std::size_t(i - 1);
+  }
+  if (pos.after) {
+    int i = IndexOf(*pos.after);
+    if (!i) throw HostError("The sheet to insert after is not in this workbook.");
+    return std::size_t(i);
+  }
+  if (active_) return std::size_t(IndexOf(*active_) - 1);
+  return 0;
+}
+
+void Workbook::CheckNewName(const std::string& name, const Sheet* except) const {
+  std::string problem = SheetNameProblem(name);
+  if (!problem.empty()) throw HostError(problem);
+  Sheet* other = FindSheet(name);
+  if (other && other != except)
+    throw HostError("A sheet named '" + name + "' already exists in the workbook.");
+}
+
+template <class T>
+T& Workbook::InsertSheet(std::unique_ptr<T> sheet, SheetPosition pos) {
+  std::size_t at = InsertPosition(pos);
+  T& ref = *sheet;
+  sheets_.insert(sheets_.begin() + long(at), std::move(sheet));
+  active_ = &ref;
+  saved = false;
+  return ref;
+}
+
+Worksheet& Workbook::AddWorksheet(const std::string& name, SheetPosition pos) {
+  std::string n = name.empty() ? NextSheetName("Sheet") : name;
+  CheckNewName(n, nullptr);
+  return InsertSheet(std::make_unique<Worksheet>(*this, n), pos);
+}
+
+ChartSheet& Workbook::AddChartSheet(const std::string& name, SheetPosition pos) {
+  std::string n = name.empty() ? NextSheetName("Chart") : name;
+  CheckNewName(n, nullptr);
+  return InsertSheet(std::make_unique<ChartSheet>(*this, n), pos);
+}
+
+void Workbook::DeleteSheet(Sheet& s) {
+  int i = IndexOf(s);
+  if (!i) throw HostError("The sheet '" + s.name() + "' is not in this workbook.");
+  int visible = 0;
+  for (const auto& x : sheets_)
+    if (x->IsVisible()) ++visible;
+  if (s.IsVisible() && visible <= 1)
+    throw HostError("A workbook must contain at least one visible sheet.");
+  bool was_active = active_ == &s;
+  sheets_.erase(sheets_.begin() + (i - 1));
+  saved = false;
+  if (!was_active) return;
+  active_ = nullptr;
+  // The right neighbour becomes active (the next visible one), else the left neighbour.
+  for (std::size_t k = std::size_t(i - 1); k < sheets_.size(); ++k)
+    if (sheets_[k]->IsVisible()) { active_ = sheets_[k].get(); return; }
+  for (int k = i - 2; k >= 0; --k)
+    if (sheets_[std::size_t(k)]->IsVisible()) { active_ = sheets_[std::size_t(k)].get(); return; }
+}
+
+void Workbook::RenameSheet(Sheet& s, const std::string& new_name) {
+  if (s.name() == new_name) return;
+  CheckNewName(new_name, &s);
+  s.name_ = new_name;
+  saved = false;
+}
+
+void Workbook::MoveSheet(Sheet& s, SheetPosition pos) {
+  int i = IndexOf(s);
+  if (!i) throw HostError("The sheet '" + s.name() + "' is not in this workbook.");
+  if (pos.before == &s || pos.after == &s) return;
+  std::unique_ptr<Sheet> owned = std::move(sheets_[std::size_t(i - 1)]);
+  sheets_.erase(sheets_.begin() + (i - 1));
+  std::size_t at;
+  if (pos.before) at = std::size_t(IndexOf(*pos.before) - 1);
+  else if (pos.after) at = std::size_t(IndexOf(*pos.after));
+  else at = active_ && active_ != &s ? std::size_t(IndexOf(*active_) - 1) : std::size_t(i - 1);
+  sheets_.insert(sheets_.begin() + long(std::min(at, sheets_.size())), std::move(owned));
+  saved = false;
+}
+
+Worksheet& Workbook::CopyWorksheet(const Worksheet& source, const std::string& new_name, SheetPosition pos) {
+  Worksheet& copy = AddWorksheet(new_name, pos);
+  source.ForEachCell([&](int r, int c, const Cell& cell) {
+    copy.SetStyle(r, c, source.styles().Get(cell.style));
+    if (cell.has_formula) copy.SetFormula(r, c, source.Formula(r, c), cell.value);
+    else copy.SetValue(r, c, cell.value);
+    if (cell.has_runs) copy.SetRuns(r, c, source.Runs(r, c));
+  });
+  for (const auto& [ref, text] : source.Notes()) copy.SetNote(ref.row, ref.col, text);
+  for (const auto& m : source.MergedRanges()) copy.Merge(m);
+  for (const auto& [c, w] : source.ColumnWidths()) copy.SetColumnWidth(c, w);
+  for (const auto& [c, h] : source.HiddenColumns()) copy.SetColumnHidden(c, h);
+  for (const auto& [r, h] : source.RowHeights()) copy.SetRowHeight(r, h);
+  for (const auto& [r, h] : source.HiddenRows()) copy.SetRowHidden(r, h);
+  for (const auto& ch : source.Charts()) {
+    ChartObject& o = copy.AddChart(ch->left, ch->top, ch->width, ch->height, ch->name);
+    o.chart = ch->chart;
+  }
+  for (const auto& sh : source.Shapes()) {
+    Shape& s = sh->kind == ShapeKind::Picture
+                   ? copy.AddPictureData(sh->name, sh->image_data, sh->left, sh->top)
+                   : copy.AddDropDown(sh->name, sh->left, sh->top, sh->width, sh->height);
+    s = *sh;
+  }
+  copy.gridlines = source.gridlines;
+  copy.zoom = source.zoom;
+  copy.page_setup = source.page_setup;
+  copy.standard_width = source.standard_width;
+  copy.standard_height = source.standard_height;
+  copy.visibility = source.visibility;
+  return copy;
+}
+
+Worksheet* Workbook::ActiveWorksheet() const {
+  return active_ && active_->kind() == SheetKind::Worksheet ? static_cast<Worksheet*>(active_) : nullptr;
+}
+
+void Workbook::Activate(Sheet& s) {
+  if (!IndexOf(s)) throw HostError("The sheet '" + s.name() + "' is not in this workbook.");
+  active_ = &s;
+}
+
+std::string Workbook::Property(const std::string& name) const {
+  for (const auto& [k, v] : properties_)
+    if (SheetNamesEqual(k, name)) return v;
+  return {};
+}
+
+void Workbook::SetProperty(const std::string& name, const std::string& value) {
+  for (auto& [k, v] : properties_)
+    if (SheetNamesEqual(k, name)) { v = value; return; }
+  properties_[name] = value;
+}
+
+std::string Workbook::Name() const {
+  if (path_.empty()) return "Book1";
+  auto slash = path_.find_last_of('/');
+  return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+void Workbook::Save() {
+  if (path_.empty()) throw HostError("The workbook has no file name yet.");
+  SaveWorkbookXlsx(*this, path_);
+  saved = true;
+}
+
+void Workbook::SaveAs(const std::string& path) {
+  SaveWorkbookXlsx(*this, path);
+  path_ = path;
+  saved = true;
+}
+
+}  // namespace velantis

@@ -1,0 +1,100 @@
+#pragma once
+
+// A workbook: ordered sheets (worksheets and chart sheets, some hidden), names compared without
+// regard to case, the active sheet, document properties and the file path.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/model/sheet.h"
+#include "host/model/worksheet.h"
+
+namespace velantis {
+
+class Application;
+
+// Where a new or moved sheet goes: before or after a sheet; neither: before the active sheet.
+struct SheetPosition {
+  const Sheet* before = nullptr;
+  const Sheet* after = nullptr;
+  static SheetPosition Before(const Sheet& s) { return {&s, nullptr}; }
+  static SheetPosition After(const Sheet& s) { return {nullptr, &s}; }
+};
+
+// True when both names are equal without regard to case (ASCII and Greek letters).
+bool SheetNamesEqual(const std::string& a, const std::string& b);
+// The reason a sheet name is not allowed ("" when it is): empty, longer than 31 characters,
+// contains one of : \ / ? * [ ], or starts/ends with an apostrophe.
+std::string SheetNameProblem(const std::string& name);
+
+class Workbook {
+ public:
+  explicit Workbook(Application* app = nullptr);
+  ~Workbook();
+  Workbook(const Workbook&) = delete;
+  Workbook& operator=(const Workbook&) = delete;
+
+  Application* application() const { return app_; }
+
+  // ---- Sheets -----------------------------------------------------------------------------
+  int SheetCount() const { return int(sheets_.size()); }
+  Sheet& SheetAt(int index) const;  // 1-based; throws HostError when out of range
+  Sheet* FindSheet(const std::string& name) const;  // nullptr when none
+  Worksheet* FindWorksheet(const std::string& name) const;
+  ChartSheet* FindChartSheet(const std::string& name) const;
+  // Throws HostError ("Sheet 'X' not found.") when there is no such worksheet.
+  Worksheet& GetWorksheet(const std::string& name) const;
+  std::vector<Sheet*> Sheets() const;
+  std::vector<Worksheet*> Worksheets() const;
+  int IndexOf(const Sheet& s) const;  // 1-based, 0 when not in this workbook
+
+  // A new sheet; an empty name gives "SheetN" / "ChartN" with the next free N. The new sheet
+  // becomes active. Throws HostError for a bad or taken name.
+  Worksheet& AddWorksheet(const std::string& name = "", SheetPosition pos = {});
+  ChartSheet& AddChartSheet(const std::string& name = "", SheetPosition pos = {});
+  // Deleting the active sheet makes its right neighbour active (the left one for the last).
+  // Throws HostError when it is the last visible sheet.
+  void DeleteSheet(Sheet& s);
+  void RenameSheet(Sheet& s, const std::string& new_name);
+  void MoveSheet(Sheet& s, SheetPosition pos);
+  // A copy of a worksheet under a new name (cells, formats, sizes, charts, shapes).
+  Worksheet& CopyWorksheet(const Worksheet& source, const std::string& new_name,
+                           SheetPosition pos = {});
+
+  Sheet* ActiveSheet() const { return active_; }
+  Worksheet* ActiveWorksheet() const;
+  void Activate(Sheet& s);
+
+  // ---- Document -------------------------------------------------------------------------
+  // Built-in document properties by name ("Title", "Subject", "Author", "Comments",
+  // "Keywords", "Category", "Company"); "" when unset.
+  std::string Property(const std::string& name) const;
+  void SetProperty(const std::string& name, const std::string& value);
+  const std::map<std::string, std::string>& Properties() const { return properties_; }
+
+  const std::string& path() const { return path_; }  // full file path; "" when never saved
+  void set_path(std::string p) { path_ = std::move(p); }
+  std::string Name() const;  // the file name part of the path, or "Book1"
+  bool saved = true;
+
+  // Saves to the path / to a new path as .xlsx, atomically. Throws HostError.
+  void Save();
+  void SaveAs(const std::string& path);
+
+ private:
+  std::string NextSheetName(const char* stem) const;
+  std::size_t InsertPosition(SheetPosition pos) const;
+  void CheckNewName(const std::string& name, const Sheet* except) const;
+  template <class T>
+  T& InsertSheet(std::unique_ptr<T> sheet, SheetPosition pos);
+
+  Application* app_;
+  std::vector<std::unique_ptr<Sheet>> sheets_;
+  Sheet* active_ = nullptr;
+  std::map<std::string, std::string> properties_;
+  std::string path_;
+};
+
+}  // namespace velantis

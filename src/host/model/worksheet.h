@@ -1,0 +1,204 @@
+#pragma once
+
+// A worksheet: sparse cells (rows of cells, each cell a typed value, an optional formula with
+// its cached value, and a style index), notes, merged ranges, column and row sizes, charts,
+// shapes and page setup.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/model/address.h"
+#include "host/model/cell_value.h"
+#include "host/model/chart.h"
+#include "host/model/page_setup.h"
+#include "host/model/shape.h"
+#include "host/model/sheet.h"
+#include "host/model/style.h"
+
+namespace velantis {
+
+class Range;
+
+struct Cell {
+  CellValue value;             // the value, or the cached value of the formula
+  std::uint32_t style = 0;     // index into the sheet's StylePool
+  bool has_formula = false;    // the formula text is kept in the sheet's formula table
+  bool has_runs = false;       // per-character fonts are kept in the sheet's run table
+  bool IsBlank() const { return value.IsEmpty() && style == 0 && !has_formula; }
+};
+
+constexpr double kDefaultColumnWidth = 8.43;  // characters of the standard font
+constexpr double kDefaultRowHeight = 12.75;   // points
+
+class Worksheet : public Sheet {
+ public:
+  Worksheet(Workbook& wb, std::string name) : Sheet(wb, SheetKind::Worksheet, std::move(name)) {}
+
+  // ---- Ranges -----------------------------------------------------------------------------
+  // "B3", "A1:C5", "A:C", "3:5", "R2C3". Throws HostError on text that is no address.
+  Range GetRange(std::string_view address);
+  Range GetRange(int row1, int col1, int row2, int col2);
+  Range Cells(int row, int col);
+  // Rows(first..last) and Columns(first..last) as whole-row/column ranges.
+  Range Rows(int first, int last);
+  Range Columns(int first, int last);
+  // The whole sheet (Cells).
+  Range AllCells();
+
+  // ---- Cells ------------------------------------------------------------------------------
+  const Cell* FindCell(int row, int col) const;
+  Cell& CellAt(int row, int col);  // creates the cell when missing
+  CellValue Value(int row, int col) const;
+  void SetValue(int row, int col, CellValue v);  // also drops a formula of the cell
+  // Writes a block from (row, col): values[r][c]. Rows may have different lengths.
+  void SetValues(int row, int col, const std::vector<std::vector<CellValue>>& values);
+  // Writes `rows` x `cols` numbers from a row-major array: the fast path for large tables.
+  void SetNumbers(int row, int col, const double* data, int rows, int cols);
+
+  // Formula text in A1 form with its leading "=", or "" when the cell has none.
+  const std::string& Formula(int row, int col) const;
+  // Sets an A1 formula and the value the writing code computed for it.
+  void SetFormula(int row, int col, std::string formula, CellValue cached = {});
+  // Sets a formula given in R1C1 form (relative to this cell), stored in A1 form.
+  void SetFormulaR1C1(int row, int col, std::string_view formula, CellValue cached = {});
+
+  const CellStyle& Style(int row, int col) const;
+  std::uint32_t StyleIndex(int row, int col) const;
+  void SetStyle(int row, int col, const CellStyle& s);
+  void SetStyleIndex(int row, int col, std::uint32_t index);
+  StylePool& styles() { return styles_; }
+  const StylePool& styles() const { return styles_; }
+
+  // Per-character fonts of a text cell; empty when the cell has none.
+  const std::vector<TextRun>& Runs(int row, int col) const;
+  void SetRuns(int row, int col, std::vector<TextRun> runs);
+
+  // Clears value, formula, style, runs (and the note when `notes` is true) of one cell.
+  void ClearCell(int row, int col, bool contents, bool formats, bool notes);
+
+  // The block from A1-most used cell to the last used cell; nothing on an empty sheet.
+  std::optional<RangeRef> UsedRange() const;
+  int LastUsedRow() const;  // 0 when empty
+  // Calls `fn(row, col, cell)` for every stored cell in row order, then column order.
+  void ForEachCell(const std::function<void(int, int, const Cell&)>& fn) const;
+  std::size_t StoredCellCount() const;
+
+  // ---- Notes ------------------------------------------------------------------------------
+  std::optional<std::string> Note(int row, int col) const;
+  void SetNote(int row, int col, std::string text);
+  void DeleteNote(int row, int col);
+  const std::map<CellRef, std::string>& Notes() const { return notes_; }
+
+  // ---- Merged ranges ----------------------------------------------------------------------
+  // Merging removes any merged range that overlaps the new one.
+  void Merge(const RangeRef& r);
+  void UnMerge(const RangeRef& r);  // every merged range that overlaps r
+  std::optional<RangeRef> MergeAreaOf(int row, int col) const;
+  const std::vector<RangeRef>& MergedRanges() const { return merged_; }
+
+  // ---- Columns and rows -------------------------------------------------------------------
+  double ColumnWidth(int col) const;
+  void SetColumnWidth(int col, double width);
+  bool ColumnHidden(int col) const;
+  void SetColumnHidden(int col, bool hidden);
+  double RowHeight(int row) const;
+  void SetRowHeight(int row, double points);
+  bool RowHidden(int row) const;
+  void SetRowHidden(int row, bool hidden);
+  bool HasCustomRowHeight(int row) const;
+  const std::map<int, double>& ColumnWidths() const { return column_widths_; }
+  const std::map<int, bool>& HiddenColumns() const { return hidden_columns_; }
+  const std::map<int, double>& RowHeights() const { return row_heights_; }
+  const std::map<int, bool>& HiddenRows() const { return hidden_rows_; }
+  double standard_width = kDefaultColumnWidth;
+  double standard_height = kDefaultRowHeight;
+  // Position of a cell's top-left corner and a column's width in points (for placing charts
+  // and pictures the way the host does).
+  double ColumnLeft(int col) const;
+  double RowTop(int row) const;
+  double ColumnWidthPoints(int col) const;
+  // The cell whose area holds the point (points from the top-left of the sheet).
+  CellRef CellAtPoint(double left, double top) const;
+  // Widens each column of `cols` to fit its longest shown text (an estimate from the font).
+  void AutoFitColumns(int first_col, int last_col, int first_row = 1, int last_row = kMaxRows);
+  void AutoFitRows(int first_row, int last_row);
+
+  // ---- View -------------------------------------------------------------------------------
+  bool gridlines = true;
+  int zoom = 100;
+  CellRef active_cell{1, 1};
+  RangeRef selection{{1, 1}, {1, 1}};
+  // Frozen panes at this cell (nothing: none).
+  std::optional<CellRef> freeze_panes;
+  PageSetup page_setup;
+
+  // ---- Charts -----------------------------------------------------------------------------
+  // A new embedded chart; an empty name gives "Chart N" with the next free N.
+  ChartObject& AddChart(double left, double top, double width, double height,
+                        const std::string& name = "");
+  ChartObject* FindChart(const std::string& name);  // case-insensitive
+  const ChartObject* FindChart(const std::string& name) const;
+  ChartObject* ChartAt(int index);  // 1-based
+  int ChartCount() const { return int(charts_.size()); }
+  bool DeleteChart(const std::string& name);
+  void DeleteAllCharts();
+  // A copy placed `offset` points lower/right, with a new name.
+  ChartObject& DuplicateChart(const std::string& name, const std::string& new_name = "");
+  const std::vector<std::unique_ptr<ChartObject>>& Charts() const { return charts_; }
+
+  // ---- Shapes -----------------------------------------------------------------------------
+  // Places a PNG file with its top-left at the cell's top-left at its own size (96 dpi),
+  // named after the file ("WindRose.png"). Throws HostError when the file cannot be read or
+  // is no PNG.
+  Shape& AddPicture(const std::string& png_path, int row, int col);
+  Shape& AddPictureData(const std::string& name, std::string png_bytes, double left, double top);
+  Shape& AddDropDown(const std::string& name, double left, double top, double width,
+                     double height);
+  Shape* FindShape(const std::string& name);  // case-insensitive
+  const Shape* FindShape(const std::string& name) const;
+  Shape* ShapeAt(int index);  // 1-based
+  int ShapeCount() const { return int(shapes_.size()); }
+  bool DeleteShape(const std::string& name);
+  void DeleteAllPictures();
+  const std::vector<std::unique_ptr<Shape>>& Shapes() const { return shapes_; }
+
+  // Removes everything: cells, notes, merges, sizes, charts and shapes (a fresh sheet).
+  void Reset();
+
+ private:
+  struct Row {
+    std::vector<Cell> cells;  // index col-1; shorter than the last column when the rest is blank
+  };
+  static std::uint64_t Key(int row, int col) { return (std::uint64_t(row) << 16) | unsigned(col); }
+  std::string NextChartName() const;
+
+  std::vector<Row> rows_;  // index row-1
+  StylePool styles_;
+  std::unordered_map<std::uint64_t, std::string> formulas_;
+  std::unordered_map<std::uint64_t, std::vector<TextRun>> runs_;
+  std::map<CellRef, std::string> notes_;
+  std::vector<RangeRef> merged_;
+  std::map<int, double> column_widths_;
+  std::map<int, bool> hidden_columns_;
+  std::map<int, double> row_heights_;
+  std::map<int, bool> hidden_rows_;
+  std::vector<std::unique_ptr<ChartObject>> charts_;
+  std::vector<std::unique_ptr<Shape>> shapes_;
+};
+
+// A chart sheet: a sheet that is one chart.
+class ChartSheet : public Sheet {
+ public:
+  ChartSheet(Workbook& wb, std::string name) : Sheet(wb, SheetKind::Chart, std::move(name)) {}
+  Chart chart;
+  PageSetup page_setup;
+};
+
+}  // namespace velantis

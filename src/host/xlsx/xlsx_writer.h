@@ -1,0 +1,18 @@
+#pragma once
+
+// Saving a workbook as .xlsx (libxlsxwriter). Features the format or the library cannot hold
+// are written in their nearest form: 3-D column charts as 2-D columns, rich-text chart titles
+// as plain text, form drop-downs as a data-validation list on the linked cell plus a
+// description the reader uses to restore the drop-down.
+
+#include <string>
+
+namespace velantis {
+
+class Workbook;
+
+// Writes `wb` to `path` through a temporary file in the same folder renamed over `path`, so a
+// failure leaves an existing file untouched. Throws HostError naming the file on failure.
+void SaveWorkbookXlsx(const Workbook& wb, const std::string& path);
+
+}  // namespace velantis
