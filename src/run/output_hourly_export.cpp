@@ -1,0 +1,102 @@
+// Step 38 of the Run: the optional export of one-hour averages of the reference instruments.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/model/application.h"
+#include "host/settings_store.h"
+#include "host/ui.h"
+#include "run/output_text.h"
+#include "run/run_output.h"
+#include "run/run_state.h"
+
+namespace velantis {
+
+namespace {
+
+constexpr std::size_t kPrintZone = 14;
+
+// Appends a field at the start of the next print zone of the line.
+void PrintField(std::string& line, const std::string& field) {
+  if (!line.empty()) {
+    const std::size_t rest = line.size() % kPrintZone;
+    if (rest != 0) line.append(kPrintZone - rest, ' ');
+  }
+  line += field;
+}
+
+char DateSeparatorOf(const std::string& pattern) {
+  for (char c : pattern) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return c;
+  }
+  return '/';
+}
+
+void ReadExportSwitch(RunState& s, SettingsStore& settings) {
+  const RegValue value = settings.Read("ExportAlso1hAveData");
+  if (IsEmpty(value)) {
+    settings.Write("ExportAlso1hAveData", std::int32_t{0});
+    s.ExportHourlyAverages = false;
+    return;
+  }
+  const std::optional<double> number = NumericValue(value);
+  if (number && *number == 1) s.ExportHourlyAverages = true;
+  if (number && *number == 0) s.ExportHourlyAverages = false;
+  // Any other value leaves the switch as it was.
+}
+
+}  // namespace
+
+void ExportHourlyAverageFile(Application& app, RunState& s, SettingsStore& settings) {
+  ReadExportSwitch(s, settings);
+  if (s.ExportFile.empty() || s.TimeStepSeconds >= 3600 || !s.ExportHourlyAverages) return;
+  if (!s.HourlyCount.allocated() || !s.HourlyStats.allocated() || s.SpeedPosition <= 0) return;
+
+  // Only the file-name part of the output name: the export always goes to the working folder.
+  const std::string name = std::filesystem::path(s.ExportFile).filename().string();
+  if (name.empty()) return;
+  const std::filesystem::path file = std::filesystem::path(s.TempDir) / (name + "_1h.txt");
+
+  const char sep = app.international.decimal_separator.empty() ? '.' : app.international.decimal_separator[0];
+  const char date_sep = DateSeparatorOf(app.international.date_format);
+  const int ref_speed = s.ReferenceInstrument[kWindSpeed];
+  const int ref_direction = s.ReferenceInstrument[kWindDirection];
+  const int ref_gust = s.ReferenceInstrument[kGust];
+
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    app.ui().Message("The one-hour average file could not be written:\r\n" + file.string(),
+                     "Velantis: Warning", MsgIcon::Exclamation, MsgButtons::Ok);
+    return;
+  }
+  const int first_year = s.HourlyCount.lower(5), last_year = s.HourlyCount.upper(5);
+  for (int y = first_year; y <= last_year; ++y) {
+    for (int m = 1; m <= 12; ++m) {
+      for (int d = 1; d <= 31; ++d) {
+        for (int h = 0; h <= 23; ++h) {
+          if (s.HourlyCount(s.SpeedPosition, ref_speed, h, d, m, y) < 1) continue;
+          std::string line;
+          PrintField(line, FormatDateTimeMinutes(DateTimeFromParts(y, m, d, h, 0, 0), date_sep, ':'));
+          PrintField(line, FormatFixed(s.HourlyStats(s.SpeedPosition, ref_speed, 1, h, d, m, y), 2, sep));
+          if (s.DirectionPosition > 0) {
+            PrintField(line, FormatFixed(s.HourlyStats(s.DirectionPosition, ref_direction, 1, h, d, m, y), 1, sep));
+          }
+          if (s.SdvPosition > 0) {
+            PrintField(line, FormatFixed(s.HourlyStats(s.SdvPosition, ref_speed, 1, h, d, m, y), 3, sep));
+          }
+          PrintField(line, FormatFixed(s.HourlyStats(s.SpeedPosition, ref_speed, 4, h, d, m, y), 2, sep));
+          if (s.GustPosition > 0) {
+            PrintField(line, FormatFixed(s.HourlyStats(s.GustPosition, ref_gust, 4, h, d, m, y), 2, sep));
+          }
+          if (s.ExtraPosition > 0) {
+            PrintField(line, FormatFixed(s.HourlyStats(s.ExtraPosition, 1, 1, h, d, m, y), 2, sep));
+          }
+          out << line << "\r\n";
+        }
+      }
+    }
+  }
+}
+
+}  // namespace velantis

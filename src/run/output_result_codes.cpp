@@ -1,0 +1,106 @@
+// Step 25 of the Run: the message of a non-zero result code of the engine's vesk.
+
+#include <cmath>
+#include <string>
+
+#include "host/ui.h"
+#include "run/output_text.h"
+#include "run/run_output.h"
+#include "run/run_state.h"
+
+namespace velantis {
+
+namespace {
+
+constexpr const char* NL = "\r\n";
+
+// Position of the failing file (Settings(2)), or 0 when it names no file of the run.
+int FailingFileIndex(const RunState& s) {
+  const float slot = s.Settings[2];
+  if (!std::isfinite(slot)) return 0;
+  const double n = std::nearbyint(double(slot));
+  if (n < 1 || n > kMaxDataFiles || n > double(s.DataFileNames.size())) return 0;
+  return int(n);
+}
+
+// "File : <name>  Line Number:<line>" part of the parse errors; empty without a valid file.
+std::string FileAndLine(const RunState& s) {
+  const int n = FailingFileIndex(s);
+  if (n == 0) return "";
+  return std::string(NL) + NL + "File : " + s.DataFileName(n) + NL + NL + " Line Number:" +
+         SingleText(s.Settings[1]);
+}
+
+int WholeSlot(const RunState& s, int slot) { return int(std::nearbyint(double(s.Settings[slot]))); }
+
+double RecordTime(const RunState& s, int first_slot) {
+  return DateTimeFromParts(WholeSlot(s, first_slot), WholeSlot(s, first_slot + 1),
+                           WholeSlot(s, first_slot + 2), WholeSlot(s, first_slot + 3),
+                           WholeSlot(s, first_slot + 4), 0);
+}
+
+}  // namespace
+
+std::string RunErrorMessage(const RunState& s, std::int32_t code) {
+  switch (code) {
+    case 1: return "Problem with Initialization File !";
+    case 2: return "Number of days <0 ! Check start & stop dates";
+    case 3: return "Not enough memory for the calculations !";
+    case 4: return "Probably Wrong Time interval between data ! (Number of points > Memory needed)";
+    case 5:
+      return std::string("The number of valid data found in the specified time interval is < 2 !") + NL + NL +
+             "(from:" + FormatDayMonYear(s.AnalysisStart) + " to:" + FormatDayMonYear(s.AnalysisEnd) + ")" +
+             NL + NL + "Check the Start & Stop dates at Table 2";
+    case 6: return "Month not in [1,12] ! Wrong Date format" + FileAndLine(s);
+    case 7: return "Hour of Day not in [0,23] ! Wrong Time format" + FileAndLine(s);
+    case 8: return "SDV is too high. Probably wrong column number !" + FileAndLine(s);
+    case 9: return "Date format NOT supported ! (<6 digits)" + FileAndLine(s);
+    case 10: return "The data were NOT sorted in time. The extra memory needed could not be allocated !";
+    case 11:
+      return "Weibull distribution constants are OUT of range ! Something is wrong with the data OR try a "
+             "different method";
+    case 12: return "The number of the date cannot be <1 or >366. Probably wrong column !" + FileAndLine(s);
+    case 13: return "Column number exceeds limits";
+    case 14: return "The time Column is not correct !" + FileAndLine(s);
+    case 15: return "Year < 1970 ! Wrong Date format" + FileAndLine(s);
+    case 16: return "Day not in [1,31] ! Wrong Date format" + FileAndLine(s);
+    case 17: return "Minutes not in [0,59] ! Wrong Time format" + FileAndLine(s);
+    case 18: return "Seconds not in [0,59] ! Wrong Time format" + FileAndLine(s);
+    case 19: {
+      const int n = FailingFileIndex(s);
+      std::string text = "A file could NOT be opened !";
+      if (n != 0) text += std::string(NL) + NL + "File : " + s.DataFileName(n);
+      return text;
+    }
+    case 20: return std::string("The total energy of the wind is 0.0 !! ") + NL + NL + "Something is wrong with the data";
+    case 21:
+      return "The interval between 2 data points is less than " + DoubleText(double(s.TimeStepSeconds) / 60.0) +
+             "minutes !" + NL + NL + FormatDateTimeMinutes(RecordTime(s, 150)) + "  and  " +
+             FormatDateTimeMinutes(RecordTime(s, 145));
+    case 22: return "Calculation error during the per hour binning";
+    case 23: return "Valid data < 2 !!\n\nCheck log file (probably wrong column numbers).";
+    case 24:
+      return "The computation engine (libvelantis2.so) does not match this version of Velantis. "
+             "Re-install the program.";
+    default:
+      break;
+  }
+  if (code == kLibraryResultNotSet) {
+    return "The computation engine ended without giving a result code. The run was stopped.";
+  }
+  return "The computation engine stopped with result code " + std::to_string(code) +
+         ", which has no message of its own. The run was stopped.";
+}
+
+void ReportRunError(Ui& ui, const RunState& s, std::int32_t code) {
+  std::string text;
+  try {
+    text = RunErrorMessage(s, code);
+  } catch (...) {
+    // A message that cannot be built still ends the run with the code named.
+    text = "The computation engine stopped with result code " + std::to_string(code) + ".";
+  }
+  ui.Message(text, "Velantis", MsgIcon::Critical, MsgButtons::Ok);
+}
+
+}  // namespace velantis
