@@ -1,0 +1,168 @@
+#include "sheets/bin_sector_table.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "host/model/palette.h"
+#include "host/model/range.h"
+#include "host/model/worksheet.h"
+#include "run/run_state.h"
+
+namespace velantis {
+namespace {
+
+std::string WholeNumberText(double v) {
+  // Format "0": rounded to a whole number, halves away from zero.
+  double r = std::round(v);
+  if (r == 0) r = 0;  // no "-0"
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f", r);
+  return buf;
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  std::size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+std::string SpeedBinLabel(const RunState& state, int bin) {
+  std::string low = WholeNumberText(state.SpeedBinEdges[std::size_t(bin)]);
+  std::string high = bin >= 26 ? std::string("   ") : WholeNumberText(state.SpeedBinEdges[std::size_t(bin + 1)]);
+  return low + "-" + high;
+}
+
+std::string LeadingBlankNumber(double value) {
+  // Seven significant digits (the engine's single-precision values), no trailing zeros, no
+  // exponent for the magnitudes the sheets show, "." as decimal point.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.7g", value);
+  std::string text = buf;
+  if (text.find('e') != std::string::npos) {
+    std::snprintf(buf, sizeof buf, "%.7f", value);
+    text = buf;
+    if (text.find('.') != std::string::npos) {
+      while (!text.empty() && text.back() == '0') text.pop_back();
+      if (!text.empty() && text.back() == '.') text.pop_back();
+    }
+  }
+  if (text == "-0") text = "0";
+  // The short form drops the zero before the decimal point (" .5", "-.5").
+  if (text.rfind("0.", 0) == 0) text.erase(0, 1);
+  if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
+  return (value >= 0 || text == "0") ? " " + text : text;
+}
+
+std::string SpeedHeightNote(bool greek, double height) {
+  std::string h = LeadingBlankNumber(height);
+  if (greek) return "Τα διαστήματα ταχυτήτων αφορούν το ύψος των" + h + "μ.";
+  return "Wind speed bins refer to" + h + "m height";
+}
+
+std::string BinSectorHeightNote(const RunState& state) {
+  const double h = state.Heights[std::size_t(state.ReferenceInstrument[kWindSpeed])];
+  const std::string v = LeadingBlankNumber(state.ReferenceInstrument[kWindDirection]);
+  const std::string speed = SpeedHeightNote(state.GreekResults, h);
+  if (state.DirectionAtReferenceHeight) {
+    if (state.GreekResults)
+      return "Τα διαστήματα ταχυτήτων και οι τομείς διευθύνσεων αφορούν το ύψος των" +
+             LeadingBlankNumber(h) + "μ.";
+    return "Wind speed bins and dir.sectors refer to" + LeadingBlankNumber(h) + "m height";
+  }
+  if (state.InstrumentCount[kWindDirection] > 1) {
+    if (state.GreekResults) return speed + "  (η διεύθυνση δίδεται από τον ανεμοδείκτη n°" + v + ").";
+    return speed + ".  Direction sectors are based to vane n°" + v + ".";
+  }
+  return state.GreekResults ? speed : speed + ".";
+}
+
+const std::string& SectorName(const RunState& state, int sector) {
+  return state.GreekResults ? state.SectorLabelsGr[std::size_t(sector)]
+                            : state.SectorLabelsEn[std::size_t(sector)];
+}
+
+std::string TrimmedSectorName(const RunState& state, int sector) {
+  return Trim(SectorName(state, sector));
+}
+
+void WriteBinSectorTable(Worksheet& sheet, const RunState& state, int titleRow,
+                         const std::string& title, long titleColour, const BinSectorCounts& counts) {
+  const int n = state.SectorCount;
+  const int T = titleRow;
+  const int lastCol = n + 2;
+  const int lastRow = T + 28;
+  const char* total = state.GreekResults ? "Σύνολο" : "Total";
+  const Colour titleCol = Colour::FromRgb(titleColour);
+
+  // 1. Title.
+  sheet.SetValue(T, 1, title);
+  Range titleCell = sheet.Cells(T, 1);
+  titleCell.SetFontColour(titleCol);
+  titleCell.SetBold(true);
+  titleCell.SetFontSize(11);
+  sheet.SetRowHeight(T, 20);
+
+  // 2. to 6. Cells.
+  sheet.SetValue(T + 1, 1, "m/s");
+  for (int s = 1; s <= n; ++s)
+    for (int b = 1; b <= 26; ++b)
+      if (counts.Value(s, b) > 0) sheet.SetValue(T + 1 + b, s + 1, counts.Value(s, b));
+  for (int b = 1; b <= 26; ++b) {
+    sheet.SetValue(T + 1 + b, 1, SpeedBinLabel(state, b));
+    int t = counts.binTotals[std::size_t(b - 1)];
+    sheet.SetValue(T + 1 + b, lastCol, t > 0 ? CellValue(t) : CellValue(""));
+  }
+  for (int s = 1; s <= n; ++s) {
+    sheet.SetValue(T + 1, s + 1, SectorName(state, s));
+    int t = counts.sectorTotals[std::size_t(s - 1)];
+    sheet.SetValue(lastRow, s + 1, t > 0 ? CellValue(t) : CellValue(""));
+  }
+  sheet.SetValue(T + 1, lastCol, total);
+  sheet.SetValue(lastRow, 1, total);
+  sheet.SetValue(lastRow, lastCol, counts.grandTotal);
+
+  // 7. Number format of the value block.
+  sheet.GetRange(T + 2, 2, lastRow, lastCol).SetNumberFormat("0");
+
+  // 8. Formats of the block F, later steps over earlier ones.
+  Range block = sheet.GetRange(T + 1, 1, lastRow, lastCol);
+  block.SetRowHeight(10.5);
+  Range firstColumn = sheet.GetRange(T + 1, 1, lastRow, 1);
+  firstColumn.SetHorizontalAlignment(HAlign::Right);
+  firstColumn.SetBold(true);
+  firstColumn.SetFontColour(titleCol);
+  Range header = sheet.GetRange(T + 1, 1, T + 1, lastCol);
+  header.SetHorizontalAlignment(HAlign::Right);
+  header.SetBold(true);
+  header.SetFontColour(Colour::FromRgb(Rgb(255, 255, 255)));
+  header.SetFill(titleCol);
+  block.BorderAround(LineStyle::Double, BorderWeight::Thick);
+  block.SetBorder(Edge::InsideHorizontal, LineStyle::None);
+  block.SetBorder(Edge::InsideVertical, LineStyle::None);
+  // The bin labels keep their medium line on the right.
+  firstColumn.SetBorder(Edge::Right, LineStyle::Continuous, BorderWeight::Medium);
+  for (int b = 1; b <= 26; ++b)
+    if ((b - 1) % 4 <= 1)
+      sheet.GetRange(T + 1 + b, 1, T + 1 + b, lastCol).SetFill(Colour::FromRgb(Rgb(255, 255, 204)));
+  Range totalsColumn = sheet.GetRange(T + 1, lastCol, lastRow, lastCol);
+  totalsColumn.SetFill(Colour::FromIndex(15));
+  totalsColumn.SetBold(false);
+  Range totalsRow = sheet.GetRange(lastRow, 1, lastRow, lastCol);
+  totalsRow.SetFill(Colour::FromIndex(15));
+  totalsRow.SetBold(false);
+  totalsRow.SetFontColour(Colour::FromRgb(Rgb(0, 0, 0)));
+  sheet.Cells(lastRow, lastCol).SetBold(true);
+  sheet.Cells(T + 1, lastCol).SetFontColour(Colour::FromRgb(Rgb(0, 0, 0)));
+
+  // 9. Height note.
+  sheet.SetValue(T + 29, 1, BinSectorHeightNote(state));
+  Range note = sheet.Cells(T + 29, 1);
+  note.SetFontColour(Colour::FromRgb(Rgb(192, 192, 192)));
+  note.SetBold(false);
+}
+
+}  // namespace velantis
