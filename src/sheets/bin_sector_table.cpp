@@ -7,6 +7,7 @@
 #include "host/model/palette.h"
 #include "host/model/range.h"
 #include "host/model/worksheet.h"
+#include "host/vb_text.h"
 #include "run/run_state.h"
 
 namespace velantis {
@@ -36,42 +37,21 @@ std::string SpeedBinLabel(const RunState& state, int bin) {
   return low + "-" + high;
 }
 
-std::string LeadingBlankNumber(double value) {
-  // Seven significant digits (the engine's single-precision values), no trailing zeros, no
-  // exponent for the magnitudes the sheets show, "." as decimal point.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.7g", value);
-  std::string text = buf;
-  if (text.find('e') != std::string::npos) {
-    std::snprintf(buf, sizeof buf, "%.7f", value);
-    text = buf;
-    if (text.find('.') != std::string::npos) {
-      while (!text.empty() && text.back() == '0') text.pop_back();
-      if (!text.empty() && text.back() == '.') text.pop_back();
-    }
-  }
-  if (text == "-0") text = "0";
-  // The short form drops the zero before the decimal point (" .5", "-.5").
-  if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-  if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
-  return (value >= 0 || text == "0") ? " " + text : text;
-}
-
 std::string SpeedHeightNote(bool greek, double height) {
-  std::string h = LeadingBlankNumber(height);
+  std::string h = StrSingle(float(height));
   if (greek) return "Τα διαστήματα ταχυτήτων αφορούν το ύψος των" + h + "μ.";
   return "Wind speed bins refer to" + h + "m height";
 }
 
 std::string BinSectorHeightNote(const RunState& state) {
   const double h = state.Heights[std::size_t(state.ReferenceInstrument[kWindSpeed])];
-  const std::string v = LeadingBlankNumber(state.ReferenceInstrument[kWindDirection]);
+  const std::string v = Str(double(state.ReferenceInstrument[kWindDirection]));
   const std::string speed = SpeedHeightNote(state.GreekResults, h);
   if (state.DirectionAtReferenceHeight) {
     if (state.GreekResults)
       return "Τα διαστήματα ταχυτήτων και οι τομείς διευθύνσεων αφορούν το ύψος των" +
-             LeadingBlankNumber(h) + "μ.";
-    return "Wind speed bins and dir.sectors refer to" + LeadingBlankNumber(h) + "m height";
+             StrSingle(float(h)) + "μ.";
+    return "Wind speed bins and dir.sectors refer to" + StrSingle(float(h)) + "m height";
   }
   if (state.InstrumentCount[kWindDirection] > 1) {
     if (state.GreekResults) return speed + "  (η διεύθυνση δίδεται από τον ανεμοδείκτη n°" + v + ").";

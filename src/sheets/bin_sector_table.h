@@ -32,10 +32,6 @@ struct BinSectorCounts {
 // "0-1", "1-2", ..., and for bin 26 "25-" followed by three blanks (edges as whole numbers).
 std::string SpeedBinLabel(const RunState& state, int bin);
 
-// A number in the short invariant form with one leading blank when it is not negative
-// (" 40", " 42.5", "-3").
-std::string LeadingBlankNumber(double value);
-
 // "Wind speed bins refer to 40m height" (Greek "... των 40μ."), h in the short form.
 std::string SpeedHeightNote(bool greek, double height);
 // The full note under a table: the speed part, then the direction part chosen by

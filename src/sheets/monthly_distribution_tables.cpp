@@ -13,6 +13,7 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/vb_number.h"
+#include "host/vb_text.h"
 #include "run/run_state.h"
 #include "sheets/bin_sector_table.h"
 #include "sheets/library_text_fields.h"
@@ -155,7 +156,7 @@ int BuildMonthlyDistributionBlocks(Application& app, const RunState& state, Work
   if (std::filesystem::exists(hubFile)) {
     std::ifstream hub(hubFile, std::ios::binary);
     if (!hub) throw std::runtime_error("Cannot open the file " + hubFile.string() + ".");
-    const std::string h = LeadingBlankNumber(state.TowerHeight);
+    const std::string h = StrSingle(state.TowerHeight);
     WriteDistributionTable(
         tables, state, hub, 70,
         gr ? "Κατανομή ταχυτήτων - Συνολικά και ανά μήνα στο ύψος των" + h + "μ"
@@ -216,7 +217,7 @@ int BuildMonthlyDistributionBlocks(Application& app, const RunState& state, Work
       WriteBinSectorTable(tables, state, R, monthName.AsText(), Rgb(128, 0, 0), counts);
       R += 30;
     } else {
-      tables.SetValue(R, 3, LeadingBlankNumber(counts.grandTotal) + " data");
+      tables.SetValue(R, 3, Str(double(counts.grandTotal)) + " data");
       R += 1;
     }
   }

@@ -11,6 +11,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/vb_text.h"
 #include "run/run_state.h"
 #include "sheets/bin_sector_table.h"
 #include "sheets/bin_stats_file.h"
@@ -101,8 +102,8 @@ void WriteTurbulenceTable(Worksheet& sheet, const RunState& state, int table,
                  : "Characteristic Turbulence Intensity (%) vs wind speed & direction";
       break;
     default:
-      title = gr ? "Μέση Ένταση τύρβης (%) στα" + LeadingBlankNumber(h) + "μ ανά διεύθυνση και ταχύτητα ανέμου"
-                 : "Average Turbulence Intensity (%) at" + LeadingBlankNumber(h) + "m vs wind speed & direction";
+      title = gr ? "Μέση Ένταση τύρβης (%) στα" + StrSingle(float(h)) + "μ ανά διεύθυνση και ταχύτητα ανέμου"
+                 : "Average Turbulence Intensity (%) at" + StrSingle(float(h)) + "m vs wind speed & direction";
   }
   const std::string averageLabel = gr ? "μέση τιμή" : "average";
   const std::string sdvLabel = gr ? "τυπική απόκλιση" : "sdv";

@@ -1,0 +1,197 @@
+#include "sheets/direction_bar_charts.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "host/locale.h"
+#include "host/model/application.h"
+#include "host/model/palette.h"
+#include "host/model/range.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "host/vb_text.h"
+#include "run/run_state.h"
+#include "sheets/bin_sector_table.h"
+#include "sheets/library_text_fields.h"
+#include "sheets/sheet_builder_support.h"
+
+namespace velantis {
+namespace {
+
+struct Ranking {
+  float& best;
+  int& bestSector;
+  std::string& bestName;
+  float& second;
+  int& secondSector;
+  std::string& secondName;
+
+  // The best is the first sector with the largest share above 0; the second the first with the
+  // largest share strictly below the best. Compared in single precision.
+  void Offer(double share, int sector, const std::string& name) {
+    const float x = float(share);
+    if (x > best) {
+      second = best;
+      secondSector = bestSector;
+      secondName = bestName;
+      best = x;
+      bestSector = sector;
+      bestName = name;
+    }
+    if (x > second && x != best) {
+      second = x;
+      secondSector = sector;
+      secondName = name;
+    }
+  }
+};
+
+ChartObject& ChartNamed(Worksheet& sheet, const std::string& name) {
+  ChartObject* object = sheet.FindChart(name);
+  if (!object)
+    throw std::runtime_error("The sheet " + sheet.name() + " has no chart named \"" + name + "\".");
+  return *object;
+}
+
+}  // namespace
+
+DirectionBarLine ParseDirectionBarLine(std::string_view line) {
+  DirectionBarLine d;
+  d.sector = RoundHalfEvenToInt(FixedNumber(line, 1, 4));
+  d.energyShare = FixedNumber(line, 21, 30);
+  d.timeShare = FixedNumber(line, 31, 40);
+  for (int j = 0; j < 4; ++j) d.speedClass[j] = FixedNumber(line, 41 + 10 * j, 50 + 10 * j);
+  return d;
+}
+
+void BuildDirectionBarCharts(Application& app, RunState& state) {
+  Workbook* wbp = app.ActiveWorkbook();
+  if (!wbp) throw std::runtime_error("No workbook is open.");
+  Workbook& wb = *wbp;
+  const bool gr = state.GreekResults;
+  const int n = state.SectorCount;
+
+  // 1., 2. Status and the BarCharts titles.
+  app.SetStatusBar("Preparing BAR charts...");
+  Worksheet& bars = wb.GetWorksheet("BarCharts");
+  ChartNamed(bars, "chart 1").chart.title.Set(gr ? "Κατανομή Ενέργειας ανά διεύθυνση" : "Energy Distribution vs Wind Direction");
+  ChartNamed(bars, "chart 2").chart.title.Set(gr ? "Κατανομή Ενέργειας ανά ταχύτητα" : "Energy Distribution vs Wind Speed");
+  ChartNamed(bars, "chart 3").chart.title.Set(gr ? "Κατανομή Χρόνου ανά διεύθυνση" : "Time Distribution vs Wind Direction");
+  ChartNamed(bars, "chart 4").chart.title.Set(gr ? "Κατανομή Χρόνου ανά ταχύτητα" : "Time Distribution vs Wind Speed");
+
+  // 3. Headers of the direction table and of the equal-slice dial.
+  Worksheet& temp = wb.GetWorksheet("TempData");
+  temp.SetValue(1, 16, gr ? "Διεύθυνση ανέμου" : "Wind direction");
+  temp.SetValue(1, 17, gr ? "Χρονική κατανομή δεδομένων" : "Time distribution");
+  temp.SetValue(1, 18, gr ? "Ενεργειακή κατανομή δεδομένων" : "Energy Distribution");
+  temp.SetValue(1, 4, gr ? "Διεύθυνση" : "Wind Dir.");
+  temp.SetValue(1, 5, gr ? "εύρος" : "width");
+
+  // 4. Best and second-best state from zero.
+  state.BestEnergyShare = state.SecondEnergyShare = state.BestTimeShare = state.SecondTimeShare = 0;
+  state.BestEnergySector = state.SecondEnergySector = state.BestTimeSector = state.SecondTimeSector = 0;
+  state.BestEnergySectorName.clear();
+  state.SecondEnergySectorName.clear();
+  state.BestTimeSectorName.clear();
+  state.SecondTimeSectorName.clear();
+  Ranking byTime{state.BestTimeShare,   state.BestTimeSector,   state.BestTimeSectorName,
+                 state.SecondTimeShare, state.SecondTimeSector, state.SecondTimeSectorName};
+  Ranking byEnergy{state.BestEnergyShare,   state.BestEnergySector,   state.BestEnergySectorName,
+                   state.SecondEnergyShare, state.SecondEnergySector, state.SecondEnergySectorName};
+
+  // 5. Headers of the speed-class table; the calm speed in the user's number form.
+  temp.SetValue(1, 40, gr ? "Διεύθυνση" : "Wind Direction");
+  temp.SetValue(1, 41, gr ? "Κατανομή δεδομένων" : "Data distribution");
+  temp.SetValue(1, 42, gr ? "Πιθανότητα στο χρόνο" : "Probability");
+  Locale userLocale;
+  userLocale.decimal_separator = app.international.decimal_separator;
+  userLocale.thousands_separator = app.international.thousands_separator;
+  temp.SetValue(2, 41, SingleText(state.CalmSpeed, userLocale) + "-5m/s");
+  temp.SetValue(2, 42, "5-10m/s");
+  temp.SetValue(2, 43, "10-15m/s");
+  temp.SetValue(2, 44, ">15m/s");
+
+  // 6. The sector lines.
+  const std::filesystem::path file = WorkingFile(state, "vesk.bar");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("Cannot open the file " + file.string() + ".");
+  const int classRow = SpeedClassBlockFirstRow(n);
+  for (int i = 1; i <= n; ++i) {
+    std::string line;
+    if (!std::getline(in, line))
+      throw std::runtime_error("The file " + file.string() + " has " + std::to_string(i - 1) +
+                               " lines; " + std::to_string(n) + " sectors were expected.");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const DirectionBarLine d = ParseDirectionBarLine(line);
+    const std::string& label = SectorName(state, i);
+    const std::string trimmed = TrimmedSectorName(state, i);
+    for (int j = 1; j <= 4; ++j) {
+      const int row = classRow + 4 * (i - 1) + j - 1;
+      temp.SetValue(row, 16, label);
+      temp.SetValue(row, 17, d.speedClass[j - 1]);
+    }
+    temp.SetValue(i + 2, 40, trimmed);
+    for (int j = 1; j <= 4; ++j) temp.SetValue(i + 2, 40 + j, d.timeShare * d.speedClass[j - 1]);
+    temp.SetValue(i + 1, 4, trimmed);
+    temp.SetValue(i + 1, 5, 360.0 / double(n));
+    temp.SetValue(i + 1, 16, label);
+    temp.SetValue(i + 1, 17, d.timeShare);
+    temp.SetValue(i + 1, 18, d.energyShare);
+    byTime.Offer(d.timeShare, d.sector, label);
+    byEnergy.Offer(d.energyShare, d.sector, label);
+  }
+  in.close();
+  // 7. With two or more anemometers the Shear sheet reads the file again and deletes it.
+  if (state.InstrumentCount[kWindSpeed] == 1) EraseAfterReading(state, file);
+
+  // 8. The best sectors on Results.
+  Worksheet& results = wb.GetWorksheet("Results");
+  state.ResultsColumn = 2;
+  state.ResultsRow = 30;
+  results.SetValue(30, 2, gr ? "Ενέργεια: κύρια διεύθυνση" : "Best Sector in Energy contain");
+  results.SetValue(31, 2, gr ? std::string(16, ' ') + "2η κύρια διεύθυνση" : "2nd best Sector in Energy contain");
+  results.SetValue(32, 2, gr ? "Χρόνος: κύρια διεύθυνση" : "Best Sector in Time distribution");
+  results.SetValue(33, 2, gr ? std::string(15, ' ') + "2η κύρια διεύθυνση" : "2nd best Sector in Time distribution");
+  results.SetValue(30, 3, state.BestEnergySectorName);
+  results.SetValue(30, 4, state.BestEnergyShare);
+  results.SetValue(32, 3, state.BestTimeSectorName);
+  results.SetValue(32, 4, state.BestTimeShare);
+  if (state.SecondEnergySector > 0) {
+    results.SetValue(31, 3, state.SecondEnergySectorName);
+    results.SetValue(31, 4, state.SecondEnergyShare);
+  }
+  if (state.SecondTimeSector > 0) {
+    results.SetValue(33, 3, state.SecondTimeSectorName);
+    results.SetValue(33, 4, state.SecondTimeShare);
+  }
+
+  // 9. The pie: one equal slice per sector, sector 1 centred on the top.
+  Chart& pie = ChartNamed(results, "Chart 3").chart;
+  pie.first_slice_angle = int(360.0 - (360.0 / n) / 2.0 + 0.5);
+  Series* slices = pie.SeriesAt(1);
+  if (!slices) throw std::runtime_error("The chart \"Chart 3\" of Results has no series.");
+  slices->explosion = 0;
+  slices->fill.colour = Colour::FromIndex(37);
+  slices->points.clear();  // a colour set on the series applies to every slice
+  slices->categories = SheetRangeSource(temp.name(), 2, 4, n + 1, 4);
+  slices->values = SheetRangeSource(temp.name(), 2, 5, n + 1, 5);
+
+  // 10. to 12. The best sectors pulled out (the plot-area geometry of the oldest host version
+  // is not modelled: this host is never that version).
+  auto mark = [&](int sector, int colourIndex) {
+    if (sector < 1 || sector > n)
+      throw std::runtime_error("vesk.bar names sector " + std::to_string(sector) +
+                               ", outside 1 to " + std::to_string(n) + ".");
+    PointFormat& point = slices->points[sector];
+    point.fill = Colour::FromIndex(colourIndex);
+    point.explosion = 40;
+  };
+  if (state.BestEnergySector != 0) mark(state.BestEnergySector, 31);
+  if (state.SecondEnergySector != 0) mark(state.SecondEnergySector, 31);
+  auto isEnergySector = [&](int s) { return s == state.BestEnergySector || s == state.SecondEnergySector; };
+  if (state.BestTimeSector != 0 && !isEnergySector(state.BestTimeSector)) mark(state.BestTimeSector, 41);
+  if (state.SecondTimeSector != 0 && !isEnergySector(state.SecondTimeSector)) mark(state.SecondTimeSector, 41);
+}
+
+}  // namespace velantis
