@@ -26,13 +26,6 @@ void PrintField(std::string& line, const std::string& field) {
   line += field;
 }
 
-char DateSeparatorOf(const std::string& pattern) {
-  for (char c : pattern) {
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return c;
-  }
-  return '/';
-}
-
 void ReadExportSwitch(RunState& s, SettingsStore& settings) {
   const RegValue value = settings.Read("ExportAlso1hAveData");
   if (IsEmpty(value)) {
@@ -58,8 +51,7 @@ void ExportHourlyAverageFile(Application& app, RunState& s, SettingsStore& setti
   if (name.empty()) return;
   const std::filesystem::path file = std::filesystem::path(s.TempDir) / (name + "_1h.txt");
 
-  const char sep = app.international.decimal_separator.empty() ? '.' : app.international.decimal_separator[0];
-  const char date_sep = DateSeparatorOf(app.international.date_format);
+  const Locale locale = OutputLocale(app);
   const int ref_speed = s.ReferenceInstrument[kWindSpeed];
   const int ref_direction = s.ReferenceInstrument[kWindDirection];
   const int ref_gust = s.ReferenceInstrument[kGust];
@@ -77,20 +69,20 @@ void ExportHourlyAverageFile(Application& app, RunState& s, SettingsStore& setti
         for (int h = 0; h <= 23; ++h) {
           if (s.HourlyCount(s.SpeedPosition, ref_speed, h, d, m, y) < 1) continue;
           std::string line;
-          PrintField(line, FormatDateTimeMinutes(DateTimeFromParts(y, m, d, h, 0, 0), date_sep, ':'));
-          PrintField(line, FormatFixed(s.HourlyStats(s.SpeedPosition, ref_speed, 1, h, d, m, y), 2, sep));
+          PrintField(line, FormatDate(DateTimeFromParts(y, m, d, h, 0, 0), "dd/mm/yyyy hh:nn", locale));
+          PrintField(line, FormatNumber(s.HourlyStats(s.SpeedPosition, ref_speed, 1, h, d, m, y), "0.00", locale));
           if (s.DirectionPosition > 0) {
-            PrintField(line, FormatFixed(s.HourlyStats(s.DirectionPosition, ref_direction, 1, h, d, m, y), 1, sep));
+            PrintField(line, FormatNumber(s.HourlyStats(s.DirectionPosition, ref_direction, 1, h, d, m, y), "0.0", locale));
           }
           if (s.SdvPosition > 0) {
-            PrintField(line, FormatFixed(s.HourlyStats(s.SdvPosition, ref_speed, 1, h, d, m, y), 3, sep));
+            PrintField(line, FormatNumber(s.HourlyStats(s.SdvPosition, ref_speed, 1, h, d, m, y), "0.000", locale));
           }
-          PrintField(line, FormatFixed(s.HourlyStats(s.SpeedPosition, ref_speed, 4, h, d, m, y), 2, sep));
+          PrintField(line, FormatNumber(s.HourlyStats(s.SpeedPosition, ref_speed, 4, h, d, m, y), "0.00", locale));
           if (s.GustPosition > 0) {
-            PrintField(line, FormatFixed(s.HourlyStats(s.GustPosition, ref_gust, 4, h, d, m, y), 2, sep));
+            PrintField(line, FormatNumber(s.HourlyStats(s.GustPosition, ref_gust, 4, h, d, m, y), "0.00", locale));
           }
           if (s.ExtraPosition > 0) {
-            PrintField(line, FormatFixed(s.HourlyStats(s.ExtraPosition, 1, 1, h, d, m, y), 2, sep));
+            PrintField(line, FormatNumber(s.HourlyStats(s.ExtraPosition, 1, 1, h, d, m, y), "0.00", locale));
           }
           out << line << "\r\n";
         }

@@ -49,7 +49,7 @@ std::string RunErrorMessage(const RunState& s, std::int32_t code) {
     case 4: return "Probably Wrong Time interval between data ! (Number of points > Memory needed)";
     case 5:
       return std::string("The number of valid data found in the specified time interval is < 2 !") + NL + NL +
-             "(from:" + FormatDayMonYear(s.AnalysisStart) + " to:" + FormatDayMonYear(s.AnalysisEnd) + ")" +
+             "(from:" + FormatDate(s.AnalysisStart, "d-Mmm-yyyy") + " to:" + FormatDate(s.AnalysisEnd, "d-Mmm-yyyy") + ")" +
              NL + NL + "Check the Start & Stop dates at Table 2";
     case 6: return "Month not in [1,12] ! Wrong Date format" + FileAndLine(s);
     case 7: return "Hour of Day not in [0,23] ! Wrong Time format" + FileAndLine(s);
@@ -75,8 +75,8 @@ std::string RunErrorMessage(const RunState& s, std::int32_t code) {
     case 20: return std::string("The total energy of the wind is 0.0 !! ") + NL + NL + "Something is wrong with the data";
     case 21:
       return "The interval between 2 data points is less than " + DoubleText(double(s.TimeStepSeconds) / 60.0) +
-             "minutes !" + NL + NL + FormatDateTimeMinutes(RecordTime(s, 150)) + "  and  " +
-             FormatDateTimeMinutes(RecordTime(s, 145));
+             "minutes !" + NL + NL + FormatDate(RecordTime(s, 150), "dd/mm/yyyy hh:nn") + "  and  " +
+             FormatDate(RecordTime(s, 145), "dd/mm/yyyy hh:nn");
     case 22: return "Calculation error during the per hour binning";
     case 23: return "Valid data < 2 !!\n\nCheck log file (probably wrong column numbers).";
     case 24:
