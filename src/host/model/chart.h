@@ -3,6 +3,7 @@
 // Charts: embedded chart objects (named, on a worksheet) and chart sheets share one Chart model
 // with its series, axes, title and legend.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,6 +120,13 @@ struct ChartTitle {
   void Set(std::string t) { visible = true; text = std::move(t); link.reset(); runs.clear(); }
 };
 
+// The format of one point of a series (a pie slice, a column) where it differs from the series.
+struct PointFormat {
+  std::optional<Colour> fill;  // interior colour of the point
+  int explosion = 0;           // pie slice offset, percent
+  friend bool operator==(const PointFormat&, const PointFormat&) = default;
+};
+
 struct Series {
   std::string name;                         // literal name
   std::optional<SheetRangeRef> name_ref;    // name taken from a cell
@@ -133,6 +141,7 @@ struct Series {
   std::optional<Trendline> trendline;
   bool smooth = false;
   int explosion = 0;  // pie slice offset, percent
+  std::map<int, PointFormat> points;  // by 1-based point number (Points(i))
 
   // "=SERIES(name,categories,values,order)" as the host shows it.
   std::string Formula(int order) const;
@@ -186,6 +195,7 @@ class Chart {
   bool vary_by_categories = false;
   int elevation = 15;  // 3-D view
   int rotation = 20;
+  int first_slice_angle = 0;  // pie: degrees clockwise from the top
   std::vector<Series> series;
 
   // 1-based like the host's SeriesCollection(i); nullptr when out of range.
