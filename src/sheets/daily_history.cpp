@@ -1,0 +1,130 @@
+// Daily history: one TempData row per calendar date of the data period with the day's wind
+// speed statistics, gust, direction sector and statistics and data completeness, and the texts
+// of the chart "DayChart".
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "host/model/application.h"
+#include "host/model/host_error.h"
+#include "host/model/range.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "host/vb_date.h"
+#include "run/run_state.h"
+#include "sheets/time_pattern_sheets.h"
+#include "sheets/time_period.h"
+#include "sheets/time_sheet_common.h"
+
+namespace velantis {
+namespace {
+
+// The 1-based sector of the run that holds a direction, 0 when none does.
+int SectorOfDirection(const RunState& run, float value) {
+  const int n = run.SectorCount;
+  for (int k = 1; k <= n; ++k) {
+    if (k == 1) {
+      if (value >= run.SectorEdges[1] || value < run.SectorEdges[2]) return 1;
+    } else if (run.SectorEdges[std::size_t(k)] <= value && value < run.SectorEdges[std::size_t(k + 1)]) {
+      return k;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void BuildDailyHistory(Application& app, const RunState& run) {
+  const bool gr = run.GreekResults;
+  app.SetStatusBar("Preparing Daily History chart...");
+  Workbook& wb = TimeActiveWorkbook(app);
+  Worksheet& tempData = TempDataSheet(wb);
+
+  const std::string minutes = TimeStepMinutesText(run.TimeStepSeconds);
+  const std::string f1 = gr ? "Ημερομηνία" : "Date";
+  const std::string g1 = gr ? "Μέση τιμή ημέρας" : "Daily Mean";
+  const std::string h1 = gr ? "Ελάχιστο" : "Daily Min (" + minutes + "min data)";
+  const std::string i1 =
+      gr ? "Μέγιστη ταχύτητα " + minutes + "λεπτου ημέρας" : "Daily Max (" + minutes + "min data)";
+  const std::string aj1 = gr ? "Μέγιστη Ριπή ημέρας" : "Max Gust of day";
+  tempData.SetValue(1, 6, f1);
+  tempData.SetValue(1, 7, g1);
+  tempData.SetValue(1, 8, h1);
+  tempData.SetValue(1, 9, i1);
+  tempData.SetValue(1, 36, aj1);
+  tempData.SetValue(1, 105, gr ? "Τομέας Μέσης διεύθυνσης ημέρας" : "Daily Mean Sector");
+  tempData.SetValue(1, 106, gr ? "Μέση διεύθυνση ημέρας" : "Daily Mean Direction");
+  // The Greek header of DC is written with a Latin small o at the end of its first word.
+  tempData.SetValue(1, 107, gr ? "Ελάχιστo διεύθυνσης ημέρας" : "Daily Min Direction");
+  tempData.SetValue(1, 108, gr ? "Μέγιστο διεύθυνσης ημέρας" : "Daily Max Direction");
+  tempData.SetValue(1, 109, gr ? "% Πληρότητα ημέρας" : "Daily % full");
+
+  ChartObject* dayChart = wb.GetWorksheet("TimeCharts").FindChart("DayChart");
+  if (!dayChart) throw HostError("There is no chart named 'DayChart' on sheet 'TimeCharts'.");
+  dayChart->chart.GetAxis(AxisKind::Value).title.Set(gr ? "Ταχύτητα ανέμου (m/s)"
+                                                        : "Wind speed (m/s)");
+  dayChart->chart.title.Set(gr ? "Διακύμανση της ταχύτητας ανέμου ανά ημέρα"
+                               : "Variation of the wind speed per day");
+
+  for (int c : {6, 7, 8, 9}) tempData.SetValue(1, 94 + c, tempData.Value(1, c));
+  tempData.SetValue(1, 104, tempData.Value(1, 36));
+
+  const int speedSlot = run.SpeedPosition;
+  const int speedInstrument = run.ReferenceInstrument[kWindSpeed];
+  const int dirSlot = run.DirectionPosition;
+  const int dirInstrument = run.ReferenceInstrument[kWindDirection];
+  const bool gust = run.QuantityPresent[kGust];
+  const double firstDay = std::floor(run.FirstDataTime);
+  const double lastDay = std::floor(run.LastDataTime);
+  const int days = int(lastDay - firstDay) + 1;
+
+  // Rows are assembled in memory and written as three blocks: F:I, AJ and CV:DE.
+  std::vector<std::vector<CellValue>> left(std::size_t(std::max(days, 0)), std::vector<CellValue>(4));
+  std::vector<std::vector<CellValue>> gustColumn(left.size(), std::vector<CellValue>(1));
+  std::vector<std::vector<CellValue>> right(left.size(), std::vector<CellValue>(10));
+  for (int i = 0; i < days; ++i) {
+    const DateParts p = SplitDate(run.FirstDataTime + i);
+    const int y = p.year, m = p.month, d = p.day;
+    const double date = firstDay + i;
+    auto& l = left[std::size_t(i)];
+    auto& rr = right[std::size_t(i)];
+    l[0] = date;
+    rr[0] = date;
+    if (run.DailyCount(speedSlot, speedInstrument, d, m, y) <= 0) continue;
+    l[1] = double(run.DailyStats(speedSlot, speedInstrument, 1, d, m, y));
+    l[2] = double(run.DailyStats(speedSlot, speedInstrument, 3, d, m, y));
+    l[3] = double(run.DailyStats(speedSlot, speedInstrument, 4, d, m, y));
+    if (gust) {
+      gustColumn[std::size_t(i)][0] =
+          double(run.DailyStats(run.GustPosition, run.ReferenceInstrument[kGust], 4, d, m, y));
+    }
+    // The direction columns only for a day that has direction records: a day without them has
+    // no mean direction, so no sector name and no 0 degrees are shown.
+    const long dirCount = run.DailyCount(dirSlot, dirInstrument, d, m, y);
+    if (dirCount > 0) {
+      const float md = run.DailyStats(dirSlot, dirInstrument, 1, d, m, y);
+      const int s = SectorOfDirection(run, md);
+      if (s > 0) rr[5] = gr ? run.SectorLabelsGr[std::size_t(s)] : run.SectorLabelsEn[std::size_t(s)];
+      rr[6] = double(md);
+      rr[7] = double(run.DailyStats(dirSlot, dirInstrument, 3, d, m, y));
+      rr[8] = double(run.DailyStats(dirSlot, dirInstrument, 4, d, m, y));
+    }
+    rr[9] = DayCompletenessPercent(dirCount, run.TimeStepSeconds);
+    rr[1] = l[1];
+    rr[2] = l[2];
+    rr[3] = l[3];
+    rr[4] = gustColumn[std::size_t(i)][0];
+  }
+  if (days > 0) {
+    tempData.SetValues(2, 6, left);
+    if (gust) tempData.SetValues(2, 36, gustColumn);
+    tempData.SetValues(2, 100, right);
+  }
+
+  // The daily table CV:DE takes the fill of column F.
+  const Fill fill = tempData.Style(1, 6).fill;
+  tempData.GetRange(1, 100, std::max(days + 1, 1), 109).Format([&](CellStyle& s) { s.fill = fill; });
+}
+
+}  // namespace velantis
