@@ -6,7 +6,7 @@
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "run/output_text.h"
+#include "host/vb_text.h"
 
 namespace velantis {
 
@@ -27,8 +27,12 @@ std::string ShortMonthName(const Worksheet& tempData, int month) {
 }
 
 std::string TimeFixed(const Application& app, double value, int decimals) {
-  const std::string& sep = app.international.decimal_separator;
-  return FormatFixed(value, decimals, sep.empty() ? '.' : sep[0]);
+  Locale locale = Locale::Default();
+  if (!app.international.decimal_separator.empty()) {
+    locale.decimal_separator = app.international.decimal_separator;
+  }
+  return FormatNumber(value, decimals <= 0 ? "0" : "0." + std::string(std::size_t(decimals), '0'),
+                      locale);
 }
 
 Colour IndexColour(int colourIndex) {
@@ -94,9 +98,9 @@ void SetTitleWithLightTail(ChartTitle& title, const std::string& text, const std
 }
 
 std::string TimeStepMinutesText(long timeStepSeconds) {
-  return FormatHash(double(timeStepSeconds) / 60.0);
+  return FormatNumber(double(timeStepSeconds) / 60.0, "#");
 }
 
-std::string ShortestSingleText(float value) { return SingleText(value, '.'); }
+std::string ShortestSingleText(float value) { return SingleText(value, Locale::Default()); }
 
 }  // namespace velantis
