@@ -1,0 +1,34 @@
+#pragma once
+
+// Reading cell values the way the Run reads its sheets.
+
+#include <optional>
+#include <string>
+
+#include "host/model/cell_value.h"
+#include "host/model/worksheet.h"
+
+namespace velantis {
+
+// The value as a number when it counts as numeric (numbers, Booleans with True = -1, empty,
+// texts that read as numbers with the given decimal separator); 0 otherwise.
+double ToDoubleOrZero(const CellValue& value, char decimal_separator = '.');
+
+// The value converted to text (numbers with the given decimal separator), blanks trimmed at
+// both ends.
+std::string CellText(const CellValue& value, char decimal_separator = '.');
+
+// Leading and trailing blanks removed.
+std::string TrimBlanks(const std::string& text);
+
+// The cell's date and time as a date serial when it reads as a date: a number shown with a date
+// format, or a text in the host's date format (day, month and year in the order of
+// `date_format`, separated by "/", "-" or ".", optionally followed by hh:mm or hh:mm:ss).
+std::optional<double> CellAsDate(const Worksheet& sheet, int row, int col,
+                                 const std::string& date_format = "dd/mm/yyyy");
+
+// A text read as a date as above; nothing when it is not one.
+std::optional<double> ParseDateText(const std::string& text, const std::string& date_format);
+
+
+}  // namespace velantis

@@ -1,0 +1,262 @@
+#include "run/input_constants.h"
+
+#include <cmath>
+#include <system_error>
+
+#include "host/model/range.h"
+#include "host/vb_number.h"
+#include "run/input_cells.h"
+#include "run/input_sectors.h"
+#include "run/input_shell_services.h"
+#include "run/input_vesk_ini.h"
+#include "run/input_write_record.h"
+
+namespace velantis {
+
+namespace {
+
+constexpr int kColU = 21;
+constexpr int kColAW = 49;
+
+double Number(const Worksheet& sheet, int row, int col, char decimal) {
+  return ToDoubleOrZero(sheet.Value(row, col), decimal);
+}
+
+bool FailAt(const RunContext& ctx, const std::string& text, int row, int col,
+            const std::string& title = "Velantis") {
+  return StopWithMessage(ctx, text, MsgIcon::Critical, title, "Input", row, col);
+}
+
+std::vector<std::string> SplitAtSemicolons(const std::string& text) {
+  std::vector<std::string> items;
+  if (text.empty()) return items;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(';', start);
+    items.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return items;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+std::string DefaultNumberText(float value, char decimal_separator) {
+  std::string text = InvariantSingleText(value);
+  if (decimal_separator != '.') {
+    for (char& c : text) {
+      if (c == '.') c = decimal_separator;
+    }
+  }
+  return text;
+}
+
+bool ReadAnalysisConstants(const RunContext& ctx) {
+  RunState& s = ctx.state;
+  const char d = ctx.decimal_separator();
+  Worksheet& input = ctx.sheet("Input");
+  ctx.Status("Reading Input data (2nd table constants)...");
+
+  s.ReportTitle1 = CellText(input.Value(3, kColU), d);
+  s.ReportTitle2 = CellText(input.Value(4, kColU), d);
+  // The titles are whole lines of the engine's settings file.
+  if (HasLineBreak(s.ReportTitle1)) return FailAt(ctx, "The title in U3 must be one line of text !!", 3, kColU);
+  if (HasLineBreak(s.ReportTitle2)) return FailAt(ctx, "The title in U4 must be one line of text !!", 4, kColU);
+
+  const std::string& date_format = ctx.app.international.date_format;
+  const std::optional<double> start = CellAsDate(input, 6, kColU, date_format);
+  if (!start) return FailAt(ctx, "The specified date to begin the analysis is NOT correct", 6, kColU);
+  s.AnalysisStart = *start;
+  const std::optional<double> end = CellAsDate(input, 7, kColU, date_format);
+  if (!end) return FailAt(ctx, "The specified date to end the analysis is NOT correct", 7, kColU);
+  s.AnalysisEnd = *end;
+  if (s.AnalysisEnd < s.AnalysisStart) return FailAt(ctx, "Start date > End date !", 7, kColU);
+
+  // Every expected record count is divided by the time step: it must be a positive number.
+  const CellValue step_cell = input.Value(9, kColU);
+  const std::optional<double> step_minutes =
+      step_cell.IsNumber() ? std::optional<double>(step_cell.Number())
+                           : (step_cell.IsText() ? ParseNumber(step_cell.Text(), d) : std::nullopt);
+  const std::optional<int32_t> step_seconds =
+      step_minutes ? ToLong(*step_minutes * 60.0) : std::nullopt;
+  if (!step_seconds || *step_seconds <= 0) {
+    return FailAt(ctx, "The Time Step (in minutes) must be a number greater than 0 !!", 9, kColU);
+  }
+  s.TimeStepSeconds = *step_seconds;
+  s.CalmSpeed = float(Number(input, 10, kColU, d));
+
+  const int anemometers = s.InstrumentCount[kWindSpeed];
+  const std::vector<std::string> items = SplitAtSemicolons(CellText(input.Value(14, kColU), d));
+  if (int(items.size()) != anemometers) {
+    SelectCell(ctx, "Input", 14, kColU);
+    ctx.ui().Message("You must set as many Height levels as the Number of the Anemometers", "Velantis",
+                     MsgIcon::Critical);
+    return false;
+  }
+  for (int i = 1; i <= anemometers; ++i) {
+    const std::string& item = items[std::size_t(i - 1)];
+    if (HasWrongDecimalSeparator(ctx, item)) return FailAt(ctx, "Wrong decimal separator !!", 14, kColU);
+    s.Heights[std::size_t(i)] = float(ToDoubleOrZero(CellValue(item), d));
+  }
+  s.MaxHeight = 0;
+  for (int i = 1; i <= anemometers; ++i) s.MaxHeight = std::max(s.MaxHeight, s.Heights[std::size_t(i)]);
+  s.MinHeight = s.MaxHeight;
+  for (int i = 1; i <= anemometers; ++i) s.MinHeight = std::min(s.MinHeight, s.Heights[std::size_t(i)]);
+  for (int i = 1; i <= anemometers - 1; ++i) {
+    if (s.Heights[std::size_t(i + 1)] < s.Heights[std::size_t(i)]) {
+      ctx.ui().Message(std::string("WARNING") + kCrLf + kCrLf +
+                           "The anemometers should be in ASCENDING order with the height",
+                       "Velantis - Warning", MsgIcon::Information);
+      SelectCell(ctx, "Input", 14, kColU);
+      break;
+    }
+  }
+
+  s.SiteElevation = float(Number(input, 15, kColU, d));
+  s.TiReferenceSpeed = float(Number(input, 18, kColU, d));
+  s.TiHalfBand = float(Number(input, 19, kColU, d));
+  s.ShearCoefficient = float(Number(input, 22, kColU, d));
+  s.RangeLow = float(Number(input, 25, kColU, d));
+  s.RangeHigh = float(Number(input, 26, kColU, d));
+  s.OptionAW6 = ToLong(Number(input, 6, kColAW, d)).value_or(0);
+  s.UncertaintyUmean = Number(input, 29, kColU, d);
+  s.LoggerRange = Number(input, 30, kColU, d);
+  s.LoggerBits = Number(input, 31, kColU, d);
+  return true;
+}
+
+namespace {
+
+// Folder and overwrite checks of an output file named in U34 or U37.
+bool CheckOutputFile(const RunContext& ctx, const std::string& name, int row) {
+  if (HasQuoteOrLineBreak(name)) {
+    return FailAt(ctx, "The file name " + name +
+                           " contains a double quote or a line break, which the analysis cannot use !!",
+                  row, kColU);
+  }
+  std::error_code ec;
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string::npos) {
+    const std::string folder = name.substr(0, slash);
+    if (!std::filesystem::is_directory(folder.empty() ? "/" : folder, ec)) {
+      return FailAt(ctx, "The path " + folder + " does not exist", row, kColU, "Velantis: Invalid Path given");
+    }
+  }
+  std::filesystem::path path(name);
+  if (path.is_relative()) path = std::filesystem::path(ctx.state.TempDir) / path;
+  if (std::filesystem::is_regular_file(path, ec)) {
+    const MsgAnswer answer = ctx.ui().Message("The file " + name + " exists" + kCrLf + kCrLf + "Overwrite it ?",
+                                              "Velantis: Overwrite file ?", MsgIcon::Exclamation,
+                                              MsgButtons::YesNo, 2);
+    if (answer != MsgAnswer::Yes) {
+      SelectCell(ctx, "Input", row, kColU);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadOutputFiles(const RunContext& ctx) {
+  RunState& s = ctx.state;
+  const char d = ctx.decimal_separator();
+  Worksheet& input = ctx.sheet("Input");
+  s.CorrelationFile = CellText(input.Value(34, kColU), d);
+  if (s.CorrelationFile.empty()) {
+    s.Settings[21] = -1;
+  } else {
+    s.Settings[21] = 1;
+    if (!CheckOutputFile(ctx, s.CorrelationFile, 34)) return false;
+  }
+  s.ExportFile = CellText(input.Value(37, kColU), d);
+  if (!s.ExportFile.empty() && !CheckOutputFile(ctx, s.ExportFile, 37)) return false;
+  return true;
+}
+
+bool ReadSectorCount(const RunContext& ctx) {
+  RunState& s = ctx.state;
+  const char d = ctx.decimal_separator();
+  Worksheet& input = ctx.sheet("Input");
+  const double u11 = RoundHalfEven(Number(input, 11, kColU, d));
+  s.SectorCount = std::fabs(u11) < 1e6 ? std::int32_t(u11) : 0;
+  if (u11 == 0) {
+    static const int kCounts[] = {4, 8, 12, 16, 32, 36, 48, 64};
+    const double a = Number(input, 2, kColAW, d);
+    if (a == 0) {
+      const double b = Number(input, 152, kColAW, d);
+      s.SectorCount = (b >= 1 && b <= 8 && b == std::floor(b)) ? kCounts[int(b) - 1] : 16;
+    } else {
+      s.SectorCount = a == 1 ? 8 : a == 2 ? 12 : a == 3 ? 16 : 16;
+      for (int row = 2; row <= 5; ++row) input.SetValue(row, kColAW, "not used");
+      if (a == 1 || a == 2 || a == 3) input.SetValue(152, kColAW, a + 1);
+      for (int k = 0; k < 8; ++k) input.SetValue(153 + k, kColAW, kCounts[k]);
+      if (Shape* drop = input.FindShape("Drop Down 4")) {
+        drop->drop_down.list_fill_range = "AW153:AW160";
+        drop->drop_down.linked_cell = "AW152";
+        drop->drop_down.drop_down_lines = 8;
+        drop->drop_down.value = int(a) + 1;
+      }
+    }
+    input.DeleteShape("Drop Down 4");
+    input.GetRange("U10:U10").CopyFormatsTo(input.GetRange("U11:U11"));
+    input.SetValue(11, kColU, s.SectorCount);
+  }
+  // The sector tables hold 1 to 64 sectors.
+  if (s.SectorCount < 1 || s.SectorCount > kMaxSectors) {
+    return FailAt(ctx, "The number of direction sectors must be between 1 and 64 !!", 11, kColU);
+  }
+  s.PolarBinsDefault = 2 * s.SectorCount;
+  s.SectorEdges.fill(0);
+  s.SectorCentres.fill(0);
+  BuildRunSectorTable(s);
+  return true;
+}
+
+bool ChooseReferenceInstruments(const RunContext& ctx) {
+  RunState& s = ctx.state;
+  const char d = ctx.decimal_separator();
+  for (int q = 1; q <= kQuantityCount; ++q) {
+    const int count = s.InstrumentCount[q];
+    if (count <= 1) {
+      s.ReferenceInstrument[q] = count;
+      continue;
+    }
+    int copied = 0;  // 0: asked
+    if (q == kWindSpeedSdv || q == kGust || q == kFlowInclination) {
+      copied = s.ReferenceInstrument[kWindSpeed];
+    } else if (q == kControlSignalA) {
+      copied = s.ControlAIsDirSdv ? s.ReferenceInstrument[kWindDirection] : s.ReferenceInstrument[kWindSpeed];
+    } else if (q == kControlSignalB) {
+      copied = s.ReferenceInstrument[kWindSpeed];
+    } else if (q == kControlSignalC && count == s.InstrumentCount[kWindSpeed]) {
+      copied = s.ReferenceInstrument[kWindSpeed];
+    }
+    // A copied reference must be one of this quantity's own instruments.
+    if (copied >= 1 && copied <= count) {
+      s.ReferenceInstrument[q] = copied;
+      continue;
+    }
+    std::string prompt = "Which is the Reference " + s.InstrumentNames[q] + kCrLf;
+    if (q == kWindSpeed) {
+      for (int i = 1; i <= count; ++i) {
+        prompt += std::string(kCrLf) + std::to_string(i) + ":  " +
+                  DefaultNumberText(s.Heights[std::size_t(i)], d) + "m";
+      }
+    } else {
+      prompt += std::string(kCrLf) + "(" + std::to_string(count) + " available instruments )";
+    }
+    const std::optional<std::string> answer = ctx.ui().AskInput(
+        InputBox{prompt, "Define Reference Instrument for " + s.QuantityNames[q], " " + std::to_string(count)});
+    if (!answer || answer->empty()) return false;
+    const double value = ToDoubleOrZero(CellValue(*answer), d);
+    if (!(value >= 1 && value <= count)) {
+      ctx.ui().Message("Invalid Answer !", "Velantis", MsgIcon::Critical);
+      return false;
+    }
+    s.ReferenceInstrument[q] = std::int32_t(RoundHalfEven(value));
+  }
+  return true;
+}
+
+}  // namespace velantis

@@ -1,0 +1,29 @@
+#pragma once
+
+// Small operations around the Run: Clear Data, the layout check of the Input sheet, the version
+// stamps of an earlier run, the month names of TempData and the removal of a scratch sheet.
+
+#include "run/run_context.h"
+
+namespace velantis {
+
+// The Clear Data command (also step 6 of the Run). Returns false when the workbook lacks the
+// template sheets (after the message); nothing is cleared then. Leaves TempData active.
+bool ClearResultSheets(const RunContext& ctx);
+bool ClearResultSheets(Application& app);
+
+// False when the Input sheet has an old layout.
+bool CheckInputSheetVersion(const RunContext& ctx);
+
+// Add-in and engine versions stamped by an earlier run; -1 when absent.
+void ReadResultVersions(const RunContext& ctx, float& addin_version, float& library_version);
+
+// TempData Z1:Z25: caption, long and short month names in the results language.
+void WriteMonthNames(const RunContext& ctx);
+void WriteMonthNames(Application& app, RunState& state);
+
+// Deletes the worksheet named exactly "TempT" when there is one.
+void DeleteTempSheets(const RunContext& ctx);
+void DeleteTempSheets(Application& app);
+
+}  // namespace velantis

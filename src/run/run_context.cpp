@@ -1,0 +1,41 @@
+#include "run/run_context.h"
+
+#include <stdexcept>
+
+#include "host/model/host_error.h"
+#include "host/model/range.h"
+
+namespace velantis {
+
+Workbook& RunContext::workbook() const {
+  Workbook* wb = app.ActiveWorkbook();
+  if (wb == nullptr) throw HostError("No workbook is open.");
+  return *wb;
+}
+
+Worksheet& RunContext::sheet(const std::string& name) const { return workbook().GetWorksheet(name); }
+
+char RunContext::decimal_separator() const {
+  const std::string& d = app.international.decimal_separator;
+  return d.empty() ? '.' : d[0];
+}
+
+SettingsStore& RunContext::store() const {
+  if (settings == nullptr) throw std::logic_error("The Run needs the settings store.");
+  return *settings;
+}
+
+void SelectCell(const RunContext& ctx, const std::string& sheet_name, int row, int col) {
+  Worksheet& ws = ctx.sheet(sheet_name);
+  ws.Activate();
+  ws.Cells(row, col).Select();
+}
+
+bool StopWithMessage(const RunContext& ctx, const std::string& text, MsgIcon icon,
+                     const std::string& title, const std::string& sheet_name, int row, int col) {
+  ctx.ui().Message(text, title, icon);
+  if (!sheet_name.empty() && row > 0) SelectCell(ctx, sheet_name, row, col);
+  return false;
+}
+
+}  // namespace velantis
