@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_export.h"
 #include "packed_time.h"
 
 namespace velantis::engine {
@@ -127,7 +128,7 @@ struct SectorTable {
   std::vector<float> limits;  // count + 1 values; sector s (1-based) spans limits[s-1]..limits[s]
   std::vector<float> centres;
   std::vector<std::string> namesEnglish;  // 3 characters each
-  int Find(float direction) const;        // 1-based sector, 0 for a missing direction
+  VELANTIS_ENGINE_INTERNAL int Find(float direction) const;       // 1-based sector, 0 for a missing direction
 };
 
 // Per-record series derived from the store (all of length RecordStore::size()).

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "dataset.h"
+#include "engine_export.h"
 
 namespace velantis::engine {
 
 // Builds the table of n sectors the way the add-in does (limits rounded step by step to float).
-SectorTable BuildSectorTable(int n);
+VELANTIS_ENGINE_INTERNAL SectorTable BuildSectorTable(int n);
 
 }  // namespace velantis::engine

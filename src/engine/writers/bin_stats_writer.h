@@ -3,6 +3,8 @@
 // 1-10 and 11-20 two statistics, 21-30 the record count.
 #pragma once
 
+#include "engine_export.h"
+
 #include <string>
 #include <vector>
 
@@ -12,18 +14,18 @@ namespace velantis::engine::writers {
 
 // Wind speed: mean and standard deviation (m/s) and the count of the records that have a speed
 // bin and a direction sector.
-std::vector<std::string> SpeedBinStatsLines(const RunData& run);
+VELANTIS_ENGINE_INTERNAL std::vector<std::string> SpeedBinStatsLines(const RunData& run);
 
 // Turbulence intensity in percent: mean, standard deviation and count of the records above the
 // calm speed. The per-sector lines take the bins from 5 m/s up, the range the TI sheet shows.
 // hub = true: the intensity at hub height (the speed SDV taken as height-independent, divided
 // by the hub-height speed), binned by the hub-height speed.
-std::vector<std::string> TurbulenceBinStatsLines(const RunData& run, bool hub);
+VELANTIS_ENGINE_INTERNAL std::vector<std::string> TurbulenceBinStatsLines(const RunData& run, bool hub);
 
 // True when the run has the speed SDV and hub-height speeds, so TIhub_bin_stats.txt is written.
-bool HasHubTurbulence(const RunData& run);
+VELANTIS_ENGINE_INTERNAL bool HasHubTurbulence(const RunData& run);
 
 // True when the run has turbulence intensities of the reference anemometer.
-bool HasTurbulence(const RunData& run);
+VELANTIS_ENGINE_INTERNAL bool HasTurbulence(const RunData& run);
 
 }  // namespace velantis::engine::writers

@@ -7,6 +7,8 @@
 // height. Item 2 scales the suitable share of the days with data to the month's calendar days.
 #pragma once
 
+#include "engine_export.h"
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,6 @@ constexpr int kCraneFirstHour = 7;
 constexpr int kCraneLastHour = 17;         // exclusive
 constexpr double kCraneMinimumCoverage = 0.8;
 
-std::vector<std::string> CraneDaysLines(const RunData& run);
+VELANTIS_ENGINE_INTERNAL std::vector<std::string> CraneDaysLines(const RunData& run);
 
 }  // namespace velantis::engine::writers

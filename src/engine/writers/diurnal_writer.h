@@ -6,6 +6,8 @@
 //            1-3 month, 4-6 hour, 7-14 speed, 15-28 production.
 #pragma once
 
+#include "engine_export.h"
+
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@
 
 namespace velantis::engine::writers {
 
-std::vector<std::string> DiurnalLines(const RunData& run);
-std::vector<std::string> MonthlyDiurnalLines(const RunData& run);
+VELANTIS_ENGINE_INTERNAL std::vector<std::string> DiurnalLines(const RunData& run);
+VELANTIS_ENGINE_INTERNAL std::vector<std::string> MonthlyDiurnalLines(const RunData& run);
 
 }  // namespace velantis::engine::writers

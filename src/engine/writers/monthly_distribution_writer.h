@@ -6,6 +6,8 @@
 // (columns 5-10, 11-16, ...), the 26 speed bins and the totals.
 #pragma once
 
+#include "engine_export.h"
+
 #include <string>
 #include <vector>
 
@@ -15,10 +17,10 @@
 namespace velantis::engine::writers {
 
 // The first 33 lines (header, 26 bin lines, 2 spacer lines, 4 summary lines).
-std::vector<std::string> DistributionSummaryLines(const SpeedDistributions& distributions, const char* title);
+VELANTIS_ENGINE_INTERNAL std::vector<std::string> DistributionSummaryLines(const SpeedDistributions& distributions, const char* title);
 
 // The whole 12dd.txt: the summary of the reference-height distributions and the 12 month
 // sections of counts per sector and bin.
-std::vector<std::string> MonthlyDistributionLines(const RunData& run, const SpeedDistributions& distributions);
+VELANTIS_ENGINE_INTERNAL std::vector<std::string> MonthlyDistributionLines(const RunData& run, const SpeedDistributions& distributions);
 
 }  // namespace velantis::engine::writers

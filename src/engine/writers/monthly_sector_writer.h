@@ -3,6 +3,8 @@
 //   sector within the calendar month over all years (fractions of 1 of the binned records).
 #pragma once
 
+#include "engine_export.h"
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,6 @@
 
 namespace velantis::engine::writers {
 
-std::vector<std::string> MonthlySectorLines(const RunData& run);
+VELANTIS_ENGINE_INTERNAL std::vector<std::string> MonthlySectorLines(const RunData& run);
 
 }  // namespace velantis::engine::writers

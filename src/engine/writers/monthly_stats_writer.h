@@ -11,6 +11,8 @@
 //   123-136  simple average of the monthly productions
 #pragma once
 
+#include "engine_export.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -28,8 +30,8 @@ struct CalendarMonthStats {
 };
 
 // [1..12]; element 0 is unused.
-std::array<CalendarMonthStats, 13> ComputeCalendarMonthStats(const RunData& run);
+VELANTIS_ENGINE_INTERNAL std::array<CalendarMonthStats, 13> ComputeCalendarMonthStats(const RunData& run);
 
-std::vector<std::string> MonthlyStatsLines(const RunData& run);
+VELANTIS_ENGINE_INTERNAL std::vector<std::string> MonthlyStatsLines(const RunData& run);
 
 }  // namespace velantis::engine::writers

@@ -7,6 +7,8 @@
 //       speed and the largest gust of the block's records in the sector, m/s
 #pragma once
 
+#include "engine_export.h"
+
 #include "dataset.h"
 
 namespace velantis::engine::writers {
@@ -21,6 +23,6 @@ struct PolarArrays {
 };
 
 // Sets every element of the six arrays (null pointers are skipped).
-void FillPolarArrays(const RunData& run, const PolarArrays& arrays);
+VELANTIS_ENGINE_INTERNAL void FillPolarArrays(const RunData& run, const PolarArrays& arrays);
 
 }  // namespace velantis::engine::writers

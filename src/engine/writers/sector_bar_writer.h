@@ -6,6 +6,8 @@
 //   multiplies them by the time share.
 #pragma once
 
+#include "engine_export.h"
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,6 @@
 
 namespace velantis::engine::writers {
 
-std::vector<std::string> SectorBarLines(const RunData& run);
+VELANTIS_ENGINE_INTERNAL std::vector<std::string> SectorBarLines(const RunData& run);
 
 }  // namespace velantis::engine::writers

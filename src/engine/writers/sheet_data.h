@@ -2,6 +2,8 @@
 // the data period, running statistics and a Weibull fit of a binned distribution.
 #pragma once
 
+#include "engine_export.h"
+
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -14,7 +16,7 @@ namespace velantis::engine::writers {
 constexpr int kMonths = 12;
 
 // Mean, population standard deviation, minimum and maximum of weighted values.
-struct RunningStats {
+struct VELANTIS_ENGINE_INTERNAL RunningStats {
   double weight = 0;
   double sum = 0;
   double sumSquares = 0;
@@ -30,10 +32,10 @@ struct RunningStats {
 
 // Speed bin 1..26 of a speed by the edges of the run (edge 27 = 99 closes bin 26; faster speeds
 // still fall into bin 26); 0 for a missing or negative speed.
-int SpeedBinOf(const RunSummary& summary, float speed);
+VELANTIS_ENGINE_INTERNAL int SpeedBinOf(const RunSummary& summary, float speed);
 
 // Centre of bin b; bin 26 is taken one bin width above its lower edge's half.
-double SpeedBinCentre(const RunSummary& summary, int b);
+VELANTIS_ENGINE_INTERNAL double SpeedBinCentre(const RunSummary& summary, int b);
 
 // Calendar month of the data period with its valid-speed records and the records that the
 // whole calendar month holds at the run's time step.
@@ -46,20 +48,20 @@ struct PeriodMonth {
 };
 
 // Every calendar month from the month of the first record to the month of the last one.
-std::vector<PeriodMonth> WalkPeriodMonths(const RunData& run);
+VELANTIS_ENGINE_INTERNAL std::vector<PeriodMonth> WalkPeriodMonths(const RunData& run);
 
 // Completeness (fraction) of each calendar month over the years of the period ([1..12]) and of
 // the whole period ([0]).
-std::array<double, kMonths + 1> CalendarMonthCompleteness(const std::vector<PeriodMonth>& walk);
+VELANTIS_ENGINE_INTERNAL std::array<double, kMonths + 1> CalendarMonthCompleteness(const std::vector<PeriodMonth>& walk);
 
 // Calendar months whose completeness reaches Settings(249) percent, the months of the
 // 12-month average ([1..12]).
-std::array<bool, kMonths + 1> MonthsOfTwelveMonthAverage(const RunData& run,
+VELANTIS_ENGINE_INTERNAL std::array<bool, kMonths + 1> MonthsOfTwelveMonthAverage(const RunData& run,
                                                           const std::vector<PeriodMonth>& walk);
 
 // Maximum-likelihood Weibull fit of a binned distribution: values are bin centres, weights
 // their shares. No fit (k = 0) with fewer than two occupied bins.
-WeibullFit FitBinnedWeibull(const std::vector<double>& centres, const std::vector<double>& weights);
+VELANTIS_ENGINE_INTERNAL WeibullFit FitBinnedWeibull(const std::vector<double>& centres, const std::vector<double>& weights);
 
 // True when the record counts in the bin-by-sector statistics: a speed bin and a sector.
 inline bool IsBinned(const RunDerived& d, size_t r) { return d.bin[r] > 0 && d.sector[r] > 0; }
@@ -76,9 +78,9 @@ inline double WindPowerOf(const RunDerived& d, size_t r) {
 }
 
 // Gust series of the run (reference gust sensor), nullptr when no gust is declared.
-const float* GustSeries(const RunData& run);
+VELANTIS_ENGINE_INTERNAL const float* GustSeries(const RunData& run);
 
 // Speed SDV series of the reference anemometer, nullptr when no SDV is declared.
-const float* SdvSeries(const RunData& run);
+VELANTIS_ENGINE_INTERNAL const float* SdvSeries(const RunData& run);
 
 }  // namespace velantis::engine::writers

@@ -2,6 +2,8 @@
 // sheets, written by vesk after the statistics of the run are complete.
 #pragma once
 
+#include "engine_export.h"
+
 #include <filesystem>
 
 #include "dataset.h"
@@ -16,7 +18,7 @@ namespace velantis::engine::writers {
 // not write is removed, so that a file of an earlier run is never taken for this run's.
 // Fills the polar arrays and the Settings slots of sheet_slots.h.
 // Throws std::runtime_error naming the file when a file cannot be written.
-void WriteSheetFiles(const RunData& run, float* settings, const PolarArrays& polar,
+VELANTIS_ENGINE_INTERNAL void WriteSheetFiles(const RunData& run, float* settings, const PolarArrays& polar,
                      const std::filesystem::path& folder);
 
 }  // namespace velantis::engine::writers

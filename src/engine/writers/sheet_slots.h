@@ -16,6 +16,8 @@
 //   263-274, 275-286   Weibull k and C of each calendar month at the reference height
 #pragma once
 
+#include "engine_export.h"
+
 #include "dataset.h"
 
 namespace velantis::engine::writers {
@@ -23,12 +25,12 @@ namespace velantis::engine::writers {
 constexpr double kHoursPerYear = 8766.0;
 
 // Linear interpolation of the run's (density-corrected) power curve, kW; 0 outside it.
-double PowerAt(const RunSummary& summary, double speed);
+VELANTIS_ENGINE_INTERNAL double PowerAt(const RunSummary& summary, double speed);
 
 // Sets the slots above; hubTurbulenceWritten is the state of TIhub_bin_stats.txt.
-void FillSheetSlots(const RunData& run, float* settings, bool hubTurbulenceWritten);
+VELANTIS_ENGINE_INTERNAL void FillSheetSlots(const RunData& run, float* settings, bool hubTurbulenceWritten);
 
 // Value of slot 48 for the run (see above).
-float MainBlockSlot(const RunData& run);
+VELANTIS_ENGINE_INTERNAL float MainBlockSlot(const RunData& run);
 
 }  // namespace velantis::engine::writers

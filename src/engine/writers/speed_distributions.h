@@ -3,6 +3,8 @@
 // Shared by 12dd.txt, 12dd-hub.txt and the production and Weibull slots of Settings.
 #pragma once
 
+#include "engine_export.h"
+
 #include <array>
 
 #include "dataset.h"
@@ -23,9 +25,9 @@ struct SpeedDistributions {
 };
 
 // hub = true: the hub-height speeds of the records.
-SpeedDistributions ComputeSpeedDistributions(const RunData& run, bool hub);
+VELANTIS_ENGINE_INTERNAL SpeedDistributions ComputeSpeedDistributions(const RunData& run, bool hub);
 
 // True when the run has hub-height speeds (hub height above 0 and at least one speed).
-bool HasHubSpeeds(const RunData& run);
+VELANTIS_ENGINE_INTERNAL bool HasHubSpeeds(const RunData& run);
 
 }  // namespace velantis::engine::writers

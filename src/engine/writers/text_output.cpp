@@ -12,7 +12,7 @@ namespace velantis::engine::writers {
 namespace {
 
 std::string FormatFixed(double value, int decimals) {
-  char buffer[64];
+  char buffer[512];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (result.ec != std::errc()) return std::string();
   return std::string(buffer, result.ptr);
@@ -31,8 +31,7 @@ std::string FixedNumber(double value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   std::string text;
   for (int d = decimals; d >= 0; --d) {
-    double v = value;
-    text = FormatFixed(v, d);
+    text = FormatFixed(value, d);
     // A value that rounds to zero is written without a minus sign.
     if (!text.empty() && text[0] == '-' && std::stod(text) == 0.0) text = FormatFixed(0.0, d);
     if (static_cast<int>(text.size()) <= width) break;
@@ -53,6 +52,7 @@ std::string FixedText(const std::string& text, int width) {
   for (char ch : text) {
     if (static_cast<int>(out.size()) == width) break;
     const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x80 && byte < 0xC0) continue;  // inside a multi-byte character
     out.push_back(byte >= 32 && byte < 127 ? ch : ' ');
   }
   out.resize(static_cast<size_t>(width), ' ');

@@ -2,6 +2,8 @@
 // character position, and whole-file writes with CR LF line ends.
 #pragma once
 
+#include "engine_export.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,21 +14,21 @@ namespace velantis::engine::writers {
 // point whatever the locale, never an exponent. A value that does not fit loses decimals first;
 // one that does not fit even without decimals is clamped to the widest number that fits.
 // NaN and infinities are written as 0.
-std::string FixedNumber(double value, int width, int decimals);
+VELANTIS_ENGINE_INTERNAL std::string FixedNumber(double value, int width, int decimals);
 
 // An integer right-aligned in exactly `width` characters (clamped like FixedNumber).
-std::string FixedInteger(long long value, int width);
+VELANTIS_ENGINE_INTERNAL std::string FixedInteger(long long value, int width);
 
-// text cut or padded with blanks on the right to exactly `width` characters, non-ASCII
-// characters replaced by blanks.
-std::string FixedText(const std::string& text, int width);
+// text cut or padded with blanks on the right to exactly `width` characters, each non-ASCII
+// (UTF-8) character replaced by one blank.
+VELANTIS_ENGINE_INTERNAL std::string FixedText(const std::string& text, int width);
 
 // Shortest plain decimal form of a value (up to `decimals` decimals, trailing zeros dropped),
 // for the comma-separated files.
-std::string PlainNumber(double value, int decimals);
+VELANTIS_ENGINE_INTERNAL std::string PlainNumber(double value, int decimals);
 
 // Writes the lines with CR LF ends into `path` through a temporary file in the same folder that
 // replaces the target only when complete. Throws std::runtime_error naming the file on failure.
-void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
+VELANTIS_ENGINE_INTERNAL void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 }  // namespace velantis::engine::writers

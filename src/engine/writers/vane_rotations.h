@@ -6,6 +6,8 @@
 // its highest earlier value.
 #pragma once
 
+#include "engine_export.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +18,6 @@ struct VaneRotations {
   int counterClockwise = 0;  // whole turns (a positive count)
 };
 
-VaneRotations CountVaneRotations(const std::vector<int32_t>& times, const std::vector<float>& directions);
+VELANTIS_ENGINE_INTERNAL VaneRotations CountVaneRotations(const std::vector<int32_t>& times, const std::vector<float>& directions);
 
 }  // namespace velantis::engine::writers

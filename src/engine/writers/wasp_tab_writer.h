@@ -8,6 +8,8 @@
 // 26 bins of the run's bin width: 30 lines in all.
 #pragma once
 
+#include "engine_export.h"
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,6 @@
 namespace velantis::engine::writers {
 
 // hub = false: the reference anemometer's speeds at its height; true: the hub-height speeds.
-std::vector<std::string> WaspTabLines(const RunData& run, bool hub);
+VELANTIS_ENGINE_INTERNAL std::vector<std::string> WaspTabLines(const RunData& run, bool hub);
 
 }  // namespace velantis::engine::writers

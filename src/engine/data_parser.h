@@ -1,0 +1,61 @@
+// Reader of the ASCII data files: one pass over each mapped file, fields cut in place and read
+// with std::from_chars, values corrected (gain * raw + offset) and decoded by format code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dataset.h"
+#include "engine_export.h"
+#include "run_log.h"
+
+namespace velantis::engine {
+
+// Records as read, in file order, before sorting and checking.
+// channel c = (slot-1) * maxLevels + (instrument-1), as in RecordStore.
+struct StagedRecords {
+  int32_t slotCount = 0;
+  int32_t maxLevels = 1;
+  std::vector<int64_t> time;  // seconds since 2000-01-01
+  std::vector<std::vector<float>> channels;
+  std::vector<uint16_t> file;  // 1-based
+  std::vector<int32_t> line;   // 1-based line of the file
+  size_t size() const { return time.size(); }
+};
+
+struct ParseCounters {
+  int64_t tooFewColumns = 0;   // lines
+  int64_t wrongTime = 0;       // lines
+  int64_t wrongDate = 0;       // lines
+  int64_t wrongNumber = 0;     // lines
+  int64_t outsidePeriod = 0;   // records before the analysis start or after its end
+};
+
+// A failure that ends the run: code of the result table, file (1-based) and line where known.
+struct ParseFailure {
+  int32_t code = 0;
+  int32_t file = 0;
+  int32_t line = 0;
+  std::string detail;
+};
+
+struct ParseOptions {
+  bool controlAIsDirSdv = false;  // control signal A holds the direction SDV (degrees)
+};
+
+// Reads every data file of the configuration into staged, and counts and logs what it skips.
+// Returns false with failure set when the run must stop.
+VELANTIS_ENGINE_INTERNAL bool ParseDataFiles(const RunConfig& config, const ParseOptions& options, StagedRecords& staged,
+                    ParseCounters& counters, RunLog& log, ParseFailure& failure);
+
+// Reads one file's text (exposed for tests and benchmarks). fileIndex is 1-based.
+VELANTIS_ENGINE_INTERNAL bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config,
+                   const ParseOptions& options, StagedRecords& staged, ParseCounters& counters,
+                   RunLog& log, ParseFailure& failure);
+
+// Column number of a data-file declaration: rounded to the nearest whole number.
+int ColumnIndex(float column);
+constexpr int kMaxColumn = 1000;
+
+}  // namespace velantis::engine

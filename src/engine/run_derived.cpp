@@ -1,0 +1,170 @@
+#include "run_derived.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velantis::engine {
+
+double SiteDensityRatio(const float* S, int month) {
+  const int method = static_cast<int>(std::lround(S[184]));
+  const double z = S[6];
+  if (method == 2) {
+    const double gamma = S[182] / 1000.0;
+    const double theta = S[183] + 273.0;
+    if (gamma > 0 && theta > 0 && 1 - gamma * z / 288 > 0)
+      return std::pow(1 - gamma * z / 288, 9.81 / gamma / 287.05) * 288 / theta;
+  } else if (method == 3 && month >= 1 && month <= 12 && S[168 + month] > 0) {
+    return S[168 + month] / 1.225;
+  }
+  return std::exp(-0.0000310898 * z) * 1.226 / 1.225;
+}
+
+double CurvePower(const PowerCurveInput& c, double u) {
+  if (c.points < 1 || std::isnan(u)) return 0;
+  if (u < c.speed[0] || u > c.speed[c.points - 1]) return 0;
+  const float* hi = std::upper_bound(c.speed, c.speed + c.points, static_cast<float>(u));
+  if (hi == c.speed + c.points) return c.power[c.points - 1];
+  if (hi == c.speed) return c.power[0];
+  const int j = static_cast<int>(hi - c.speed);
+  const double u0 = c.speed[j - 1], u1 = c.speed[j];
+  const double t = u1 > u0 ? (u - u0) / (u1 - u0) : 0;
+  return c.power[j - 1] + t * (c.power[j] - c.power[j - 1]);
+}
+
+void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& sectors,
+                    const SectorTable& polar, const PowerCurveInput& curve, RecordStore& store,
+                    RunDerived& d, RunSummary& sum) {
+  const size_t n = store.size();
+  const int refU = config.Reference(kSpeed);
+  const int refD = config.Reference(kDirection);
+  const float* u = store.Series(config.position[kSpeed], refU);
+  const float* dir = store.Series(config.position[kDirection], refD);
+  const float* sdv = config.Present(kSpeedSdv) ? store.Series(config.position[kSpeedSdv], refU) : nullptr;
+  const float* temp = config.Present(kTemperature) ? store.Series(config.position[kTemperature], config.Reference(kTemperature)) : nullptr;
+  const float* pres = config.Present(kPressure) ? store.Series(config.position[kPressure], config.Reference(kPressure)) : nullptr;
+
+  sum.timeStepSeconds = S[16] > 0 ? static_cast<int32_t>(std::lround(S[16])) : 600;
+  sum.calmSpeed = S[9];
+  sum.hubHeight = S[18];
+  for (int k = 1; k <= kSpeedBins; ++k) sum.binEdges[k] = static_cast<float>(k - 1);  // width 1 m/s
+  if (S[8] > 0)
+    for (int k = 1; k <= kSpeedBins; ++k) sum.binEdges[k] = static_cast<float>(static_cast<double>(S[8]) * (k - 1));
+  sum.binEdges[kSpeedBins + 1] = 99;
+  sum.ratedPowerKw = 0;
+  for (int j = 0; j < curve.points; ++j) sum.ratedPowerKw = std::max(sum.ratedPowerKw, curve.power[j]);
+  sum.densityRatio = static_cast<float>(SiteDensityRatio(S, 0));
+  const bool pitch = std::lround(S[24]) == 2;
+  sum.curveSpeed.clear();
+  sum.curvePowerKw.clear();
+  for (int j = 0; j < curve.points; ++j) {
+    sum.curveSpeed.push_back(pitch ? static_cast<float>(curve.speed[j] * std::pow(sum.densityRatio, -0.33333333)) : curve.speed[j]);
+    sum.curvePowerKw.push_back(pitch ? curve.power[j] : static_cast<float>(curve.power[j] * sum.densityRatio));
+  }
+
+  d.speed.assign(u, u + n);
+  d.direction.assign(dir, dir + n);
+  d.sector.assign(n, 0);
+  d.polarSector.assign(n, 0);
+  d.bin.assign(n, 0);
+  d.ti.assign(n, kMissing);
+  d.hubSpeed.assign(n, kMissing);
+  d.alpha.assign(n, kMissing);
+  d.airDensity.assign(n, kMissing);
+  d.energyKwh.assign(n, 0);
+  d.month.assign(n, 1);
+  d.hour.assign(n, 0);
+
+  for (size_t r = 0; r < n; ++r) {
+    const CivilTime t = UnpackTime(store.time[r]);
+    d.month[r] = static_cast<uint8_t>(t.month);
+    d.hour[r] = static_cast<uint8_t>(t.hour);
+    if (IsValid(dir[r])) {
+      d.sector[r] = static_cast<uint8_t>(sectors.Find(dir[r]));
+      d.polarSector[r] = static_cast<uint8_t>(polar.Find(dir[r]));
+    }
+    int b = 0;
+    for (int k = 1; k <= kSpeedBins; ++k)
+      if (u[r] >= sum.binEdges[k] && u[r] < sum.binEdges[k + 1]) b = k;
+    d.bin[r] = static_cast<uint8_t>(b);
+    if (sdv && IsValid(sdv[r]) && u[r] > 0) d.ti[r] = sdv[r] / u[r];
+  }
+
+  // Shear exponent of each record: least squares of ln U against ln z over the anemometers.
+  const int ic = config.Instruments(kSpeed);
+  const double refHeight = ic >= 1 && refU <= static_cast<int>(config.heights.size()) ? config.heights[refU - 1] : 0;
+  const double minR2 = S[218];
+  if (ic >= 2) {
+    for (size_t r = 0; r < n; ++r) {
+      double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
+      int m = 0;
+      for (int i = 1; i <= ic; ++i) {
+        const float v = store.Series(config.position[kSpeed], i)[r];
+        const double h = config.heights[i - 1];
+        if (!IsValid(v) || v < 0.5f || h <= 0) continue;
+        const double x = std::log(h), y = std::log(static_cast<double>(v));
+        sx += x; sy += y; sxx += x * x; sxy += x * y; syy += y * y;
+        ++m;
+      }
+      if (m < 2) continue;
+      const double vx = sxx - sx * sx / m, vy = syy - sy * sy / m, cxy = sxy - sx * sy / m;
+      if (vx <= 1e-12) continue;
+      const double a = cxy / vx;
+      const double r2 = vy <= 1e-15 ? 1.0 : cxy * cxy / (vx * vy);
+      if (std::isfinite(a) && r2 >= minR2) d.alpha[r] = static_cast<float>(a);
+    }
+  }
+  // Fallback exponents for records without their own: sector and bin mean, overall mean, U22.
+  std::vector<double> sumA(static_cast<size_t>((sectors.count + 1) * (kSpeedBins + 1)), 0.0);
+  std::vector<double> cntA(sumA.size(), 0.0);
+  double allA = 0, allN = 0;
+  for (size_t r = 0; r < n; ++r) {
+    if (!IsValid(d.alpha[r])) continue;
+    const size_t cell = static_cast<size_t>(d.sector[r] * (kSpeedBins + 1) + d.bin[r]);
+    sumA[cell] += d.alpha[r];
+    cntA[cell] += 1;
+    allA += d.alpha[r];
+    allN += 1;
+  }
+  const double defaultAlpha = allN > 0 ? allA / allN : S[17];
+  const double hub = sum.hubHeight;
+  for (size_t r = 0; r < n; ++r) {
+    double a = d.alpha[r];
+    if (!IsValid(d.alpha[r])) {
+      const size_t cell = static_cast<size_t>(d.sector[r] * (kSpeedBins + 1) + d.bin[r]);
+      a = cntA[cell] > 0 ? sumA[cell] / cntA[cell] : defaultAlpha;
+    }
+    if (hub > 0 && refHeight > 0)
+      d.hubSpeed[r] = static_cast<float>(u[r] * std::pow(hub / refHeight, a));
+    else
+      d.hubSpeed[r] = u[r];
+  }
+
+  // Air density and turbine energy.
+  const int method = static_cast<int>(std::lround(S[184]));
+  const double hours = sum.timeStepSeconds / 3600.0;
+  float* extra = store.Series(config.extraPosition, 1);
+  float* production = store.Series(config.productionPosition, 1);
+  for (size_t r = 0; r < n; ++r) {
+    double measured = std::nan("");
+    if (temp && pres && IsValid(temp[r]) && IsValid(pres[r]) && pres[r] > 100) measured = AirDensity(temp[r], pres[r]);
+    const double site = 1.225 * SiteDensityRatio(S, d.month[r]);
+    const double rho = std::isnan(measured) ? site : measured;
+    d.airDensity[r] = static_cast<float>(rho);
+    extra[r] = static_cast<float>(rho);
+    const double used = method == 0 ? rho : site;
+    const double uh = d.hubSpeed[r];
+    double p;
+    if (pitch)
+      p = CurvePower(curve, uh * std::cbrt(used / 1.225));
+    else
+      p = CurvePower(curve, uh) * used / 1.225;
+    d.energyKwh[r] = static_cast<float>(p * hours);
+    production[r] = d.energyKwh[r];
+  }
+  if (n > 0) {
+    sum.firstTime = store.time.front();
+    sum.lastTime = store.time.back();
+  }
+}
+
+}  // namespace velantis::engine

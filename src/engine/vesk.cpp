@@ -1,0 +1,192 @@
+// vesk: the main analysis of a run.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "data_parser.h"
+#include "dataset.h"
+#include "excluded_periods.h"
+#include "ini_reader.h"
+#include "record_checks.h"
+#include "run_derived.h"
+#include "run_log.h"
+#include "run_settings.h"
+#include "sector_table.h"
+#include "statistics_arrays.h"
+#include "velantis2.h"
+#include "vesk_arrays.h"
+#include "vesk_files.h"
+#include "working_folder.h"
+
+namespace velantis::engine {
+
+namespace {
+
+// Result codes of the analysis.
+enum Code : int32_t {
+  kOk = 0,
+  kBadIni = 1,
+  kNegativeDays = 2,
+  kNoMemory = 3,
+  kFewRecordsInPeriod = 5,
+  kCalculationError = 22,
+  kFewValidRecords = 23,
+};
+
+struct RunOutcome {
+  int32_t code = kOk;
+  int32_t file = 0;
+  int32_t line = 0;
+};
+
+RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, RunLog& log,
+                   CheckTally& tally, RunConfig& config) {
+  const std::filesystem::path folder = WorkingFolder();
+  if (std::string fault = ReadRunConfig(folder / "vesk.ini", config); !fault.empty()) {
+    log.Note("Problem with the initialization file: " + fault);
+    return {kBadIni};
+  }
+  if (SecondsSinceEpoch(config.analysisEnd) < SecondsSinceEpoch(config.analysisStart)) {
+    log.Note("The analysis ends before it starts.");
+    return {kNegativeDays};
+  }
+  if (config.quantityCount != arrays.quantityCount || config.maxLevels != arrays.maxLevels ||
+      config.analysisStart.year != arrays.startYear || config.analysisEnd.year != arrays.endYear ||
+      arrays.sectorCount < 1 || arrays.sectorCount > 64) {
+    log.Note("The array bounds of the call do not match vesk.ini.");
+    return {kBadIni};
+  }
+
+  int skippedPeriods = 0;
+  const std::vector<ExcludedPeriod> excluded = ReadExcludedPeriods(folder / "PeriodsToExclude.txt", skippedPeriods);
+  if (skippedPeriods > 0) log.Note(std::to_string(skippedPeriods) + " unreadable lines of PeriodsToExclude.txt ignored");
+
+  ParseOptions parseOptions;
+  parseOptions.controlAIsDirSdv = std::floor(S[323]) == 1 && config.Present(kControlA);
+  StagedRecords staged;
+  ParseCounters parsed;
+  ParseFailure pf;
+  const bool parsedOk = ParseDataFiles(config, parseOptions, staged, parsed, log, pf);
+  tally.Error(385, static_cast<double>(parsed.tooFewColumns));
+  tally.Error(386, static_cast<double>(parsed.wrongTime));
+  tally.Error(387, static_cast<double>(parsed.wrongDate));
+  tally.Error(388, static_cast<double>(parsed.wrongNumber));
+  if (!parsedOk) {
+    log.Add("data file error", pf.file, pf.line, INT32_MIN, pf.detail);
+    return {pf.code, pf.file, pf.line};
+  }
+  if (parsed.outsidePeriod > 0)
+    log.Note(std::to_string(parsed.outsidePeriod) + " records outside the analysis period left out");
+  if (staged.size() < 2) {
+    log.Note("Fewer than 2 records lie inside the analysis period.");
+    return {kFewRecordsInPeriod};
+  }
+
+  CheckOptions checkOptions;
+  checkOptions.controlAIsDirSdv = parseOptions.controlAIsDirSdv;
+  checkOptions.controlBIsUmin = std::floor(S[324]) == 1 && config.Present(kControlB);
+  RecordStore store;
+  CheckFailure cf;
+  if (!CheckRecords(config, S, checkOptions, excluded, staged, store, tally, log, cf)) {
+    if (cf.code == 21) {
+      WriteTimeSlots(S, 150, cf.t1, 5);
+      WriteTimeSlots(S, 145, cf.t2, 5);
+    }
+    return {cf.code, cf.file, cf.line};
+  }
+  staged = StagedRecords{};  // release the staging memory
+  if (store.size() < 2) {
+    log.Note("Fewer than 2 records with a valid reference wind speed remain after the checks.");
+    return {kFewValidRecords};
+  }
+
+  const SectorTable sectors = BuildSectorTable(arrays.sectorCount);
+  const SectorTable polar = BuildSectorTable(kPolarSectors);
+  RunDerived derived;
+  RunSummary summary;
+  ComputeDerived(config, S, sectors, polar, curve, store, derived, summary);
+  RunData run{&config, &store, &derived, &summary, &sectors, S};
+
+  const int weibullMethod = std::lround(S[15]) == 2 ? 2 : 1;
+  const double expected = std::floor(static_cast<double>(summary.lastTime - summary.firstTime) / summary.timeStepSeconds) + 1;
+  if (static_cast<double>(store.size()) > expected) tally.Warning(392, static_cast<double>(store.size()) - expected);
+
+  if (const int32_t code = FillSettingsOutputs(run, weibullMethod, summary, S); code != kOk) {
+    log.Note(code == 11 ? "No Weibull distribution fits the wind speeds of all data."
+                        : "The wind speeds carry no energy.");
+    return {code};
+  }
+  FillTimeStatistics(config, store, arrays);
+  FillShearArrays(run, arrays);
+  FillSpeedUpArrays(run, arrays);
+  FillSectorLevelTable(run, weibullMethod, arrays);
+  FillPolarArrays(run, polar, arrays);
+
+  if (!WriteWeibullBinFile(folder / "vesk.wbl", run)) log.Note("vesk.wbl could not be written");
+  if (config.Present(kSpeedSdv) && !WriteSectorTurbulenceFile(folder / "vesk.t10", run))
+    log.Note("vesk.t10 could not be written");
+  // Output files of the result sheets (writers/) follow here.
+  S[59] = std::filesystem::exists(folder / "TIhub_bin_stats.txt") ? 1.0f : 0.0f;
+  return {kOk};
+}
+
+}  // namespace
+
+}  // namespace velantis::engine
+
+using namespace velantis::engine;
+
+extern "C" VELANTIS2_API void vesk(
+    float* PolarSectorEdges, float* PolarTimeShare, float* PolarEnergyShare, const int32_t* PolarSectorCount,
+    float* PolarMeanSpeed, float* PolarMaxSpeed, float* PolarGust, float* Settings,
+    const int32_t* PowerCurvePoints, const float* PowerCurveSpeed, const float* PowerCurvePower,
+    const int32_t* StartYear, const int32_t* EndYear, const int32_t* MaxLevels, const int32_t* QuantityCount,
+    float* HourlyStats, float* DailyStats, float* MonthlyStats, float* YearlyStats, int32_t* HourlyCount,
+    int32_t* DailyCount, int32_t* MonthlyCount, int32_t* YearlyCount, float* ClimHourlyStats,
+    float* ClimDailyStats, float* ClimMonthlyStats, float* OverallStats, int32_t* ClimHourlyCount,
+    int32_t* ClimDailyCount, int32_t* ClimMonthlyCount, int32_t* OverallCount, float* SectorBinHourMonthStats,
+    int32_t* SectorBinHourMonthCounts, float* SectorBinHourStats, int32_t* SectorBinHourCounts,
+    float* SectorBinStats, int32_t* SectorBinCounts, float* BinStats, int32_t* BinCounts, float* SectorStats,
+    int32_t* SectorCounts, float* SpeedUpRatios, int32_t* SpeedUpCounts, const int32_t* SectorCount,
+    const int32_t* SpeedBinCount, float* SectorLevelTable, int32_t* LibraryResult) {
+  const auto started = std::chrono::steady_clock::now();
+  (void)PolarSectorCount;
+  (void)SpeedBinCount;
+  VeskArrays a{PolarSectorEdges, PolarTimeShare, PolarEnergyShare, PolarMeanSpeed, PolarMaxSpeed, PolarGust,
+               HourlyStats, DailyStats, MonthlyStats, YearlyStats, HourlyCount, DailyCount, MonthlyCount,
+               YearlyCount, ClimHourlyStats, ClimDailyStats, ClimMonthlyStats, OverallStats, ClimHourlyCount,
+               ClimDailyCount, ClimMonthlyCount, OverallCount, SectorBinHourMonthStats, SectorBinHourMonthCounts,
+               SectorBinHourStats, SectorBinHourCounts, SectorBinStats, SectorBinCounts, BinStats, BinCounts,
+               SectorStats, SectorCounts, SpeedUpRatios, SpeedUpCounts, SectorLevelTable,
+               *QuantityCount, *MaxLevels, *StartYear, *EndYear, *SectorCount};
+  RunLog log;
+  CheckTally tally;
+  RunConfig config;
+  RunOutcome outcome;
+  if (a.quantityCount < 1 || a.maxLevels < 1 || a.endYear < a.startYear || a.sectorCount < 1 || a.sectorCount > 64) {
+    outcome = {a.endYear < a.startYear ? 2 : 1};
+  } else {
+    try {
+      ClearArrays(a);
+      const PowerCurveInput curve{std::max(0, std::min(100, *PowerCurvePoints)), PowerCurveSpeed, PowerCurvePower};
+      outcome = Analyse(a, Settings, curve, log, tally, config);
+    } catch (const std::bad_alloc&) {
+      log.Note("Not enough memory for the calculations.");
+      outcome = {3};
+    } catch (const std::exception& e) {
+      log.Note(std::string("Calculation error: ") + e.what());
+      outcome = {22};
+    }
+  }
+  Settings[1] = static_cast<float>(outcome.line);
+  Settings[2] = static_cast<float>(outcome.file);
+  WriteCheckCounters(tally, Settings);
+  Settings[45] = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
+  std::vector<std::string> names;
+  for (const auto& f : config.files) names.push_back(f.path);
+  if (outcome.code != 0) log.Note("Result code " + std::to_string(outcome.code));
+  log.Write(WorkingFolder() / "Velantis.log", names);
+  *LibraryResult = outcome.code;
+}

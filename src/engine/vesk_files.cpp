@@ -1,0 +1,65 @@
+#include "vesk_files.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "weibull.h"
+
+namespace velantis::engine {
+
+namespace {
+
+bool WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+bool WriteWeibullBinFile(const std::filesystem::path& file, const RunData& run) {
+  const RunDerived& d = *run.derived;
+  const RunSummary& s = *run.summary;
+  double count[kSpeedBins + 1] = {}, energy[kSpeedBins + 1] = {};
+  double totalEnergy = 0;
+  for (size_t r = 0; r < d.speed.size(); ++r) {
+    const int b = d.bin[r];
+    if (b < 1) continue;
+    count[b] += 1;
+    energy[b] += d.energyKwh[r];
+    totalEnergy += d.energyKwh[r];
+  }
+  const double n = static_cast<double>(d.speed.size());
+  std::string text;
+  double cumulative = 0;
+  for (int b = 1; b <= kSpeedBins; ++b) {
+    const double lo = s.binEdges[b];
+    const double hi = s.binEdges[b + 1];
+    const double width = b < kSpeedBins ? hi - lo : s.binEdges[2] - s.binEdges[1];
+    const double centre = lo + width / 2;
+    const double data = n > 0 ? count[b] / n : 0;
+    const double weibull = WeibullCdf(hi, s.all) - WeibullCdf(lo, s.all);
+    const double turbine = totalEnergy > 0 ? energy[b] / totalEnergy : 0;
+    cumulative += data;
+    char line[128];
+    std::snprintf(line, sizeof line, "%12d%12.3f%12.0f%12.6f%12.6f%12.6f%12.6f\r\n", b, centre, count[b], data,
+                  weibull, turbine, std::min(1.0, cumulative));
+    text += line;
+  }
+  return WriteText(file, text);
+}
+
+bool WriteSectorTurbulenceFile(const std::filesystem::path& file, const RunData& run) {
+  const int n = run.sectors->count;
+  std::string text;
+  for (int k = 1; k <= n; ++k) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%6d%14.3f\r\n", k, static_cast<double>(run.settings[400 + 3 * n + k]));
+    text += line;
+  }
+  return WriteText(file, text);
+}
+
+}  // namespace velantis::engine
