@@ -1,0 +1,42 @@
+#include "addin/addin_procedures.h"
+
+#include <map>
+
+#include "host/model/application.h"
+#include "host/ui.h"
+
+namespace velantis {
+namespace {
+
+// Filled while the program starts (registrations are static objects) and read-only afterwards.
+std::map<std::string, Procedure>& Table() {
+  static std::map<std::string, Procedure> table;
+  return table;
+}
+
+}  // namespace
+
+Ui& AddinContext::ui() const { return app.ui(); }
+
+void RegisterProcedure(const std::string& name, Procedure procedure) {
+  Table()[name] = std::move(procedure);
+}
+
+const Procedure* FindProcedure(const std::string& name) {
+  auto it = Table().find(name);
+  return it == Table().end() || !it->second ? nullptr : &it->second;
+}
+
+void UnregisterProcedure(const std::string& name) { Table().erase(name); }
+
+CommandOutcome StartProcedure(const std::string& name, const std::string& what, AddinContext& ctx) {
+  const Procedure* procedure = FindProcedure(name);
+  if (procedure == nullptr) {
+    ctx.ui().Message(what + " is not available yet in this version of Velantis.", "Velantis",
+                     MsgIcon::Information);
+    return CommandOutcome::NotAvailable;
+  }
+  return (*procedure)(ctx);
+}
+
+}  // namespace velantis

@@ -1,0 +1,61 @@
+#pragma once
+
+// The procedures that menu items, command-line subcommands and the workbook's macros start,
+// looked up by name. A menu click and the matching `velantis` subcommand go through the same
+// Connect handler and so reach the same procedure.
+//
+// Each command registers its procedure once, from a file of the command-line program (so the
+// linker always keeps it), e.g. src/app/procedures_run.cpp:
+//
+//   static const velantis::ProcedureRegistration kRun("RunWithEnglishResults", &RunEnglishEntry);
+//
+// Names in use: RunWithEnglishResults, RunWithGreekResults, ClearResultSheets,
+// CalculateCorrelations, CalculateSuperCorrelations, ShowImportForm, ShowAdvOptions, ShowKorvane,
+// ShowSelectedDirectionTable, ReadPowerCurve, PreparePowerCurveList, NewWorkbook.
+// A name without a registered procedure answers "not available yet" and the command stops.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velantis {
+
+class Application;
+class SettingsStore;
+class Connect;
+class Ui;
+
+// How a command ended: its exit code on the command line is 0, 1 and 1.
+enum class CommandOutcome { Done, Stopped, NotAvailable };
+
+// What a procedure works with. The workbook of the command, when it has one, is the active
+// workbook of `app`; `workbook_path` names it (for `new`, the file to create).
+struct AddinContext {
+  Application& app;
+  SettingsStore& settings;
+  Connect& connect;
+  std::string workbook_path;
+  std::vector<std::string> arguments;  // further words of the command line, for the procedure
+  Ui& ui() const;
+};
+
+using Procedure = std::function<CommandOutcome(AddinContext&)>;
+
+// Registers a procedure under a name; a second registration of the same name replaces it.
+void RegisterProcedure(const std::string& name, Procedure procedure);
+// The procedure of a name, or nullptr.
+const Procedure* FindProcedure(const std::string& name);
+// Removes a registration (tests register their own procedures and remove them again).
+void UnregisterProcedure(const std::string& name);
+
+struct ProcedureRegistration {
+  ProcedureRegistration(const char* name, Procedure procedure) {
+    RegisterProcedure(name, std::move(procedure));
+  }
+};
+
+// Starts the procedure of `name` with `ctx`; a missing one shows
+// "<what> is not available yet in this version of Velantis." and gives NotAvailable.
+CommandOutcome StartProcedure(const std::string& name, const std::string& what, AddinContext& ctx);
+
+}  // namespace velantis
