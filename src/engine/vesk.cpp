@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "vesk_arrays.h"
 #include "vesk_files.h"
 #include "working_folder.h"
+#include "writers/sheet_files.h"
 
 namespace velantis::engine {
 
@@ -127,7 +129,13 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   if (!WriteWeibullBinFile(folder / "vesk.wbl", run)) log.Note("vesk.wbl could not be written");
   if (config.Present(kSpeedSdv) && !WriteSectorTurbulenceFile(folder / "vesk.t10", run))
     log.Note("vesk.t10 could not be written");
-  // Output files of the result sheets (writers/) follow here.
+  // Output files of the result sheets (writers/).
+  try {
+    writers::WriteSheetFiles(run, folder);
+  } catch (const std::exception& e) {
+    log.Note(e.what());
+    return {19};  // "A file could NOT be opened !"; slot 2 = 0 leaves the data-file name out
+  }
   S[59] = std::filesystem::exists(folder / "TIhub_bin_stats.txt") ? 1.0f : 0.0f;
   return {kOk};
 }

@@ -3,12 +3,11 @@
 // 1-10 and 11-20 two statistics, 21-30 the record count.
 #pragma once
 
-#include "engine_export.h"
-
 #include <string>
 #include <vector>
 
 #include "dataset.h"
+#include "engine_export.h"
 
 namespace velantis::engine::writers {
 

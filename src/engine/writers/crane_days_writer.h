@@ -7,12 +7,11 @@
 // height. Item 2 scales the suitable share of the days with data to the month's calendar days.
 #pragma once
 
-#include "engine_export.h"
-
 #include <string>
 #include <vector>
 
 #include "dataset.h"
+#include "engine_export.h"
 
 namespace velantis::engine::writers {
 

@@ -6,12 +6,11 @@
 //            1-3 month, 4-6 hour, 7-14 speed, 15-28 production.
 #pragma once
 
-#include "engine_export.h"
-
 #include <string>
 #include <vector>
 
 #include "dataset.h"
+#include "engine_export.h"
 
 namespace velantis::engine::writers {
 

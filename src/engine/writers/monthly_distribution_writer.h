@@ -6,12 +6,11 @@
 // (columns 5-10, 11-16, ...), the 26 speed bins and the totals.
 #pragma once
 
-#include "engine_export.h"
-
 #include <string>
 #include <vector>
 
 #include "dataset.h"
+#include "engine_export.h"
 #include "writers/speed_distributions.h"
 
 namespace velantis::engine::writers {

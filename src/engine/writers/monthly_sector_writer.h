@@ -3,12 +3,11 @@
 //   sector within the calendar month over all years (fractions of 1 of the binned records).
 #pragma once
 
-#include "engine_export.h"
-
 #include <string>
 #include <vector>
 
 #include "dataset.h"
+#include "engine_export.h"
 
 namespace velantis::engine::writers {
 

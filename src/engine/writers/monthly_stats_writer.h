@@ -11,13 +11,12 @@
 //   123-136  simple average of the monthly productions
 #pragma once
 
-#include "engine_export.h"
-
 #include <array>
 #include <string>
 #include <vector>
 
 #include "dataset.h"
+#include "engine_export.h"
 #include "writers/sheet_data.h"
 
 namespace velantis::engine::writers {

@@ -2,14 +2,13 @@
 // the data period, running statistics and a Weibull fit of a binned distribution.
 #pragma once
 
-#include "engine_export.h"
-
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "dataset.h"
+#include "engine_export.h"
 
 namespace velantis::engine::writers {
 

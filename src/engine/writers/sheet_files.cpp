@@ -9,7 +9,6 @@
 #include "writers/monthly_sector_writer.h"
 #include "writers/monthly_stats_writer.h"
 #include "writers/sector_bar_writer.h"
-#include "writers/sheet_slots.h"
 #include "writers/speed_distributions.h"
 #include "writers/text_output.h"
 #include "writers/wasp_tab_writer.h"
@@ -25,8 +24,7 @@ void RemoveStale(const std::filesystem::path& path) {
 
 }  // namespace
 
-void WriteSheetFiles(const RunData& run, float* settings, const PolarArrays& polar,
-                     const std::filesystem::path& folder) {
+void WriteSheetFiles(const RunData& run, const std::filesystem::path& folder) {
   WriteTextFile(folder / "U_bin_stats.txt", SpeedBinStatsLines(run));
 
   if (run.config->Present(kSpeedSdv)) {
@@ -34,8 +32,7 @@ void WriteSheetFiles(const RunData& run, float* settings, const PolarArrays& pol
   } else {
     RemoveStale(folder / "TI_bin_stats.txt");
   }
-  const bool hubTurbulence = HasHubTurbulence(run);
-  if (hubTurbulence) {
+  if (HasHubTurbulence(run)) {
     WriteTextFile(folder / "TIhub_bin_stats.txt", TurbulenceBinStatsLines(run, true));
   } else {
     RemoveStale(folder / "TIhub_bin_stats.txt");
@@ -60,9 +57,6 @@ void WriteSheetFiles(const RunData& run, float* settings, const PolarArrays& pol
   WriteTextFile(folder / "vesk.hou", DiurnalLines(run));
   WriteTextFile(folder / "vesk.12m", MonthlyDiurnalLines(run));
   WriteTextFile(folder / "12months_stat.txt", MonthlyStatsLines(run));
-
-  FillPolarArrays(run, polar);
-  FillSheetSlots(run, settings, hubTurbulence);
 }
 
 }  // namespace velantis::engine::writers

@@ -1,13 +1,11 @@
-// The result files and arrays of the distribution, wind-rose, turbulence and time-pattern
+// The result files of the distribution, wind-rose, turbulence and time-pattern
 // sheets, written by vesk after the statistics of the run are complete.
 #pragma once
-
-#include "engine_export.h"
 
 #include <filesystem>
 
 #include "dataset.h"
-#include "writers/polar_arrays.h"
+#include "engine_export.h"
 
 namespace velantis::engine::writers {
 
@@ -15,10 +13,9 @@ namespace velantis::engine::writers {
 // TIhub_bin_stats.txt (SDV and hub-height speeds), monthly_days_for_crane_works.txt, 12dd.txt,
 // 12dd-hub.txt (hub-height speeds), Wasp.tab, Wasp-hh.tab (hub-height speeds), vesk.bar,
 // vesk.12s, vesk.hou, vesk.12m and 12months_stat.txt. A conditional file that this run does
-// not write is removed, so that a file of an earlier run is never taken for this run's.
-// Fills the polar arrays and the Settings slots of sheet_slots.h.
+// not write is removed, so that a file of an earlier run is never taken for this run's
+// (Settings(59) follows from TIhub_bin_stats.txt being there).
 // Throws std::runtime_error naming the file when a file cannot be written.
-VELANTIS_ENGINE_INTERNAL void WriteSheetFiles(const RunData& run, float* settings, const PolarArrays& polar,
-                     const std::filesystem::path& folder);
+VELANTIS_ENGINE_INTERNAL void WriteSheetFiles(const RunData& run, const std::filesystem::path& folder);
 
 }  // namespace velantis::engine::writers

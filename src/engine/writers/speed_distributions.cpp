@@ -1,7 +1,10 @@
 #include "writers/speed_distributions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "weibull.h"
 #include "writers/sheet_data.h"
 
 namespace velantis::engine::writers {
@@ -15,12 +18,15 @@ bool HasHubSpeeds(const RunData& run) {
   return false;
 }
 
+int WeibullMethod(const RunData& run) { return run.settings && std::lround(run.settings[15]) == 2 ? 2 : 1; }
+
 SpeedDistributions ComputeSpeedDistributions(const RunData& run, bool hub) {
   const RunDerived& d = *run.derived;
   const RunSummary& summary = *run.summary;
   SpeedDistributions out;
   std::array<std::array<double, kSpeedBins + 1>, 13> counts{};
   std::array<double, 13> speedSum{};
+  std::vector<SpeedHistogram> histograms(kMonths + 1);
   const std::vector<float>& speeds = hub ? d.hubSpeed : d.speed;
   for (size_t r = 0; r < speeds.size() && r < d.month.size(); ++r) {
     const int b = SpeedBinOf(summary, speeds[r]);
@@ -30,6 +36,8 @@ SpeedDistributions ComputeSpeedDistributions(const RunData& run, bool hub) {
     counts[m][b] += 1;
     speedSum[0] += speeds[r];
     speedSum[m] += speeds[r];
+    histograms[0].Add(speeds[r]);
+    histograms[static_cast<size_t>(m)].Add(speeds[r]);
   }
   const auto walk = WalkPeriodMonths(run);
   const auto completeness = CalendarMonthCompleteness(walk);
@@ -49,7 +57,11 @@ SpeedDistributions ComputeSpeedDistributions(const RunData& run, bool hub) {
     for (int b = 1; b <= kSpeedBins; ++b) out.share[block][b] = total > 0 ? counts[block][b] / total : 0.0;
     out.meanSpeed[block] = total > 0 ? speedSum[block] / total : 0.0;
     out.availabilityPercent[block] = completeness[block] * 100.0;
-    fit(block);
+    // The run's own fits of the speeds (method of Settings(15)), as in Settings(30, 31, 263-286).
+    // A block whose speeds all lie in one histogram step has no spread to fit.
+    const auto& w = histograms[static_cast<size_t>(block)].weights();
+    const auto occupied = std::count_if(w.begin(), w.end(), [](double x) { return x > 0; });
+    out.weibull[block] = occupied >= 2 ? FitWeibull(histograms[static_cast<size_t>(block)], WeibullMethod(run)) : WeibullFit{};
   }
 
   for (int m = 1; m <= kMonths; ++m) {

@@ -3,11 +3,10 @@
 // Shared by 12dd.txt, 12dd-hub.txt and the production and Weibull slots of Settings.
 #pragma once
 
-#include "engine_export.h"
-
 #include <array>
 
 #include "dataset.h"
+#include "engine_export.h"
 
 namespace velantis::engine::writers {
 
@@ -24,7 +23,11 @@ struct SpeedDistributions {
   int monthsInAverage = 0;
 };
 
-// hub = true: the hub-height speeds of the records.
+// Weibull fit method of the run: 2 moments, 1 maximum likelihood (Settings(15)).
+VELANTIS_ENGINE_INTERNAL int WeibullMethod(const RunData& run);
+
+// hub = true: the hub-height speeds of the records. Blocks 0..12 are fitted on the speeds
+// themselves; the 12-month average on its averaged binned distribution.
 VELANTIS_ENGINE_INTERNAL SpeedDistributions ComputeSpeedDistributions(const RunData& run, bool hub);
 
 // True when the run has hub-height speeds (hub height above 0 and at least one speed).

@@ -8,12 +8,11 @@
 // 26 bins of the run's bin width: 30 lines in all.
 #pragma once
 
-#include "engine_export.h"
-
 #include <string>
 #include <vector>
 
 #include "dataset.h"
+#include "engine_export.h"
 
 namespace velantis::engine::writers {
 
