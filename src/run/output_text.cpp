@@ -2,6 +2,7 @@
 
 #include "host/model/application.h"
 #include "host/vb_date.h"
+#include "run/run_state.h"
 
 namespace velantis {
 
@@ -25,6 +26,8 @@ Locale OutputLocale(const Application& app, bool greek_names) {
   }
   return locale;
 }
+
+std::string AddinVersionText(const Locale& locale) { return FormatNumber(kAddinVersion, "0.00", locale); }
 
 int YearOfDate(double date) { return SplitDate(date).year; }
 

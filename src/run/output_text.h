@@ -3,6 +3,8 @@
 // Texts of the run's output: the locale the host's international settings give, and the small
 // date helpers the output steps share. Number and date formatting itself is host/vb_text.h.
 
+#include <string>
+
 #include "host/locale.h"
 #include "host/vb_text.h"
 
@@ -13,6 +15,9 @@ class Application;
 // The locale of texts for people: the host's decimal separator and date separator; month and
 // day names in Greek when `greek_names` is set (Greek results), else English.
 Locale OutputLocale(const Application& app, bool greek_names = false);
+
+// The add-in's version number formatted "0.00" (4.37).
+std::string AddinVersionText(const Locale& locale);
 
 int YearOfDate(double date);
 // A date and time from its parts (each carried over like DateSerial + TimeSerial).

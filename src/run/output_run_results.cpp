@@ -1,0 +1,99 @@
+// Step 26 of the Run: the results taken from Settings, the version stamps and the page footers;
+// and the unsafe-estimates flag worked out right after it.
+
+#include <cmath>
+#include <string>
+
+#include "host/model/application.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "run/input_run_preparation.h"
+#include "run/output_sheet_cells.h"
+#include "run/output_text.h"
+#include "run/run_output.h"
+#include "run/run_state.h"
+
+namespace velantis {
+
+namespace {
+
+int WholeSlot(const RunState& s, int slot) { return int(std::nearbyint(double(s.Settings[slot]))); }
+
+double SlotDateTime(const RunState& s, int first) {
+  return DateTimeFromParts(WholeSlot(s, first), WholeSlot(s, first + 1), WholeSlot(s, first + 2),
+                           WholeSlot(s, first + 3), WholeSlot(s, first + 4), WholeSlot(s, first + 5));
+}
+
+// The sheets that carry the run's version in their left page footer.
+const char* const kFooterSheets[] = {"Results", "Upolar",   "Weibull", "UhourG",     "UhourT",
+                                     "DIRhourG", "DIRhourT", "WTprodG", "WTprodT",    "Belvanne",
+                                     "Tables",  "3D",       "TimeCharts", "12pie",   "12diurnal"};
+
+}  // namespace
+
+void TakeRunResults(Application& app, RunState& s) {
+  s.FirstDataTime = SlotDateTime(s, 187);
+  s.LastDataTime = SlotDateTime(s, 193);
+
+  Workbook& wb = RunWorkbook(app, s);
+  app.ActivateWorkbook(wb);
+  wb.GetWorksheet("Results").Activate();
+  WriteMonthNames(app, s);
+
+  const auto& S = s.Settings;
+  s.MeanSpeedAllData = S[25];
+  s.MeanTurbulenceIntensity = S[26];
+  s.MeanWindPower = S[27];
+  s.TotalWindEnergy = S[28];
+  s.ExpectedProduction = S[29];
+  s.WeibullK = S[30];
+  s.WeibullC = S[31];
+  s.RecordCount = WholeSlot(s, 32);
+  s.CalmCount = WholeSlot(s, 33);
+  s.MissingCount = WholeSlot(s, 34);
+  s.MissingPercent = S[35];
+  s.LibraryVersion = S[37];
+  s.MaxCounterClockwiseRotations = S[38];
+  s.MaxClockwiseRotations = S[39];
+  s.MaxAverageSpeed = S[155];
+  s.MaxGust = S[162];
+  s.MeanAirDensity = S[199];
+  s.CalcMeanSpeedHub = S[141];
+  s.MeanAnnualSpeed = S[250];
+  s.CalcAnnualMeanSpeedHub = S[217];
+  s.DirectionAtReferenceHeight = WholeSlot(s, 47) == 1;
+  s.MainBlockIsTwelveMonths = WholeSlot(s, 48) == 0;
+}
+
+void WriteVersionStamps(Application& app, RunState& s) {
+  const Locale locale = OutputLocale(app);
+  const std::string addin = AddinVersionText(locale);
+  const std::string library = FormatNumber(s.LibraryVersion, "0.00", locale);
+  Workbook& wb = RunWorkbook(app, s);
+  if (Worksheet* input = wb.FindWorksheet("Input")) {
+    input->SetValue(2, 20, "Velantis.COM+ version:" + addin + "    " + "Velantis.DLL version:" + library);
+  }
+  s.VersionText = " v." + addin + "-" + library;
+
+  // Every sheet of the list gets the program's name and version; a sheet that is missing keeps
+  // nothing to set and the others are still stamped.
+  const std::string footer = "&\"Arial\" &8 &IVelantis" + s.VersionText;
+  for (const char* name : kFooterSheets) {
+    Sheet* sheet = wb.FindSheet(name);
+    if (sheet == nullptr) continue;
+    if (auto* ws = dynamic_cast<Worksheet*>(sheet)) ws->page_setup.left_footer = footer;
+    if (auto* cs = dynamic_cast<ChartSheet*>(sheet)) cs->page_setup.left_footer = footer;
+  }
+}
+
+void ComputeUnsafeEstimates(RunState& s) {
+  s.UnsafeEstimates = false;
+  if (s.InstrumentCount[kWindSpeed] != 2) return;
+  const float lower = s.Heights[1], upper = s.Heights[2];
+  const float d = upper - lower;
+  // An upper height of 0 cannot give a ratio; it counts as too close.
+  if (upper == 0.0f || float(d / upper) < 0.16f) s.UnsafeEstimates = true;
+  if (d > 0.000001f && float((s.TowerHeight - upper) / d) > 20.0f) s.UnsafeEstimates = true;
+}
+
+}  // namespace velantis
