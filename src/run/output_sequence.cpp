@@ -1,0 +1,313 @@
+// Steps 28 to 37 of the Run: the in-line tables, the document properties, every sheet builder of
+// the output subsystems in its fixed order, the air-density table, the host state handed back,
+// the viewer, the pictures and "Ready !".
+//
+// The order lives in the tables below. A builder that this version does not have yet is listed
+// with no function: the run then says in the status bar and in the run log (VelantisRun.log in
+// the working folder) that it skipped it. Adding a builder is a one-line edit of its row.
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "host/model/application.h"
+#include "host/model/host_error.h"
+#include "host/model/range.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "run/input_power_curve.h"
+#include "run/input_run_preparation.h"
+#include "run/output_sheet_cells.h"
+#include "run/output_text.h"
+#include "run/run_output.h"
+#include "run/run_state.h"
+#include "sheets/direction_bar_charts.h"
+#include "sheets/distribution_chart_ranges.h"
+#include "sheets/tables_sheet.h"
+#include "sheets/time_pattern_sheets.h"
+#include "sheets/turbulence_sheet.h"
+
+namespace velantis {
+
+namespace {
+
+using Builder = std::function<void(Application&, RunState&)>;
+
+struct OutputStep {
+  const char* name;  // the operation's name, for the status text and the run log of a skip
+  Builder call;      // empty: not available in this version
+};
+
+constexpr const char* kRunLogName = "VelantisRun.log";
+
+void AppendRunLog(const RunState& s, const std::string& line) {
+  std::ofstream log(std::filesystem::path(s.TempDir) / kRunLogName, std::ios::app | std::ios::binary);
+  log << line << "\n";
+}
+
+void RunStep(Application& app, RunState& s, const OutputStep& step) {
+  if (step.call) {
+    step.call(app, s);
+    return;
+  }
+  const std::string text = std::string(step.name) + ": not available in this version, skipped";
+  app.SetStatusBar(text);
+  AppendRunLog(s, text);
+}
+
+// Adapters for builders that only read the run state.
+template <void (*F)(Application&, const RunState&)>
+void ReadOnly(Application& app, RunState& s) {
+  F(app, s);
+}
+
+// Step 28: the polar chart tables (subsystem 3).
+const OutputStep kPolarTables{"BuildPolarChartTables", nullptr};
+
+// Step 33, the sheet builders of the distribution and time-pattern subsystems, in order.
+const std::vector<OutputStep>& SheetBuilders() {
+  static const std::vector<OutputStep> steps = {
+      {"BuildTablesSheet", BuildTablesSheet},
+      {"BuildTurbulenceSheet", BuildTurbulenceSheet},
+      {"BuildDailyHistory", ReadOnly<BuildDailyHistory>},
+      {"BuildDiurnalChartData", ReadOnly<BuildDiurnalChartData>},
+      {"BuildMonthlyHistory", ReadOnly<BuildMonthlyHistory>},
+      {"BuildMonthlyHistoryPerYear", ReadOnly<BuildMonthlyHistoryPerYear>},
+      {"BuildDirectionBarCharts", BuildDirectionBarCharts},
+      {"BuildMonthlyPieCharts", ReadOnly<BuildMonthlyPieCharts>},
+      {"BuildWindSpeedDayHourSheet", ReadOnly<BuildWindSpeedDayHourSheet>},
+      {"BuildWindDirectionDayHourSheet", ReadOnly<BuildWindDirectionDayHourSheet>},
+      {"BuildTurbineProductionDayHourSheet", ReadOnly<BuildTurbineProductionDayHourSheet>},
+      {"BuildDailyProductionCharts", ReadOnly<BuildDailyProductionCharts>},
+      {"WriteHourlyWindSpeeds", ReadOnly<WriteHourlyWindSpeeds>},
+      {"BuildHourlyWindSpeedCharts", ReadOnly<BuildHourlyWindSpeedCharts>},
+      {"WriteHourlyWindDirections", ReadOnly<WriteHourlyWindDirections>},
+      {"BuildHourlyDirectionCharts", ReadOnly<BuildHourlyDirectionCharts>},
+      {"BuildSolarRadiationDayHourSheet", ReadOnly<BuildSolarRadiationDayHourSheet>},
+      {"BuildDailySolarCharts", ReadOnly<BuildDailySolarCharts>},
+  };
+  return steps;
+}
+
+// The hourly quantity pairs: record slot, quantity, TempData column, chart sheet.
+struct SignalPair {
+  std::int32_t RunState::*position;
+  int quantity;
+  int column;
+  const char* sheet;
+  bool RunState::*skip_when;  // the pair is not called when this flag is set
+};
+
+const SignalPair kSignalPairs[] = {
+    {&RunState::TemperaturePosition, 4, 32, "TempG", nullptr},
+    {&RunState::PressurePosition, 7, 50, "PresshourG", nullptr},
+    {&RunState::HumidityPosition, 8, 52, "HumhourG", nullptr},
+    {&RunState::PowerPosition, 10, 83, "PowhourG", nullptr},
+    {&RunState::RpmPosition, 11, 71, "RPMhourG", nullptr},
+    {&RunState::ControlAPosition, 12, 73, "CtrlAhourG", &RunState::ControlAIsDirSdv},
+    {&RunState::ControlBPosition, 13, 75, "CtrlBhourG", &RunState::ControlBIsUmin},
+    {&RunState::ControlCPosition, 14, 77, "CtrlChourG", nullptr},
+};
+
+void RunSignalPair(Application& app, RunState& s, const SignalPair& p) {
+  if (p.skip_when != nullptr && s.*p.skip_when) return;
+  WriteHourlySignalMeans(app, s, s.*p.position, p.quantity, p.column);
+  BuildHourlySignalCharts(app, s, s.*p.position, p.quantity, p.sheet, p.column);
+}
+
+// Step 33, after the hourly pairs: scratch sheet, yearly history, shear and AnnexK sheets.
+const std::vector<OutputStep>& LateBuilders() {
+  static const std::vector<OutputStep> steps = {
+      {"DeleteTempSheets", [](Application& app, RunState&) { DeleteTempSheets(app); }},
+      {"BuildYearlyHistory", ReadOnly<BuildYearlyHistory>},
+      {"BuildShearSheet", nullptr},
+      {"BuildAnnexKSheet", nullptr},
+  };
+  return steps;
+}
+
+// Step 35: chart ranges, drop-downs and power curve of the Input sheet.
+const std::vector<OutputStep>& RefreshSteps() {
+  static const std::vector<OutputStep> steps = {
+      {"SetDistributionChartRanges", SetDistributionChartRanges},
+      {"SetupInputDropDowns", [](Application& app, RunState&) { SetupInputDropDowns(app); }},
+      {"ReadPowerCurve", [](Application& app, RunState& s) { ReadPowerCurve(app, s); }},
+  };
+  return steps;
+}
+
+// Steps 36 and 37: the time-series viewer (which draws every picture of the run) and the
+// pictures of the graph subsystem.
+const OutputStep kOpenTimeSeriesViewer{"OpenTimeSeriesViewer", nullptr};
+const OutputStep kInsertShearPictures{"InsertShearPictures", nullptr};
+const OutputStep kBuildTimeSeriesCheckSheet{"BuildTimeSeriesCheckSheet", nullptr};
+
+// Places a picture of the working folder on a worksheet at a cell, at its own size; nothing
+// when the file is not there (the graph was not drawn).
+bool InsertPicture(Application& app, RunState& s, const std::string& sheet, const std::string& file,
+                   int row, int col) {
+  const std::filesystem::path path = std::filesystem::path(s.TempDir) / file;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  Worksheet* ws = FindRunSheet(app, s, sheet);
+  if (ws == nullptr) return false;
+  try {
+    ws->DeleteShape(file);
+    ws->AddPicture(path.string(), row, col);
+  } catch (const HostError&) {
+    return false;  // a file that is no picture leaves its place empty
+  }
+  if (s.EraseIntermediateFlag) std::filesystem::remove(path, ec);
+  return true;
+}
+
+void PlaceRunPictures(Application& app, RunState& s) {
+  Workbook& wb = RunWorkbook(app, s);
+  // Shapes left by older runs.
+  for (const char* sheet : {"3D", "TI"}) {
+    if (Worksheet* ws = wb.FindWorksheet(sheet)) {
+      ws->DeleteShape("ref_ti_in_bins.png");
+      ws->DeleteShape("ref_4ti_in_bins.png");
+    }
+  }
+  if (Worksheet* ti = wb.FindWorksheet("TI")) {
+    for (int k = 1; k <= 12; ++k) ti->DeleteShape("ti_vs_u" + std::to_string(k) + ".png");
+  }
+  if (s.SdvPosition > 0) {
+    InsertPicture(app, s, "TI", "ref_ti_in_bins.png", 1, 1);
+    InsertPicture(app, s, "TI", "ref_4ti_in_bins.png", 1, 5);
+  }
+  RunStep(app, s, kInsertShearPictures);
+  if (s.InclinationPosition > 0) {
+    Worksheet* incl = wb.FindWorksheet("InclhourG");
+    if (incl != nullptr) incl->Activate();
+    const int sensors = s.InstrumentCount[kFlowInclination];
+    const Locale loc = OutputLocale(app, s.GreekResults);
+    s.PictureRow = 2;
+    for (int k = 1; k <= sensors; ++k) {
+      InsertPicture(app, s, "InclhourG", "InclVsDir" + std::to_string(k) + ".png", s.PictureRow, 1);
+      if (sensors > 1 && incl != nullptr) {
+        const std::string h = SingleText(s.Heights[s.ReferenceInstrument[kWindSpeed]], loc);
+        const int row = s.PictureRow + 13;
+        incl->SetValue(row, 1, s.GreekResults
+                                   ? "Για λόγους σύγκρισης, το διάστημα ταχύτητας αφορά τα " + h + "m agl"
+                                   : "For comparison reasons, the wind speed bin refers to " + h + "m agl");
+        EditCellFont(*incl, row, 1, [](Font& f) {
+          f.colour = Colour::FromRgb(Rgb(192, 192, 192));
+          f.bold = false;
+          f.size = 8;
+        });
+      }
+      s.PictureRow += 14;
+    }
+    if (s.DeveloperMode && sensors >= 1) {
+      s.PictureRow = 2;
+      InsertPicture(app, s, "InclhourG", "ref_flowangle_in_bins.png", 2, 8);
+      if (sensors >= 2) {
+        s.PictureRow = 25;
+        InsertPicture(app, s, "InclhourG", "flowangles_in_bins.png", 25, 8);
+      }
+    }
+  }
+}
+
+void ActivateAtA1(Workbook& wb, const char* name) {
+  Worksheet* ws = wb.FindWorksheet(name);
+  if (ws == nullptr) return;
+  ws->Activate();
+  ws->Cells(1, 1).Select();
+}
+
+}  // namespace
+
+void WriteDocumentProperties(Application& app, RunState& s) {
+  Workbook& wb = RunWorkbook(app, s);
+  const Locale loc = OutputLocale(app);
+  wb.SetProperty("Title", "Velantis analysis results");
+  wb.SetProperty("Comments", "Velantis ver." + AddinVersionText(loc) + "-" + FormatNumber(s.LibraryVersion, "0.00", loc));
+}
+
+void WriteAirDensityTable(Application& app, RunState& s) {
+  Workbook& wb = RunWorkbook(app, s);
+  Worksheet& temp = wb.GetWorksheet("TempData");
+  temp.SetValue(1, 81, "Month");
+  temp.SetValue(1, 82, "Average Air Density [kg/m3]");
+  auto density = [&](int m) -> CellValue {
+    const float v = s.Settings[310 + m];
+    return v > 0 ? CellValue(v) : CellValue(std::string());
+  };
+  for (int m = 1; m <= 12; ++m) {
+    temp.SetValue(m + 1, 81, temp.Value(m + 13, 26));
+    temp.SetValue(m + 1, 82, density(m));
+  }
+  if (!s.QuantityPresent[kAirPressure]) return;
+  Worksheet* press = wb.FindWorksheet("PresshourG");
+  if (press == nullptr) return;
+  press->SetValue(3, 11, "Average Measured Air-Densities");
+  press->SetValue(4, 11, "Month");
+  press->SetValue(4, 12, "Air Density [kg/m3]");
+  for (int m = 1; m <= 12; ++m) {
+    press->SetValue(m + 4, 11, temp.Value(m + 13, 26));
+    press->SetValue(m + 4, 12, density(m));
+  }
+}
+
+void RunOutputSequence(Application& app, RunState& s) {
+  {
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(s.TempDir) / kRunLogName, ec);
+  }
+  // Step 28: bulk-update mode until the host state is handed back at step 35.
+  app.SetStatusBar("Preparing the rest Sheets...");
+  app.calculation = CalculationMode::Manual;
+  app.screen_updating = false;
+  app.SetStatusBar("Preparing Velantis Sheet...");
+  RunStep(app, s, kPolarTables);
+
+  // Steps 29 to 31: the in-line tables.
+  app.SetStatusBar("Preparing Weibull chart...");
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::path(s.TempDir) / "vesk.wbl", ec)) {
+    WriteWeibullBinTable(app, s);
+    WriteSectorWeibullTable(app, s);
+  }
+  app.SetStatusBar("Preparing Turbulence chart at " +
+                   FormatNumber(s.TiReferenceSpeed, "0.0", OutputLocale(app)) + "m/s");
+  if (s.SdvPosition > 0) WriteSectorTurbulenceTable(app, s);
+
+  // Step 32.
+  WriteDocumentProperties(app, s);
+
+  // Step 33: the sheet builders.
+  for (const OutputStep& step : SheetBuilders()) RunStep(app, s, step);
+  for (std::size_t i = 0; i < std::size(kSignalPairs); ++i) {
+    RunSignalPair(app, s, kSignalPairs[i]);
+    if (i == 2 && s.InclinationPosition > 0) CreateResultSheet(app, s, "InclhourG");
+  }
+  for (const OutputStep& step : LateBuilders()) RunStep(app, s, step);
+
+  // Step 34.
+  WriteAirDensityTable(app, s);
+
+  // Step 35: refresh, then the host gets its state back.
+  for (const OutputStep& step : RefreshSteps()) RunStep(app, s, step);
+  app.SetStatusBar("Finished !");
+  app.ResetStatusBar();
+  app.display_status_bar = s.SavedDisplayStatusBar;
+  app.calculation = CalculationMode::Automatic;
+  app.screen_updating = true;
+
+  // Steps 36 and 37.
+  RunStep(app, s, kOpenTimeSeriesViewer);
+  PlaceRunPictures(app, s);
+  RunStep(app, s, kBuildTimeSeriesCheckSheet);
+  Workbook& wb = RunWorkbook(app, s);
+  ActivateAtA1(wb, "TScheck");
+  ActivateAtA1(wb, "Results");
+  app.SetStatusBar("Ready !");
+}
+
+}  // namespace velantis
