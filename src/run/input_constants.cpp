@@ -249,12 +249,13 @@ bool ChooseReferenceInstruments(const RunContext& ctx) {
     const std::optional<std::string> answer = ctx.ui().AskInput(
         InputBox{prompt, "Define Reference Instrument for " + s.QuantityNames[q], " " + std::to_string(count)});
     if (!answer || answer->empty()) return false;
-    const double value = ToDoubleOrZero(CellValue(*answer), d);
+    // The answer is taken as a whole number (2.5 gives 2) before its range is checked.
+    const double value = RoundHalfEven(ToDoubleOrZero(CellValue(*answer), d));
     if (!(value >= 1 && value <= count)) {
       ctx.ui().Message("Invalid Answer !", "Velantis", MsgIcon::Critical);
       return false;
     }
-    s.ReferenceInstrument[q] = std::int32_t(RoundHalfEven(value));
+    s.ReferenceInstrument[q] = std::int32_t(value);
   }
   return true;
 }

@@ -99,7 +99,8 @@ bool PrepareControlParametersAndClear(const RunContext& ctx, RunOutcome& outcome
   return true;
 }
 
-// Steps 7 to 21: the inputs of the run and the engine's input files. False at a stop point.
+}  // namespace
+
 bool ReadAndCheckInputs(const RunContext& ctx) {
   RunState& s = ctx.state;
   if (!ReadDataFileTable(ctx)) return false;            // steps 7 to 9
@@ -116,6 +117,8 @@ bool ReadAndCheckInputs(const RunContext& ctx) {
   PrepareEngineInputs(ctx);                             // steps 19 to 21
   return true;
 }
+
+namespace {
 
 // Steps 22 to 39: the engine call and everything after it.
 bool CallEngineAndBuildResults(const RunContext& ctx, const RunFolders& folders) {

@@ -34,6 +34,11 @@ RunOutcome RunWithGreekResults(Application& app, SettingsStore& settings, RunSta
 RunOutcome RunWithEnglishResults(Application& app, SettingsStore& settings, RunState& state,
                                  const RunFolders& folders);
 
+// Steps 7 to 21: reads and checks the data-file table, the constants, the output files, the
+// sectors, the reference instruments, the power curve and the air density, writes vesk.ini,
+// fills Settings and writes Velantis.dbg. False at a stop point (after its message).
+bool ReadAndCheckInputs(const RunContext& ctx);
+
 // True when the settings value DeveloperMode or the environment variable VELANTIS_DEVELOPER is 1.
 bool DeveloperModeOn(SettingsStore& settings);
 
