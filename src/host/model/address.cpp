@@ -271,3 +271,66 @@ std::string FormulaR1C1ToA1(std::string_view f, CellRef at) {
 }
 
 }  // namespace velantis
+
+namespace velantis {
+
+std::string ShiftFormula(std::string_view f, int rows, int cols) {
+  std::string out;
+  bool in_text = false;
+  std::size_t i = 0;
+  auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; };
+  while (i < f.size()) {
+    char c = f[i];
+    if (c == '"') {
+      in_text = !in_text;
+      out += c;
+      ++i;
+      continue;
+    }
+    if (in_text) {
+      out += c;
+      ++i;
+      continue;
+    }
+    // Try [$]LETTERS[$]DIGITS at i.
+    std::size_t j = i;
+    bool col_abs = false, row_abs = false;
+    if (j < f.size() && f[j] == '$') { col_abs = true; ++j; }
+    std::size_t letters = j;
+    while (j < f.size() && std::isalpha(static_cast<unsigned char>(f[j])) && j - letters < 4) ++j;
+    std::size_t letters_end = j;
+    if (j < f.size() && f[j] == '$') { row_abs = true; ++j; }
+    std::size_t digits = j;
+    while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j]))) ++j;
+    bool is_ref = letters_end > letters && j > digits && (j >= f.size() || (!is_word(f[j]) && f[j] != '('));
+    if (is_ref) {
+      int col = ColumnNumber(f.substr(letters, letters_end - letters));
+      int row = 0;
+      for (std::size_t k = digits; k < j; ++k) row = row * 10 + (f[k] - '0');
+      if (col > 0 && row > 0) {
+        if (!col_abs) col += cols;
+        if (!row_abs) row += rows;
+        if (col < 1 || row < 1 || col > kMaxColumns || row > kMaxRows) {
+          out += "#REF!";
+        } else {
+          out += (col_abs ? "$" : "") + ColumnLetters(col) + (row_abs ? "$" : "") + std::to_string(row);
+        }
+        i = j;
+        continue;
+      }
+    }
+    // Not a reference: copy the whole word so its tail is not taken for one.
+    if (is_word(c) || c == '$') {
+      std::size_t k = i;
+      while (k < f.size() && (is_word(f[k]) || f[k] == '$')) ++k;
+      out.append(f.substr(i, k - i));
+      i = k;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace velantis

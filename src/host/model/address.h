@@ -78,4 +78,8 @@ std::string QuoteSheetName(const std::string& sheet);
 // for the cell `at` ("=SUM(B1:B3)"). Text inside double quotes is left alone.
 std::string FormulaR1C1ToA1(std::string_view formula, CellRef at);
 
+// Moves the relative references of an A1 formula by `rows` and `cols` (as copying a formula
+// to another cell does); "$" parts stay. Text inside double quotes is left alone.
+std::string ShiftFormula(std::string_view formula, int rows, int cols);
+
 }  // namespace velantis

@@ -18,6 +18,7 @@
 #include "host/model/cell_value.h"
 #include "host/model/chart.h"
 #include "host/model/page_setup.h"
+#include "host/model/range.h"
 #include "host/model/shape.h"
 #include "host/model/sheet.h"
 #include "host/model/style.h"

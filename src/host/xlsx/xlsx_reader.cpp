@@ -1,12 +1,641 @@
 #include "host/xlsx/xlsx_reader.h"
 
+#include <zip.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <pugixml.hpp>
+
 #include "host/model/host_error.h"
+#include "host/model/palette.h"
+#include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_model_part.h"
 
 namespace velantis {
 
+namespace {
+
+constexpr zip_uint64_t kMaxPartSize = zip_uint64_t(1) << 30;  // 1 GiB per part
+
+class Archive {
+ public:
+  explicit Archive(const std::string& path) : path_(path) {
+    int err = 0;
+    z_ = zip_open(path.c_str(), ZIP_RDONLY, &err);
+    if (!z_) {
+      std::error_code ec;
+      if (!std::filesystem::exists(path, ec)) throw HostError("The workbook file '" + path + "' does not exist.");
+      if (err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS)
+        throw HostError("'" + path + "' is not an .xlsx workbook (the file is not a zip archive, or it is damaged).");
+      zip_error_t ze;
+      zip_error_init_with_code(&ze, err);
+      std::string why = zip_error_strerror(&ze);
+      zip_error_fini(&ze);
+      throw HostError("The workbook file '" + path + "' cannot be opened: " + why + ".");
+    }
+  }
+  ~Archive() {
+    if (z_) zip_discard(z_);
+  }
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  bool Has(const std::string& name) const { return zip_name_locate(z_, name.c_str(), 0) >= 0; }
+
+  // The part's bytes; nothing when it is missing. Throws when it is damaged.
+  std::optional<std::string> Read(const std::string& name) const {
+    zip_stat_t st;
+    if (zip_stat(z_, name.c_str(), 0, &st) != 0) return std::nullopt;
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize)
+      throw HostError("The workbook file '" + path_ + "' has a part that is too large (" + name + ").");
+    zip_file_t* f = zip_fopen(z_, name.c_str(), 0);
+    if (!f) throw HostError("The workbook file '" + path_ + "' is damaged (" + name + " cannot be read).");
+    std::string data(st.size, '\0');
+    zip_int64_t n = zip_fread(f, data.data(), st.size);
+    zip_fclose(f);
+    if (n < 0 || zip_uint64_t(n) != st.size)
+      throw HostError("The workbook file '" + path_ + "' is damaged (" + name + " cannot be read).");
+    return data;
+  }
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  zip_t* z_ = nullptr;
+};
+
+pugi::xml_document ParseXml(const Archive& a, const std::string& name, const std::string& data) {
+  pugi::xml_document doc;
+  auto res = doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  if (!res)
+    throw HostError("The workbook file '" + a.path() + "' is damaged: " + name + " is not valid XML (" +
+                    res.description() + ").");
+  return doc;
+}
+
+// Element name without namespace prefix.
+const char* Local(const pugi::xml_node& n) {
+  const char* name = n.name();
+  const char* colon = std::strchr(name, ':');
+  return colon ? colon + 1 : name;
+}
+
+pugi::xml_node Child(const pugi::xml_node& n, const char* local) {
+  for (auto c : n.children())
+    if (std::strcmp(Local(c), local) == 0) return c;
+  return {};
+}
+
+template <class Fn>
+void ForChildren(const pugi::xml_node& n, const char* local, Fn fn) {
+  for (auto c : n.children())
+    if (std::strcmp(Local(c), local) == 0) fn(c);
+}
+
+// Attribute by local name ("r:id" and "id" both found by "id" when no plain one exists).
+pugi::xml_attribute Attr(const pugi::xml_node& n, const char* local) {
+  if (auto a = n.attribute(local)) return a;
+  for (auto a : n.attributes()) {
+    const char* colon = std::strchr(a.name(), ':');
+    if (colon && std::strcmp(colon + 1, local) == 0) return a;
+  }
+  return {};
+}
+
+double ToDouble(const char* s, double fallback = 0) {
+  if (!s || !*s) return fallback;
+  double v = fallback;
+  auto [p, ec] = std::from_chars(s, s + std::strlen(s), v);
+  if (ec != std::errc()) return fallback;
+  return v;
+}
+
+bool ToBool(const pugi::xml_attribute& a, bool fallback = false) {
+  if (!a) return fallback;
+  std::string v = a.value();
+  return v == "1" || v == "true";
+}
+
+// Resolves a relationship target against the folder of the part that holds it.
+std::string ResolveTarget(const std::string& base_dir, const std::string& target) {
+  if (!target.empty() && target[0] == '/') return target.substr(1);
+  std::vector<std::string> parts;
+  std::string path = base_dir + target;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string seg = path.substr(start, end - start);
+    if (seg == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!seg.empty() && seg != ".") {
+      parts.push_back(seg);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+  return out;
+}
+
+std::map<std::string, std::string> ReadRels(const Archive& a, const std::string& part) {
+  std::map<std::string, std::string> rels;
+  auto slash = part.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "" : part.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? part : part.substr(slash + 1);
+  std::string rels_path = dir + "_rels/" + name + ".rels";
+  auto data = a.Read(rels_path);
+  if (!data) return rels;
+  auto doc = ParseXml(a, rels_path, *data);
+  ForChildren(doc.document_element(), "Relationship", [&](pugi::xml_node r) {
+    rels[r.attribute("Id").value()] = ResolveTarget(dir, r.attribute("Target").value());
+  });
+  return rels;
+}
+
+std::string BuiltInNumberFormat(int id) {
+  switch (id) {
+    case 0: return "General";
+    case 1: return "0";
+    case 2: return "0.00";
+    case 3: return "#,##0";
+    case 4: return "#,##0.00";
+    case 9: return "0%";
+    case 10: return "0.00%";
+    case 11: return "0.00E+00";
+    case 12: return "# ?/?";
+    case 13: return "# ?" "?/?" "?";
+    case 14: return "dd/mm/yyyy";
+    case 15: return "d-mmm-yy";
+    case 16: return "d-mmm";
+    case 17: return "mmm-yy";
+    case 18: return "h:mm AM/PM";
+    case 19: return "h:mm:ss AM/PM";
+    case 20: return "h:mm";
+    case 21: return "h:mm:ss";
+    case 22: return "dd/mm/yyyy hh:mm";
+    case 37: return "#,##0 ;(#,##0)";
+    case 38: return "#,##0 ;[Red](#,##0)";
+    case 39: return "#,##0.00;(#,##0.00)";
+    case 40: return "#,##0.00;[Red](#,##0.00)";
+    case 45: return "mm:ss";
+    case 46: return "[h]:mm:ss";
+    case 47: return "mmss.0";
+    case 48: return "##0.0E+0";
+    case 49: return "@";
+    default: return "General";
+  }
+}
+
+Colour ReadColour(const pugi::xml_node& n) {
+  if (!n) return {};
+  if (auto rgb = n.attribute("rgb")) {
+    std::string s = rgb.value();
+    if (s.size() == 8) s = s.substr(2);
+    std::uint32_t v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    if (ec == std::errc()) return Colour::FromRgb(RgbHexToBgr(v));
+    return {};
+  }
+  if (auto idx = n.attribute("indexed")) {
+    int i = idx.as_int();
+    if (i >= 8 && i <= 63) return Colour::FromIndex(i - 7);
+    if (i >= 0 && i < 8) return Colour::FromIndex(i == 0 ? 1 : i == 1 ? 2 : i + 1);
+    return {};  // 64/65: system colours = automatic
+  }
+  if (auto theme = n.attribute("theme")) {
+    // Theme colours of the default Office theme: 0/2 light (white), 1/3 dark (black).
+    int t = theme.as_int();
+    if (t == 0) return Colour::FromRgb(Rgb(255, 255, 255));
+    if (t == 1) return Colour::FromRgb(0);
+    return {};
+  }
+  return {};
+}
+
+Font ReadFont(const pugi::xml_node& n) {
+  Font f;
+  f.bold = false;
+  if (auto x = Child(n, "name")) f.name = x.attribute("val").value();
+  else if (auto rf = Child(n, "rFont")) f.name = rf.attribute("val").value();
+  if (auto x = Child(n, "sz")) f.size = ToDouble(x.attribute("val").value(), 10);
+  if (auto x = Child(n, "b")) f.bold = ToBool(x.attribute("val"), true);
+  if (auto x = Child(n, "i")) f.italic = ToBool(x.attribute("val"), true);
+  if (auto x = Child(n, "strike")) f.strikethrough = ToBool(x.attribute("val"), true);
+  if (auto x = Child(n, "u")) {
+    std::string v = x.attribute("val").value();
+    f.underline = v == "double" ? Underline::Double : v == "none" ? Underline::None : Underline::Single;
+  }
+  if (auto x = Child(n, "vertAlign")) {
+    std::string v = x.attribute("val").value();
+    f.script = v == "superscript" ? Script::Superscript : v == "subscript" ? Script::Subscript : Script::Normal;
+  }
+  if (auto x = Child(n, "color")) {
+    Colour c = ReadColour(x);
+    // Black from the theme text colour is the automatic colour of text.
+    f.colour = (x.attribute("theme") || x.attribute("auto")) ? Colour{} : c;
+  }
+  return f;
+}
+
+Border ReadBorder(const pugi::xml_node& n) {
+  Border b;
+  if (!n) return b;
+  std::string style = n.attribute("style").value();
+  if (style.empty() || style == "none") return b;
+  b.style = LineStyle::Continuous;
+  b.weight = BorderWeight::Thin;
+  if (style == "hair") b.weight = BorderWeight::Hairline;
+  else if (style == "medium") b.weight = BorderWeight::Medium;
+  else if (style == "thick") b.weight = BorderWeight::Thick;
+  else if (style == "double") b.style = LineStyle::Double;
+  else if (style == "dotted") b.style = LineStyle::Dot;
+  else if (style == "dashed") b.style = LineStyle::Dash;
+  else if (style == "mediumDashed") { b.style = LineStyle::Dash; b.weight = BorderWeight::Medium; }
+  else if (style == "dashDot") b.style = LineStyle::DashDot;
+  else if (style == "mediumDashDot") { b.style = LineStyle::DashDot; b.weight = BorderWeight::Medium; }
+  else if (style == "dashDotDot") b.style = LineStyle::DashDotDot;
+  else if (style == "mediumDashDotDot") { b.style = LineStyle::DashDotDot; b.weight = BorderWeight::Medium; }
+  if (auto c = Child(n, "color")) b.colour = c.attribute("auto") ? Colour{} : ReadColour(c);
+  return b;
+}
+
+std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part) {
+  std::vector<CellStyle> xfs;
+  auto data = a.Read(part);
+  if (!data) return xfs;
+  auto doc = ParseXml(a, part, *data);
+  auto root = doc.document_element();
+  std::map<int, std::string> numfmts;
+  ForChildren(Child(root, "numFmts"), "numFmt", [&](pugi::xml_node n) {
+    numfmts[n.attribute("numFmtId").as_int()] = n.attribute("formatCode").value();
+  });
+  std::vector<Font> fonts;
+  ForChildren(Child(root, "fonts"), "font", [&](pugi::xml_node n) { fonts.push_back(ReadFont(n)); });
+  std::vector<Fill> fills;
+  ForChildren(Child(root, "fills"), "fill", [&](pugi::xml_node n) {
+    Fill f;
+    auto p = Child(n, "patternFill");
+    std::string type = p.attribute("patternType").value();
+    if (type == "solid") {
+      f.pattern = FillPattern::Solid;
+      f.colour = ReadColour(Child(p, "fgColor"));
+    }
+    fills.push_back(f);
+  });
+  std::vector<Borders> borders;
+  ForChildren(Child(root, "borders"), "border", [&](pugi::xml_node n) {
+    Borders b;
+    b.left = ReadBorder(Child(n, "left"));
+    if (!Child(n, "left")) b.left = ReadBorder(Child(n, "start"));
+    b.right = ReadBorder(Child(n, "right"));
+    if (!Child(n, "right")) b.right = ReadBorder(Child(n, "end"));
+    b.top = ReadBorder(Child(n, "top"));
+    b.bottom = ReadBorder(Child(n, "bottom"));
+    borders.push_back(b);
+  });
+  Font default_font = fonts.empty() ? Font{} : fonts[0];
+  ForChildren(Child(root, "cellXfs"), "xf", [&](pugi::xml_node n) {
+    CellStyle s;
+    int nf = n.attribute("numFmtId").as_int();
+    auto it = numfmts.find(nf);
+    s.number_format = it != numfmts.end() ? it->second : BuiltInNumberFormat(nf);
+    std::size_t fi = n.attribute("fontId").as_uint();
+    s.font = fi < fonts.size() ? fonts[fi] : default_font;
+    std::size_t fl = n.attribute("fillId").as_uint();
+    if (fl < fills.size()) s.fill = fills[fl];
+    std::size_t bi = n.attribute("borderId").as_uint();
+    if (bi < borders.size()) s.borders = borders[bi];
+    if (auto al = Child(n, "alignment")) {
+      std::string h = al.attribute("horizontal").value();
+      if (h == "left") s.alignment.horizontal = HAlign::Left;
+      else if (h == "center") s.alignment.horizontal = HAlign::Center;
+      else if (h == "right") s.alignment.horizontal = HAlign::Right;
+      else if (h == "fill") s.alignment.horizontal = HAlign::Fill;
+      else if (h == "justify") s.alignment.horizontal = HAlign::Justify;
+      else if (h == "centerContinuous") s.alignment.horizontal = HAlign::CenterAcross;
+      std::string v = al.attribute("vertical").value();
+      if (v == "center") s.alignment.vertical = VAlign::Center;
+      else if (v == "top") s.alignment.vertical = VAlign::Top;
+      else if (v == "justify") s.alignment.vertical = VAlign::Justify;
+      s.alignment.wrap = ToBool(al.attribute("wrapText"));
+      int rot = al.attribute("textRotation").as_int();
+      s.alignment.orientation = rot > 90 && rot <= 180 ? 90 - rot : rot == 255 ? 0 : rot;
+      s.alignment.indent = al.attribute("indent").as_int();
+    }
+    if (auto pr = Child(n, "protection")) s.locked = ToBool(pr.attribute("locked"), true);
+    xfs.push_back(std::move(s));
+  });
+  return xfs;
+}
+
+std::string RichText(const pugi::xml_node& si) {
+  std::string text;
+  if (auto t = Child(si, "t")) return t.text().get();
+  ForChildren(si, "r", [&](pugi::xml_node r) { text += Child(r, "t").text().get(); });
+  return text;
+}
+
+std::vector<std::string> ReadSharedStrings(const Archive& a, const std::string& part) {
+  std::vector<std::string> out;
+  auto data = a.Read(part);
+  if (!data) return out;
+  auto doc = ParseXml(a, part, *data);
+  ForChildren(doc.document_element(), "si", [&](pugi::xml_node si) { out.push_back(RichText(si)); });
+  return out;
+}
+
+// Splits "&Lleft&Ccentre&Rright" into its three sections.
+void SplitHeaderFooter(const std::string& s, std::string& left, std::string& center, std::string& right) {
+  std::string* cur = &center;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size() && (s[i + 1] == 'L' || s[i + 1] == 'C' || s[i + 1] == 'R')) {
+      cur = s[i + 1] == 'L' ? &left : s[i + 1] == 'C' ? &center : &right;
+      ++i;
+      continue;
+    }
+    *cur += s[i];
+  }
+}
+
+struct SharedFormula {
+  CellRef origin;
+  std::string formula;
+};
+
+class SheetReader {
+ public:
+  SheetReader(Worksheet& ws, const std::vector<std::string>& strings, const std::vector<CellStyle>& styles)
+      : ws_(ws), strings_(strings), styles_(styles) {}
+
+  void Read(const pugi::xml_node& root) {
+    if (auto pr = Child(root, "sheetPr")) {
+      if (auto tab = Child(pr, "tabColor")) {
+        Colour c = ReadColour(tab);
+        if (!c.IsAutomatic()) ws_.tab_colour = c.Resolve();
+      }
+      if (auto psp = Child(pr, "pageSetUpPr")) fit_to_page_ = ToBool(psp.attribute("fitToPage"));
+    }
+    if (auto f = Child(root, "sheetFormatPr")) {
+      if (auto h = f.attribute("defaultRowHeight")) ws_.standard_height = ToDouble(h.value(), kDefaultRowHeight);
+      if (auto w = f.attribute("defaultColWidth")) ws_.standard_width = ToDouble(w.value(), kDefaultColumnWidth);
+      else if (auto b = f.attribute("baseColWidth")) ws_.standard_width = ToDouble(b.value(), 8) + 0.43;
+    }
+    ReadViews(Child(root, "sheetViews"));
+    ForChildren(Child(root, "cols"), "col", [&](pugi::xml_node c) {
+      int lo = std::max(1, c.attribute("min").as_int()), hi = std::min(kMaxColumns, c.attribute("max").as_int());
+      if (hi - lo > 1000 && !ToBool(c.attribute("hidden"))) hi = lo;  // "all other columns": standard width
+      for (int col = lo; col <= hi; ++col) {
+        if (auto w = c.attribute("width")) {
+          double width = ToDouble(w.value(), kDefaultColumnWidth);
+          if (std::abs(width - ws_.standard_width) > 1e-6) ws_.SetColumnWidth(col, std::clamp(width, 0.0, 255.0));
+        }
+        if (ToBool(c.attribute("hidden"))) ws_.SetColumnHidden(col, true);
+      }
+    });
+    ReadCells(Child(root, "sheetData"));
+    ForChildren(Child(root, "mergeCells"), "mergeCell", [&](pugi::xml_node m) {
+      if (auto r = ParseRangeAddress(m.attribute("ref").value())) ws_.Merge(*r);
+    });
+    ReadPage(root);
+  }
+
+ private:
+  void ReadViews(const pugi::xml_node& views) {
+    auto v = Child(views, "sheetView");
+    if (!v) return;
+    ws_.gridlines = ToBool(v.attribute("showGridLines"), true);
+    if (auto z = v.attribute("zoomScale")) ws_.zoom = std::clamp(z.as_int(), 10, 400);
+    if (auto pane = Child(v, "pane")) {
+      std::string state = pane.attribute("state").value();
+      if (state == "frozen" || state == "frozenSplit") {
+        int x = int(ToDouble(pane.attribute("xSplit").value())), y = int(ToDouble(pane.attribute("ySplit").value()));
+        ws_.freeze_panes = CellRef{y + 1, x + 1};
+      }
+    }
+    pugi::xml_node sel;
+    ForChildren(v, "selection", [&](pugi::xml_node s) { sel = s; });
+    if (sel) {
+      if (auto c = ParseCellAddress(sel.attribute("activeCell").value())) ws_.active_cell = *c;
+      std::string sq = sel.attribute("sqref").value();
+      sq = sq.substr(0, sq.find(' '));
+      if (auto r = ParseRangeAddress(sq)) ws_.selection = *r;
+      else ws_.selection = RangeRef{ws_.active_cell, ws_.active_cell};
+    }
+  }
+
+  void ReadCells(const pugi::xml_node& data) {
+    int next_row = 1;
+    for (auto row : data.children()) {
+      if (std::strcmp(Local(row), "row") != 0) continue;
+      int r = row.attribute("r") ? row.attribute("r").as_int() : next_row;
+      if (r < 1 || r > kMaxRows) continue;
+      next_row = r + 1;
+      if (auto ht = row.attribute("ht"); ht && ToBool(row.attribute("customHeight"))) {
+        double h = ToDouble(ht.value(), ws_.standard_height);
+        if (std::abs(h - ws_.standard_height) > 1e-6) ws_.SetRowHeight(r, std::clamp(h, 0.0, 409.0));
+      }
+      if (ToBool(row.attribute("hidden"))) ws_.SetRowHidden(r, true);
+      int next_col = 1;
+      for (auto c : row.children()) {
+        if (std::strcmp(Local(c), "c") != 0) continue;
+        int col = next_col;
+        if (auto ref = c.attribute("r")) {
+          auto cr = ParseCellAddress(ref.value());
+          if (!cr) continue;
+          col = cr->col;
+        }
+        next_col = col + 1;
+        ReadCell(c, r, col);
+      }
+    }
+  }
+
+  void ReadCell(const pugi::xml_node& c, int r, int col) {
+    std::size_t s = c.attribute("s").as_uint();
+    std::string t = c.attribute("t").value();
+    auto v = Child(c, "v");
+    CellValue value;
+    if (t == "s") {
+      std::size_t i = v.text().as_uint();
+      if (v && i < strings_.size()) value = strings_[i];
+    } else if (t == "inlineStr") {
+      value = RichText(Child(c, "is"));
+    } else if (t == "str") {
+      std::string text = v.text().get();
+      auto err = ParseCellError(text);
+      value = err ? CellValue(*err) : CellValue(text);
+    } else if (t == "b") {
+      if (v) value = std::string(v.text().get()) == "1";
+    } else if (t == "e") {
+      auto err = ParseCellError(v.text().get());
+      value = err ? *err : CellError::NA;
+    } else if (v) {
+      value = ToDouble(v.text().get());
+    }
+    std::string formula;
+    if (auto f = Child(c, "f")) {
+      formula = f.text().get();
+      std::string ft = f.attribute("t").value();
+      if (ft == "shared") {
+        int si = f.attribute("si").as_int();
+        if (!formula.empty()) {
+          shared_[si] = SharedFormula{{r, col}, formula};
+        } else if (auto it = shared_.find(si); it != shared_.end()) {
+          formula = ShiftFormula(it->second.formula, r - it->second.origin.row, col - it->second.origin.col);
+        }
+      }
+    }
+    if (!formula.empty()) {
+      ws_.SetFormula(r, col, "=" + formula, value);
+    } else if (!value.IsEmpty()) {
+      ws_.SetValue(r, col, value);
+    }
+    if (s > 0 && s < styles_.size()) ws_.SetStyle(r, col, styles_[s]);
+    else if (s == 0 && !styles_.empty() && !(styles_[0] == CellStyle{}) && !value.IsEmpty())
+      ws_.SetStyle(r, col, styles_[0]);
+  }
+
+  void ReadPage(const pugi::xml_node& root) {
+    PageSetup& p = ws_.page_setup;
+    if (auto po = Child(root, "printOptions")) {
+      p.center_horizontally = ToBool(po.attribute("horizontalCentered"));
+      p.center_vertically = ToBool(po.attribute("verticalCentered"));
+    }
+    if (auto m = Child(root, "pageMargins")) {
+      p.left_margin = ToDouble(m.attribute("left").value(), p.left_margin);
+      p.right_margin = ToDouble(m.attribute("right").value(), p.right_margin);
+      p.top_margin = ToDouble(m.attribute("top").value(), p.top_margin);
+      p.bottom_margin = ToDouble(m.attribute("bottom").value(), p.bottom_margin);
+    }
+    if (auto ps = Child(root, "pageSetup")) {
+      if (std::string(ps.attribute("orientation").value()) == "landscape") p.orientation = PageOrientation::Landscape;
+      if (auto sc = ps.attribute("scale")) p.zoom = std::clamp(sc.as_int(), 10, 400);
+      if (auto ps_size = ps.attribute("paperSize")) p.paper_size = ps_size.as_int();
+      if (fit_to_page_) {
+        p.fit_to_pages_wide = ps.attribute("fitToWidth") ? ps.attribute("fitToWidth").as_int() : 1;
+        p.fit_to_pages_tall = ps.attribute("fitToHeight") ? ps.attribute("fitToHeight").as_int() : 1;
+      }
+    }
+    if (auto hf = Child(root, "headerFooter")) {
+      SplitHeaderFooter(Child(hf, "oddHeader").text().get(), p.left_header, p.center_header, p.right_header);
+      SplitHeaderFooter(Child(hf, "oddFooter").text().get(), p.left_footer, p.center_footer, p.right_footer);
+    }
+  }
+
+  Worksheet& ws_;
+  const std::vector<std::string>& strings_;
+  const std::vector<CellStyle>& styles_;
+  std::map<int, SharedFormula> shared_;
+  bool fit_to_page_ = false;
+};
+
+void ReadProperties(const Archive& a, Workbook& wb) {
+  if (auto data = a.Read("docProps/core.xml")) {
+    auto doc = ParseXml(a, "docProps/core.xml", *data);
+    auto root = doc.document_element();
+    const std::pair<const char*, const char*> map[] = {{"title", "Title"},     {"subject", "Subject"},
+                                                       {"creator", "Author"},  {"keywords", "Keywords"},
+                                                       {"description", "Comments"}, {"category", "Category"}};
+    for (auto [local, name] : map)
+      if (auto n = Child(root, local); n && *n.text().get()) wb.SetProperty(name, n.text().get());
+  }
+  if (auto data = a.Read("docProps/app.xml")) {
+    auto doc = ParseXml(a, "docProps/app.xml", *data);
+    auto root = doc.document_element();
+    for (const char* name : {"Company", "Manager"})
+      if (auto n = Child(root, name); n && *n.text().get()) wb.SetProperty(name, n.text().get());
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application* app) {
-  throw HostError("Opening '" + path + "' is not available in this build yet.");
+  Archive archive(path);
+  std::string workbook_part = "xl/workbook.xml";
+  for (const auto& [id, target] : ReadRels(archive, "")) {
+    (void)id;
+    if (target.find("workbook") != std::string::npos && target.size() > 4 &&
+        target.compare(target.size() - 4, 4, ".xml") == 0)
+      workbook_part = target;
+  }
+  auto wb_data = archive.Read(workbook_part);
+  if (!wb_data)
+    throw HostError("'" + path + "' is not an .xlsx workbook (it has no workbook part; it may be another kind of document).");
+  auto wb_doc = ParseXml(archive, workbook_part, *wb_data);
+  auto rels = ReadRels(archive, workbook_part);
+
+  std::string styles_part = "xl/styles.xml", strings_part = "xl/sharedStrings.xml";
+  for (const auto& [id, target] : rels) {
+    (void)id;
+    if (target.size() >= 10 && target.compare(target.size() - 10, 10, "styles.xml") == 0) styles_part = target;
+    if (target.find("sharedStrings") != std::string::npos) strings_part = target;
+  }
+  auto styles = ReadStyles(archive, styles_part);
+  auto strings = ReadSharedStrings(archive, strings_part);
+
+  auto wb = std::make_unique<Workbook>(app);
+  wb->set_path(std::filesystem::absolute(path).string());
+  auto root = wb_doc.document_element();
+  int active_tab = 0;
+  if (auto view = Child(Child(root, "bookViews"), "workbookView")) active_tab = view.attribute("activeTab").as_int();
+  std::vector<Sheet*> order;
+  auto sheets = Child(root, "sheets");
+  for (auto s : sheets.children()) {
+    if (std::strcmp(Local(s), "sheet") != 0) continue;
+    std::string name = s.attribute("name").value();
+    std::string rid = Attr(s, "id").value();
+    auto it = rels.find(rid);
+    if (name.empty() || it == rels.end() || !SheetNameProblem(name).empty() || wb->FindSheet(name)) continue;
+    const std::string& part = it->second;
+    Sheet* sheet = nullptr;
+    SheetPosition at_end = wb->SheetCount() ? SheetPosition::After(wb->SheetAt(wb->SheetCount())) : SheetPosition{};
+    if (part.find("chartsheets/") != std::string::npos) {
+      sheet = &wb->AddChartSheet(name, at_end);
+    } else if (part.find("worksheets/") != std::string::npos || archive.Has(part)) {
+      Worksheet& ws = wb->AddWorksheet(name, at_end);
+      sheet = &ws;
+      if (auto data = archive.Read(part)) {
+        auto doc = ParseXml(archive, part, *data);
+        SheetReader(ws, strings, styles).Read(doc.document_element());
+      }
+    } else {
+      continue;
+    }
+    std::string state = s.attribute("state").value();
+    if (state == "hidden") sheet->visibility = SheetVisibility::Hidden;
+    if (state == "veryHidden") sheet->visibility = SheetVisibility::VeryHidden;
+    order.push_back(sheet);
+  }
+  if (wb->SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets that can be read.");
+
+  // Print areas are workbook-level names.
+  ForChildren(Child(root, "definedNames"), "definedName", [&](pugi::xml_node n) {
+    if (std::string(n.attribute("name").value()) != "_xlnm.Print_Area") return;
+    if (!n.attribute("localSheetId")) return;
+    std::size_t idx = n.attribute("localSheetId").as_uint();
+    if (idx >= order.size() || order[idx]->kind() != SheetKind::Worksheet) return;
+    auto ref = ParseSheetReference(n.text().get());
+    if (ref) static_cast<Worksheet*>(order[idx])->page_setup.print_area = RangeAddress(ref->range, true);
+  });
+
+  ReadProperties(archive, *wb);
+  if (auto part = archive.Read(kModelPartName)) ApplyModelPart(*wb, *part);
+
+  Sheet* active = active_tab >= 0 && std::size_t(active_tab) < order.size() ? order[std::size_t(active_tab)] : nullptr;
+  if (!active || !active->IsVisible()) {
+    active = nullptr;
+    for (Sheet* s : order)
+      if (s->IsVisible()) { active = s; break; }
+  }
+  if (active) wb->Activate(*active);
+  wb->saved = true;
+  return wb;
 }
 
 }  // namespace velantis
