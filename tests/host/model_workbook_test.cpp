@@ -57,7 +57,8 @@ TEST(ModelWorkbook, NamesAreComparedWithoutRegardToCase) {
 
 TEST(ModelWorkbook, RejectsBadSheetNames) {
   Workbook wb;
-  for (const char* bad : {"", "a/b", "x[1]", "what?", "'quoted'", "this name is far longer than thirty-one"})
+  EXPECT_FALSE(SheetNameProblem("").empty());
+  for (const char* bad : {"a/b", "x[1]", "what?", "'quoted'", "this name is far longer than thirty-one"})
     EXPECT_THROW(wb.AddWorksheet(bad), HostError) << bad;
   EXPECT_EQ(wb.SheetCount(), 0);
   EXPECT_EQ(wb.AddWorksheet().name(), "Sheet1");
