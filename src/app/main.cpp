@@ -1,7 +1,51 @@
+// The velantis command line: one subcommand per menu item of the add-in, started through the
+// same menu controls, plus `new`, `options`, `language`, `macro`.
+
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
+#include "app/cli_commands.h"
+#include "app/cli_session.h"
+#include "host/settings_store.h"
+#include "host/version.h"
+
 int main(int argc, char** argv) {
-  CLI::App app{"Velantis: wind-resource analysis"};
-  CLI11_PARSE(app, argc, argv);
-  return 0;
+  using namespace velantis;
+  CLI::App app{"Velantis: wind-resource analysis of met-mast and lidar measurements.\n"
+               "Every command works on a Velantis workbook (.xlsx); `velantis new FILE.xlsx` "
+               "makes one."};
+  app.set_version_flag("--version", ProgramVersion());
+  GlobalCliOptions globals;
+  app.add_flag("--batch", globals.batch, "Never ask: every question takes its default answer");
+  app.add_flag("-y,--yes", globals.yes, "Answer Yes (or OK) to every question");
+  app.add_flag("-q,--quiet", globals.quiet, "Do not print progress texts");
+  app.require_subcommand(1);
+
+  std::vector<CliCommand> commands = DefineCliCommands(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return kExitUsage;
+  }
+
+  try {
+    for (CliCommand& command : commands) {
+      if (command.sub->parsed()) return command.run(globals);
+    }
+  } catch (const SettingsFileError& e) {
+    std::cerr << "[Velantis: Settings] " << e.what() << '\n';
+    return kExitStopped;
+  } catch (const std::exception& e) {
+    std::cerr << "[Velantis] The command stopped on an unexpected error: " << e.what() << '\n';
+    return kExitStopped;
+  }
+  return kExitUsage;
 }

@@ -1,0 +1,66 @@
+#include "app/cli_session.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "host/model/host_error.h"
+
+namespace velantis {
+
+CliSession::CliSession(ConsoleUiOptions options)
+    : ui_(options), settings_(SettingsStore::DefaultFile()), app_(ui_) {}
+
+void CliSession::ConnectAddin() {
+  // A damaged settings file stops the command here, once, before anything is changed.
+  settings_.RegKeyExists(kSettingsRoot, kSettingsKey);
+  connect_.OnConnection(app_, bars_, settings_);
+  for (const std::string& problem : connect_.connection_problems()) {
+    std::cerr << "velantis: " << problem << '\n';
+  }
+}
+
+bool CliSession::OpenWorkbook(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    Fail("The workbook file \"" + path + "\" does not exist.");
+    return false;
+  }
+  if (std::filesystem::is_directory(path, ec)) {
+    Fail("\"" + path + "\" is a folder, not a workbook file.");
+    return false;
+  }
+  try {
+    workbook_ = &app_.OpenWorkbook(path);
+  } catch (const std::exception& e) {
+    Fail("The workbook file \"" + path + "\" cannot be opened: " + e.what());
+    return false;
+  }
+  connect_.command_workbook_path = path;
+  return true;
+}
+
+int CliSession::ClickAndFinish(CommandBarControl* control, const std::string& what) {
+  if (control == nullptr) return Fail(what + " is not in the Velantis menu of this host.");
+  control->Execute();
+  return Finish(connect_.last_outcome());
+}
+
+int CliSession::Finish(CommandOutcome outcome) {
+  if (outcome != CommandOutcome::Done) return kExitStopped;
+  if (workbook_ != nullptr && !workbook_->path().empty()) {
+    try {
+      workbook_->Save();
+    } catch (const std::exception& e) {
+      return Fail("The workbook \"" + workbook_->path() + "\" could not be saved: " + e.what() +
+                  "\nThe file on disk was left as it was.");
+    }
+  }
+  return kExitDone;
+}
+
+int CliSession::Fail(const std::string& text) {
+  ui_.Message(text, "Velantis", MsgIcon::Critical);
+  return kExitStopped;
+}
+
+}  // namespace velantis

@@ -1,0 +1,54 @@
+#pragma once
+
+// One command of the command line: the console dialogs, the settings store, the host model with
+// its menu bar, and the connected add-in. Subcommands that stand for menu items click the same
+// menu controls that the desktop menu has.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "addin/connect.h"
+#include "host/command_bars.h"
+#include "host/console_ui.h"
+#include "host/model/application.h"
+#include "host/settings_store.h"
+
+namespace velantis {
+
+// Exit codes of the program.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitStopped = 1;
+inline constexpr int kExitUsage = 2;
+
+class CliSession {
+ public:
+  explicit CliSession(ConsoleUiOptions options);
+
+  ConsoleUi& ui() { return ui_; }
+  SettingsStore& settings() { return settings_; }
+  Application& app() { return app_; }
+  Connect& connect() { return connect_; }
+
+  // Connects the add-in (builds the menu); reports problems of the connection on the console.
+  void ConnectAddin();
+  // Opens an existing workbook and makes it active; false (after a message) when it cannot.
+  bool OpenWorkbook(const std::string& path);
+  // Clicks a menu control as the user would and turns the command's outcome into an exit code.
+  // After a completed command the open workbook is saved (atomically, over the original file).
+  int ClickAndFinish(CommandBarControl* control, const std::string& what);
+  // The exit code of an outcome, saving the workbook when the command completed.
+  int Finish(CommandOutcome outcome);
+  // Shows an error message box titled "Velantis" and gives kExitStopped.
+  int Fail(const std::string& text);
+
+ private:
+  ConsoleUi ui_;
+  SettingsStore settings_;
+  Application app_;
+  CommandBars bars_;
+  Connect connect_;
+  Workbook* workbook_ = nullptr;
+};
+
+}  // namespace velantis

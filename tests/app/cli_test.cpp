@@ -1,0 +1,86 @@
+// The velantis program as a user starts it: exit codes, messages, settings written.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "support/temp_folder.h"
+
+namespace velantis {
+namespace {
+
+struct Result {
+  int exit_code;
+  std::string output;  // standard output and error together
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  testing::TempFolder config;
+
+  Result Velantis(const std::string& arguments) {
+    const std::string command = "VELANTIS_CONFIG_DIR='" + config.path().string() + "' '" +
+                                VELANTIS_EXECUTABLE + "' " + arguments + " 2>&1 </dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  }
+};
+
+TEST_F(CliTest, HelpListsTheCommands) {
+  const Result r = Velantis("--help");
+  EXPECT_EQ(r.exit_code, 0);
+  for (const char* command : {"new", "run", "correlate", "super-correlate", "clear", "import",
+                              "options", "language", "convert", "macro", "--batch", "--yes"}) {
+    EXPECT_NE(r.output.find(command), std::string::npos) << command;
+  }
+  EXPECT_EQ(Velantis("run --help").exit_code, 0);
+}
+
+TEST_F(CliTest, UsageErrorsGiveTwo) {
+  EXPECT_EQ(Velantis("").exit_code, 2);
+  EXPECT_EQ(Velantis("run").exit_code, 2);
+  EXPECT_EQ(Velantis("language klingon").exit_code, 2);
+  EXPECT_EQ(Velantis("macro NoSuchRoutine book.xlsx").exit_code, 2);
+}
+
+TEST_F(CliTest, RunOnAMissingFileSaysSo) {
+  const Result r = Velantis("run '" + (config / "missing.xlsx").string() + "'");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.output.find("missing.xlsx\" does not exist"), std::string::npos) << r.output;
+}
+
+TEST_F(CliTest, LanguageGreekIsStoredAndAnnounced) {
+  const Result r = Velantis("language greek");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.output.find("[Velantis] Από το επόμενο τρέξιμο"), std::string::npos) << r.output;
+  EXPECT_NE(testing::TempFolder::ReadFile(config / "settings.json").find("\"GreekLanguage\": -1"),
+            std::string::npos);
+  const Result back = Velantis("language english");
+  EXPECT_NE(back.output.find("In the next run, Velantis will display the results in English."),
+            std::string::npos);
+}
+
+TEST_F(CliTest, ConverterAnswersAsItsHiddenMenuItem) {
+  const Result r = Velantis("convert");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.output.find("DVdatafiles"), std::string::npos) << r.output;
+}
+
+TEST_F(CliTest, DamagedSettingsFileStopsTheCommandAndStaysAsItWas) {
+  config.WriteFile("settings.json", "{ broken");
+  const Result r = Velantis("language greek");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.output.find("is damaged"), std::string::npos) << r.output;
+  EXPECT_EQ(testing::TempFolder::ReadFile(config / "settings.json"), "{ broken");
+}
+
+}  // namespace
+}  // namespace velantis
