@@ -392,7 +392,10 @@ class SheetReader {
       if (hi - lo > 1000 && !ToBool(c.attribute("hidden"))) hi = lo;  // "all other columns": standard width
       for (int col = lo; col <= hi; ++col) {
         if (auto w = c.attribute("width")) {
-          double width = ToDouble(w.value(), kDefaultColumnWidth);
+          // The file holds the width with the cell padding; the model holds characters.
+          double file_width = ToDouble(w.value(), kDefaultColumnWidth);
+          int pixels = int(((256 * file_width + std::trunc(128.0 / 7)) / 256) * 7);
+          double width = PixelsToColumnWidth(pixels);
           if (std::abs(width - ws_.standard_width) > 1e-6) ws_.SetColumnWidth(col, std::clamp(width, 0.0, 255.0));
         }
         if (ToBool(c.attribute("hidden"))) ws_.SetColumnHidden(col, true);
