@@ -156,6 +156,7 @@ VeskResult RunVesk(const WorkFolder& folder, const MastSpec& spec, const std::ve
   curveSpeed.resize(100);
   curvePower.resize(100);
   int32_t code = -7;
+  velantis2_set_working_folder(folder.path().c_str());
   vesk(r.polarSectorEdges.data(), r.polarTimeShare.data(), r.polarEnergyShare.data(), &sixtyFour,
        r.polarMeanSpeed.data(), polarMax.data(), polarGust.data(), settings.data(), &points, curveSpeed.data(),
        curvePower.data(), &r.startYear, &r.endYear, &r.maxLevels, &r.quantityCount, r.hourlyStats.data(),
