@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "support/fixed_columns.h"
+#include "vesk_harness.h"
+
+namespace velantis::engine::testing {
+namespace {
+
+using velantis::testing::FixedCount;
+using velantis::testing::FixedField;
+using velantis::testing::FreeFormatNumbers;
+using velantis::testing::HasCrLfLineEnds;
+using velantis::testing::ReadTextLines;
+
+constexpr int kSectors = 8;
+constexpr int kRecords = 432;  // three days of 10-minute steps
+
+// Three days of records with speeds 3..11.4 m/s, directions all round and a speed SDV.
+std::string MastData() {
+  std::ostringstream out;
+  for (int i = 0; i < kRecords; ++i) {
+    const double u = 3.0 + (i % 13) * 0.7;
+    out << StepStamp(i) << " " << u << " " << (i * 37) % 360 << " " << 0.12 * u << "\r\n";
+  }
+  return out.str();
+}
+
+MastSpec Mast(bool withSdv) {
+  MastSpec spec;
+  spec.columns[1] = {{3}};
+  spec.columns[2] = {{4}};
+  if (withSdv) spec.columns[3] = {{5}};
+  spec.heights = {40};
+  spec.start = "20210101000000";
+  spec.end = "20210103235000";
+  return spec;
+}
+
+bool IsAscii(const std::filesystem::path& path) {
+  for (const std::string& line : ReadTextLines(path)) {
+    for (char ch : line) {
+      if (static_cast<unsigned char>(ch) > 126) return false;
+    }
+  }
+  return true;
+}
+
+TEST(WritersThroughVesk, EveryFileOfTheSheetsIsWrittenInItsLayout) {
+  WorkFolder folder;
+  const auto data = folder.Write("mast.txt", MastData());
+  const VeskResult r = RunVesk(folder, Mast(true), {data}, DefaultSettings(kSectors));
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.settings[32], kRecords);
+  const std::pair<const char*, size_t> files[] = {
+      {"U_bin_stats.txt", kSectors * 26 + 26 + kSectors},
+      {"TI_bin_stats.txt", kSectors * 26 + 26 + kSectors},
+      {"TIhub_bin_stats.txt", kSectors * 26 + 26 + kSectors},
+      {"monthly_days_for_crane_works.txt", 12},
+      {"12dd.txt", 33 + 12 * 30},
+      {"12dd-hub.txt", 33},
+      {"Wasp.tab", 30},
+      {"Wasp-hh.tab", 30},
+      {"vesk.bar", kSectors},
+      {"vesk.12s", 12 * kSectors},
+      {"vesk.hou", 24},
+      {"vesk.12m", 288},
+      {"12months_stat.txt", 12},
+  };
+  for (const auto& [name, lines] : files) {
+    const auto path = folder.path() / name;
+    ASSERT_TRUE(std::filesystem::exists(path)) << name;
+    EXPECT_EQ(ReadTextLines(path).size(), lines) << name;
+    EXPECT_TRUE(HasCrLfLineEnds(path)) << name;
+    EXPECT_TRUE(IsAscii(path)) << name;
+  }
+  EXPECT_EQ(r.settings[59], 1.0f);
+
+  // Counts of the bin-by-sector grid sum to the run's valid records.
+  const auto bins = ReadTextLines(folder.path() / "U_bin_stats.txt");
+  int cells = 0;
+  for (int k = 0; k < kSectors * 26; ++k) cells += FixedCount(bins[static_cast<size_t>(k)], 21, 30);
+  EXPECT_EQ(cells, kRecords);
+
+  // The January distribution of all data sums to 1; the month's grand total is every record.
+  const auto dd = ReadTextLines(folder.path() / "12dd.txt");
+  double share = 0;
+  for (int b = 1; b <= 26; ++b) share += FixedField(dd[static_cast<size_t>(b)], 5, 13);
+  EXPECT_NEAR(share, 1.0, 1e-4);
+  EXPECT_EQ(FixedCount(dd[33 + 29], 6 * (kSectors + 1) - 1, 6 * (kSectors + 1) + 4), kRecords);
+
+  // Shares of time by sector sum to 1; WAsP frequencies to 100 percent.
+  double time = 0;
+  for (const auto& line : ReadTextLines(folder.path() / "vesk.bar")) time += FixedField(line, 31, 40);
+  EXPECT_NEAR(time, 1.0, 1e-5);
+  const auto tab = ReadTextLines(folder.path() / "Wasp.tab");
+  double percent = 0;
+  for (double f : FreeFormatNumbers(tab[3])) percent += f;
+  EXPECT_NEAR(percent, 100.0, 0.05);
+
+  // January's line of the monthly statistics is used and counts every record.
+  EXPECT_EQ(FixedField(ReadTextLines(folder.path() / "12months_stat.txt")[0], 4, 13), kRecords);
+  EXPECT_EQ(FreeFormatNumbers(ReadTextLines(folder.path() / "monthly_days_for_crane_works.txt")[0]).size(), 5u);
+}
+
+TEST(WritersThroughVesk, FilesOfAnEarlierRunThatThisRunDoesNotWriteAreRemoved) {
+  WorkFolder folder;
+  const auto data = folder.Write("mast.txt", MastData());
+  for (const char* stale : {"TI_bin_stats.txt", "TIhub_bin_stats.txt", "12dd-hub.txt", "Wasp-hh.tab"}) {
+    folder.Write(stale, "left by an earlier run\r\n");
+  }
+  std::vector<float> settings = DefaultSettings(kSectors);
+  settings[18] = 0;  // no power curve height: nothing at hub height
+  const VeskResult r = RunVesk(folder, Mast(false), {data}, settings);
+  ASSERT_EQ(r.code, 0);
+  for (const char* stale : {"TI_bin_stats.txt", "TIhub_bin_stats.txt", "12dd-hub.txt", "Wasp-hh.tab"}) {
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / stale)) << stale;
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "12dd.txt"));
+  EXPECT_EQ(r.settings[59], 0.0f);
+}
+
+}  // namespace
+}  // namespace velantis::engine::testing
