@@ -26,6 +26,7 @@
 #include "run/run_state.h"
 #include "sheets/direction_bar_charts.h"
 #include "sheets/distribution_chart_ranges.h"
+#include "sheets/polar_chart_tables.h"
 #include "sheets/tables_sheet.h"
 #include "sheets/time_pattern_sheets.h"
 #include "sheets/turbulence_sheet.h"
@@ -65,7 +66,7 @@ void ReadOnly(Application& app, RunState& s) {
 }
 
 // Step 28: the polar chart tables (subsystem 3).
-const OutputStep kPolarTables{"BuildPolarChartTables", nullptr};
+const OutputStep kPolarTables{"BuildPolarChartTables", BuildPolarChartTables};
 
 // Step 33, the sheet builders of the distribution and time-pattern subsystems, in order.
 const std::vector<OutputStep>& SheetBuilders() {
