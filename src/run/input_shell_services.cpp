@@ -1,20 +1,16 @@
 #include "run/input_shell_services.h"
 
-#include <cstdlib>
+#include "host/folders.h"
 
 namespace velantis {
 
 std::optional<std::string> SelectDataFolder(const RunContext& ctx) {
-  std::optional<std::string> folder =
-      ctx.ui().ChooseFolder("Velantis: Select the Folder of the ASCII Data files", "");
-  if (folder && folder->empty()) return std::nullopt;
+  std::string folder = Folders::SelectDataFolder(ctx.ui(), "");
+  if (folder.empty()) return std::nullopt;
   return folder;
 }
 
-bool Is64BitWindows() {
-  const char* value = std::getenv("ProgramW6432");
-  return value != nullptr && *value != '\0';
-}
+bool Is64BitWindows() { return Folders::Is64BitWindows(); }
 
 bool HasWrongDecimalSeparator(const RunContext& ctx, const std::string& raw) {
   const auto first = raw.find_first_not_of(' ');

@@ -1,0 +1,49 @@
+// The Run command, Clear Data and the power-curve routines as procedures of the add-in: the
+// menu items and the `velantis run` / `velantis clear` subcommands reach them by name.
+
+#include "addin/addin_procedures.h"
+#include "host/folders.h"
+#include "host/model/application.h"
+#include "host/settings_store.h"
+#include "run/input_power_curve.h"
+#include "run/input_run_preparation.h"
+#include "run/run_analysis.h"
+#include "run/run_state.h"
+
+namespace velantis {
+namespace {
+
+CommandOutcome StartRun(AddinContext& ctx, bool greek) {
+  RunState state;
+  const RunFolders folders{Folders::WorkingFolder(), Folders::LibraryFolder()};
+  const RunOutcome outcome = greek ? RunWithGreekResults(ctx.app, ctx.settings, state, folders)
+                                   : RunWithEnglishResults(ctx.app, ctx.settings, state, folders);
+  return outcome.completed ? CommandOutcome::Done : CommandOutcome::Stopped;
+}
+
+CommandOutcome RunEnglishEntry(AddinContext& ctx) { return StartRun(ctx, false); }
+CommandOutcome RunGreekEntry(AddinContext& ctx) { return StartRun(ctx, true); }
+
+CommandOutcome ClearDataEntry(AddinContext& ctx) {
+  return ClearResultSheets(ctx.app) ? CommandOutcome::Done : CommandOutcome::Stopped;
+}
+
+CommandOutcome ReadPowerCurveEntry(AddinContext& ctx) {
+  RunState state;
+  ReadPowerCurve(ctx.app, state);
+  return CommandOutcome::Done;
+}
+
+CommandOutcome PreparePowerCurveListEntry(AddinContext& ctx) {
+  PreparePowerCurveList(ctx.app);
+  return CommandOutcome::Done;
+}
+
+const ProcedureRegistration kRunEnglish("RunWithEnglishResults", &RunEnglishEntry);
+const ProcedureRegistration kRunGreek("RunWithGreekResults", &RunGreekEntry);
+const ProcedureRegistration kClearData("ClearResultSheets", &ClearDataEntry);
+const ProcedureRegistration kReadPowerCurve("ReadPowerCurve", &ReadPowerCurveEntry);
+const ProcedureRegistration kPreparePowerCurveList("PreparePowerCurveList", &PreparePowerCurveListEntry);
+
+}  // namespace
+}  // namespace velantis

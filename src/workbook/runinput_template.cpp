@@ -1,0 +1,233 @@
+#include "workbook/runinput_template.h"
+
+#include <string>
+#include <utility>
+
+#include "host/model/chart.h"
+#include "host/model/range.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "host/vb_date.h"
+
+namespace velantis {
+
+namespace {
+
+constexpr int kColU = 21;
+constexpr int kColAW = 49;
+constexpr int kColAY = 51;
+constexpr int kColAZ = 52;
+
+Worksheet& SheetOrNew(Workbook& wb, const std::string& name) {
+  if (Worksheet* ws = wb.FindWorksheet(name)) return *ws;
+  const std::vector<Sheet*> sheets = wb.Sheets();
+  if (sheets.empty()) return wb.AddWorksheet(name);
+  return wb.AddWorksheet(name, SheetPosition::After(*sheets.back()));
+}
+
+// Writes a value only into an empty cell.
+void Put(Worksheet& ws, int row, int col, const CellValue& value) {
+  if (ws.Value(row, col).IsEmpty() && ws.Formula(row, col).empty()) ws.SetValue(row, col, value);
+}
+
+void AddVelantisSheet(Workbook& wb) {
+  Worksheet& ws = SheetOrNew(wb, "Velantis");
+  Put(ws, 1, 1, "Velantis");
+}
+
+// Headings of the data-file table: row 2, quantity q in column q + 1, then gains and offsets.
+void AddDataFileTable(Worksheet& ws) {
+  static const char* const kQuantities[] = {
+      "Wind Speed",       "Wind Direction",   "Wind Speed SDV",   "Temperature",   "Solar Radiation",
+      "Gust Wind Speed",  "Air Pressure",     "Humidity",         "Flow Inclination", "Elec.Power",
+      "Rotor's RPM",      "Control Signal A", "Control Signal B", "Control Signal C", "Time",
+      "Date",             "Lines to Skip"};
+  Put(ws, 1, 1, "Data files and their columns (one file or file pattern per row, from row 3 down)");
+  Put(ws, 2, 1, "Data file (full path, or a pattern with * and ?)");
+  for (int q = 1; q <= 17; ++q) Put(ws, 2, q + 1, kQuantities[q - 1]);
+  static const int kWithCoefficients[] = {1, 2, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  Put(ws, 1, 23, "Correction coefficients (one per instrument, separated by ;)");
+  int col = 23;  // W
+  for (int q : kWithCoefficients) {
+    Put(ws, 2, col++, std::string("Gain ") + kQuantities[q - 1]);
+    Put(ws, 2, col++, std::string("Offset ") + kQuantities[q - 1]);
+  }
+  ws.GetRange(2, 1, 2, 48).SetBold();
+  ws.GetRange(3, 1, 200, 48).SetNumberFormat("@");
+  if (ws.ColumnWidths().count(1) == 0) ws.SetColumnWidth(1, 48);
+}
+
+// Column U: labels in T, values in U (T2 is left to the version stamp).
+void AddAnalysisConstants(Worksheet& ws) {
+  struct Constant {
+    int row;
+    const char* label;
+    CellValue value;
+    const char* format;
+  };
+  const Constant constants[] = {
+      {3, "Title (first line)", CellValue(), "@"},
+      {4, "Title (second line)", CellValue(), "@"},
+      {6, "Start of the analysis", DateSerial(2021, 1, 1), "dd/mm/yyyy hh:mm"},
+      {7, "End of the analysis", DateSerial(2021, 12, 31) + TimeSerial(23, 50, 0), "dd/mm/yyyy hh:mm"},
+      {9, "Time step of the records [min]", 10, "General"},
+      {10, "Calm threshold [m/s]", 0.5, "0.0"},
+      {11, "Number of direction sectors", 16, "0"},
+      {14, "Anemometer heights [m], one per anemometer, separated by ;", CellValue(), "@"},
+      {15, "Site elevation above sea level [m]", 0, "0"},
+      {18, "Reference wind speed of the turbulence tables [m/s]", 15, "0.0"},
+      {19, "Half width of the turbulence speed band [m/s]", 0.5, "0.0"},
+      {22, "Wind shear coefficient (power law)", 0.143, "0.000"},
+      {25, "Range: lower limit", 0, "General"},
+      {26, "Range: upper limit", 0, "General"},
+      {29, "Uncertainty of the mean wind speed (instrument)", 0, "General"},
+      {30, "Logger input range", 0, "General"},
+      {31, "Logger resolution [bits]", 0, "General"},
+      {34, "Correlation series file (optional)", CellValue(), "@"},
+      {37, "Export file (optional)", CellValue(), "@"},
+  };
+  for (const Constant& c : constants) {
+    Put(ws, c.row, kColU - 1, c.label);
+    const bool was_empty = ws.Value(c.row, kColU).IsEmpty();
+    Put(ws, c.row, kColU, c.value);
+    if (was_empty) ws.Cells(c.row, kColU).SetNumberFormat(c.format);
+  }
+  if (ws.ColumnWidths().count(kColU - 1) == 0) ws.SetColumnWidth(kColU - 1, 52);
+  if (ws.ColumnWidths().count(kColU) == 0) ws.SetColumnWidth(kColU, 22);
+}
+
+// AW: option, air-density method, selected curve and the curve list; AZ: densities and lapse rate.
+void AddPowerCurveAndDensityInputs(Worksheet& ws, const Worksheet& curves) {
+  Put(ws, 6, kColAW + 1, "Option of the analysis");
+  Put(ws, 6, kColAW, 0);
+  Put(ws, 11, kColAW + 1, "Air density: 1 from the elevation, 2 from lapse rate and temperature, 3 monthly");
+  Put(ws, 11, kColAW, 1);
+  Put(ws, 20, kColAW + 1, "Selected power curve");
+  Put(ws, 20, kColAW, 1);
+  for (int k = 1; k <= 128; ++k) {
+    if (ws.Formula(20 + k, kColAW).empty()) {
+      const std::string r = "PowerCurve!R1C" + std::to_string(2 * k - 1);
+      // The value the formula shows: the curve's name, or "" when it has none.
+      const CellValue name = curves.Value(1, 2 * k - 1);
+      const bool named = name.AsText().find_first_not_of(' ') != std::string::npos;
+      ws.SetFormulaR1C1(20 + k, kColAW, "=IF(TRIM(" + r + ")<>\"\"," + r + ",\"\")",
+                        named ? name : CellValue(""));
+    }
+  }
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  Put(ws, 2, kColAY, "Mean air density [kg/m3]");
+  for (int m = 1; m <= 12; ++m) {
+    Put(ws, 2 + m, kColAY, kMonths[m - 1]);
+    Put(ws, 2 + m, kColAZ, 1.225);
+  }
+  Put(ws, 16, kColAY, "Lapse rate \u0393 [K/km]");
+  Put(ws, 16, kColAZ, 6.5);
+  Put(ws, 17, kColAY, "Mean temperature \u0398mean [\u00B0C]");
+  Put(ws, 17, kColAZ, 15);
+}
+
+void AddDropDownsAndChart(Worksheet& ws) {
+  const double left = ws.ColumnLeft(kColAW + 3);
+  if (!ws.FindShape("Drop Down 3") && !ws.FindShape("SelectPC")) {
+    Shape& pc = ws.AddDropDown("Drop Down 3", left, ws.RowTop(20), 160, 16);
+    pc.drop_down.list_fill_range = "AW21:AW151";
+    pc.drop_down.linked_cell = "AW20";
+    pc.drop_down.on_action = "ThisWorkBook.PowerCurveCopy";
+    pc.drop_down.value = 1;
+  }
+  if (!ws.FindShape("Drop Down 5") && !ws.FindShape("SelectWBL")) {
+    ws.AddDropDown("Drop Down 5", left, ws.RowTop(6), 160, 16);
+  }
+  if (!ws.FindShape("Drop Down 8") && !ws.FindShape("SelectAD")) {
+    Shape& ad = ws.AddDropDown("Drop Down 8", left, ws.RowTop(11), 160, 16);
+    ad.drop_down.items = {"Site elevation", "Lapse rate and mean temperature", "Monthly densities"};
+    ad.drop_down.linked_cell = "AW11";
+    ad.drop_down.value = 1;
+  }
+  if (!ws.FindChart("Chart 1")) {
+    ChartObject& object = ws.AddChart(ws.ColumnLeft(kColAW + 3), ws.RowTop(24), 360, 220, "Chart 1");
+    object.chart.type = ChartType::XYScatterLines;
+    Series& s = object.chart.AddSeries();
+    s.categories = SeriesSource{SheetRangeRef{"PowerCurve", RangeRef::Block(6, 1, 105, 1)}, {}, {}};
+    s.values = SeriesSource{SheetRangeRef{"PowerCurve", RangeRef::Block(6, 2, 105, 2)}, {}, {}};
+    object.chart.title.Set("Power curve");
+    object.chart.legend.visible = false;
+  }
+}
+
+void AddPowerCurveSheet(Workbook& wb) {
+  Worksheet& ws = SheetOrNew(wb, "PowerCurve");
+  if (!ws.Value(1, 1).IsEmpty() || !ws.Value(1, 3).IsEmpty()) return;
+  struct Curve {
+    const char* name;
+    double hub;
+    const char* control;
+    std::vector<double> power;  // kW at 3, 4, ... m/s
+  };
+  const Curve curves[] = {
+      {"Generic 2MW pitch", 80, "pitch",
+       {20, 90, 200, 360, 580, 860, 1180, 1500, 1760, 1920, 1980, 2000, 2000, 2000, 2000, 2000, 2000, 2000,
+        2000, 2000, 2000, 2000, 2000}},
+      {"Generic 600kW stall", 50, "stall",
+       {5, 30, 75, 135, 210, 300, 390, 470, 530, 570, 590, 600, 595, 585, 575, 565, 555, 545, 535, 525, 515,
+        505, 495}},
+  };
+  int c = 1;
+  for (const Curve& curve : curves) {
+    ws.SetValue(1, c, curve.name);
+    ws.SetValue(2, c, "Hub height [m]");
+    ws.SetValue(2, c + 1, curve.hub);
+    ws.SetValue(4, c, "Control");
+    ws.SetValue(4, c + 1, curve.control);
+    ws.SetValue(5, c, "Wind speed [m/s]");
+    ws.SetValue(5, c + 1, "Power [kW]");
+    for (std::size_t j = 0; j < curve.power.size(); ++j) {
+      ws.SetValue(6 + int(j), c, 3.0 + double(j));
+      ws.SetValue(6 + int(j), c + 1, curve.power[j]);
+    }
+    c += 2;
+  }
+}
+
+}  // namespace
+
+void AddRunInputTemplateParts(Workbook& wb) {
+  AddVelantisSheet(wb);
+  Worksheet& input = SheetOrNew(wb, "Input");
+  AddDataFileTable(input);
+  AddAnalysisConstants(input);
+  AddPowerCurveSheet(wb);
+  AddPowerCurveAndDensityInputs(input, wb.GetWorksheet("PowerCurve"));
+  AddDropDownsAndChart(input);
+  for (const char* name : {"Results", "Weibull", "12pie"}) SheetOrNew(wb, name);
+  Worksheet& temp = SheetOrNew(wb, "TempData");
+  temp.visibility = SheetVisibility::Hidden;
+}
+
+void SetSampleMastInputs(Workbook& wb, const SampleMastInputs& sample) {
+  Worksheet& ws = wb.GetWorksheet("Input");
+  ws.SetValue(3, 1, sample.data_file);
+  const std::pair<int, const std::string*> columns[] = {
+      {2, &sample.speed_columns},       {3, &sample.direction_columns}, {4, &sample.sdv_columns},
+      {5, &sample.temperature_column},  {7, &sample.gust_columns},      {8, &sample.pressure_column},
+      {9, &sample.humidity_column},     {16, &sample.time_column},      {17, &sample.date_column},
+      {18, &sample.lines_to_skip}};
+  for (const auto& [col, text] : columns) ws.SetValue(3, col, *text);
+  std::string heights;
+  for (double h : sample.heights) {
+    if (!heights.empty()) heights += ";";
+    heights += CellValue(h).AsText();
+  }
+  ws.SetValue(3, kColU, "Sample met mast");
+  ws.SetValue(4, kColU, std::to_string(sample.year));
+  ws.SetValue(6, kColU, DateSerial(sample.year, 1, 1));
+  ws.SetValue(7, kColU, DateSerial(sample.year, 12, 31) + TimeSerial(23, 50, 0));
+  ws.Cells(6, kColU).SetNumberFormat("dd/mm/yyyy hh:mm");
+  ws.Cells(7, kColU).SetNumberFormat("dd/mm/yyyy hh:mm");
+  ws.SetValue(9, kColU, sample.time_step_minutes);
+  ws.SetValue(14, kColU, heights);
+  ws.SetValue(15, kColU, sample.site_elevation);
+}
+
+}  // namespace velantis
