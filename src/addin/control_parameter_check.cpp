@@ -1,0 +1,330 @@
+#include "addin/control_parameter_check.h"
+
+#include "host/host_locale.h"
+#include "host/model/application.h"
+#include "host/settings_store.h"
+#include "host/ui.h"
+#include "host/vb_text.h"
+
+namespace velantis {
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+std::string Trim(const std::string& s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// The first n characters (code points) of a UTF-8 text.
+std::string Utf8Prefix(const std::string& s, size_t n) {
+  size_t i = 0;
+  size_t count = 0;
+  while (i < s.size() && count < n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+    ++count;
+  }
+  return s.substr(0, std::min(i, s.size()));
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+struct Block {
+  ControlTexts values;
+  int mismatches = 0;
+  int differing = 0;
+  std::string list;
+  int red = 0;
+};
+
+struct Sheets {
+  Worksheet* input = nullptr;
+  Worksheet* temp_data = nullptr;
+};
+
+Sheets FindSheets(Application& app) {
+  Sheets s;
+  if (Workbook* wb = app.ActiveWorkbook()) {
+    s.input = wb->FindWorksheet("Input");
+    s.temp_data = wb->FindWorksheet("TempData");
+  }
+  return s;
+}
+
+// The value of a cell as the check reads it: numbers in the locale's ordinary text form.
+std::string ValueText(const Worksheet* sheet, int row, int col, const Locale& locale) {
+  if (sheet == nullptr) return "";
+  const CellValue v = sheet->Value(row, col);
+  if (v.IsNumber()) return ControlNumberText(v.Number(), locale);
+  if (v.IsBool()) return v.Bool() ? "True" : "False";
+  return v.AsText();
+}
+
+void SelectCell(Application& app, Worksheet* sheet, int row, int col) {
+  if (sheet == nullptr) return;
+  sheet->workbook().Activate(*sheet);
+  sheet->Cells(row, col).Select();
+}
+
+constexpr int kColBB = 54, kColBC = 55, kColBO = 67, kColBP = 68;
+
+void Count(Block& block, int r, const std::string& value, bool label_matched,
+           const ControlTexts& defaults, const ControlParameterTableTexts& table) {
+  block.values[static_cast<size_t>(r)] = value;
+  if (value != defaults[static_cast<size_t>(r)]) {
+    ++block.differing;
+    if (label_matched) block.list += table.labels[static_cast<size_t>(r)] + " = " + value + kCrLf;
+  }
+}
+
+// The first parameter row whose value is empty or not a number, or -1.
+int FirstNonNumericRow(const ControlTexts& values, const Locale& locale) {
+  for (int r = 0; r < kControlParameterRows; ++r) {
+    if (IsParameterRow(r) && !ParseLocaleNumber(values[static_cast<size_t>(r)], locale)) return r;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool HasWrongDecimalSeparator(const std::string& text, const std::string& D, const std::string& T) {
+  const std::string s = Trim(text);
+  const long L = static_cast<long>(s.size());
+  const std::string O = D == "." ? "," : (D == "," ? "." : "");
+  auto last = [&](const std::string& what) -> long {
+    if (what.empty()) return 0;
+    const size_t at = s.rfind(what);
+    return at == std::string::npos ? 0 : static_cast<long>(at) + 1;
+  };
+  const long pD = last(D), pT = last(T), pO = last(O), pB = last(" ");
+  if (pD == 0 && pT == 0 && pO == 0) return false;
+  if (pO > 0 && O != T) return true;
+  if (pB > 0 && T != " ") return true;
+  if (pT > pD && pD > 0) return true;
+  return (L < 5 && pT > 0) || (L - pT < 3 && pT > 0) || (pD - pT < 4 && pT > 0 && pD > 0);
+}
+
+int ParameterCountOfVersion(float v) {
+  if (v == 4.35f) return 64;
+  if (v >= 4.31f && v <= 4.34f) return 63;
+  if (v == 4.3f) return 62;
+  if (v >= 4.15f && v <= 4.29f) return 61;
+  if (v == 4.14f) return 60;
+  if (v == 4.12f) return 59;
+  if (v >= 4.08f && v <= 4.11f) return 53;
+  if (v >= 3.83f && v <= 3.89f) return 52;
+  return 0;
+}
+
+std::string ControlCheckMessages::WrongSeparator(bool greek) {
+  return greek ? "Λανθασμένη παράμετρος (λάθος υποδιαστολή)"
+               : "Invalid parameter (wrong decimal separator)";
+}
+
+std::string ControlCheckMessages::NotANumber(bool greek, const std::string& label) {
+  return greek ? "Λανθασμένη παράμετρος (δεν είναι αριθμός):" + std::string(kCrLf) + label
+               : "Invalid parameter (not a number):" + std::string(kCrLf) + label;
+}
+
+std::string ControlCheckMessages::InputDiffers(bool greek, int count, const std::string& list) {
+  const std::string n = Str(count);
+  const std::string crlf2 = std::string(kCrLf) + kCrLf;
+  if (greek) {
+    return "Στο φύλλο 'Input' υπάρχουν" + n +
+           " διαφορετικές παράμετροι από τις προεπιλεγμένες του Velantis:" + crlf2 + list + crlf2 +
+           "Θα συνεχίσετε ;";
+  }
+  return "The 'Input' sheet contains" + n + " parameters different that the default ones:" + crlf2 +
+         list + crlf2 + "Continue ?";
+}
+
+std::string ControlCheckMessages::PreviousDiffers(bool greek, int count, const std::string& list) {
+  const std::string n = Str(count);
+  const std::string crlf = kCrLf;
+  const std::string crlf2 = crlf + crlf;
+  if (greek) {
+    return "Το τελευταίο τρέξιμο του αρχείου έγινε με" + n +
+           " διαφορετικές παραμέτρους (Advanced Options) από τις προεπιλεγμένες του Velantis "
+           "(επιλέξτε 'Ακύρωση' για να τις ξαναδείτε...)" +
+           crlf2 + list + crlf2 + "Θα κρατήσετε τις παλαιές σας επιλογές ;" + crlf2 +
+           "παλαιές = Ναι" + crlf + "προεπιλεγμένες = Όχι" + crlf + "Επιστροφή = Ακύρωση";
+  }
+  return "Last time this file was run, it used" + n +
+         " parameters different that the default ones (choose 'Cancel' to see them...)" + crlf2 +
+         list + crlf2 + "Keep the previous 'Advanced Options' values and run ?" + crlf2 +
+         "previous parameters = Yes" + crlf + "default parameters = No" + crlf +
+         "abort execution = Cancel";
+}
+
+std::string ControlCheckMessages::OlderVersion(bool greek) {
+  const std::string crlf2 = std::string(kCrLf) + kCrLf;
+  if (greek) {
+    return "Το τελευταίο τρέξιμο του αρχείου έγινε με παλιότερη έκδοση του Velantis που είχε "
+           "λιγότερες επιλογές στα 'Advanced Options'. " +
+           crlf2 +
+           "Eπιλέξτε 'Ακύρωση' για να σταματήσετε το τρέξιμο και να τις ξαναδείτε, αλλιώς το "
+           "τρέξιμο θα γίνει με τις προεπιλεγμένες της καινούργιας έκδοσης." +
+           crlf2 + "Θα συνεχίσετε με τις προεπιλεγμένες παραμέτρους της καινούργιας έκδοσης ;";
+  }
+  return "This file was run with a previous Velantis version, which was using a different number "
+         "of 'Advanced Options'. " +
+         crlf2 +
+         "Choose 'Cancel' to stop and see them again or 'OK' to continue and run with the default "
+         "ones of this version.";
+}
+
+void CheckControlParameters(const ControlParameterContext& ctx, bool& abort, bool from_input) {
+  Application& app = ctx.app;
+  Ui& ui = app.ui();
+  const ControlParameterTableTexts table = BuildControlParameterTable();
+  const ControlTexts defaults = ControlParameterDefaults(ctx.locale);
+  const Sheets sheets = FindSheets(app);
+  abort = false;
+
+  auto install_defaults = [&] {
+    StoreDefaultControlParameters(ctx.settings, ctx.locale);
+    ctx.settings.Write("ControlParameters", RegValueText(ctx.settings.Read("DefControlParameters")));
+  };
+  auto show_temp_data = [&] {
+    if (sheets.temp_data == nullptr) return;
+    sheets.temp_data->workbook().Activate(*sheets.temp_data);
+    sheets.temp_data->Cells(1, kColBO).Select();
+  };
+  // Stores a block; a parameter row without a number is refused with its cell selected.
+  auto store = [&](const ControlTexts& values, Worksheet* sheet, int value_col,
+                   const std::vector<int>* sheet_rows) {
+    const int bad = FirstNonNumericRow(values, ctx.locale);
+    if (bad >= 0) {
+      ui.Message(ControlCheckMessages::NotANumber(ctx.greek_results, table.labels[static_cast<size_t>(bad)]),
+                 kWrongInputTitle, MsgIcon::Critical);
+      const int row = sheet_rows != nullptr ? (*sheet_rows)[static_cast<size_t>(bad)] : bad + 2;
+      if (row > 0) SelectCell(app, sheet, row, value_col);
+      abort = true;
+      return;
+    }
+    ctx.settings.Write("ControlParameters", JoinControlParameters(values));
+  };
+
+  // Step 1: the Input block.
+  Block input;
+  for (int r = 0; r < kControlParameterRows; ++r) {
+    const std::string value = ValueText(sheets.input, r + 2, kColBC, ctx.locale);
+    if (HasWrongDecimalSeparator(value, ctx.locale.decimal_separator,
+                                 ctx.locale.thousands_separator)) {
+      ui.Message(ControlCheckMessages::WrongSeparator(ctx.greek_results), kWrongInputTitle,
+                 MsgIcon::Critical);
+      SelectCell(app, sheets.input, r + 2, kColBC);
+      abort = true;
+      return;
+    }
+    const std::string label = ValueText(sheets.input, r + 2, kColBB, ctx.locale);
+    const std::string& table_label = table.labels[static_cast<size_t>(r)];
+    bool mismatch;
+    if (Trim(label).empty()) {
+      mismatch = !table_label.empty();
+    } else {
+      mismatch = !StartsWith(table_label, Utf8Prefix(label, 10));
+    }
+    if (mismatch) ++input.mismatches;
+    Count(input, r, value, !mismatch, defaults, table);
+  }
+  const bool input_valid = input.mismatches == 0;
+
+  // Step 2.
+  if (from_input) {
+    if (input_valid) {
+      store(input.values, sheets.input, kColBC, nullptr);
+    } else {
+      install_defaults();
+    }
+    return;
+  }
+
+  // Step 3.
+  if (input_valid) {
+    if (input.differing > 0) {
+      const MsgAnswer answer =
+          ui.Message(ControlCheckMessages::InputDiffers(ctx.greek_results, input.differing, input.list),
+                     kWarningTitle, MsgIcon::Information, MsgButtons::OkCancel);
+      if (answer != MsgAnswer::Ok) {
+        abort = true;
+        return;
+      }
+    }
+    store(input.values, sheets.input, kColBC, nullptr);
+    return;
+  }
+
+  // Step 4: the TempData block.
+  Block temp;
+  for (int r = 0; r < kControlParameterRows; ++r) {
+    const std::string label = ValueText(sheets.temp_data, r + 2, kColBO, ctx.locale);
+    const bool mismatch = !Trim(label).empty() &&
+                          !StartsWith(table.labels[static_cast<size_t>(r)], Utf8Prefix(label, 10));
+    if (mismatch) ++temp.mismatches;
+    Count(temp, r, ValueText(sheets.temp_data, r + 2, kColBP, ctx.locale), !mismatch, defaults, table);
+    if (sheets.temp_data != nullptr) {
+      const Colour& colour = sheets.temp_data->Style(r + 2, kColBP).font.colour;
+      if (!colour.IsAutomatic() && colour.Resolve() == 255) ++temp.red;
+    }
+  }
+  auto ask_previous = [&](const Block& block, const std::vector<int>* sheet_rows) {
+    const MsgAnswer answer =
+        ui.Message(ControlCheckMessages::PreviousDiffers(ctx.greek_results, block.differing, block.list),
+                   kWarningTitle, MsgIcon::Question, MsgButtons::YesNoCancel);
+    if (answer == MsgAnswer::Yes) {
+      store(block.values, sheets.temp_data, kColBP, sheet_rows);
+    } else if (answer == MsgAnswer::No) {
+      install_defaults();
+    } else {
+      show_temp_data();
+      abort = true;
+    }
+  };
+  if (temp.mismatches == 0 && temp.red > 0) {
+    ask_previous(temp, nullptr);
+    return;
+  }
+  if (temp.red == 0) {
+    install_defaults();
+    return;
+  }
+  if (ctx.previous_addin_version >= 3.83f) {
+    // Step 5: map the block of an earlier version by ID.
+    const int n = ParameterCountOfVersion(ctx.previous_addin_version);
+    Block mapped;
+    std::vector<int> sheet_rows(kControlParameterRows, 0);
+    int k = 0;
+    for (int r = 0; r < kControlParameterRows; ++r) {
+      std::string value;
+      if (table.ids[static_cast<size_t>(r)] < n) {
+        value = ValueText(sheets.temp_data, k + 2, kColBP, ctx.locale);
+        sheet_rows[static_cast<size_t>(r)] = k + 2;
+        ++k;
+      } else {
+        value = defaults[static_cast<size_t>(r)];
+      }
+      Count(mapped, r, value, true, defaults, table);
+    }
+    if (mapped.differing > 0) {
+      ask_previous(mapped, &sheet_rows);
+    } else {
+      install_defaults();
+    }
+    return;
+  }
+  const MsgAnswer answer = ui.Message(ControlCheckMessages::OlderVersion(ctx.greek_results),
+                                      kWarningTitle, MsgIcon::Question, MsgButtons::OkCancel, 2);
+  if (answer == MsgAnswer::Ok) {
+    install_defaults();
+  } else {
+    show_temp_data();
+    abort = true;
+  }
+}
+
+}  // namespace velantis

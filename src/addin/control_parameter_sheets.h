@@ -1,0 +1,20 @@
+#pragma once
+
+// The two sheet copies of the control parameters in force: TempData!BO1:BQ66 (what the results
+// were computed with) and the Advanced Options block Input!BB1:BD66 (where the user edits them
+// for the next run). A value that differs from its default is red.
+
+#include "host/locale.h"
+
+namespace velantis {
+
+class Workbook;
+class SettingsStore;
+
+// Writes the TempData block (first) and/or the Input block of `workbook` from ControlParameters.
+// A missing sheet is skipped; false when a block could not be written.
+bool WriteControlParametersToSheets(Workbook& workbook, SettingsStore& settings,
+                                    const Locale& locale, bool greek_results, bool to_temp_data,
+                                    bool to_input);
+
+}  // namespace velantis

@@ -1,0 +1,160 @@
+#include "addin/control_parameters.h"
+
+#include "host/host_locale.h"
+#include "host/settings_store.h"
+#include "host/vb_text.h"
+
+namespace velantis {
+namespace {
+
+constexpr std::nullopt_t kNone = std::nullopt;
+
+const std::array<ControlParameterRow, kControlParameterRows> kTable = {{
+    {0, " GENERAL CHECKS", kNone, -1},
+    {60, "Enable General checks (0=no, 1=yes):", 1, 366},
+    {1, "Reject Wind Speed data, if less than [m/s]:", 0, 220},
+    {2, "Reject Wind Speed data, if greater than [m/s]:", 90, 221},
+    {3, "Reject Wind Direction data, if less than [deg]:", -360, 222},
+    {4, "Reject Wind Direction data, if greater than [deg]:", 720, 223},
+    {5, "Reject identical Wind Dir. data for 3 successive time steps (0=no, 1=yes)", 1, 287},
+    {6, "Reject Gust Wind Speed data, if less than [m/s]:", 0, 224},
+    {7, "Reject Gust Wind Speed data, if greater than [m/s]:", 90, 225},
+    {8, "Check if Gust is greater than Average Wind Speed (0=no, 1=yes)", 1, 226},
+    {9, "Reject Usdv data, if Turb.Intensity is less than [%]:", 0, 227},
+    {10, "Reject Usdv data, if Turb.Intensity is greater than [%]:", 100, 228},
+    {64, "Detect icing conditions according Measnet: temp<2° while RelHum>80% (0=no, 1=yes):", 1, 61},
+    {11, "Reject successive data with identical wind speeds and Usdv=0 (0=no, 1=yes):", 1, 288},
+    {53, "If temperature is measured, then enable the above option only above [degC]:", 8, 352},
+    {54, "Reject wind speed data above calms, if (Umax-Umin) / Usdv is less than:", 3, 333},
+    {55, "Reject wind speed data above calms, if (Umax-Umin) / Usdv is greater than:", 9, 334},
+    {12, "Reject Temperature data, if less than [degC]:", -40, 229},
+    {13, "Reject Temperature data, if greater than [degC]:", 60, 230},
+    {14, "Reject Control Signal A data, if less than :", 0.1, 293},
+    {15, "Reject Control Signal A data, if greater than :", 999, 294},
+    {16, "Reject Control Signal B data, if less than :", 0, 296},
+    {17, "Reject Control Signal B data, if greater than :", 99, 297},
+    {18, "Reject Control Signal C data, if less than :", -0.4, 298},
+    {19, "Reject Control Signal C data, if greater than :", 0.4, 299},
+    {20, "", kNone, -1},
+    {21, " SPIKE DETECTION", kNone, -1},
+    {22, "Successive Mean Wind Speed 'peaks' greater than [m/s]:", 10, 185},
+    {23, "Successive Gust Wind Speed 'peaks' greater than [m/s]:", 13, 186},
+    {62, "Successive Wind Direction 'peaks' greater than [deg]:", 45, 50},
+    {24, "", kNone, -1},
+    {25, " VERTICAL PROFILE CHECKS", kNone, -1},
+    {26, "Enable Verical Profile checks (0=no, 1=yes):", 1, 295},
+    {27, "Warn if Mean Wind Speed ratio U2/U1 is greater than :", 1.2, 235},
+    {28, "Reject if Mean Wind Speed ratio U2/U1 is greater than :", 1.5, 236},
+    {29, "Warn if Gust Wind Speed ratio U2/U1 is greater than :", 1.8, 237},
+    {30, "Reject if Gust Wind Speed ratio U2/U1 is greater than :", 2, 238},
+    {31, "For 0<U<5 multiply the above ratios by:", 2.5, 239},
+    {32, "For 5<U<10 multiply the above ratios by:", 2, 240},
+    {33, "For 10<U<15 multiply the above ratios by:", 1.5, 241},
+    {34, "For 15<U multiply the above ratios by:", 1, 242},
+    {35, "Warn if Mean Wind Direction diff. is greater than [deg]:", 25, 247},
+    {36, "Reject if Mean Wind Direction diff. is greater than [deg]:", 45, 248},
+    {56, "Reject wind dir. data above calms, if σDIR-σDIRref > αU^β (coef. α):", 60, 356},
+    {57, "Reject wind dir. data above calms, if σDIR-σDIRref > αU^β (coef. β):", -0.5, 357},
+    {37, "", kNone, -1},
+    {38, " MISCALLENEOUS", kNone, -1},
+    {61, "Remove Seasonal Bias (0=no, 1=yes):", 1, 46},
+    {63, "Minimum hours of data, when binning data [h]:", 1, 60},
+    {39, "Min. monthly completeness when using the 12 monthly distributions [%]:", 30, 249},
+    {40, "Wind Shear: Reject values of α (power law coef.), if R2 is less than:", 0.95, 218},
+    {41, "Segment Length for calc. of Spectra and Autocorrelations [days]:", 15, 291},
+    {42, "Allow the time interval between consecutive time steps to differ up to [%]:", 6, 292},
+    {58, "Reject data if less than one time step separates them from the previous ones (0=no, 1=yes):", 1, 346},
+    {43, "Assume that Control Signal A holds wind Dir. SDV values (0=no, 1=yes):", 1, 323},
+    {52, "Assume that Control Signal B holds Min.wind speed values (0=no, 1=yes):", 1, 324},
+    {59, "Enable detrending for TIs (0=no, 1=yes):", 0, 359},
+    {44, "", kNone, -1},
+    {45, " IN-SITU COMPARISON OF ANEMOMETERS", kNone, -1},
+    {46, "Min. wind speed bin [m/s] :", 4, 300},
+    {47, "Max. wind speed bin [m/s] :", 12, 301},
+    {48, "Automatically use the privailed sector (0=no, 1=yes)", 1, 302},
+    {49, "If NOT automatic, then Min. direction [deg]:", 0, 303},
+    {50, "If NOT automatic, then Max. direction [deg]:", 360, 304},
+    {51, "Number of days (both for evaluation and application periods):", 56, 305},
+}};
+
+}  // namespace
+
+const std::array<ControlParameterRow, kControlParameterRows>& ControlParameterTable() {
+  return kTable;
+}
+
+ControlRowKind RowKind(int row) {
+  const ControlParameterRow& r = kTable.at(static_cast<size_t>(row));
+  if (r.slot >= 0) return ControlRowKind::Parameter;
+  return r.label[0] == ' ' ? ControlRowKind::Section : ControlRowKind::Blank;
+}
+
+std::string ControlNumberText(double value, const Locale& locale) {
+  return DoubleText(value, locale);
+}
+
+ControlParameterTableTexts BuildControlParameterTable() {
+  ControlParameterTableTexts t;
+  for (int r = 0; r < kControlParameterRows; ++r) {
+    t.labels[static_cast<size_t>(r)] = kTable[static_cast<size_t>(r)].label;
+    t.ids[static_cast<size_t>(r)] = kTable[static_cast<size_t>(r)].id;
+  }
+  return t;
+}
+
+ControlTexts ControlParameterDefaults(const Locale& locale) {
+  ControlTexts defaults;
+  for (int r = 0; r < kControlParameterRows; ++r) {
+    const auto& value = kTable[static_cast<size_t>(r)].default_value;
+    defaults[static_cast<size_t>(r)] = value ? ControlNumberText(*value, locale) : "";
+  }
+  return defaults;
+}
+
+std::string JoinControlParameters(const ControlTexts& values) {
+  std::string text;
+  for (int r = 0; r < kControlParameterRows; ++r) {
+    text += values[static_cast<size_t>(r)];
+    if (r < kControlParameterRows - 1) text += ';';
+  }
+  return text;
+}
+
+ControlTexts SplitControlParameters(const std::string& text) {
+  ControlTexts fields;
+  size_t field = 0;
+  for (char c : text) {
+    if (c == ';') {
+      if (++field >= fields.size()) break;
+    } else {
+      fields[field] += c;
+    }
+  }
+  return fields;
+}
+
+std::string StoreDefaultControlParameters(SettingsStore& settings, const Locale& locale) {
+  const std::string text = JoinControlParameters(ControlParameterDefaults(locale));
+  settings.Write("DefControlParameters", text);
+  return text;
+}
+
+std::vector<int> LoadControlParametersIntoSettings(SettingsStore& settings, const Locale& locale,
+                                                   std::array<float, kSettingsSize>& vector) {
+  const ControlTexts fields = SplitControlParameters(RegValueText(settings.Read("ControlParameters")));
+  std::vector<int> defaulted;
+  for (int r = 0; r < kControlParameterRows; ++r) {
+    const ControlParameterRow& row = kTable[static_cast<size_t>(r)];
+    if (row.slot < 0) continue;
+    std::optional<double> value = ParseLocaleNumber(fields[static_cast<size_t>(r)], locale);
+    if (!value) {
+      value = row.default_value;
+      defaulted.push_back(r);
+    }
+    vector[static_cast<size_t>(row.slot)] = static_cast<float>(*value);
+  }
+  for (int i = 0; i < 4; ++i) vector[static_cast<size_t>(243 + i)] = vector[static_cast<size_t>(239 + i)];
+  return defaulted;
+}
+
+}  // namespace velantis

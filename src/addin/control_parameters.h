@@ -1,0 +1,68 @@
+#pragma once
+
+// The 65 Advanced Options control parameters: their table (row, ID, label, default, slot of the
+// parameter vector), the text form of one complete set (65 value texts joined by ";"), and the
+// routines that store the defaults and load the set in force into the parameter vector.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/locale.h"
+
+namespace velantis {
+
+class SettingsStore;
+
+inline constexpr int kControlParameterRows = 65;
+inline constexpr int kSettingsSize = 1001;  // Settings(0 To 1000)
+
+enum class ControlRowKind { Section, Blank, Parameter };
+
+struct ControlParameterRow {
+  int id;
+  const char* label;
+  std::optional<double> default_value;  // none for section and blank rows
+  int slot;                             // -1 for section and blank rows
+};
+
+// Rows 0 to 64, in row order.
+const std::array<ControlParameterRow, kControlParameterRows>& ControlParameterTable();
+ControlRowKind RowKind(int row);
+inline bool IsParameterRow(int row) { return RowKind(row) == ControlRowKind::Parameter; }
+
+using ControlTexts = std::array<std::string, kControlParameterRows>;
+
+// A number in the locale's ordinary text form (up to 15 significant digits, the locale's decimal
+// separator, "0" before it for values between -1 and 1, no thousands separator).
+std::string ControlNumberText(double value, const Locale& locale);
+
+// ControlParamLabels and ControlParamIDs.
+struct ControlParameterTableTexts {
+  ControlTexts labels;
+  std::array<int, kControlParameterRows> ids{};
+};
+ControlParameterTableTexts BuildControlParameterTable();
+
+// ControlParamDefaults: the default of every row as the locale's text ("" for section and blank
+// rows).
+ControlTexts ControlParameterDefaults(const Locale& locale);
+
+// The control-parameter string of 65 value texts, and back. Splitting gives exactly 65 fields:
+// missing fields are empty, fields after the 65th are dropped.
+std::string JoinControlParameters(const ControlTexts& values);
+ControlTexts SplitControlParameters(const std::string& text);
+
+// Fills the defaults, writes their string to DefControlParameters and returns the string
+// (ControlParamString).
+std::string StoreDefaultControlParameters(SettingsStore& settings, const Locale& locale);
+
+// Loads ControlParameters into `settings`: every parameter row's field into its slot (as a
+// Single), then slots 239..242 copied to 243..246. A field that is missing or not a number in
+// the locale's form takes the row's default instead; the rows where that happened are returned
+// (0-based row numbers), so the caller can say so.
+std::vector<int> LoadControlParametersIntoSettings(SettingsStore& settings, const Locale& locale,
+                                                   std::array<float, kSettingsSize>& vector);
+
+}  // namespace velantis
