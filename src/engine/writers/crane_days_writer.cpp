@@ -29,8 +29,7 @@ std::vector<std::string> CraneDaysLines(const RunData& run) {
 
   std::map<std::tuple<int, int, int>, DayWindow> days;
   for (size_t r = 0; r < store.size(); ++r) {
-    float u = useHub ? d.hubSpeed[r] : d.speed[r];
-    if (useHub && !IsValid(u)) u = kMissing;
+    const float u = useHub ? d.hubSpeed[r] : d.speed[r];
     if (!IsValid(u)) continue;
     const CivilTime t = UnpackTime(store.time[r]);
     if (t.hour < kCraneFirstHour || t.hour >= kCraneLastHour) continue;
