@@ -2,12 +2,13 @@
 // the output subsystems in its fixed order, the air-density table, the host state handed back,
 // the viewer, the pictures and "Ready !".
 //
-// The order lives in the tables below. A builder that this version does not have yet is listed
-// with no function: the run then says in the status bar and in the run log (VelantisRun.log in
-// the working folder) that it skipped it. Adding a builder is a one-line edit of its row.
+// The order lives in DefaultOutputSequenceSteps below. A builder that this version does not have
+// yet is listed with no function (nullptr): the run says in the status bar and in the run log
+// that it skipped it. Adding a builder is a one-line edit of its row.
 
 #include <filesystem>
 #include <fstream>
+#include <exception>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -21,6 +22,7 @@
 #include "run/input_power_curve.h"
 #include "run/input_run_preparation.h"
 #include "run/output_sheet_cells.h"
+#include "run/output_sequence.h"
 #include "run/output_text.h"
 #include "run/run_output.h"
 #include "run/run_state.h"
@@ -35,62 +37,38 @@ namespace velantis {
 
 namespace {
 
-using Builder = std::function<void(Application&, RunState&)>;
-
-struct OutputStep {
-  const char* name;  // the operation's name, for the status text and the run log of a skip
-  Builder call;      // empty: not available in this version
-};
-
-constexpr const char* kRunLogName = "VelantisRun.log";
-
 void AppendRunLog(const RunState& s, const std::string& line) {
   std::ofstream log(std::filesystem::path(s.TempDir) / kRunLogName, std::ios::app | std::ios::binary);
   log << line << "\n";
 }
 
-void RunStep(Application& app, RunState& s, const OutputStep& step) {
-  if (step.call) {
-    step.call(app, s);
+// Runs one step: a step this version lacks is said and logged; a step that fails is reported
+// in a warning and logged, and the run goes on.
+void RunStep(Application& app, RunState& s, const std::string& name, const std::function<void()>& call) {
+  if (!call) {
+    const std::string text = name + ": not available in this version, skipped";
+    app.SetStatusBar(text);
+    AppendRunLog(s, text);
     return;
   }
-  const std::string text = std::string(step.name) + ": not available in this version, skipped";
-  app.SetStatusBar(text);
-  AppendRunLog(s, text);
+  try {
+    call();
+  } catch (const std::exception& e) {
+    const std::string text = name + " could not be completed: " + e.what();
+    AppendRunLog(s, text);
+    app.ui().Message(text + "\r\n\r\nThe run goes on with the next step.", "Velantis: Warning",
+                     MsgIcon::Exclamation, MsgButtons::Ok);
+  }
 }
 
-// Adapters for builders that only read the run state.
+void RunStep(Application& app, RunState& s, const OutputStep& step) {
+  RunStep(app, s, step.name, step.call ? std::function<void()>([&] { step.call(app, s); }) : nullptr);
+}
+
+// Adapter for builders that only read the run state.
 template <void (*F)(Application&, const RunState&)>
 void ReadOnly(Application& app, RunState& s) {
   F(app, s);
-}
-
-// Step 28: the polar chart tables (subsystem 3).
-const OutputStep kPolarTables{"BuildPolarChartTables", BuildPolarChartTables};
-
-// Step 33, the sheet builders of the distribution and time-pattern subsystems, in order.
-const std::vector<OutputStep>& SheetBuilders() {
-  static const std::vector<OutputStep> steps = {
-      {"BuildTablesSheet", BuildTablesSheet},
-      {"BuildTurbulenceSheet", BuildTurbulenceSheet},
-      {"BuildDailyHistory", ReadOnly<BuildDailyHistory>},
-      {"BuildDiurnalChartData", ReadOnly<BuildDiurnalChartData>},
-      {"BuildMonthlyHistory", ReadOnly<BuildMonthlyHistory>},
-      {"BuildMonthlyHistoryPerYear", ReadOnly<BuildMonthlyHistoryPerYear>},
-      {"BuildDirectionBarCharts", BuildDirectionBarCharts},
-      {"BuildMonthlyPieCharts", ReadOnly<BuildMonthlyPieCharts>},
-      {"BuildWindSpeedDayHourSheet", ReadOnly<BuildWindSpeedDayHourSheet>},
-      {"BuildWindDirectionDayHourSheet", ReadOnly<BuildWindDirectionDayHourSheet>},
-      {"BuildTurbineProductionDayHourSheet", ReadOnly<BuildTurbineProductionDayHourSheet>},
-      {"BuildDailyProductionCharts", ReadOnly<BuildDailyProductionCharts>},
-      {"WriteHourlyWindSpeeds", ReadOnly<WriteHourlyWindSpeeds>},
-      {"BuildHourlyWindSpeedCharts", ReadOnly<BuildHourlyWindSpeedCharts>},
-      {"WriteHourlyWindDirections", ReadOnly<WriteHourlyWindDirections>},
-      {"BuildHourlyDirectionCharts", ReadOnly<BuildHourlyDirectionCharts>},
-      {"BuildSolarRadiationDayHourSheet", ReadOnly<BuildSolarRadiationDayHourSheet>},
-      {"BuildDailySolarCharts", ReadOnly<BuildDailySolarCharts>},
-  };
-  return steps;
 }
 
 // The hourly quantity pairs: record slot, quantity, TempData column, chart sheet.
@@ -112,40 +90,6 @@ const SignalPair kSignalPairs[] = {
     {&RunState::ControlBPosition, 13, 75, "CtrlBhourG", &RunState::ControlBIsUmin},
     {&RunState::ControlCPosition, 14, 77, "CtrlChourG", nullptr},
 };
-
-void RunSignalPair(Application& app, RunState& s, const SignalPair& p) {
-  if (p.skip_when != nullptr && s.*p.skip_when) return;
-  WriteHourlySignalMeans(app, s, s.*p.position, p.quantity, p.column);
-  BuildHourlySignalCharts(app, s, s.*p.position, p.quantity, p.sheet, p.column);
-}
-
-// Step 33, after the hourly pairs: scratch sheet, yearly history, shear and AnnexK sheets.
-const std::vector<OutputStep>& LateBuilders() {
-  static const std::vector<OutputStep> steps = {
-      {"DeleteTempSheets", [](Application& app, RunState&) { DeleteTempSheets(app); }},
-      {"BuildYearlyHistory", ReadOnly<BuildYearlyHistory>},
-      {"BuildShearSheet", nullptr},
-      {"BuildAnnexKSheet", nullptr},
-  };
-  return steps;
-}
-
-// Step 35: chart ranges, drop-downs and power curve of the Input sheet.
-const std::vector<OutputStep>& RefreshSteps() {
-  static const std::vector<OutputStep> steps = {
-      {"SetDistributionChartRanges", SetDistributionChartRanges},
-      {"SetupInputDropDowns", [](Application& app, RunState&) { SetupInputDropDowns(app); }},
-      {"ReadPowerCurve", [](Application& app, RunState& s) { ReadPowerCurve(app, s); }},
-  };
-  return steps;
-}
-
-// Steps 36 and 37: the time-series viewer (which draws every picture of the run) and the
-// pictures of the graph subsystem.
-const OutputStep kOpenTimeSeriesViewer{"OpenTimeSeriesViewer", nullptr};
-const OutputStep kInsertShearPictures{"InsertShearPictures", nullptr};
-const OutputStep kBuildTimeSeriesCheckSheet{"BuildTimeSeriesCheckSheet", nullptr};
-
 // Places a picture of the working folder on a worksheet at a cell, at its own size; nothing
 // when the file is not there (the graph was not drawn).
 bool InsertPicture(Application& app, RunState& s, const std::string& sheet, const std::string& file,
@@ -165,7 +109,7 @@ bool InsertPicture(Application& app, RunState& s, const std::string& sheet, cons
   return true;
 }
 
-void PlaceRunPictures(Application& app, RunState& s) {
+void PlaceRunPictures(Application& app, RunState& s, const OutputStep& shear_pictures) {
   Workbook& wb = RunWorkbook(app, s);
   // Shapes left by older runs.
   for (const char* sheet : {"3D", "TI"}) {
@@ -181,7 +125,7 @@ void PlaceRunPictures(Application& app, RunState& s) {
     InsertPicture(app, s, "TI", "ref_ti_in_bins.png", 1, 1);
     InsertPicture(app, s, "TI", "ref_4ti_in_bins.png", 1, 5);
   }
-  RunStep(app, s, kInsertShearPictures);
+  RunStep(app, s, shear_pictures);
   if (s.InclinationPosition > 0) {
     Worksheet* incl = wb.FindWorksheet("InclhourG");
     if (incl != nullptr) incl->Activate();
@@ -256,7 +200,62 @@ void WriteAirDensityTable(Application& app, RunState& s) {
   }
 }
 
-void RunOutputSequence(Application& app, RunState& s) {
+const OutputSequenceSteps& DefaultOutputSequenceSteps() {
+  static const OutputSequenceSteps steps = [] {
+    OutputSequenceSteps d;
+    d.polar_tables = {"BuildPolarChartTables", BuildPolarChartTables};
+    d.sheet_builders = {
+        {"BuildTablesSheet", BuildTablesSheet},
+        {"BuildTurbulenceSheet", BuildTurbulenceSheet},
+        {"BuildDailyHistory", ReadOnly<BuildDailyHistory>},
+        {"BuildDiurnalChartData", ReadOnly<BuildDiurnalChartData>},
+        {"BuildMonthlyHistory", ReadOnly<BuildMonthlyHistory>},
+        {"BuildMonthlyHistoryPerYear", ReadOnly<BuildMonthlyHistoryPerYear>},
+        {"BuildDirectionBarCharts", BuildDirectionBarCharts},
+        {"BuildMonthlyPieCharts", ReadOnly<BuildMonthlyPieCharts>},
+        {"BuildWindSpeedDayHourSheet", ReadOnly<BuildWindSpeedDayHourSheet>},
+        {"BuildWindDirectionDayHourSheet", ReadOnly<BuildWindDirectionDayHourSheet>},
+        {"BuildTurbineProductionDayHourSheet", ReadOnly<BuildTurbineProductionDayHourSheet>},
+        {"BuildDailyProductionCharts", ReadOnly<BuildDailyProductionCharts>},
+        {"WriteHourlyWindSpeeds", ReadOnly<WriteHourlyWindSpeeds>},
+        {"BuildHourlyWindSpeedCharts", ReadOnly<BuildHourlyWindSpeedCharts>},
+        {"WriteHourlyWindDirections", ReadOnly<WriteHourlyWindDirections>},
+        {"BuildHourlyDirectionCharts", ReadOnly<BuildHourlyDirectionCharts>},
+        {"BuildSolarRadiationDayHourSheet", ReadOnly<BuildSolarRadiationDayHourSheet>},
+        {"BuildDailySolarCharts", ReadOnly<BuildDailySolarCharts>},
+    };
+    d.write_signal_means = [](Application& app, RunState& s, int position, int quantity, int column) {
+      WriteHourlySignalMeans(app, s, position, quantity, column);
+    };
+    d.build_signal_charts = [](Application& app, RunState& s, int position, int quantity,
+                               const std::string& sheet, int column) {
+      BuildHourlySignalCharts(app, s, position, quantity, sheet, column);
+    };
+    d.create_result_sheet = [](Application& app, RunState& s, const std::string& sheet) {
+      CreateResultSheet(app, s, sheet);
+    };
+    d.late_builders = {
+        {"DeleteTempSheets", [](Application& app, RunState&) { DeleteTempSheets(app); }},
+        {"BuildYearlyHistory", ReadOnly<BuildYearlyHistory>},
+        {"BuildShearSheet", nullptr},
+        {"BuildAnnexKSheet", nullptr},
+    };
+    d.refresh = {
+        {"SetDistributionChartRanges", SetDistributionChartRanges},
+        {"SetupInputDropDowns", [](Application& app, RunState&) { SetupInputDropDowns(app); }},
+        {"ReadPowerCurve", [](Application& app, RunState& s) { ReadPowerCurve(app, s); }},
+    };
+    d.open_viewer = {"OpenTimeSeriesViewer", nullptr};
+    d.insert_shear_pictures = {"InsertShearPictures", nullptr};
+    d.time_series_check_sheet = {"BuildTimeSeriesCheckSheet", nullptr};
+    return d;
+  }();
+  return steps;
+}
+
+void RunOutputSequence(Application& app, RunState& s) { RunOutputSequence(app, s, DefaultOutputSequenceSteps()); }
+
+void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps& steps) {
   {
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(s.TempDir) / kRunLogName, ec);
@@ -266,35 +265,48 @@ void RunOutputSequence(Application& app, RunState& s) {
   app.calculation = CalculationMode::Manual;
   app.screen_updating = false;
   app.SetStatusBar("Preparing Velantis Sheet...");
-  RunStep(app, s, kPolarTables);
+  RunStep(app, s, steps.polar_tables);
 
   // Steps 29 to 31: the in-line tables.
   app.SetStatusBar("Preparing Weibull chart...");
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::path(s.TempDir) / "vesk.wbl", ec)) {
-    WriteWeibullBinTable(app, s);
-    WriteSectorWeibullTable(app, s);
+    RunStep(app, s, {"WriteWeibullBinTable", WriteWeibullBinTable});
+    RunStep(app, s, {"WriteSectorWeibullTable", WriteSectorWeibullTable});
   }
   app.SetStatusBar("Preparing Turbulence chart at " +
                    FormatNumber(s.TiReferenceSpeed, "0.0", OutputLocale(app)) + "m/s");
-  if (s.SdvPosition > 0) WriteSectorTurbulenceTable(app, s);
+  if (s.SdvPosition > 0) RunStep(app, s, {"WriteSectorTurbulenceTable", WriteSectorTurbulenceTable});
 
   // Step 32.
-  WriteDocumentProperties(app, s);
+  RunStep(app, s, {"WriteDocumentProperties", WriteDocumentProperties});
 
-  // Step 33: the sheet builders.
-  for (const OutputStep& step : SheetBuilders()) RunStep(app, s, step);
+  // Step 33: the sheet builders, the hourly quantity pairs, the late builders.
+  for (const OutputStep& step : steps.sheet_builders) RunStep(app, s, step);
   for (std::size_t i = 0; i < std::size(kSignalPairs); ++i) {
-    RunSignalPair(app, s, kSignalPairs[i]);
-    if (i == 2 && s.InclinationPosition > 0) CreateResultSheet(app, s, "InclhourG");
+    const SignalPair& p = kSignalPairs[i];
+    if (p.skip_when == nullptr || !(s.*p.skip_when)) {
+      RunStep(app, s, "WriteHourlySignalMeans", steps.write_signal_means ? std::function<void()>([&] {
+        steps.write_signal_means(app, s, s.*p.position, p.quantity, p.column);
+      }) : nullptr);
+      RunStep(app, s, std::string("BuildHourlySignalCharts ") + p.sheet,
+              steps.build_signal_charts ? std::function<void()>([&] {
+                steps.build_signal_charts(app, s, s.*p.position, p.quantity, p.sheet, p.column);
+              }) : nullptr);
+    }
+    if (i == 2 && s.InclinationPosition > 0) {
+      RunStep(app, s, "CreateResultSheet InclhourG", steps.create_result_sheet ? std::function<void()>([&] {
+        steps.create_result_sheet(app, s, "InclhourG");
+      }) : nullptr);
+    }
   }
-  for (const OutputStep& step : LateBuilders()) RunStep(app, s, step);
+  for (const OutputStep& step : steps.late_builders) RunStep(app, s, step);
 
   // Step 34.
-  WriteAirDensityTable(app, s);
+  RunStep(app, s, {"WriteAirDensityTable", WriteAirDensityTable});
 
   // Step 35: refresh, then the host gets its state back.
-  for (const OutputStep& step : RefreshSteps()) RunStep(app, s, step);
+  for (const OutputStep& step : steps.refresh) RunStep(app, s, step);
   app.SetStatusBar("Finished !");
   app.ResetStatusBar();
   app.display_status_bar = s.SavedDisplayStatusBar;
@@ -302,9 +314,9 @@ void RunOutputSequence(Application& app, RunState& s) {
   app.screen_updating = true;
 
   // Steps 36 and 37.
-  RunStep(app, s, kOpenTimeSeriesViewer);
-  PlaceRunPictures(app, s);
-  RunStep(app, s, kBuildTimeSeriesCheckSheet);
+  RunStep(app, s, steps.open_viewer);
+  RunStep(app, s, "PlaceRunPictures", [&] { PlaceRunPictures(app, s, steps.insert_shear_pictures); });
+  RunStep(app, s, steps.time_series_check_sheet);
   Workbook& wb = RunWorkbook(app, s);
   ActivateAtA1(wb, "TScheck");
   ActivateAtA1(wb, "Results");

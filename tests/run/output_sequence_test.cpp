@@ -3,12 +3,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/vb_date.h"
+#include "run/output_sequence.h"
 #include "run/run_output.h"
 #include "support/run_output_fixture.h"
 #include "workbook/runoutput_template.h"
@@ -161,6 +164,169 @@ TEST_F(OutputSteps, DocumentProperties) {
   WriteDocumentProperties(f.app, f.state);
   EXPECT_EQ(f.state.WorkbookRef->Property("Title"), "Velantis analysis results");
   EXPECT_EQ(f.state.WorkbookRef->Property("Comments"), "Velantis ver.4.37-1.20");
+}
+
+}  // namespace
+}  // namespace velantis
+
+namespace velantis {
+namespace {
+
+// Output steps that record their calls, in place of the builders of the other subsystems.
+struct RecordedSteps {
+  std::vector<std::string> calls;
+  OutputSequenceSteps steps;
+
+  RecordedSteps() {
+    const OutputSequenceSteps& d = DefaultOutputSequenceSteps();
+    steps = d;
+    auto record = [this](std::vector<OutputStep>& list) {
+      for (OutputStep& step : list) {
+        if (step.call) step.call = [this, name = step.name](Application&, RunState&) { calls.push_back(name); };
+      }
+    };
+    record(steps.sheet_builders);
+    record(steps.late_builders);
+    record(steps.refresh);
+    steps.polar_tables.call = [this](Application&, RunState&) { calls.push_back("BuildPolarChartTables"); };
+    steps.write_signal_means = [this](Application&, RunState&, int position, int quantity, int column) {
+      calls.push_back("WriteHourlySignalMeans " + std::to_string(position) + " " + std::to_string(quantity) +
+                      " " + std::to_string(column));
+    };
+    steps.build_signal_charts = [this](Application&, RunState&, int, int quantity, const std::string& sheet, int) {
+      calls.push_back("BuildHourlySignalCharts " + std::to_string(quantity) + " " + sheet);
+    };
+    steps.create_result_sheet = [this](Application&, RunState&, const std::string& sheet) {
+      calls.push_back("CreateResultSheet " + sheet);
+    };
+  }
+};
+
+TEST(OutputSequenceOrder, TheBuildersOfTheRunInTheirFixedOrder) {
+  const OutputSequenceSteps& d = DefaultOutputSequenceSteps();
+  std::vector<std::string> names;
+  for (const OutputStep& step : d.sheet_builders) names.push_back(step.name);
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "BuildTablesSheet", "BuildTurbulenceSheet", "BuildDailyHistory", "BuildDiurnalChartData",
+                       "BuildMonthlyHistory", "BuildMonthlyHistoryPerYear", "BuildDirectionBarCharts",
+                       "BuildMonthlyPieCharts", "BuildWindSpeedDayHourSheet", "BuildWindDirectionDayHourSheet",
+                       "BuildTurbineProductionDayHourSheet", "BuildDailyProductionCharts", "WriteHourlyWindSpeeds",
+                       "BuildHourlyWindSpeedCharts", "WriteHourlyWindDirections", "BuildHourlyDirectionCharts",
+                       "BuildSolarRadiationDayHourSheet", "BuildDailySolarCharts"}));
+  names.clear();
+  for (const OutputStep& step : d.late_builders) names.push_back(step.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"DeleteTempSheets", "BuildYearlyHistory", "BuildShearSheet",
+                                             "BuildAnnexKSheet"}));
+  names.clear();
+  for (const OutputStep& step : d.refresh) names.push_back(step.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"SetDistributionChartRanges", "SetupInputDropDowns", "ReadPowerCurve"}));
+}
+
+TEST_F(OutputSteps, SequenceRunsTheStepsInOrderSaysWhatItSkipsAndHandsTheHostBack) {
+  RecordedSteps recorded;
+  RunState& s = f.state;
+  s.SdvPosition = 3;
+  s.SavedDisplayStatusBar = false;
+  s.TemperaturePosition = 4;
+  s.PressurePosition = 5;
+  s.InclinationPosition = 6;
+  s.ControlAPosition = 7;
+  s.ControlAIsDirSdv = true;  // signal A carries the direction SDV: its pair is not called
+  WriteWbl();
+  WriteT10();
+  s.EraseIntermediateFlag = true;
+  RunOutputSequence(f.app, s, recorded.steps);
+
+  const std::vector<std::string>& calls = recorded.calls;
+  ASSERT_GE(calls.size(), 25u);
+  EXPECT_EQ(calls.front(), "BuildPolarChartTables");
+  EXPECT_EQ(calls[1], "BuildTablesSheet");
+  EXPECT_EQ(calls[18], "BuildDailySolarCharts");
+  const std::vector<std::string> pairs(calls.begin() + 19, calls.begin() + 19 + 16);
+  EXPECT_EQ(pairs, (std::vector<std::string>{
+                       "WriteHourlySignalMeans 4 4 32", "BuildHourlySignalCharts 4 TempG",
+                       "WriteHourlySignalMeans 5 7 50", "BuildHourlySignalCharts 7 PresshourG",
+                       "WriteHourlySignalMeans 0 8 52", "BuildHourlySignalCharts 8 HumhourG",
+                       "CreateResultSheet InclhourG",
+                       "WriteHourlySignalMeans 0 10 83", "BuildHourlySignalCharts 10 PowhourG",
+                       "WriteHourlySignalMeans 0 11 71", "BuildHourlySignalCharts 11 RPMhourG",
+                       "WriteHourlySignalMeans 0 13 75", "BuildHourlySignalCharts 13 CtrlBhourG",
+                       "WriteHourlySignalMeans 0 14 77", "BuildHourlySignalCharts 14 CtrlChourG",
+                       "DeleteTempSheets"}));
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 4, calls.end()),
+            (std::vector<std::string>{"BuildYearlyHistory", "SetDistributionChartRanges", "SetupInputDropDowns",
+                                      "ReadPowerCurve"}));
+
+  const std::vector<std::string>& st = f.ui.statuses();
+  auto index_of = [&](const std::string& text) {
+    for (std::size_t i = 0; i < st.size(); ++i) {
+      if (st[i] == text) return int(i);
+    }
+    ADD_FAILURE() << "status not shown: " << text;
+    return -1;
+  };
+  const int rest = index_of("Preparing the rest Sheets...");
+  const int velantis = index_of("Preparing Velantis Sheet...");
+  const int weibull = index_of("Preparing Weibull chart...");
+  const int turbulence = index_of("Preparing Turbulence chart at 15.0m/s");
+  const int finished = index_of("Finished !");
+  EXPECT_LT(rest, velantis);
+  EXPECT_LT(velantis, weibull);
+  EXPECT_LT(weibull, turbulence);
+  EXPECT_LT(turbulence, finished);
+  EXPECT_EQ(st.back(), "Ready !");
+  EXPECT_EQ(f.app.StatusBar().value_or(""), "Ready !");
+
+  // Builders this version lacks are said in the status bar and in the run log.
+  const std::string log = f.ReadFile("VelantisRun.log");
+  for (const char* name : {"BuildShearSheet", "BuildAnnexKSheet", "OpenTimeSeriesViewer", "InsertShearPictures",
+                           "BuildTimeSeriesCheckSheet"}) {
+    const std::string line = std::string(name) + ": not available in this version, skipped";
+    EXPECT_THAT(log, HasSubstr(line + "\n"));
+    EXPECT_TRUE(f.ui.StatusShown(line)) << name;
+  }
+
+  // The in-line tables were written from the engine's files, which are then erased.
+  EXPECT_EQ(Sheet("Weibull").Value(20, 2).Text(), "337.5 - 22.5");
+  EXPECT_DOUBLE_EQ(Sheet("TempData").Value(2, 25).Number(), 0.11);
+  EXPECT_FALSE(f.Exists("vesk.wbl"));
+  EXPECT_FALSE(f.Exists("vesk.t10"));
+  EXPECT_EQ(f.state.WorkbookRef->Property("Title"), "Velantis analysis results");
+
+  // The host gets its state back and the run ends on Results at A1.
+  EXPECT_EQ(f.app.calculation, CalculationMode::Automatic);
+  EXPECT_TRUE(f.app.screen_updating);
+  EXPECT_FALSE(f.app.display_status_bar);
+  EXPECT_EQ(f.app.ActiveSheet()->name(), "Results");
+  EXPECT_EQ(Sheet("Results").active_cell, (CellRef{1, 1}));
+}
+
+TEST_F(OutputSteps, AFailingBuilderIsReportedAndTheRunGoesOn) {
+  RecordedSteps recorded;
+  recorded.steps.sheet_builders[0].call = [](Application&, RunState&) {
+    throw std::runtime_error("Cannot open the file U_bin_stats.txt.");
+  };
+  f.ui.ExpectMessage("Velantis: Warning", "BuildTablesSheet could not be completed: Cannot open the file U_bin_stats.txt.",
+                     MsgAnswer::Ok, testing::TextMatch::StartsWith);
+  RunOutputSequence(f.app, f.state, recorded.steps);
+  EXPECT_EQ(recorded.calls.at(1), "BuildTurbulenceSheet");
+  EXPECT_THAT(f.ReadFile("VelantisRun.log"), HasSubstr("BuildTablesSheet could not be completed"));
+  EXPECT_EQ(f.ui.statuses().back(), "Ready !");
+}
+
+TEST_F(OutputSteps, WithoutTheWeibullFileBothTablesKeepTheirCellsAndTheStatusesStillShow) {
+  RecordedSteps recorded;
+  f.state.SdvPosition = 0;
+  WriteT10();
+  Sheet("Weibull").SetValue(20, 2, "kept");
+  RunOutputSequence(f.app, f.state, recorded.steps);
+  EXPECT_EQ(Sheet("Weibull").Value(20, 2).Text(), "kept");
+  EXPECT_TRUE(Sheet("TempData").Value(1, 19).IsEmpty());
+  EXPECT_TRUE(f.ui.StatusShown("Preparing Weibull chart..."));
+  EXPECT_TRUE(f.ui.StatusShown("Preparing Turbulence chart at 15.0m/s"));
+  // Without an SDV column the turbulence file is neither read nor deleted.
+  EXPECT_TRUE(Sheet("TempData").Value(1, 24).IsEmpty());
+  EXPECT_TRUE(f.Exists("vesk.t10"));
 }
 
 }  // namespace
