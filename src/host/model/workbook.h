@@ -78,6 +78,9 @@ class Workbook {
   void set_path(std::string p) { path_ = std::move(p); }
   std::string Name() const;  // the file name part of the path, or "Book1"
   bool saved = true;
+  // True when the workbook was loaded from a file that our own writer wrote (it carries the
+  // model part); false for a new workbook and for files saved by other programs.
+  bool from_own_writer = false;
 
   // Saves to the path / to a new path as .xlsx, atomically. Throws HostError.
   void Save();

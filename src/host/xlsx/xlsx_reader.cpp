@@ -628,7 +628,10 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   });
 
   ReadProperties(archive, *wb);
-  if (auto part = archive.Read(kModelPartName)) ApplyModelPart(*wb, *part);
+  if (auto part = archive.Read(kModelPartName)) {
+    ApplyModelPart(*wb, *part);
+    wb->from_own_writer = true;
+  }
 
   Sheet* active = active_tab >= 0 && std::size_t(active_tab) < order.size() ? order[std::size_t(active_tab)] : nullptr;
   if (!active || !active->IsVisible()) {

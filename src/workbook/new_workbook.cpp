@@ -1,0 +1,79 @@
+#include "workbook/new_workbook.h"
+
+#include <filesystem>
+
+#include "host/model/host_error.h"
+#include "host/model/workbook.h"
+#include "host/ui.h"
+#include "workbook/runinput_template.h"
+#include "workbook/sample_data.h"
+#include "workbook/template.h"
+
+namespace velantis {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool EndsWithXlsx(const std::string& path) {
+  if (path.size() < 5) return false;
+  std::string ext = path.substr(path.size() - 5);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".xlsx";
+}
+
+SampleMastInputs SampleInputsFor(const fs::path& mast_file, const SampleDataOptions& data) {
+  const SampleMastLayout layout;
+  SampleMastInputs in;
+  in.data_file = mast_file.string();
+  in.speed_columns = layout.speedColumns;
+  in.direction_columns = layout.directionColumns;
+  in.sdv_columns = layout.sdvColumns;
+  in.gust_columns = layout.gustColumns;
+  in.temperature_column = layout.temperatureColumn;
+  in.pressure_column = layout.pressureColumn;
+  in.humidity_column = layout.humidityColumn;
+  in.time_column = layout.timeColumn;
+  in.date_column = layout.dateColumn;
+  in.lines_to_skip = layout.linesToSkip;
+  in.heights = layout.heights;
+  in.site_elevation = layout.siteElevation;
+  in.time_step_minutes = layout.timeStepMinutes;
+  in.year = data.year;
+  return in;
+}
+
+}  // namespace
+
+bool CommandNew(Ui& ui, const NewWorkbookOptions& options) {
+  auto fail = [&](const std::string& text) {
+    ui.Message(text, "Velantis", MsgIcon::Critical);
+    return false;
+  };
+  if (!EndsWithXlsx(options.path)) return fail("The new workbook needs a file name ending in .xlsx: " + options.path);
+  std::error_code ec;
+  const fs::path target = fs::absolute(options.path, ec);
+  if (fs::exists(target, ec)) return fail("The file " + target.string() + " already exists; it was left as it is.");
+  if (!fs::is_directory(target.parent_path(), ec)) return fail("The folder " + target.parent_path().string() + " does not exist.");
+
+  auto wb = NewProductWorkbook();
+  if (options.sample) {
+    ui.ShowStatus("Writing the sample data...");
+    const SampleDataOptions data;
+    const fs::path mast = target.parent_path() / kSampleMastFile;
+    const fs::path site = target.parent_path() / kSampleSiteFile;
+    if ((!fs::exists(mast, ec) || !fs::exists(site, ec)) && !WriteSampleData(mast, site, data))
+      return fail("The sample data files cannot be written in " + target.parent_path().string() + ".");
+    SetSampleMastInputs(*wb, SampleInputsFor(mast, data));
+  }
+  try {
+    ui.ShowStatus("Writing " + target.string() + "...");
+    wb->SaveAs(target.string());
+  } catch (const HostError& e) {
+    return fail(e.what());
+  }
+  ui.ShowStatus("Ready !");
+  return true;
+}
+
+}  // namespace velantis

@@ -1,0 +1,49 @@
+#include "workbook/template.h"
+
+#include "host/model/workbook.h"
+#include "workbook/runinput_template.h"
+#include "workbook/runoutput_template.h"
+#include "workbook/sheetsdist_template.h"
+#include "workbook/sheetstime_template.h"
+#include "workbook/template_product.h"
+
+namespace velantis {
+
+const std::vector<TemplatePart>& TemplateParts() {
+  static const std::vector<TemplatePart> parts = {
+      {"sheet order, Input frame, options blocks, Belvanne sheets", &AddProductFrame},
+      {"Run inputs: Velantis, Input, PowerCurve, TempData", &AddRunInputTemplateParts},
+      {"Run results: Results, Weibull, Upolar", &AddRunResultsTemplateParts},
+      {"distribution, wind-rose and turbulence output", &AddDistributionTemplateParts},
+      {"time-pattern output", &AddTimePatternTemplateParts},
+  };
+  return parts;
+}
+
+void BuildProductWorkbook(Workbook& wb) {
+  for (const TemplatePart& part : TemplateParts()) part.add(wb);
+  if (Sheet* input = wb.FindSheet("Input")) wb.Activate(*input);
+  wb.saved = true;
+}
+
+std::unique_ptr<Workbook> NewProductWorkbook(Application* app) {
+  auto wb = std::make_unique<Workbook>(app);
+  BuildProductWorkbook(*wb);
+  return wb;
+}
+
+Worksheet& TemplateWorksheet(Workbook& wb, const std::string& name) {
+  if (Worksheet* ws = wb.FindWorksheet(name)) return *ws;
+  if (wb.SheetCount() == 0) return wb.AddWorksheet(name);
+  return wb.AddWorksheet(name, SheetPosition::After(wb.SheetAt(wb.SheetCount())));
+}
+
+bool IsProductWorkbook(const Workbook& wb) { return wb.FindWorksheet("Velantis") != nullptr; }
+
+bool IsUserInputSheet(const std::string& sheet_name) {
+  for (const char* name : {"Input", "PowerCurve", "Belvanne", "Belvanne2"})
+    if (SheetNamesEqual(sheet_name, name)) return true;
+  return false;
+}
+
+}  // namespace velantis

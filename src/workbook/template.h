@@ -1,0 +1,45 @@
+#pragma once
+
+// The product workbook, defined in code. It is built from template parts, one per family of
+// sheets (template_product.cpp, runinput_template.cpp, sheetsdist_template.cpp, ...): each part
+// adds what its commands read or write into (sheets, labels, input cells, formats, named
+// charts, drop-downs) and leaves alone whatever already exists, so the parts can be applied to
+// an empty workbook and, in the same way, to a workbook that lost something.
+//
+// A new family adds its part in its own file and one line to the table in template.cpp.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velantis {
+
+class Application;
+class Workbook;
+class Worksheet;
+
+struct TemplatePart {
+  const char* family;             // what the part holds, for messages and tests
+  void (*add)(Workbook& wb);      // adds what is missing; never overwrites a filled cell
+};
+
+// The parts in the order they are applied; the first lays out the sheets in their order.
+const std::vector<TemplatePart>& TemplateParts();
+
+// Applies every part to `wb` (an empty workbook gives the product workbook) and makes `Input`
+// the active sheet.
+void BuildProductWorkbook(Workbook& wb);
+std::unique_ptr<Workbook> NewProductWorkbook(Application* app = nullptr);
+
+// The worksheet `name`, added after the last sheet when the workbook has none of that name
+// (the common first step of every template part).
+Worksheet& TemplateWorksheet(Workbook& wb, const std::string& name);
+
+// True for the product's workbook: it has a `Velantis` sheet.
+bool IsProductWorkbook(const Workbook& wb);
+
+// The sheets whose cells the user edits in other spreadsheet programs; restoring from the
+// template never changes a value they hold.
+bool IsUserInputSheet(const std::string& sheet_name);
+
+}  // namespace velantis

@@ -1,0 +1,123 @@
+#include "workbook/template_restore.h"
+
+#include "host/model/application.h"
+#include "host/model/workbook.h"
+#include "workbook/template.h"
+
+namespace velantis {
+
+namespace {
+
+void CopyChart(const Chart& from, Chart& to) { to = from; }
+
+void RestoreWorksheet(const Worksheet& tpl, Worksheet& ws, RestoreReport& report) {
+  const bool user_sheet = IsUserInputSheet(ws.name());
+  tpl.ForEachCell([&](int r, int c, const Cell& cell) {
+    const Cell* have = ws.FindCell(r, c);
+    const bool empty = !have || (have->value.IsEmpty() && !have->has_formula);
+    if (empty && (!cell.value.IsEmpty() || cell.has_formula)) {
+      if (!user_sheet) {
+        if (cell.has_formula) ws.SetFormula(r, c, tpl.Formula(r, c), cell.value);
+        else ws.SetValue(r, c, cell.value);
+      } else if (cell.value.IsText() && !cell.has_formula) {
+        ws.SetValue(r, c, cell.value);
+      } else if (cell.has_formula) {
+        // Formulas of the template (list columns that follow other cells) are no user values.
+        ws.SetFormula(r, c, tpl.Formula(r, c), cell.value);
+      }
+    }
+    if (cell.style != 0 && ws.StyleIndex(r, c) == 0) ws.SetStyle(r, c, tpl.styles().Get(cell.style));
+  });
+  for (const auto& [col, width] : tpl.ColumnWidths())
+    if (!ws.ColumnWidths().count(col)) ws.SetColumnWidth(col, width);
+  for (const auto& [col, hidden] : tpl.HiddenColumns())
+    if (hidden && !ws.ColumnHidden(col)) ws.SetColumnHidden(col, true);
+  for (const auto& m : tpl.MergedRanges()) {
+    bool overlaps = false;
+    for (const auto& have : ws.MergedRanges()) overlaps = overlaps || have.Intersects(m);
+    if (!overlaps) ws.Merge(m);
+  }
+  for (const auto& [ref, text] : tpl.Notes())
+    if (!ws.Note(ref.row, ref.col)) ws.SetNote(ref.row, ref.col, text);
+  for (const auto& chart : tpl.Charts()) {
+    if (ws.FindChart(chart->name)) continue;
+    ChartObject& o = ws.AddChart(chart->left, chart->top, chart->width, chart->height, chart->name);
+    CopyChart(chart->chart, o.chart);
+    report.restored.push_back("chart " + ws.name() + "!" + chart->name);
+  }
+  for (const auto& shape : tpl.Shapes()) {
+    if (shape->kind != ShapeKind::DropDown || ws.FindShape(shape->name)) continue;
+    Shape& s = ws.AddDropDown(shape->name, shape->left, shape->top, shape->width, shape->height);
+    s = *shape;
+    // The chosen entry lives on in the linked cell.
+    if (auto linked = ParseSheetReference(s.drop_down.linked_cell); linked && linked->sheet.empty()) {
+      if (auto n = ws.Value(linked->range.first.row, linked->range.first.col).AsNumber()) s.drop_down.value = int(*n);
+    }
+    report.restored.push_back("drop-down " + ws.name() + "!" + shape->name);
+  }
+}
+
+void CopySheet(const Worksheet& tpl, Worksheet& ws) {
+  RestoreReport ignored;
+  RestoreWorksheet(tpl, ws, ignored);
+  ws.gridlines = tpl.gridlines;
+  ws.zoom = tpl.zoom;
+  ws.page_setup = tpl.page_setup;
+  for (const auto& [row, h] : tpl.RowHeights()) ws.SetRowHeight(row, h);
+  for (const auto& [row, h] : tpl.HiddenRows()) ws.SetRowHidden(row, h);
+}
+
+}  // namespace
+
+RestoreReport RestoreFromTemplate(Workbook& wb) {
+  RestoreReport report;
+  Sheet* active = wb.ActiveSheet();
+  auto tpl = NewProductWorkbook();
+  const Sheet* previous = nullptr;
+  for (const Sheet* t : tpl->Sheets()) {
+    Sheet* have = wb.FindSheet(t->name());
+    SheetPosition pos = previous ? SheetPosition::After(*previous)
+                                 : (wb.SheetCount() ? SheetPosition::Before(wb.SheetAt(1)) : SheetPosition{});
+    if (t->kind() == SheetKind::Worksheet) {
+      const auto& tws = *static_cast<const Worksheet*>(t);
+      if (!have) {
+        Worksheet& ws = wb.AddWorksheet(t->name(), pos);
+        CopySheet(tws, ws);
+        have = &ws;
+        report.restored.push_back("sheet " + t->name());
+      } else if (have->kind() == SheetKind::Worksheet) {
+        RestoreWorksheet(tws, *static_cast<Worksheet*>(have), report);
+      }
+    } else {
+      const auto& tcs = *static_cast<const ChartSheet*>(t);
+      if (!have) {
+        ChartSheet& cs = wb.AddChartSheet(t->name(), pos);
+        cs.chart = tcs.chart;
+        have = &cs;
+        report.restored.push_back("sheet " + t->name());
+      } else if (have->kind() == SheetKind::Chart) {
+        auto& cs = *static_cast<ChartSheet*>(have);
+        if (cs.chart.SeriesCount() == 0 && tcs.chart.SeriesCount() > 0) {
+          cs.chart = tcs.chart;
+          report.restored.push_back("chart of sheet " + t->name());
+        }
+      }
+    }
+    if (have && !t->IsVisible() && have->IsVisible()) {
+      have->visibility = t->visibility;
+      report.restored.push_back("hidden state of " + t->name());
+    }
+    if (have) previous = have;
+  }
+  if (active && active->IsVisible()) wb.Activate(*active);
+  else if (Sheet* input = wb.FindSheet("Input")) wb.Activate(*input);
+  return report;
+}
+
+Workbook& OpenProductWorkbook(Application& app, const std::string& path) {
+  Workbook& wb = app.OpenWorkbook(path);
+  if (!wb.from_own_writer && IsProductWorkbook(wb)) RestoreFromTemplate(wb);
+  return wb;
+}
+
+}  // namespace velantis

@@ -1,0 +1,33 @@
+#pragma once
+
+// Restoring a product workbook that another spreadsheet program saved. Such programs drop or
+// rewrite what they do not know (our charts, drop-downs, hidden columns, number formats);
+// the template knows what belongs where, so it puts back by name what is missing while the
+// user's values stay as they are.
+
+#include <string>
+#include <vector>
+
+namespace velantis {
+
+class Application;
+class Workbook;
+
+// What was put back, one line each ("sheet Belvanne2", "chart Results!Chart 3", ...).
+struct RestoreReport {
+  std::vector<std::string> restored;
+};
+
+// Puts back from the template: missing sheets (in their place), missing named charts and
+// drop-downs, chart sheets that lost their chart, hidden state of template sheets and columns,
+// column widths, merged ranges and notes, the styles of cells whose style was dropped, and the
+// template's cells where the loaded sheet holds nothing. On `Input`, `PowerCurve`, `Belvanne`
+// and `Belvanne2` only texts (labels) are put back into empty cells: no value the user may
+// have cleared on purpose comes back.
+RestoreReport RestoreFromTemplate(Workbook& wb);
+
+// Opens an .xlsx workbook and, when it is the product's workbook saved by another program,
+// restores it from the template. Throws HostError when the file cannot be read.
+Workbook& OpenProductWorkbook(Application& app, const std::string& path);
+
+}  // namespace velantis
