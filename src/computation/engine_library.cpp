@@ -13,17 +13,17 @@ std::string LastLoaderError() {
   return text ? std::string(text) : std::string("unknown reason");
 }
 
+EngineLibraryError MissingFunction(const std::filesystem::path& file, const std::string& name) {
+  return EngineLibraryError("The computation engine " + file.string() + " does not provide the function '" +
+                            name + "'. It is not the engine of this version of Velantis. "
+                            "Re-install the program.");
+}
+
+// The function of that name, or null when the library does not export it.
 template <typename Fn>
-void Bind(void* handle, const char* name, Fn& target, const std::filesystem::path& file) {
+void Bind(void* handle, const char* name, Fn& target) {
   dlerror();
-  void* symbol = dlsym(handle, name);
-  if (symbol == nullptr) {
-    throw EngineLibraryError("The computation engine " + file.string() +
-                             " does not provide the function '" + name +
-                             "'. It is not the engine of this version of Velantis. "
-                             "Re-install the program.");
-  }
-  target = reinterpret_cast<Fn>(symbol);
+  target = reinterpret_cast<Fn>(dlsym(handle, name));
 }
 
 }  // namespace
@@ -49,7 +49,8 @@ std::unique_ptr<EngineLibrary> EngineLibrary::Open(const std::filesystem::path& 
   std::unique_ptr<EngineLibrary> library(new EngineLibrary(handle, absolute));
 
   int (*interface_version)() = nullptr;
-  Bind(handle, "velantis2_interface_version", interface_version, absolute);
+  Bind(handle, "velantis2_interface_version", interface_version);
+  if (interface_version == nullptr) throw MissingFunction(absolute, "velantis2_interface_version");
   const int found = interface_version();
   if (found != kEngineInterfaceVersion) {
     throw EngineLibraryError("The computation engine " + absolute.string() + " has interface version " +
@@ -57,14 +58,27 @@ std::unique_ptr<EngineLibrary> EngineLibrary::Open(const std::filesystem::path& 
                              std::to_string(kEngineInterfaceVersion) + ". Re-install the program.");
   }
   EngineFunctions& f = library->functions_;
-  Bind(handle, "vesk", f.vesk, absolute);
-  Bind(handle, "belvanne", f.belvanne, absolute);
-  Bind(handle, "dir_binning", f.dir_binning, absolute);
-  Bind(handle, "rtwo", f.rtwo, absolute);
-  Bind(handle, "loc_minmax", f.loc_minmax, absolute);
-  Bind(handle, "timeunpack", f.timeunpack, absolute);
-  Bind(handle, "velantis2_set_working_folder", f.set_working_folder, absolute);
+  Bind(handle, "vesk", f.vesk);
+  Bind(handle, "belvanne", f.belvanne);
+  Bind(handle, "dir_binning", f.dir_binning);
+  Bind(handle, "rtwo", f.rtwo);
+  Bind(handle, "loc_minmax", f.loc_minmax);
+  Bind(handle, "timeunpack", f.timeunpack);
+  Bind(handle, "velantis2_set_working_folder", f.set_working_folder);
   return library;
+}
+
+void EngineLibrary::Require(const std::string& name) const {
+  const EngineFunctions& f = functions_;
+  const bool present = name == "vesk"                           ? f.vesk != nullptr
+                       : name == "belvanne"                     ? f.belvanne != nullptr
+                       : name == "dir_binning"                  ? f.dir_binning != nullptr
+                       : name == "rtwo"                         ? f.rtwo != nullptr
+                       : name == "loc_minmax"                   ? f.loc_minmax != nullptr
+                       : name == "timeunpack"                   ? f.timeunpack != nullptr
+                       : name == "velantis2_set_working_folder" ? f.set_working_folder != nullptr
+                                                                : false;
+  if (!present) throw MissingFunction(file_, name);
 }
 
 EngineLibrary::~EngineLibrary() {

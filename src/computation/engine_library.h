@@ -24,7 +24,8 @@ class EngineLibraryError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The functions of the engine, with the exact types of velantis2.h.
+// The functions of the engine, with the exact types of velantis2.h; a function the library does
+// not export is null (the caller that needs it asks for it with Require).
 struct EngineFunctions {
   decltype(&::vesk) vesk = nullptr;
   decltype(&::belvanne) belvanne = nullptr;
@@ -37,10 +38,16 @@ struct EngineFunctions {
 
 class EngineLibrary {
  public:
-  // Opens `file` (an absolute path; no search path is consulted) and binds every function.
+  // Opens `file` (an absolute path; no search path is consulted), checks its interface version
+  // and binds every function it exports.
   static std::unique_ptr<EngineLibrary> Open(const std::filesystem::path& file);
   // Opens the engine library of `library_folder`.
   static std::unique_ptr<EngineLibrary> OpenInFolder(const std::filesystem::path& library_folder);
+
+  // Throws EngineLibraryError naming the function when the library does not export it
+  // ("vesk", "belvanne", "dir_binning", "rtwo", "loc_minmax", "timeunpack",
+  // "velantis2_set_working_folder").
+  void Require(const std::string& function_name) const;
 
   ~EngineLibrary();
   EngineLibrary(const EngineLibrary&) = delete;

@@ -126,6 +126,8 @@ bool RunComputationLibrary(Application& app, RunState& s, const std::filesystem:
   std::unique_ptr<EngineLibrary> library;
   try {
     library = EngineLibrary::OpenInFolder(library_folder);
+    library->Require("vesk");
+    library->Require("velantis2_set_working_folder");
   } catch (const EngineLibraryError& e) {
     app.ui().Message(e.what(), "Velantis: Critical error", MsgIcon::Critical, MsgButtons::Ok);
     return false;

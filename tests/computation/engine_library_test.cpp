@@ -15,7 +15,7 @@ fs::path FakeFolder(const char* name) { return fs::path(VELANTIS_FAKE_ENGINE_ROO
 
 std::string OpenError(const fs::path& folder) {
   try {
-    EngineLibrary::OpenInFolder(folder);
+    EngineLibrary::OpenInFolder(folder)->Require("vesk");
   } catch (const EngineLibraryError& e) {
     return e.what();
   }
@@ -45,6 +45,9 @@ TEST(EngineLibrary, BindsEveryFunctionOfTheFakeByName) {
 
 TEST(EngineLibrary, LoadsTheRealEngineOfTheBuild) {
   auto library = EngineLibrary::Open(VELANTIS_ENGINE_LIBRARY);
+  library->Require("vesk");
+  library->Require("timeunpack");
+  library->Require("velantis2_set_working_folder");
   int32_t packed = 0;
   int16_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   library->functions().timeunpack(&packed, &y, &mo, &d, &h, &mi, &s);
