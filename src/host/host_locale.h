@@ -17,4 +17,10 @@ Locale LocaleOf(const Application& app);
 // thousands separators allowed; nothing when the text is not such a number.
 std::optional<double> ParseLocaleNumber(std::string_view text, const Locale& locale);
 
+// A date typed as the regional settings read it: day, month and year in the locale's order,
+// separated by the locale's date separator, "/", "-" or "."; a two-digit year as DateSerial
+// reads it; optionally followed by a time h:nn or h:nn:ss. Also yyyy-mm-dd. Nothing when the
+// text is not such a date (a plain number is not a date).
+std::optional<double> ParseLocaleDate(std::string_view text, const Locale& locale);
+
 }  // namespace velantis
