@@ -13,7 +13,6 @@
 namespace velantis {
 namespace {
 
-constexpr long kWhiteRgb = 16777215;
 
 Font VerdanaFont(double size, bool bold) {
   Font f;

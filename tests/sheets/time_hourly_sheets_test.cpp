@@ -156,6 +156,36 @@ TEST_F(HourlySheetsTest, SignalChartsOfAPresentAndOfAnAbsentQuantity) {
   EXPECT_EQ(f.wb().FindSheet("TempG"), nullptr);
 }
 
+TEST_F(HourlySheetsTest, ChartsStopAtTheLastSheetRowAndAMonthlessSheetKeepsItsFirstChart) {
+  f.run.SheetRowCount = 1490;  // block 2 would end in row 1491
+  WriteHourlyWindSpeeds(f.app, f.run);
+  BuildHourlyWindSpeedCharts(f.app, f.run);
+  EXPECT_EQ(f.Sheet("UhourG").ChartCount(), 1);
+  EXPECT_TRUE(f.Sheet("UhourG").ColumnHidden(11));
+
+  f.run.QuantityPresent[kTemperature] = true;  // declared, but without any record
+  f.SetLanguage(true);
+  BuildHourlyWindSpeedCharts(f.app, f.run);
+  BuildHourlySignalCharts(f.app, f.run, T, kTemperature, "TempG", 32);
+  Worksheet& ws = f.Sheet("TempG");
+  ASSERT_EQ(ws.ChartCount(), 1);
+  EXPECT_TRUE(ws.ChartAt(1)->chart.title.text.empty());
+  EXPECT_TRUE(ws.ChartAt(1)->chart.series[0].values.IsEmpty());
+  const Chart& u = f.Sheet("UhourG").ChartAt(1)->chart;
+  EXPECT_EQ(u.title.text, "November, 2012 Μέση ταχύτητα: 6.7m/s Πληρότητα δεδομένων:0.4%");
+  EXPECT_EQ(u.GetAxis(AxisKind::Category).title.text, "Day");
+}
+
+TEST_F(HourlySheetsTest, ASheetNamedInAnotherLetterCaseIsNotTakenForTheOldSheet) {
+  f.wb().DeleteSheet(*f.wb().FindSheet("UhourG"));
+  f.wb().AddWorksheet("uhourg").SetValue(1, 1, "kept");
+  WriteHourlyWindSpeeds(f.app, f.run);
+  BuildHourlyWindSpeedCharts(f.app, f.run);
+  EXPECT_EQ(f.wb().FindWorksheet("uhourg")->Value(1, 1), CellValue("kept"));
+  EXPECT_EQ(f.wb().FindWorksheet("UhourG")->name(), "uhourg");
+  EXPECT_EQ(f.app.ActiveWorksheet()->ChartCount(), 3);
+}
+
 TEST_F(HourlySheetsTest, ResultSheetIsRecreatedEmpty) {
   f.wb().AddWorksheet("InclhourG").SetValue(1, 1, "old");
   CreateResultSheet(f.app, f.run, "InclhourG");
