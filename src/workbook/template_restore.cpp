@@ -90,6 +90,15 @@ RestoreReport RestoreFromTemplate(Workbook& wb) {
       }
     } else {
       const auto& tcs = *static_cast<const ChartSheet*>(t);
+      if (have && have->kind() == SheetKind::Worksheet && !static_cast<Worksheet*>(have)->UsedRange() &&
+          static_cast<Worksheet*>(have)->ChartCount() == 0) {
+        // Some programs turn a chart sheet into an empty worksheet: put the chart sheet back there.
+        int index = have->Index();
+        wb.DeleteSheet(*have);
+        have = nullptr;
+        pos = index <= wb.SheetCount() ? SheetPosition::Before(wb.SheetAt(index))
+                                       : SheetPosition::After(wb.SheetAt(wb.SheetCount()));
+      }
       if (!have) {
         ChartSheet& cs = wb.AddChartSheet(t->name(), pos);
         cs.chart = tcs.chart;
