@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "host/model/application.h"
+#include "host/model/workbook.h"
+#include "host/xlsx/xlsx_writer.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "workbook/new_workbook.h"
+#include "workbook/template.h"
+#include "workbook/template_restore.h"
+
+namespace velantis {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The product workbook with a few user inputs, as a file.
+fs::path WriteUserWorkbook(const testing::TempFolder& dir) {
+  auto wb = NewProductWorkbook();
+  Worksheet& input = wb->GetWorksheet("Input");
+  input.SetValue(3, 1, "/data/mast one.txt");
+  input.SetValue(3, 2, "3;4");
+  input.SetValue(11, 21, 12);  // U11: sector count
+  input.SetValue(3, 58, 41275.0);  // an excluded period
+  wb->GetWorksheet("PowerCurve").SetValue(7, 2, 95.5);
+  wb->GetWorksheet("Belvanne").SetValue(5, 2, "reference.txt");
+  fs::path file = dir / "user.xlsx";
+  SaveWorkbookXlsx(*wb, file.string());
+  return file;
+}
+
+void ExpectUserInputsAndTemplate(const Workbook& wb) {
+  const Worksheet& input = wb.GetWorksheet("Input");
+  EXPECT_EQ(input.Value(3, 1), CellValue("/data/mast one.txt"));
+  EXPECT_EQ(input.Value(3, 2).AsText(), "3;4");
+  EXPECT_EQ(input.Value(11, 21).Number(), 12);
+  EXPECT_EQ(input.Value(3, 58).Number(), 41275.0);
+  EXPECT_EQ(wb.GetWorksheet("PowerCurve").Value(7, 2).Number(), 95.5);
+  EXPECT_EQ(wb.GetWorksheet("Belvanne").Value(5, 2), CellValue("reference.txt"));
+  // What the other program dropped is back.
+  EXPECT_NE(input.FindShape("Drop Down 3"), nullptr);
+  EXPECT_NE(input.FindChart("Chart 1"), nullptr);
+  EXPECT_NE(wb.GetWorksheet("12pie").FindChart("Pie7"), nullptr);
+  EXPECT_NE(wb.GetWorksheet("TimeCharts").FindChart("DayChart"), nullptr);
+  EXPECT_TRUE(input.ColumnHidden(56));
+  EXPECT_EQ(wb.FindSheet("TempData")->visibility, SheetVisibility::Hidden);
+  auto order = NewProductWorkbook();
+  for (int i = 1; i <= order->SheetCount(); ++i) EXPECT_EQ(wb.SheetAt(i).name(), order->SheetAt(i).name());
+}
+
+bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
+
+TEST(TemplateRestore, WorkbookResavedByOpenpyxlLoadsWithUserCellsAndTemplateParts) {
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3 with openpyxl is not installed";
+  testing::TempFolder dir;
+  fs::path file = WriteUserWorkbook(dir);
+  fs::path resaved = dir / "resaved.xlsx";
+  // openpyxl drops charts, form drop-downs and parts it does not know; the user also deletes
+  // a template sheet there.
+  std::string cmd = "/usr/bin/python3 -c \"import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); "
+                    "del wb['Belvanne2']; wb.save(sys.argv[2])\" '" + file.string() + "' '" + resaved.string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  testing::ScriptedUi ui;
+  Application app(ui);
+  Workbook& wb = OpenProductWorkbook(app, resaved.string());
+  EXPECT_FALSE(wb.from_own_writer);
+  ExpectUserInputsAndTemplate(wb);
+  EXPECT_NE(wb.FindSheet("Belvanne2"), nullptr);
+}
+
+TEST(TemplateRestore, OwnFilesAreNotTouched) {
+  testing::TempFolder dir;
+  fs::path file = WriteUserWorkbook(dir);
+  testing::ScriptedUi ui;
+  Application app(ui);
+  Workbook& wb = app.OpenWorkbook(file.string());
+  EXPECT_TRUE(wb.from_own_writer);
+  wb.GetWorksheet("Input").DeleteChart("Chart 1");  // the user's own choice in our program
+  wb.Save();
+  Workbook& again = OpenProductWorkbook(app, file.string());
+  EXPECT_EQ(again.GetWorksheet("Input").FindChart("Chart 1"), nullptr);
+}
+
+TEST(TemplateRestore, PutsBackMissingSheetsChartsAndLabelsButNoUserValues) {
+  auto wb = NewProductWorkbook();
+  Worksheet& input = wb->GetWorksheet("Input");
+  input.SetValue(11, 21, CellValue());  // the user cleared U11 on purpose
+  input.SetValue(2, 2, CellValue());    // a label lost
+  input.DeleteShape("Drop Down 8");
+  wb->GetWorksheet("Results").DeleteAllCharts();
+  wb->DeleteSheet(*wb->FindSheet("Tables"));
+  RestoreReport report = RestoreFromTemplate(*wb);
+  EXPECT_TRUE(input.Value(11, 21).IsEmpty());
+  EXPECT_EQ(input.Value(2, 2), CellValue("Wind Speed"));
+  EXPECT_NE(input.FindShape("Drop Down 8"), nullptr);
+  EXPECT_EQ(wb->GetWorksheet("Results").FindChart("Chart 3") != nullptr, true);
+  ASSERT_NE(wb->FindSheet("Tables"), nullptr);
+  EXPECT_EQ(wb->FindSheet("Tables")->Index(), 6);
+  EXPECT_NE(std::find(report.restored.begin(), report.restored.end(), "sheet Tables"), report.restored.end());
+}
+
+TEST(TemplateRestore, LibreOfficeOpensTheNewWorkbookAndItsConversionLoads) {
+  if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  testing::TempFolder dir;
+  fs::path file = WriteUserWorkbook(dir);
+  fs::path out = dir / "out";
+  fs::create_directories(out);
+  // A private profile: LibreOffice must not touch (or wait for) the user's own.
+  std::string cmd = "cd '" + dir.path().string() + "' && timeout 300 /usr/bin/soffice -env:UserInstallation=file://" +
+                    (dir / "lo-profile").string() + " --headless --norestore --convert-to xlsx --outdir '" +
+                    out.string() + "' '" + file.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  fs::path converted = out / "user.xlsx";
+  ASSERT_TRUE(fs::exists(converted)) << "LibreOffice did not convert the workbook";
+  testing::ScriptedUi ui;
+  Application app(ui);
+  Workbook& wb = OpenProductWorkbook(app, converted.string());
+  ExpectUserInputsAndTemplate(wb);
+}
+
+TEST(NewWorkbook, WritesTheProductWorkbookAndNeverOverwrites) {
+  testing::TempFolder dir;
+  testing::ScriptedUi ui;
+  fs::path file = dir / "site.xlsx";
+  ASSERT_TRUE(CommandNew(ui, {file.string(), false}));
+  Application app(ui);
+  Workbook& wb = app.OpenWorkbook(file.string());
+  EXPECT_TRUE(IsProductWorkbook(wb));
+  EXPECT_EQ(wb.SheetCount(), NewProductWorkbook()->SheetCount());
+
+  ui.ExpectMessage("Velantis", "The file " + file.string() + " already exists; it was left as it is.");
+  EXPECT_FALSE(CommandNew(ui, {file.string(), false}));
+  ui.ExpectMessage("Velantis", "The new workbook needs a file name ending in .xlsx: " + (dir / "x.xls").string());
+  EXPECT_FALSE(CommandNew(ui, {(dir / "x.xls").string(), false}));
+  ui.VerifyAllShown();
+}
+
+TEST(NewWorkbook, SampleOptionWritesTheDataAndPointsInputAtIt) {
+  testing::TempFolder dir;
+  testing::ScriptedUi ui;
+  fs::path file = dir / "sample.xlsx";
+  ASSERT_TRUE(CommandNew(ui, {file.string(), true}));
+  fs::path mast = dir / kSampleMastFile;
+  EXPECT_TRUE(fs::exists(mast));
+  EXPECT_TRUE(fs::exists(dir / kSampleSiteFile));
+  Application app(ui);
+  const Worksheet& input = app.OpenWorkbook(file.string()).GetWorksheet("Input");
+  EXPECT_EQ(input.Value(3, 1), CellValue(mast.string()));
+  EXPECT_EQ(input.Value(3, 2).AsText(), "3;4;5");
+  EXPECT_EQ(input.Value(14, 21).AsText(), "40;60;80");
+}
+
+}  // namespace
+}  // namespace velantis
