@@ -135,3 +135,59 @@ TEST_F(DayHourTablesTest, NoWindSpeedBuildsNothing) {
 
 }  // namespace
 }  // namespace velantis
+
+namespace velantis {
+namespace {
+
+struct SummaryCase {
+  const char* sheet;
+  bool greek;
+  const char* title;
+  const char* summary;
+};
+
+class DayHourSummaryTest : public ::testing::TestWithParam<SummaryCase> {};
+
+// One month (June 2013, 30 days at 3600 s) with 648 records of every quantity: 90.0 %.
+TEST_P(DayHourSummaryTest, TitleAndSummaryLineOfTheFirstBlock) {
+  const SummaryCase& c = GetParam();
+  testing::TimePatternFixture f;
+  f.SetPeriod(DateSerial(2013, 6, 1), DateSerial(2013, 6, 30) + 0.9);
+  f.SetLanguage(c.greek);
+  f.run.QuantityPresent[kSolarRadiation] = true;
+  for (int slot : {S, D, P, R}) f.SetMonthCount(slot, 2013, 6, 648);
+  f.SetMonth(S, 2013, 6, 1, 8.44f);
+  f.SetMonth(P, 2013, 6, 5, 250000.0f);
+  f.SetMonth(R, 2013, 6, 5, 150000.0f);
+  const std::string sheet = c.sheet;
+  if (sheet == "UhourT") BuildWindSpeedDayHourSheet(f.app, f.run);
+  if (sheet == "DIRhourT") BuildWindDirectionDayHourSheet(f.app, f.run);
+  if (sheet == "WTprodT") BuildTurbineProductionDayHourSheet(f.app, f.run);
+  if (sheet == "SRadT") BuildSolarRadiationDayHourSheet(f.app, f.run);
+  Worksheet& ws = f.Sheet(sheet);
+  EXPECT_EQ(ws.Value(1, sheet == "WTprodT" ? 5 : 6), CellValue(c.title));
+  EXPECT_EQ(ws.Value(2, 6), CellValue(c.summary));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothLanguages, DayHourSummaryTest,
+    ::testing::Values(
+        SummaryCase{"UhourT", false, "Mean Wind Speed per day and hour",
+                    "Mean Wind Speed: 8.4m/s   Data completeness: 90.0%"},
+        SummaryCase{"UhourT", true, "Μέση ταχύτητα ανέμου ανά ημέρα και ώρα",
+                    "Μέση ταχύτητα: 8.4m/s   Πληρότητα δεδομένων: 90.0%"},
+        SummaryCase{"DIRhourT", false, "Mean Wind Direction per hour and per day",
+                    "Mean Wind Speed: 8.4m/s   Data completeness: 90.0%"},
+        SummaryCase{"DIRhourT", true, "Μέση διεύθυνση ανέμου ανά ώρα και ημέρα",
+                    "Μέση ταχύτητα: 8.4m/s   Πληρότητα δεδομένων: 90.0%"},
+        SummaryCase{"WTprodT", false, "Expected WT production (V90) per day and hour",
+                    "Total: 250000kWh  Mean Wind Speed: 8.4m/s  Data completeness: 90.0%"},
+        SummaryCase{"WTprodT", true, "Αναμενόμενη παραγωγή Α/Γ (V90) ανά ημέρα και ώρα",
+                    "Σύνολο: 250000kWh  Μέση ταχύτητα: 8.4m/s  Πληρότητα δεδομένων: 90.0%"},
+        SummaryCase{"SRadT", false, "Solar Radiation per day and hour",
+                    "Total: 150000Wh/m2   Data completeness: 90.0%"},
+        SummaryCase{"SRadT", true, "Ηλιακή ακτινοβολία ανά ημέρα και ώρα",
+                    "Σύνολο: 150000Wh/m2  Πληρότητα δεδομένων: 90.0%"}));
+
+}  // namespace
+}  // namespace velantis
