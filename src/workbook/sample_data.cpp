@@ -90,9 +90,9 @@ void ForEachStep(const SampleDataOptions& o, F&& f) {
           dir = std::fmod(dir, 360.0);
           if (dir < 0) dir += 360;
           s.direction = dir;
-          s.temperature = 9 - 9 * season + 4 * diurnal + 3 * w.temperatureAnomaly + 0.3 * rnd.Normal();
+          s.temperature = 11 - 8 * season + 4 * diurnal + 3 * w.temperatureAnomaly + 0.3 * rnd.Normal();
           s.pressure = 975 + 6 * w.pressureAnomaly + 3 * season;
-          s.humidity = std::clamp(72 - 15 * diurnal + 10 * season + 4 * rnd.Normal(), 15.0, 100.0);
+          s.humidity = std::clamp(62 - 14 * diurnal + 3 * season + 4 * rnd.Normal(), 15.0, 100.0);
           f(s, noise);
         }
       }
