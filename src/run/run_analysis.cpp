@@ -131,9 +131,12 @@ bool CallEngineAndBuildResults(const RunContext& ctx, const RunFolders& folders)
     ReportRunError(ctx.ui(), s, s.LibraryResult);
     return false;
   }
-  SkipStep(ctx, "Run results and version stamps (TakeRunResults, WriteVersionStamps)");  // step 26
-  SkipStep(ctx, "Results sheet (WriteWindSummary, WriteEnergySummary)");                 // step 27
-  SkipStep(ctx, "Result tables, sheets, viewer and pictures (RunOutputSequence)");       // 28-37
+  TakeRunResults(app, s);                                                // step 26
+  WriteVersionStamps(app, s);
+  ComputeUnsafeEstimates(s);                                             // step 27
+  WriteWindSummary(app, s);
+  WriteEnergySummary(app, s);
+  RunOutputSequence(app, s);                                             // steps 28 to 37
   ExportHourlyAverageFile(app, s, ctx.store());                          // step 38
   EraseRunLeftovers(s);                                                  // step 39
   return true;
