@@ -127,16 +127,4 @@ WeibullFit FitBinnedWeibull(const std::vector<double>& centres, const std::vecto
   return fit;
 }
 
-const float* GustSeries(const RunData& run) {
-  const RunConfig& config = *run.config;
-  if (!config.Present(kGust)) return nullptr;
-  return run.store->Series(config.position[kGust], config.Reference(kGust));
-}
-
-const float* SdvSeries(const RunData& run) {
-  const RunConfig& config = *run.config;
-  if (!config.Present(kSpeedSdv)) return nullptr;
-  return run.store->Series(config.position[kSpeedSdv], config.Reference(kSpeedSdv));
-}
-
 }  // namespace velantis::engine::writers

@@ -1,5 +1,5 @@
-// What the result-file writers share: a view of the run's records, speed bins, month walk of
-// the data period, running statistics and a Weibull fit of a binned distribution.
+// What the result-file writers share: speed bins, the month walk of the data period, running
+// statistics, the wind energy of a record and a Weibull fit of a binned distribution.
 #pragma once
 
 #include <array>
@@ -75,11 +75,5 @@ inline double WindPowerOf(const RunDerived& d, size_t r) {
   const double u = d.speed[r];
   return 0.5 * DensityOf(d, r) * u * u * u;
 }
-
-// Gust series of the run (reference gust sensor), nullptr when no gust is declared.
-VELANTIS_ENGINE_INTERNAL const float* GustSeries(const RunData& run);
-
-// Speed SDV series of the reference anemometer, nullptr when no SDV is declared.
-VELANTIS_ENGINE_INTERNAL const float* SdvSeries(const RunData& run);
 
 }  // namespace velantis::engine::writers
