@@ -19,7 +19,8 @@ void CliSession::ConnectAddin() {
   }
 }
 
-bool CliSession::OpenWorkbook(const std::string& path) {
+bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
+  save_when_done_ = save_when_done;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     Fail("The workbook file \"" + path + "\" does not exist.");
@@ -47,13 +48,15 @@ int CliSession::ClickAndFinish(CommandBarControl* control, const std::string& wh
 
 int CliSession::Finish(CommandOutcome outcome) {
   if (outcome != CommandOutcome::Done) return kExitStopped;
-  if (workbook_ != nullptr && !workbook_->path().empty()) {
+  if (save_when_done_ && workbook_ != nullptr && !workbook_->path().empty()) {
     try {
       workbook_->Save();
     } catch (const std::exception& e) {
       return Fail("The workbook \"" + workbook_->path() + "\" could not be saved: " + e.what() +
                   "\nThe file on disk was left as it was.");
     }
+    // The command ends with the path of the workbook it saved.
+    std::cout << workbook_->path() << std::endl;
   }
   return kExitDone;
 }
