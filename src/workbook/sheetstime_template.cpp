@@ -5,18 +5,14 @@
 
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "workbook/template.h"
 
 namespace velantis {
 namespace {
 
 constexpr const char* kTempData = "TempData";
 
-Worksheet& SheetOrNew(Workbook& wb, const std::string& name) {
-  if (Worksheet* ws = wb.FindWorksheet(name)) return *ws;
-  const std::vector<Sheet*> sheets = wb.Sheets();
-  if (sheets.empty()) return wb.AddWorksheet(name);
-  return wb.AddWorksheet(name, SheetPosition::After(*sheets.back()));
-}
+Worksheet& SheetOrNew(Workbook& wb, const std::string& name) { return TemplateWorksheet(wb, name); }
 
 std::string TempRef(int row1, int col1, int row2, int col2) {
   return "=" + SheetReferenceText(kTempData, RangeRef::Block(row1, col1, row2, col2));

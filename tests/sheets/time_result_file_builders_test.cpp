@@ -81,6 +81,13 @@ TEST_F(ResultFileBuildersTest, MonthlyPiesMarkTheBestSectorsOfEachMonth) {
   EXPECT_EQ(s.points.at(3).explosion, 40);
   EXPECT_TRUE(pies.FindChart("Pie2")->chart.series[0].points.empty());
   EXPECT_FALSE(Exists("vesk.12s"));
+
+  // The marked slices and the dial's angle survive saving and loading the workbook.
+  f.wb().SaveAs((f.folder / "pies.xlsx").string());
+  Workbook& loaded = f.app.OpenWorkbook((f.folder / "pies.xlsx").string());
+  const Chart& back = loaded.GetWorksheet("12pie").FindChart("Pie1")->chart;
+  EXPECT_EQ(back.first_slice_angle, 315);
+  EXPECT_EQ(back.series[0].points, s.points);
 }
 
 TEST_F(ResultFileBuildersTest, MonthlyPiesStopOnAShortFile) {

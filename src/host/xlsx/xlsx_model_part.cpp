@@ -173,6 +173,14 @@ json SeriesJson(const Series& s) {
                         {"series_name", s.labels.show_series_name}, {"position", int(s.labels.position)},
                         {"number_format", s.labels.number_format}, {"font", FontJson(s.labels.font)}}},
             {"smooth", s.smooth}, {"explosion", s.explosion}};
+  if (!s.points.empty()) {
+    json points = json::array();
+    for (const auto& [index, p] : s.points) {
+      points.push_back({{"index", index}, {"fill", p.fill ? ColourJson(*p.fill) : json(nullptr)},
+                        {"explosion", p.explosion}});
+    }
+    j["points"] = points;
+  }
   if (s.trendline) {
     const Trendline& t = *s.trendline;
     j["trendline"] = {{"type", int(t.type)}, {"order", t.order}, {"equation", t.display_equation},
@@ -221,6 +229,13 @@ Series SeriesFrom(const json& j) {
   }
   s.smooth = j.value("smooth", false);
   s.explosion = j.value("explosion", 0);
+  if (j.contains("points")) {
+    for (const auto& p : j["points"]) {
+      PointFormat& point = s.points[p.value("index", 0)];
+      if (p.contains("fill") && !p["fill"].is_null()) point.fill = ColourFrom(p["fill"]);
+      point.explosion = p.value("explosion", 0);
+    }
+  }
   return s;
 }
 
@@ -264,7 +279,7 @@ json ChartToJson(const Chart& c) {
           {"legend", {{"visible", c.legend.visible}, {"position", int(c.legend.position)}, {"font", FontJson(c.legend.font)}}},
           {"chart_area", FillJson(c.chart_area)}, {"plot_area", FillJson(c.plot_area)},
           {"gap_width", c.gap_width}, {"overlap", c.overlap}, {"vary", c.vary_by_categories},
-          {"elevation", c.elevation}, {"rotation", c.rotation}, {"series", series},
+          {"elevation", c.elevation}, {"rotation", c.rotation}, {"first_slice_angle", c.first_slice_angle}, {"series", series},
           {"axes", {AxisJson(c.GetAxis(AxisKind::Category)), AxisJson(c.GetAxis(AxisKind::Value)),
                     AxisJson(c.GetAxis(AxisKind::Series)),
                     AxisJson(c.GetAxis(AxisKind::Category, AxisGroup::Secondary)),
@@ -287,6 +302,7 @@ void ChartFromJson(const json& j, Chart& c) {
   c.vary_by_categories = j.value("vary", false);
   c.elevation = j.value("elevation", 15);
   c.rotation = j.value("rotation", 20);
+  c.first_slice_angle = j.value("first_slice_angle", 0);
   c.series.clear();
   for (const auto& s : j.value("series", json::array())) c.series.push_back(SeriesFrom(s));
   if (j.contains("axes") && j["axes"].size() == 5) {

@@ -497,6 +497,18 @@ class Writer {
       if (!s.marker.background.IsAutomatic()) chart_series_set_marker_fill(ser, ChartFill(FillFormat{true, s.marker.background}));
       if (!s.marker.foreground.IsAutomatic()) chart_series_set_marker_line(ser, ChartLine(LineFormat{true, s.marker.foreground}));
       if (s.smooth) chart_series_set_smooth(ser, LXW_TRUE);
+      if (!s.points.empty() && s.points.rbegin()->first >= 1) {
+        // Points are positional: default entries up to the last formatted one (copied by the
+        // library).
+        std::vector<lxw_chart_point> points(std::size_t(s.points.rbegin()->first), lxw_chart_point{});
+        for (const auto& [index, format] : s.points) {
+          if (index >= 1 && format.fill) points[std::size_t(index - 1)].fill = ChartFill(FillFormat{true, *format.fill});
+        }
+        std::vector<lxw_chart_point*> list;
+        for (lxw_chart_point& point : points) list.push_back(&point);
+        list.push_back(nullptr);
+        chart_series_set_points(ser, list.data());
+      }
       if (s.labels.visible) {
         chart_series_set_labels(ser);
         chart_series_set_labels_options(ser, s.labels.show_series_name, s.labels.show_category, s.labels.show_value);
@@ -551,6 +563,8 @@ class Writer {
       WriteAxis(chart->y_axis, c.GetAxis(AxisKind::Value), false);
       if (c.gap_width != 150) chart_set_series_gap(chart, uint16_t(std::clamp(c.gap_width, 0, 500)));
       if (c.overlap != 0) chart_set_series_overlap(chart, int8_t(std::clamp(c.overlap, -100, 100)));
+    } else if (c.first_slice_angle > 0 && c.first_slice_angle < 360) {
+      chart_set_rotation(chart, uint16_t(c.first_slice_angle));
     } else if (c.rotation != 20 && c.rotation >= 0 && c.rotation <= 360) {
       chart_set_rotation(chart, uint16_t(c.rotation));
     }
