@@ -29,6 +29,10 @@ void AdvOptionsForm::Load(bool run_check) {
   if (run_check) {
     bool abort = false;  // the editor shows whatever is in force after the check
     CheckControlParameters(ctx_, abort, false);
+  } else if (IsEmpty(ctx_.settings.Read("ControlParameters"))) {
+    // Nothing in force yet and no workbook to take a set from: the defaults, as the check
+    // would install them.
+    ctx_.settings.Write("ControlParameters", RegValueText(ctx_.settings.Read("DefControlParameters")));
   }
   grid_values_ = SplitControlParameters(RegValueText(ctx_.settings.Read("ControlParameters")));
   for (int r = 0; r < kRows; ++r) cells_[static_cast<size_t>(r)][1] = grid_values_[static_cast<size_t>(r)];

@@ -23,7 +23,8 @@ class AdvOptionsForm {
   // The form works with the host's active workbook, dialogs and settings of `ctx`.
   explicit AdvOptionsForm(ControlParameterContext ctx) : ctx_(std::move(ctx)) {}
 
-  // Load. With run_check False the check of the sheet blocks is left out (no workbook to read).
+  // Load. With run_check False the check of the sheet blocks is left out (no workbook to read);
+  // a missing ControlParameters then starts from the defaults.
   void Load(bool run_check = true);
 
   // ---- Grid FG2 ---------------------------------------------------------------------------

@@ -33,7 +33,8 @@ class CliSession {
   // Connects the add-in (builds the menu); reports problems of the connection on the console.
   void ConnectAddin();
   // Opens an existing workbook and makes it active; false (after a message) when it cannot.
-  bool OpenWorkbook(const std::string& path);
+  // With save_when_done False the workbook is only read (never saved by the session).
+  bool OpenWorkbook(const std::string& path, bool save_when_done = true);
   // Clicks a menu control as the user would and turns the command's outcome into an exit code.
   // After a completed command the open workbook is saved (atomically, over the original file).
   int ClickAndFinish(CommandBarControl* control, const std::string& what);
@@ -49,6 +50,7 @@ class CliSession {
   CommandBars bars_;
   Connect connect_;
   Workbook* workbook_ = nullptr;
+  bool save_when_done_ = true;
 };
 
 }  // namespace velantis

@@ -82,5 +82,30 @@ TEST_F(CliTest, DamagedSettingsFileStopsTheCommandAndStaysAsItWas) {
   EXPECT_EQ(testing::TempFolder::ReadFile(config / "settings.json"), "{ broken");
 }
 
+TEST_F(CliTest, OptionsShowAndChangeTheRowsThroughTheEditor) {
+  const Result shown = Velantis("options");
+  EXPECT_EQ(shown.exit_code, 0);
+  EXPECT_NE(shown.output.find("64   Number of days (both for evaluation and application periods):"),
+            std::string::npos)
+      << shown.output;
+  EXPECT_NE(shown.output.find(" 0    GENERAL CHECKS"), std::string::npos);
+
+  const Result set = Velantis("options --set 64=30 --set '2= 2.50'");
+  EXPECT_EQ(set.exit_code, 0) << set.output;
+  const std::string file = testing::TempFolder::ReadFile(config / "settings.json");
+  EXPECT_NE(file.find(";;;4;12;1;0;360;30\""), std::string::npos) << file;
+  EXPECT_NE(file.find("\";1;2.5;90;"), std::string::npos) << file;
+
+  const Result refused = Velantis("options --set 39=0");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.output.find(" cannot be <= 0"), std::string::npos);
+  EXPECT_EQ(testing::TempFolder::ReadFile(config / "settings.json"), file);
+
+  EXPECT_EQ(Velantis("options --set 65=1").exit_code, 2);
+  EXPECT_EQ(Velantis("options --defaults").exit_code, 0);
+  EXPECT_NE(testing::TempFolder::ReadFile(config / "settings.json").find(";;;4;12;1;0;360;56\""),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace velantis
