@@ -23,10 +23,10 @@ double RunningStats::Sd() const {
 
 int SpeedBinOf(const RunSummary& summary, float speed) {
   if (!IsValid(speed) || speed < summary.binEdges[1]) return 0;
-  for (int b = 1; b < kSpeedBins; ++b) {
+  for (int b = 1; b <= kSpeedBins; ++b) {
     if (speed < summary.binEdges[b + 1]) return b;
   }
-  return kSpeedBins;
+  return 0;
 }
 
 double SpeedBinCentre(const RunSummary& summary, int b) {

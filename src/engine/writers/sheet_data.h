@@ -29,8 +29,8 @@ struct VELANTIS_ENGINE_INTERNAL RunningStats {
   double Max() const { return weight > 0 ? max : 0.0; }
 };
 
-// Speed bin 1..26 of a speed by the edges of the run (edge 27 = 99 closes bin 26; faster speeds
-// still fall into bin 26); 0 for a missing or negative speed.
+// Speed bin 1..26 of a speed by the edges of the run, lower edge included (edge 27 = 99 closes
+// bin 26, as in the engine's own binning); 0 for a missing speed or one outside the edges.
 VELANTIS_ENGINE_INTERNAL int SpeedBinOf(const RunSummary& summary, float speed);
 
 // Centre of bin b; bin 26 is taken one bin width above its lower edge's half.
