@@ -35,7 +35,7 @@ void WriteWindSummary(Application& app, RunState& s) {
   const bool gr = s.GreekResults;
   const Locale loc = OutputLocale(app, gr);
   const auto& S = s.Settings;
-  const std::string h = SingleText(s.Heights[s.ReferenceInstrument[kWindSpeed]], loc);
+  const std::string h = SingleText(s.Heights.at(std::size_t(s.ReferenceInstrument[kWindSpeed])), loc);
   const std::string minutes = FormatNumber(double(s.TimeStepSeconds) / 60.0, "#", loc);
 
   s.ResultsColumn = 2;

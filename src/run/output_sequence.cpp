@@ -135,7 +135,7 @@ void PlaceRunPictures(Application& app, RunState& s, const OutputStep& shear_pic
     for (int k = 1; k <= sensors; ++k) {
       InsertPicture(app, s, "InclhourG", "InclVsDir" + std::to_string(k) + ".png", s.PictureRow, 1);
       if (sensors > 1 && incl != nullptr) {
-        const std::string h = SingleText(s.Heights[s.ReferenceInstrument[kWindSpeed]], loc);
+        const std::string h = SingleText(s.Heights.at(std::size_t(s.ReferenceInstrument[kWindSpeed])), loc);
         const int row = s.PictureRow + 13;
         incl->SetValue(row, 1, s.GreekResults
                                    ? "Για λόγους σύγκρισης, το διάστημα ταχύτητας αφορά τα " + h + "m agl"
