@@ -34,13 +34,17 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
 
   {
     auto file = std::make_shared<std::string>();
+    auto sample = std::make_shared<bool>(false);
     CLI::App* sub = app.add_subcommand("new", "Write a new, empty Velantis workbook");
     sub->add_option("workbook", *file, "The file to create (.xlsx)")->required();
-    commands.push_back({sub, [file](const GlobalCliOptions& g) {
+    sub->add_flag("--sample", *sample, "Fill the workbook's inputs for the bundled sample data");
+    commands.push_back({sub, [file, sample](const GlobalCliOptions& g) {
                           CliSession session(UiOptions(g));
                           session.ConnectAddin();
+                          std::vector<std::string> arguments;
+                          if (*sample) arguments.push_back("--sample");
                           AddinContext ctx{session.app(), session.settings(), session.connect(),
-                                           *file, {}};
+                                           *file, arguments};
                           const CommandOutcome outcome =
                               StartProcedure("NewWorkbook", "Making a new workbook", ctx);
                           return outcome == CommandOutcome::Done ? kExitDone : kExitStopped;
