@@ -2,7 +2,9 @@
 
 // Reading legacy .xls workbooks (freexl): sheet names and cell values only.
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/model/cell_value.h"
@@ -13,6 +15,10 @@ struct XlsSheet {
   std::string name;
   // cells[row][col], 0-based; rows are as long as the sheet's used columns.
   std::vector<std::vector<CellValue>> cells;
+  // Cells (row, col, 0-based) whose number is a date or time serial (the file showed it as
+  // a date, a date and time, or a time).
+  std::set<std::pair<int, int>> dates;
+  CellValue Value(int row, int col) const;  // 0-based; empty outside the sheet
 };
 
 struct XlsWorkbook {
