@@ -176,52 +176,47 @@ void FillTimeStatistics(const RunConfig& config, const RecordStore& store, VeskA
   }
 }
 
+namespace {
+
+// Statistics of values keyed by cell, gathered sparsely: only the cells that hold values are
+// touched, so the large sector x bin x hour x month arrays cost nothing for empty cells.
+void WriteSparse(std::vector<std::pair<uint32_t, float>>& items, size_t cells, float* stats, int32_t* counts) {
+  std::sort(items.begin(), items.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  size_t i = 0;
+  while (i < items.size()) {
+    const uint32_t cell = items[i].first;
+    Acc acc;
+    for (; i < items.size() && items[i].first == cell; ++i) acc.Add(items[i].second);
+    counts[cell] = static_cast<int32_t>(acc.n);
+    for (int k = 1; k <= 5; ++k) stats[cell + cells * static_cast<size_t>(k - 1)] = acc.Stat(k, false);
+  }
+}
+
+}  // namespace
+
 void FillShearArrays(const RunData& run, VeskArrays& a) {
   const RunDerived& d = *run.derived;
   const size_t n = d.alpha.size();
   const size_t sb = a.SBcount();
-  std::vector<Acc> sbhm(sb * 24 * 12), sbh(sb * 24), sbAll(sb), bins(26), secs(static_cast<size_t>(a.sectorCount));
+  std::vector<std::pair<uint32_t, float>> sbhm, sbh, sbAll, bins, secs;
   for (size_t r = 0; r < n; ++r) {
     if (!IsValid(d.alpha[r]) || d.bin[r] == 0) continue;
     const int b = d.bin[r], h = d.hour[r], m = d.month[r];
-    const double v = d.alpha[r];
-    bins[static_cast<size_t>(b - 1)].Add(v);
+    const float v = d.alpha[r];
+    bins.emplace_back(static_cast<uint32_t>(b - 1), v);
     const int s = d.sector[r];
     if (s < 1 || s > a.sectorCount) continue;
     const size_t cell = a.SB(s, b);
-    sbhm[cell + sb * (static_cast<size_t>(h) + 24 * static_cast<size_t>(m - 1))].Add(v);
-    sbh[cell + sb * static_cast<size_t>(h)].Add(v);
-    sbAll[cell].Add(v);
-    secs[static_cast<size_t>(s - 1)].Add(v);
+    sbhm.emplace_back(static_cast<uint32_t>(cell + sb * (static_cast<size_t>(h) + 24 * static_cast<size_t>(m - 1))), v);
+    sbh.emplace_back(static_cast<uint32_t>(cell + sb * static_cast<size_t>(h)), v);
+    sbAll.emplace_back(static_cast<uint32_t>(cell), v);
+    secs.emplace_back(static_cast<uint32_t>(s - 1), v);
   }
-  const size_t cellsHM = sb * 24 * 12;
-  for (size_t c = 0; c < cellsHM; ++c) {
-    if (sbhm[c].n <= 0) continue;
-    a.sectorBinHourMonthCounts[c] = static_cast<int32_t>(sbhm[c].n);
-    for (int k = 1; k <= 5; ++k) a.sectorBinHourMonthStats[c + cellsHM * static_cast<size_t>(k - 1)] = sbhm[c].Stat(k, false);
-  }
-  const size_t cellsH = sb * 24;
-  for (size_t c = 0; c < cellsH; ++c) {
-    if (sbh[c].n <= 0) continue;
-    a.sectorBinHourCounts[c] = static_cast<int32_t>(sbh[c].n);
-    for (int k = 1; k <= 5; ++k) a.sectorBinHourStats[c + cellsH * static_cast<size_t>(k - 1)] = sbh[c].Stat(k, false);
-  }
-  for (size_t c = 0; c < sb; ++c) {
-    if (sbAll[c].n <= 0) continue;
-    a.sectorBinCounts[c] = static_cast<int32_t>(sbAll[c].n);
-    for (int k = 1; k <= 5; ++k) a.sectorBinStats[c + sb * static_cast<size_t>(k - 1)] = sbAll[c].Stat(k, false);
-  }
-  for (size_t b = 0; b < 26; ++b) {
-    if (bins[b].n <= 0) continue;
-    a.binCounts[b] = static_cast<int32_t>(bins[b].n);
-    for (int k = 1; k <= 5; ++k) a.binStats[b + 26 * static_cast<size_t>(k - 1)] = bins[b].Stat(k, false);
-  }
-  const size_t ns = static_cast<size_t>(a.sectorCount);
-  for (size_t s = 0; s < ns; ++s) {
-    if (secs[s].n <= 0) continue;
-    a.sectorCounts[s] = static_cast<int32_t>(secs[s].n);
-    for (int k = 1; k <= 5; ++k) a.sectorStats[s + ns * static_cast<size_t>(k - 1)] = secs[s].Stat(k, false);
-  }
+  WriteSparse(sbhm, sb * 24 * 12, a.sectorBinHourMonthStats, a.sectorBinHourMonthCounts);
+  WriteSparse(sbh, sb * 24, a.sectorBinHourStats, a.sectorBinHourCounts);
+  WriteSparse(sbAll, sb, a.sectorBinStats, a.sectorBinCounts);
+  WriteSparse(bins, 26, a.binStats, a.binCounts);
+  WriteSparse(secs, static_cast<size_t>(a.sectorCount), a.sectorStats, a.sectorCounts);
 }
 
 void FillSpeedUpArrays(const RunData& run, VeskArrays& a) {
