@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "host/model/host_error.h"
+#include "workbook/template_restore.h"
 
 namespace velantis {
 
@@ -31,7 +32,9 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
     return false;
   }
   try {
-    workbook_ = &app_.OpenWorkbook(path);
+    // A product workbook saved by another spreadsheet program gets back from the template
+    // what that program dropped (charts, drop-downs, hidden parts); the user's cells stay.
+    workbook_ = &OpenProductWorkbook(app_, path);
   } catch (const std::exception& e) {
     Fail("The workbook file \"" + path + "\" cannot be opened: " + e.what());
     return false;
