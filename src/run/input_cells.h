@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "host/locale.h"
 #include "host/model/cell_value.h"
 #include "host/model/worksheet.h"
 
@@ -22,13 +23,7 @@ std::string CellText(const CellValue& value, char decimal_separator = '.');
 std::string TrimBlanks(const std::string& text);
 
 // The cell's date and time as a date serial when it reads as a date: a number shown with a date
-// format, or a text in the host's date format (day, month and year in the order of
-// `date_format`, separated by "/", "-" or ".", optionally followed by hh:mm or hh:mm:ss).
-std::optional<double> CellAsDate(const Worksheet& sheet, int row, int col,
-                                 const std::string& date_format = "dd/mm/yyyy");
-
-// A text read as a date as above; nothing when it is not one.
-std::optional<double> ParseDateText(const std::string& text, const std::string& date_format);
-
+// format, or a text that the regional settings read as a date (a plain number is no date).
+std::optional<double> CellAsDate(const Worksheet& sheet, int row, int col, const Locale& locale);
 
 }  // namespace velantis

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "host/host_locale.h"
 #include "host/model/range.h"
 #include "host/vb_number.h"
 #include "run/input_cells.h"
@@ -63,11 +64,11 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
   if (HasLineBreak(s.ReportTitle1)) return FailAt(ctx, "The title in U3 must be one line of text !!", 3, kColU);
   if (HasLineBreak(s.ReportTitle2)) return FailAt(ctx, "The title in U4 must be one line of text !!", 4, kColU);
 
-  const std::string& date_format = ctx.app.international.date_format;
-  const std::optional<double> start = CellAsDate(input, 6, kColU, date_format);
+  const Locale locale = LocaleOf(ctx.app);
+  const std::optional<double> start = CellAsDate(input, 6, kColU, locale);
   if (!start) return FailAt(ctx, "The specified date to begin the analysis is NOT correct", 6, kColU);
   s.AnalysisStart = *start;
-  const std::optional<double> end = CellAsDate(input, 7, kColU, date_format);
+  const std::optional<double> end = CellAsDate(input, 7, kColU, locale);
   if (!end) return FailAt(ctx, "The specified date to end the analysis is NOT correct", 7, kColU);
   s.AnalysisEnd = *end;
   if (s.AnalysisEnd < s.AnalysisStart) return FailAt(ctx, "Start date > End date !", 7, kColU);

@@ -5,7 +5,12 @@
 #include <new>
 #include <system_error>
 
+#include "addin/control_parameter_check.h"
+#include "addin/control_parameter_sheets.h"
+#include "addin/control_parameters.h"
+#include "addin/excluded_periods.h"
 #include "computation/library_check.h"
+#include "host/host_locale.h"
 #include "host/model/host_error.h"
 #include "host/model/range.h"
 #include "run/input_constants.h"
@@ -20,12 +25,6 @@
 namespace velantis {
 
 namespace {
-
-// An operation of the Run that this build does not have yet: said in the status bar, never
-// skipped silently.
-void SkipStep(const RunContext& ctx, const std::string& what) {
-  ctx.Status(what + ": not available in this version, skipped");
-}
 
 // Step 1: the product workbook must be active with its Input and Velantis sheets.
 bool ProbeProductWorkbook(const RunContext& ctx) {
@@ -79,24 +78,29 @@ void ReadRunSwitches(const RunContext& ctx) {
   s.DeveloperMode = DeveloperModeOn(store);
 }
 
-// Step 6 up to the clearing; false when the control-parameter check was cancelled.
+// Step 6: control parameters, clearing, parameters on the sheets, excluded periods; false when
+// the user stopped the run (or the template sheets are missing).
 bool PrepareControlParametersAndClear(const RunContext& ctx, RunOutcome& outcome) {
   RunState& s = ctx.state;
+  SettingsStore& store = ctx.store();
+  const Locale locale = LocaleOf(ctx.app);
   s.Settings.fill(0);
   ReadResultVersions(ctx, s.PreviousAddinVersion, s.PreviousLibraryVersion);
-  SkipStep(ctx, "Control parameters (StoreDefaultControlParameters, CheckControlParameters)");
+  StoreDefaultControlParameters(store, locale);
   s.AbortRun = false;
+  CheckControlParameters(ControlParameterContext{ctx.app, store, locale, s.GreekResults, s.PreviousAddinVersion},
+                         s.AbortRun, /*from_input=*/false);
   if (s.AbortRun) return false;
-  SkipStep(ctx, "Control parameters into Settings (LoadControlParametersIntoSettings)");
+  LoadControlParametersIntoSettings(store, locale, s.Settings);
   s.SavedDisplayStatusBar = ctx.app.display_status_bar;
   ctx.app.display_status_bar = true;
   ctx.Status("Clearing old data...");
   outcome.workbook_changed = true;
+  // Without the template sheets nothing can be written: the message has said so.
   if (!ClearResultSheets(ctx)) return false;
-  SkipStep(ctx, "Control parameters on the sheets (WriteControlParametersToSheets)");
-  SkipStep(ctx, "Excluded periods (WritePeriodsToExclude)");
-  if (s.AbortRun) return false;
-  return true;
+  WriteControlParametersToSheets(ctx.workbook(), store, locale, s.GreekResults, true, true);
+  WritePeriodsToExclude(ctx.workbook(), ctx.ui(), locale, std::filesystem::path(s.TempDir), s.AbortRun);
+  return !s.AbortRun;
 }
 
 }  // namespace

@@ -127,14 +127,20 @@ TEST(RunInputCells, ToDoubleOrZero) {
   EXPECT_EQ(ToDoubleOrZero(CellValue(CellError::NA)), 0);
 }
 
-TEST(RunInputCells, DateTexts) {
-  EXPECT_TRUE(ParseDateText("31/12/2020 23:50", "dd/mm/yyyy").has_value());
-  EXPECT_DOUBLE_EQ(*ParseDateText("05/03/2010", "dd/mm/yyyy"), 40242);
-  EXPECT_DOUBLE_EQ(*ParseDateText("03/05/2010", "mm/dd/yyyy"), 40242);
-  EXPECT_FALSE(ParseDateText("31/02/2020", "dd/mm/yyyy").has_value());
-  EXPECT_FALSE(ParseDateText("43831", "dd/mm/yyyy").has_value());
-  EXPECT_FALSE(ParseDateText("soon", "dd/mm/yyyy").has_value());
-  EXPECT_FALSE(ParseDateText("01/01/2020 25:00", "dd/mm/yyyy").has_value());
+TEST_F(RunInputPreparation, CellDates) {
+  const Locale locale = Locale::Default();
+  SetInput("U6", "31/12/2020 23:50");
+  EXPECT_TRUE(CellAsDate(input(), 6, 21, locale).has_value());
+  SetInput("U6", "05/03/2010");
+  EXPECT_DOUBLE_EQ(*CellAsDate(input(), 6, 21, locale), 40242);
+  SetInput("U6", "31/02/2020");
+  EXPECT_FALSE(CellAsDate(input(), 6, 21, locale).has_value());
+  SetInput("U6", "soon");
+  EXPECT_FALSE(CellAsDate(input(), 6, 21, locale).has_value());
+  SetInputDate("U6", 40242.5);
+  EXPECT_DOUBLE_EQ(*CellAsDate(input(), 6, 21, locale), 40242.5);
+  input().Cells(6, 21).SetNumberFormat("0.00");
+  EXPECT_FALSE(CellAsDate(input(), 6, 21, locale).has_value());  // a plain number is no date
 }
 
 }  // namespace
