@@ -211,7 +211,10 @@ FieldError ParseDate(std::string_view f, int32_t code, int defaultYear, ParsedDa
     return FieldError::kDateDigits;
   }
   int y, m, d;
-  if (yearFirst) {
+  if (!yearFirst && g.count == 3 && g.width[0] == 4) {
+    // A four-digit first group can only be a year: read yyyy-mm-dd whatever the declared order.
+    y = a; m = b; d = c;
+  } else if (yearFirst) {
     y = ExpandYear(a, yearWidth); m = b; d = c;
   } else if (monthFirst) {
     m = a; d = b; y = ExpandYear(c, yearWidth);

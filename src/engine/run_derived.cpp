@@ -43,7 +43,21 @@ void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& 
   const float* temp = config.Present(kTemperature) ? store.Series(config.position[kTemperature], config.Reference(kTemperature)) : nullptr;
   const float* pres = config.Present(kPressure) ? store.Series(config.position[kPressure], config.Reference(kPressure)) : nullptr;
 
-  sum.timeStepSeconds = S[16] > 0 ? static_cast<int32_t>(std::lround(S[16])) : 600;
+  sum.timeStepSeconds = S[16] > 0 ? static_cast<int32_t>(std::lround(S[16])) : 0;
+  if (sum.timeStepSeconds <= 0) {
+    // No time step given: the most common interval between successive records.
+    std::vector<int32_t> gaps;
+    for (size_t r = 1; r < n; ++r) gaps.push_back(store.time[r] - store.time[r - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    int32_t best = 600, bestRun = 0;
+    for (size_t i = 0; i < gaps.size();) {
+      size_t j = i;
+      while (j < gaps.size() && gaps[j] == gaps[i]) ++j;
+      if (static_cast<int32_t>(j - i) > bestRun && gaps[i] > 0) best = gaps[i], bestRun = static_cast<int32_t>(j - i);
+      i = j;
+    }
+    sum.timeStepSeconds = best;
+  }
   sum.calmSpeed = S[9];
   sum.hubHeight = S[18];
   for (int k = 1; k <= kSpeedBins; ++k) sum.binEdges[k] = static_cast<float>(k - 1);  // width 1 m/s

@@ -53,6 +53,7 @@ TEST(FieldParsers, ReadDatesOfEveryFormatCode) {
       {"64", 2, 2010, 3, 5, FieldError::kNone},
       {"20100305", 3, 2010, 3, 5, FieldError::kNone},
       {"2010-03-05", 4, 2010, 3, 5, FieldError::kNone},
+      {"2010/03/05", 0, 2010, 3, 5, FieldError::kNone},
       {"2010-03-05T14:20:00+02:00", 4, 2010, 3, 5, FieldError::kNone},
       {"05/13/2010", 0, 0, 0, 0, FieldError::kMonth},
       {"32/01/2010", 0, 0, 0, 0, FieldError::kDay},
