@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
   app.add_flag("-y,--yes", globals.yes, "Answer Yes (or OK) to every question");
   app.add_flag("-q,--quiet", globals.quiet, "Do not print progress texts");
   app.require_subcommand(1);
+  // The global flags may also follow the subcommand: `velantis run book.xlsx --batch`.
+  app.fallthrough();
 
   std::vector<CliCommand> commands = DefineCliCommands(app);
   try {
