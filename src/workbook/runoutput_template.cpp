@@ -73,9 +73,10 @@ void AddWeibull(Workbook& wb) {
   }
   ws.GetRange("A19:G19").SetBold();
   ws.GetRange(20, 3, 83, 4).SetNumberFormat("0.00");
-  ws.GetRange(20, 5, 83, 5).SetNumberFormat("0.0%");
+  // The engine gives the data distribution and the turbulence intensity in percent.
+  ws.GetRange(20, 5, 83, 5).SetNumberFormat("0.00");
   ws.GetRange(20, 6, 83, 6).SetNumberFormat("0.00");
-  ws.GetRange(20, 7, 83, 7).SetNumberFormat("0.0%");
+  ws.GetRange(20, 7, 83, 7).SetNumberFormat("0.0");
   if (Chart* c = NewChart(ws, "Chart 1", 1, 1, 560, 260, ChartType::ColumnClustered,
                           "Wind Speed Distribution")) {
     // Measured distribution of the speed bins as columns, the fitted Weibull as a line
