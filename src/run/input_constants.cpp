@@ -6,6 +6,7 @@
 #include "host/host_locale.h"
 #include "host/model/range.h"
 #include "host/vb_number.h"
+#include "host/vb_text.h"
 #include "run/input_cells.h"
 #include "run/input_sectors.h"
 #include "run/input_shell_services.h"
@@ -42,15 +43,7 @@ std::vector<std::string> SplitAtSemicolons(const std::string& text) {
 
 }  // namespace
 
-std::string DefaultNumberText(float value, char decimal_separator) {
-  std::string text = InvariantSingleText(value);
-  if (decimal_separator != '.') {
-    for (char& c : text) {
-      if (c == '.') c = decimal_separator;
-    }
-  }
-  return text;
-}
+std::string DefaultNumberText(float value, const Locale& locale) { return SingleText(value, locale); }
 
 bool ReadAnalysisConstants(const RunContext& ctx) {
   RunState& s = ctx.state;
@@ -242,7 +235,7 @@ bool ChooseReferenceInstruments(const RunContext& ctx) {
     if (q == kWindSpeed) {
       for (int i = 1; i <= count; ++i) {
         prompt += std::string(kCrLf) + std::to_string(i) + ":  " +
-                  DefaultNumberText(s.Heights[std::size_t(i)], d) + "m";
+                  DefaultNumberText(s.Heights[std::size_t(i)], LocaleOf(ctx.app)) + "m";
       }
     } else {
       prompt += std::string(kCrLf) + "(" + std::to_string(count) + " available instruments )";

@@ -4,6 +4,9 @@
 // step, heights...), the optional output files, the sector count and sector table, and the
 // reference instrument of every quantity.
 
+#include <string>
+
+#include "host/locale.h"
 #include "run/run_context.h"
 
 namespace velantis {
@@ -17,8 +20,8 @@ bool ReadSectorCount(const RunContext& ctx);
 // Step 14: the reference instrument per quantity, asked where the rules do not decide.
 bool ChooseReferenceInstruments(const RunContext& ctx);
 
-// A Single as the host shows it by default: shortest form, at most seven significant digits,
-// the given decimal separator.
-std::string DefaultNumberText(float value, char decimal_separator);
+// A Single as the host shows it by default (at most seven significant digits, the locale's
+// decimal separator).
+std::string DefaultNumberText(float value, const Locale& locale);
 
 }  // namespace velantis

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "host/host_locale.h"
 #include "host/model/address.h"
 #include "host/model/range.h"
 #include "host/vb_number.h"
@@ -59,7 +60,7 @@ bool ReadCurvePoints(const RunContext& ctx, Worksheet& curves, int c) {
   const char d = ctx.decimal_separator();
   s.TowerHeight = float(ToDoubleOrZero(curves.Value(2, c + 1), d));
   if (!(s.TowerHeight > 0 && s.TowerHeight <= 300)) {
-    return FailOn(ctx, "Tower height is beyond the set limits. Value=" + DefaultNumberText(s.TowerHeight, d),
+    return FailOn(ctx, "Tower height is beyond the set limits. Value=" + DefaultNumberText(s.TowerHeight, LocaleOf(ctx.app)),
                   "PowerCurve", 2, c + 1);
   }
   s.PowerCurveName = CellText(curves.Value(1, c), d);
