@@ -173,7 +173,10 @@ void BuildDirectionBarCharts(Application& app, RunState& state) {
   if (!slices) throw std::runtime_error("The chart \"Chart 3\" of Results has no series.");
   slices->explosion = 0;
   slices->fill.colour = Colour::FromIndex(37);
-  slices->points.clear();  // a colour set on the series applies to every slice
+  // A colour set on the series applies to every slice: each slice carries it explicitly, so
+  // that the saved file shows the dial in one colour with the best sectors marked.
+  slices->points.clear();
+  for (int p = 1; p <= n; ++p) slices->points[p] = PointFormat{Colour::FromIndex(37), 0};
   slices->categories = SheetRangeSource(temp.name(), 2, 4, n + 1, 4);
   slices->values = SheetRangeSource(temp.name(), 2, 5, n + 1, 5);
 

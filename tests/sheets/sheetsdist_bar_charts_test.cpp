@@ -112,7 +112,9 @@ TEST_P(SheetsDistBarCharts, ChartDataBestSectorsAndPie) {
   EXPECT_EQ(slices.categories.Text(), "TempData!$D$2:$D$" + std::to_string(n + 1));
   EXPECT_EQ(slices.fill.colour, Colour::FromIndex(37));
   EXPECT_EQ(slices.explosion, 0);
-  ASSERT_EQ(slices.points.size(), 3u);
+  ASSERT_EQ(slices.points.size(), std::size_t(n));
+  EXPECT_EQ(slices.points.at(1).fill, Colour::FromIndex(37));
+  EXPECT_EQ(slices.points.at(1).explosion, 0);
   EXPECT_EQ(slices.points.at(3).fill, Colour::FromIndex(31));
   EXPECT_EQ(slices.points.at(3).explosion, 40);
   EXPECT_EQ(slices.points.at(5).fill, Colour::FromIndex(31));
@@ -163,7 +165,9 @@ TEST(SheetsDistBestSectors, TiesAndZeroShares) {
       EXPECT_TRUE(run.Sheet("Results").Value(33, 4).IsEmpty());
     }
     const Series& slices = run.Sheet("Results").FindChart("Chart 3")->chart.series[0];
-    EXPECT_EQ(slices.points.size(), std::size_t((k.best ? 1 : 0) + (k.second ? 1 : 0)));
+    int marked = 0;
+    for (const auto& [point, format] : slices.points) marked += format.explosion == 40 ? 1 : 0;
+    EXPECT_EQ(marked, (k.best ? 1 : 0) + (k.second ? 1 : 0));
   }
 }
 
