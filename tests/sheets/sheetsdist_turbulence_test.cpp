@@ -194,6 +194,17 @@ TEST(SheetsDistTurbulenceSheet, ColumnWidthFollowsTheSectorCount) {
   }
 }
 
+TEST(SheetsDistTurbulenceSheet, SixtyFourSectorsUseColumnsUpToBO) {
+  DistRun run(64, false, false);
+  run.state.QuantityPresent[kWindSpeedSdv] = true;
+  WriteTurbulenceFile(run.File("TI_bin_stats.txt"), 64, 0);
+  BuildTurbulenceSheet(run.app, run.state);
+  EXPECT_EQ(run.Sheet("TI").Formula(56, 65), "=AVERAGE(BM35:BM55)");
+  EXPECT_EQ(run.Text("TI", 29, 66), "average");
+  EXPECT_EQ(run.Text("TI", 29, 67), "sdv");
+  EXPECT_EQ(run.Sheet("3D").FindChart("Chart 1")->chart.series[63].values.Text(), "TI!$BM$35:$BM$55");
+}
+
 TEST(SheetsDistTurbulenceSheet, NothingQualifiesGivesZeroWeightedValuesWithTheirNote) {
   DistRun run(8, false, false);
   run.state.QuantityPresent[kWindSpeedSdv] = true;
