@@ -3,6 +3,8 @@
 // temperature, and the daily, monthly and yearly histories (about a thousand charts and a
 // million TempData cells).
 
+#include "sheets/time_pattern_sheets.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,7 +15,6 @@
 #include "host/ui.h"
 #include "host/vb_date.h"
 #include "run/run_state.h"
-#include "sheets/time_pattern_sheets.h"
 #include "workbook/sheetstime_template.h"
 
 namespace velantis {
@@ -60,7 +61,8 @@ RunState TenYearRun() {
   run.FirstDataTime = DateSerial(kFirstYear, 1, 1);
   run.LastDataTime = DateSerial(kLastYear, 12, 31) + 0.99;
   const int q = run.QuantityCount;
-  run.HourlyStats.Allocate({{1, q}, {1, 1}, {1, 5}, {0, 23}, {1, 31}, {1, 12}, {kFirstYear, kLastYear}});
+  run.HourlyStats.Allocate(
+      {{1, q}, {1, 1}, {1, 5}, {0, 23}, {1, 31}, {1, 12}, {kFirstYear, kLastYear}});
   run.DailyStats.Allocate({{1, q}, {1, 1}, {1, 5}, {1, 31}, {1, 12}, {kFirstYear, kLastYear}});
   run.MonthlyStats.Allocate({{1, q}, {1, 1}, {1, 5}, {1, 12}, {kFirstYear, kLastYear}});
   run.YearlyStats.Allocate({{1, q}, {1, 1}, {1, 5}, {kFirstYear, kLastYear}});

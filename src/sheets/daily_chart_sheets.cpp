@@ -156,8 +156,8 @@ void BuildDailySolarCharts(Application& app, const RunState& run) {
   spec.blockRows = DailyBlockRows;
   spec.series = {{"SRadT", 1, "SRadT", 26}};
   spec.title = [&](int, int m, int y, double c) {
-    const double total = double(run.MonthlyStats(slot, instrument, 5, m, y)) *
-                         double(run.TimeStepSeconds) / 3600.0;
+    const double total =
+        double(run.MonthlyStats(slot, instrument, 5, m, y)) * double(run.TimeStepSeconds) / 3600.0;
     const std::string s = TimeFixed(app, total, 0);
     const std::string cs = TimeFixed(app, c, 1);
     const std::string label = DailyLabel(app, m, y);

@@ -26,7 +26,8 @@ int SectorOfDirection(const RunState& run, float value) {
   for (int k = 1; k <= n; ++k) {
     if (k == 1) {
       if (value >= run.SectorEdges[1] || value < run.SectorEdges[2]) return 1;
-    } else if (run.SectorEdges[std::size_t(k)] <= value && value < run.SectorEdges[std::size_t(k + 1)]) {
+    } else if (run.SectorEdges[std::size_t(k)] <= value &&
+               value < run.SectorEdges[std::size_t(k + 1)]) {
       return k;
     }
   }
@@ -62,8 +63,8 @@ void BuildDailyHistory(Application& app, const RunState& run) {
 
   ChartObject* dayChart = wb.GetWorksheet("TimeCharts").FindChart("DayChart");
   if (!dayChart) throw HostError("There is no chart named 'DayChart' on sheet 'TimeCharts'.");
-  dayChart->chart.GetAxis(AxisKind::Value).title.Set(gr ? "Ταχύτητα ανέμου (m/s)"
-                                                        : "Wind speed (m/s)");
+  dayChart->chart.GetAxis(AxisKind::Value)
+      .title.Set(gr ? "Ταχύτητα ανέμου (m/s)" : "Wind speed (m/s)");
   dayChart->chart.title.Set(gr ? "Διακύμανση της ταχύτητας ανέμου ανά ημέρα"
                                : "Variation of the wind speed per day");
 
@@ -80,7 +81,8 @@ void BuildDailyHistory(Application& app, const RunState& run) {
   const int days = int(lastDay - firstDay) + 1;
 
   // Rows are assembled in memory and written as three blocks: F:I, AJ and CV:DE.
-  std::vector<std::vector<CellValue>> left(std::size_t(std::max(days, 0)), std::vector<CellValue>(4));
+  std::vector<std::vector<CellValue>> left(std::size_t(std::max(days, 0)),
+                                           std::vector<CellValue>(4));
   std::vector<std::vector<CellValue>> gustColumn(left.size(), std::vector<CellValue>(1));
   std::vector<std::vector<CellValue>> right(left.size(), std::vector<CellValue>(10));
   for (int i = 0; i < days; ++i) {
@@ -105,7 +107,8 @@ void BuildDailyHistory(Application& app, const RunState& run) {
     if (dirCount > 0) {
       const float md = run.DailyStats(dirSlot, dirInstrument, 1, d, m, y);
       const int s = SectorOfDirection(run, md);
-      if (s > 0) rr[5] = gr ? run.SectorLabelsGr[std::size_t(s)] : run.SectorLabelsEn[std::size_t(s)];
+      if (s > 0)
+        rr[5] = gr ? run.SectorLabelsGr[std::size_t(s)] : run.SectorLabelsEn[std::size_t(s)];
       rr[6] = double(md);
       rr[7] = double(run.DailyStats(dirSlot, dirInstrument, 3, d, m, y));
       rr[8] = double(run.DailyStats(dirSlot, dirInstrument, 4, d, m, y));
@@ -124,7 +127,9 @@ void BuildDailyHistory(Application& app, const RunState& run) {
 
   // The daily table CV:DE takes the fill of column F.
   const Fill fill = tempData.Style(1, 6).fill;
-  tempData.GetRange(1, 100, std::max(days + 1, 1), 109).Format([&](CellStyle& s) { s.fill = fill; });
+  tempData.GetRange(1, 100, std::max(days + 1, 1), 109).Format([&](CellStyle& s) {
+    s.fill = fill;
+  });
 }
 
 }  // namespace velantis

@@ -36,24 +36,62 @@ struct DayHourMember {
 DayHourMember MemberOf(DayHourKind kind, const RunState& run) {
   switch (kind) {
     case DayHourKind::WindSpeed:
-      return {kind, "UhourT", 6, 41, "Mean Wind Speed per day and hour",
-              "Μέση ταχύτητα ανέμου ανά ημέρα και ώρα", "Mean", "μ.ο.", 26, "0.0", 14, 41,
+      return {kind,
+              "UhourT",
+              6,
+              41,
+              "Mean Wind Speed per day and hour",
+              "Μέση ταχύτητα ανέμου ανά ημέρα και ώρα",
+              "Mean",
+              "μ.ο.",
+              26,
+              "0.0",
+              14,
+              41,
               "Preparing Mean Wind speed per hour & day ..."};
     case DayHourKind::WindDirection:
-      return {kind, "DIRhourT", 6, 9, "Mean Wind Direction per hour and per day",
-              "Μέση διεύθυνση ανέμου ανά ώρα και ημέρα", nullptr, nullptr, 25, "0", 47, 9,
+      return {kind,
+              "DIRhourT",
+              6,
+              9,
+              "Mean Wind Direction per hour and per day",
+              "Μέση διεύθυνση ανέμου ανά ώρα και ημέρα",
+              nullptr,
+              nullptr,
+              25,
+              "0",
+              47,
+              9,
               "Preparing Mean Wind Direction per hour & day ..."};
     case DayHourKind::Production:
-      return {kind, "WTprodT", 5, 41,
+      return {kind,
+              "WTprodT",
+              5,
+              41,
               "Expected WT production (" + run.PowerCurveName + ") per day and hour",
-              "Αναμενόμενη παραγωγή Α/Γ (" + run.PowerCurveName + ") ανά ημέρα και ώρα", "Sum",
-              "Σύνολο", 26, "0", 14, 41,
+              "Αναμενόμενη παραγωγή Α/Γ (" + run.PowerCurveName + ") ανά ημέρα και ώρα",
+              "Sum",
+              "Σύνολο",
+              26,
+              "0",
+              14,
+              41,
               "Preparing the expected WT production per hour & day ..."};
     case DayHourKind::Solar:
       break;
   }
-  return {kind, "SRadT", 6, 41, "Solar Radiation per day and hour",
-          "Ηλιακή ακτινοβολία ανά ημέρα και ώρα", "Sum", "Σύνολο", 26, "0", 14, 41,
+  return {kind,
+          "SRadT",
+          6,
+          41,
+          "Solar Radiation per day and hour",
+          "Ηλιακή ακτινοβολία ανά ημέρα και ώρα",
+          "Sum",
+          "Σύνολο",
+          26,
+          "0",
+          14,
+          41,
           "Preparing the Solar Radiation per hour & day ..."};
 }
 
@@ -93,14 +131,13 @@ SlotInstrument ValuesOf(DayHourKind kind, const RunState& run) {
   return {run.SolarPosition, run.ReferenceInstrument[kSolarRadiation]};
 }
 
-std::string SummaryLine(const Application& app, const RunState& run, DayHourKind kind, int m,
-                        int y, double completeness) {
+std::string SummaryLine(const Application& app, const RunState& run, DayHourKind kind, int m, int y,
+                        double completeness) {
   const bool gr = run.GreekResults;
   const std::string c = TimeFixed(app, completeness, 1);
   const int speedInstrument = run.ReferenceInstrument[kWindSpeed];
   auto meanSpeed = [&] {
-    return TimeFixed(app, double(run.MonthlyStats(run.SpeedPosition, speedInstrument, 1, m, y)),
-                     1);
+    return TimeFixed(app, double(run.MonthlyStats(run.SpeedPosition, speedInstrument, 1, m, y)), 1);
   };
   switch (kind) {
     case DayHourKind::Production: {
@@ -115,8 +152,8 @@ std::string SummaryLine(const Application& app, const RunState& run, DayHourKind
     }
     case DayHourKind::Solar: {
       const double total =
-          double(run.MonthlyStats(run.SolarPosition, run.ReferenceInstrument[kSolarRadiation], 5,
-                                  m, y)) *
+          double(run.MonthlyStats(run.SolarPosition, run.ReferenceInstrument[kSolarRadiation], 5, m,
+                                  y)) *
           double(run.TimeStepSeconds) / 3600.0;
       const std::string t = TimeFixed(app, total, 0);
       if (gr) return "Σύνολο: " + t + "Wh/m2" + "  Πληρότητα δεδομένων: " + c + "%";
@@ -136,7 +173,8 @@ void FormatBlock(Worksheet& ws, const DayHourMember& mb, int r) {
     s.number_format = mb.numberFormat;
   });
   // Banding: block rows 6..8, 12..14, 18..20, 24..26, 30..32.
-  for (int i = 6; i <= 30; i += 6) ws.GetRange(r + i - 1, 1, r + i + 1, cols).SetFill(IndexColour(40));
+  for (int i = 6; i <= 30; i += 6)
+    ws.GetRange(r + i - 1, 1, r + i + 1, cols).SetFill(IndexColour(40));
   Range first = ws.GetRange(r, 1, r + 32, 1);
   first.Format([&](CellStyle& s) {
     s.font.colour = IndexColour(2);
@@ -191,12 +229,13 @@ void BuildDayHourSheet(Application& app, const RunState& run, DayHourKind kind) 
   if (kind == DayHourKind::Solar) {
     if (Sheet* pc = wb.FindSheet("PowerCurve")) pos = SheetPosition::Before(*pc);
   } else {
-    const char* anchor = kind == DayHourKind::WindSpeed     ? "UhourG"
+    const char* anchor = kind == DayHourKind::WindSpeed       ? "UhourG"
                          : kind == DayHourKind::WindDirection ? "DIRhourG"
                                                               : "WTprodG";
     if (Sheet* a = wb.FindSheet(anchor)) pos = SheetPosition::After(*a);
   }
-  if (!pos.before && !pos.after && wb.SheetCount() > 0) pos = SheetPosition::After(wb.SheetAt(wb.SheetCount()));
+  if (!pos.before && !pos.after && wb.SheetCount() > 0)
+    pos = SheetPosition::After(wb.SheetAt(wb.SheetCount()));
   Worksheet& ws = wb.AddWorksheet(mb.sheet, pos);
   ws.standard_height = 8;
   ws.standard_width = 2.6;
@@ -219,8 +258,7 @@ void BuildDayHourSheet(Application& app, const RunState& run, DayHourKind kind) 
   const SlotInstrument complete = CompletenessOf(kind, run);
   const SlotInstrument values = ValuesOf(kind, run);
   const int stat = (kind == DayHourKind::Production || kind == DayHourKind::Solar) ? 5 : 1;
-  const double scale =
-      kind == DayHourKind::Solar ? double(run.TimeStepSeconds) / 3600.0 : 1.0;
+  const double scale = kind == DayHourKind::Solar ? double(run.TimeStepSeconds) / 3600.0 : 1.0;
   const bool dayValues = mb.lastHeaderEn != nullptr;
 
   int r = 2;

@@ -83,7 +83,8 @@ void BuildHourlyWindSpeedCharts(Application& app, const RunState& run) {
     const std::string label = BlockLabel(app, 30, k);
     const std::string mean = TimeFixed(app, double(run.MonthlyStats(slot, instrument, 1, m, y)), 1);
     const std::string cs = TimeFixed(app, c, 1);
-    if (gr) return label + " Μέση ταχύτητα: " + mean + "m/s" + " " + "Πληρότητα δεδομένων:" + cs + "%";
+    if (gr)
+      return label + " Μέση ταχύτητα: " + mean + "m/s" + " " + "Πληρότητα δεδομένων:" + cs + "%";
     return label + "    Mean Wind Speed: " + mean + "m/s " + "Data completeness:" + cs + "%";
   };
   spec.keyword = gr ? "Μέση" : "Mean";
@@ -187,7 +188,9 @@ void BuildHourlySignalCharts(Application& app, const RunState& run, int position
       SetSeriesBorderNone(s);
     }
   };
-  spec.monthCount = [&](int m, int y) { return long(run.MonthlyCount(position, instrument, m, y)); };
+  spec.monthCount = [&](int m, int y) {
+    return long(run.MonthlyCount(position, instrument, m, y));
+  };
   spec.blockRows = HourlyBlockRows;
   spec.series = {{"TempData", column, "TempData", column + 1}};
   spec.title = [&](int k, int m, int y, double c) {

@@ -16,10 +16,10 @@ namespace velantis {
 namespace {
 
 struct HourlyWriter {
-  int monthSlot;        // month test and (except for directions) values
+  int monthSlot;  // month test and (except for directions) values
   int monthInstrument;
   int dayColumn;
-  int valueColumns;     // 1, or 3 for the direction classes
+  int valueColumns;                  // 1, or 3 for the direction classes
   std::vector<std::string> headers;  // day column first
   std::string status;
 };
@@ -80,13 +80,13 @@ void WriteBlocks(Application& app, const RunState& run, const HourlyWriter& w, b
 void WriteHourlyWindSpeeds(Application& app, const RunState& run) {
   if (!run.QuantityPresent[kWindSpeed]) return;
   const bool gr = run.GreekResults;
-  HourlyWriter w{run.SpeedPosition,
-                 run.ReferenceInstrument[kWindSpeed],
-                 30,
-                 1,
-                 {gr ? "Ημέρα του μήνα" : "day of month",
-                  gr ? "μ.ο. ταχύτητας/ώρα" : "mean wind speed/hour"},
-                 "Writing ALL mean wind speeds per hour..."};
+  HourlyWriter w{
+      run.SpeedPosition,
+      run.ReferenceInstrument[kWindSpeed],
+      30,
+      1,
+      {gr ? "Ημέρα του μήνα" : "day of month", gr ? "μ.ο. ταχύτητας/ώρα" : "mean wind speed/hour"},
+      "Writing ALL mean wind speeds per hour..."};
   WriteBlocks(app, run, w, false);
 }
 

@@ -13,7 +13,6 @@
 namespace velantis {
 namespace {
 
-
 Font VerdanaFont(double size, bool bold) {
   Font f;
   f.name = "Verdana";

@@ -43,7 +43,7 @@ struct MonthlyChartSheetSpec {
   std::vector<MonthlyChartSeriesSource> series;
   // Title text of the chart of (month, year) given the completeness in percent.
   std::function<std::string(int k, int month, int year, double completeness)> title;
-  std::string keyword;    // from here on the title is not bold; empty: whole title bold
+  std::string keyword;     // from here on the title is not bold; empty: whole title bold
   bool tailSize7 = false;  // the daily members also set the tail to size 7
   int firstHiddenColumn = 11;
 };

@@ -70,9 +70,13 @@ void BuildMonthlyHistory(Application& app, const RunState& run) {
   Header(t, 2, kO, gr ? "Μέση τιμή" : "Average", gr ? kNote2Gr : kNote2En);
   Header(t, 15, kN, gr ? "SDV των μηνιαίων τιμών" : "SDV of Monthly Values", nullptr);
   Header(t, 15, kO, "", nullptr);
-  Header(t, 28, kN, gr ? "Ελάχιστη από τις μηνιαίες μέσες τιμές" : "Minimum of the Monthly mean values", nullptr);
+  Header(t, 28, kN,
+         gr ? "Ελάχιστη από τις μηνιαίες μέσες τιμές" : "Minimum of the Monthly mean values",
+         nullptr);
   Header(t, 28, kO, "", nullptr);
-  Header(t, 41, kN, gr ? "Μέγιστη από τις μηνιαίες μέσες τιμές" : "Maximum of the Monthly mean values", nullptr);
+  Header(t, 41, kN,
+         gr ? "Μέγιστη από τις μηνιαίες μέσες τιμές" : "Maximum of the Monthly mean values",
+         nullptr);
   Header(t, 41, kO, "", nullptr);
   Header(t, 54, kN, gr ? "Απλός μ.ο. μηνιαίων τιμών" : "Simple average", gr ? kNote3Gr : kNote3En);
   if (gr) {

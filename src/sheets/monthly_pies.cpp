@@ -84,7 +84,8 @@ void BuildMonthlyPieCharts(Application& app, const RunState& run) {
         monthName = k >= 0 && k + 1 <= kMaxRows ? tempData.Value(k + 1, 26).AsText() : "";
         tempData.SetValue(t + 1, 16, monthName);
       }
-      const std::string& label = gr ? run.SectorLabelsGr[std::size_t(s)] : run.SectorLabelsEn[std::size_t(s)];
+      const std::string& label =
+          gr ? run.SectorLabelsGr[std::size_t(s)] : run.SectorLabelsEn[std::size_t(s)];
       tempData.SetValue(row, 16, Trimmed(label));
       tempData.SetValue(row, 17, timeShare);
       tempData.SetValue(row, 18, energyShare);
@@ -111,7 +112,8 @@ void BuildMonthlyPieCharts(Application& app, const RunState& run) {
     pies.SetValue(r, 9, time.secondShare);
 
     ChartObject* pie = pies.FindChart("Pie" + std::to_string(m));
-    if (!pie) throw HostError("There is no chart named 'Pie" + std::to_string(m) + "' on sheet '12pie'.");
+    if (!pie)
+      throw HostError("There is no chart named 'Pie" + std::to_string(m) + "' on sheet '12pie'.");
     Chart& chart = pie->chart;
     chart.title.visible = true;
     chart.title.text = monthName;

@@ -24,10 +24,12 @@ void BuildMonthlyHistoryPerYear(Application& app, const RunState& run) {
   t.SetValue(1, 57, gr ? "Ημερομηνία" : "Date");
   t.SetValue(1, 58, gr ? "Μέση τιμή μήνα" : "Monthly Mean");
   t.SetValue(1, 59, gr ? "Πληρότητα %" : "% full");
-  t.SetValue(1, 60, gr ? "Μέγιστη ταχύτητα " + minutes + "λεπτου μήνα" : "Max " + minutes + "min value");
+  t.SetValue(1, 60,
+             gr ? "Μέγιστη ταχύτητα " + minutes + "λεπτου μήνα" : "Max " + minutes + "min value");
   t.SetValue(1, 61, gr ? "Μέγιστη Ριπή μήνα" : "Max Gust of month");
-  t.SetValue(1, 110, gr ? "Αναμενόμενη παραγωγή Α/Γ (" + run.PowerCurveName + ") ανά μήνα"
-                        : "Expected WT production (" + run.PowerCurveName + ") per month");
+  t.SetValue(1, 110,
+             gr ? "Αναμενόμενη παραγωγή Α/Γ (" + run.PowerCurveName + ") ανά μήνα"
+                : "Expected WT production (" + run.PowerCurveName + ") per month");
 
   const int slot = run.SpeedPosition;
   const int instrument = run.ReferenceInstrument[kWindSpeed];
@@ -43,7 +45,8 @@ void BuildMonthlyHistoryPerYear(Application& app, const RunState& run) {
     row[2] = MonthCompletenessFraction(run.MonthlyCount(slot, instrument, m, y), y, m,
                                        run.TimeStepSeconds);
     row[3] = double(run.MonthlyStats(slot, instrument, 4, m, y));
-    if (gust) row[4] = double(run.MonthlyStats(run.GustPosition, run.ReferenceInstrument[kGust], 4, m, y));
+    if (gust)
+      row[4] = double(run.MonthlyStats(run.GustPosition, run.ReferenceInstrument[kGust], 4, m, y));
     df[i][0] = double(run.MonthlyStats(run.ProductionPosition, 1, 5, m, y));
   }
   if (!months.empty()) {
@@ -60,7 +63,8 @@ void BuildYearlyHistory(Application& app, const RunState& run) {
   t.SetValue(1, 62, gr ? "Ημερομηνία" : "Date");
   t.SetValue(1, 63, gr ? "Μέση τιμή έτους" : "Yearly Mean");
   t.SetValue(1, 64, gr ? "Πληρότητα %" : "% full");
-  t.SetValue(1, 65, gr ? "Μέγιστη ταχύτητα " + minutes + "λεπτου έτους" : "Max " + minutes + "min value");
+  t.SetValue(1, 65,
+             gr ? "Μέγιστη ταχύτητα " + minutes + "λεπτου έτους" : "Max " + minutes + "min value");
   t.SetValue(1, 66, gr ? "Μέγιστη Ριπή έτους" : "Max Gust of year");
 
   const int slot = run.SpeedPosition;
@@ -72,10 +76,13 @@ void BuildYearlyHistory(Application& app, const RunState& run) {
   for (int y = first; y <= last; ++y, ++row) {
     t.SetValue(row, 62, DateSerial(y, 1, 1));
     t.SetValue(row, 63, double(run.YearlyStats(slot, instrument, 1, y)));
-    t.SetValue(row, 64, YearCompletenessFraction(run.YearlyCount(slot, instrument, y), y,
-                                                 run.TimeStepSeconds));
+    t.SetValue(
+        row, 64,
+        YearCompletenessFraction(run.YearlyCount(slot, instrument, y), y, run.TimeStepSeconds));
     t.SetValue(row, 65, double(run.YearlyStats(slot, instrument, 4, y)));
-    if (gust) t.SetValue(row, 66, double(run.YearlyStats(run.GustPosition, run.ReferenceInstrument[kGust], 4, y)));
+    if (gust)
+      t.SetValue(row, 66,
+                 double(run.YearlyStats(run.GustPosition, run.ReferenceInstrument[kGust], 4, y)));
   }
 }
 

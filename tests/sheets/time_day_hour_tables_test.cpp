@@ -79,8 +79,7 @@ TEST_F(DayHourTablesTest, ProductionSheetInGreekCountsProductionRecords) {
   for (int h = 0; h < 24; ++h) f.SetHour(P, 2013, 1, 2, h, 0, 10.0f * h, 1);
   f.SetDay(P, 2013, 1, 2, 5, 2760.0f);
   BuildTurbineProductionDayHourSheet(f.app, f.run);
-  EXPECT_EQ(V("WTprodT", 1, 5),
-            CellValue("Αναμενόμενη παραγωγή Α/Γ (E-70) ανά ημέρα και ώρα"));
+  EXPECT_EQ(V("WTprodT", 1, 5), CellValue("Αναμενόμενη παραγωγή Α/Γ (E-70) ανά ημέρα και ώρα"));
   EXPECT_EQ(V("WTprodT", 2, 1), CellValue("Δεκέμβριος 2012"));
   // A month with wind records but no production records still gets a block.
   EXPECT_EQ(V("WTprodT", 2, 6),
@@ -97,8 +96,7 @@ TEST_F(DayHourTablesTest, ProductionSheetInGreekCountsProductionRecords) {
 TEST_F(DayHourTablesTest, DirectionSheetHasNoDayColumnAndCountsDirectionRecords) {
   BuildWindDirectionDayHourSheet(f.app, f.run);
   EXPECT_EQ(V("DIRhourT", 1, 6), CellValue("Mean Wind Direction per hour and per day"));
-  EXPECT_EQ(V("DIRhourT", 2, 6),
-            CellValue("Mean Wind Speed: 6.2m/s   Data completeness: 52.6%"));
+  EXPECT_EQ(V("DIRhourT", 2, 6), CellValue("Mean Wind Speed: 6.2m/s   Data completeness: 52.6%"));
   EXPECT_EQ(V("DIRhourT", 18, 2), CellValue(270.0));
   EXPECT_TRUE(V("DIRhourT", 18, 5).IsEmpty());  // hour 3 has no direction record
   EXPECT_TRUE(V("DIRhourT", 3, 26).IsEmpty());

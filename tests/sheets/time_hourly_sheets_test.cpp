@@ -74,8 +74,8 @@ TEST_F(HourlySheetsTest, BlocksThatWouldPassTheLastRowAreDropped) {
   WriteHourlyWindSpeeds(f.app, f.run);
   EXPECT_EQ(T_(3 + 24 * 19 + 12, 31), CellValue(double(4.99f)));
   EXPECT_EQ(T_(747, 30), CellValue("December, 2012"));  // label stays
-  EXPECT_TRUE(T_(748, 30).IsEmpty());                    // block dropped
-  EXPECT_TRUE(T_(1492, 30).IsEmpty());                   // no later month
+  EXPECT_TRUE(T_(748, 30).IsEmpty());                   // block dropped
+  EXPECT_TRUE(T_(1492, 30).IsEmpty());                  // no later month
 }
 
 TEST_F(HourlySheetsTest, SignalWriterOfAnAbsentQuantityWritesNothing) {
@@ -99,8 +99,7 @@ TEST_F(HourlySheetsTest, SpeedChartsAreStackedAndPointedAtTheirBlocks) {
   EXPECT_EQ(c2.series[0].categories.Text(), "TempData!$AD$748:$AD$1491");
   const Chart& c1 = ws.ChartAt(1)->chart;
   // 11 days of 30 at one record an hour would be 36.7 %; the fixture has 3 records.
-  EXPECT_EQ(c1.title.text,
-            "November, 2012    Mean Wind Speed: 6.7m/s Data completeness:0.4%");
+  EXPECT_EQ(c1.title.text, "November, 2012    Mean Wind Speed: 6.7m/s Data completeness:0.4%");
   ASSERT_EQ(c1.title.runs.size(), 1u);
   EXPECT_EQ(c1.title.runs[0].start, std::string("November, 2012    ").size());
   EXPECT_FALSE(c1.title.runs[0].font.bold);

@@ -45,7 +45,8 @@ TEST_F(ResultFileBuildersTest, MonthlyPiesMarkTheBestSectorsOfEachMonth) {
     const double e[4][4] = {{10, 10, 5, 0}, {0, 0, 0, 0}, {0, 0, 0, 40}, {0, 0, 0, 40}};
     const double t[4][4] = {{7, 7, 10, 0}, {0, 0, 0, 0}, {0, 0, 0, 30}, {0, 0, 0, 30}};
     const int row = m <= 2 ? m - 1 : 2;
-    for (int s = 1; s <= 4; ++s) text += PieLine(m, names[s], t[row][s - 1], e[row][s - 1]) + "\r\n";
+    for (int s = 1; s <= 4; ++s)
+      text += PieLine(m, names[s], t[row][s - 1], e[row][s - 1]) + "\r\n";
   }
   f.folder.WriteFile("vesk.12s", text);
   f.run.EraseIntermediateFlag = true;
@@ -132,10 +133,10 @@ TEST_F(ResultFileBuildersTest, DiurnalBlockCopiesBothFilesAsTheyNumberTheHours) 
 
 // A 12months_stat.txt line with the given data test and values in every field.
 std::string StatLine(int test) {
-  std::string l = "  1" + Pad(std::to_string(test), 10);        // 1-13
-  l += Pad("6.5", 8) + Pad("0.5", 8) + Pad("4.1", 8) + Pad("9.2", 8);  // 14-45
+  std::string l = "  1" + Pad(std::to_string(test), 10);                       // 1-13
+  l += Pad("6.5", 8) + Pad("0.5", 8) + Pad("4.1", 8) + Pad("9.2", 8);          // 14-45
   l += Pad("1000.5", 14) + Pad("100", 14) + Pad("500", 14) + Pad("1500", 14);  // 46-101
-  l += "     " + Pad("7.25", 8) + Pad("6.4", 8) + Pad("990", 14);  // 102-136
+  l += "     " + Pad("7.25", 8) + Pad("6.4", 8) + Pad("990", 14);              // 102-136
   return l;
 }
 

@@ -2,10 +2,10 @@
 
 #include "host/model/application.h"
 #include "host/vb_date.h"
+#include "run/run_state.h"
 #include "sheets/time_pattern_sheets.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
-#include "run/run_state.h"
 #include "workbook/sheetstime_template.h"
 
 namespace velantis {

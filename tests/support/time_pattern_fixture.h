@@ -18,9 +18,12 @@
 namespace velantis {
 // Readable cell values in test failures.
 inline void PrintTo(const CellValue& v, std::ostream* os) {
-  if (v.IsEmpty()) *os << "<empty>";
-  else if (v.IsText()) *os << '"' << v.Text() << '"';
-  else *os << v.AsText();
+  if (v.IsEmpty())
+    *os << "<empty>";
+  else if (v.IsText())
+    *os << '"' << v.Text() << '"';
+  else
+    *os << v.AsText();
 }
 }  // namespace velantis
 
