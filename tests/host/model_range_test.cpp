@@ -117,6 +117,15 @@ TEST_F(ModelRange, CopiesValuesAndFormatsSeparately) {
   EXPECT_EQ(ws.Style(1, 4).fill.colour.Resolve(), Rgb(255, 255, 0));
 }
 
+TEST(ModelColour, PaletteIndexIsTheNearestOfTheDefaultColours) {
+  EXPECT_EQ(Colour::FromIndex(37).PaletteIndex(), 37);
+  EXPECT_EQ(Colour::FromRgb(Rgb(255, 0, 0)).PaletteIndex(), 3);
+  EXPECT_EQ(Colour::FromRgb(Rgb(250, 250, 250)).PaletteIndex(), 2);
+  EXPECT_EQ(Colour::Auto().PaletteIndex(), -4105);
+  EXPECT_EQ(PaletteColour(6), Rgb(255, 255, 0));
+  EXPECT_EQ(PaletteIndexOf(Rgb(0, 0, 128)), 11);
+}
+
 TEST_F(ModelRange, SizesPositionsAndAutofit) {
   ws.GetRange("B:C").SetColumnWidth(20);
   EXPECT_EQ(ws.ColumnWidth(3), 20);

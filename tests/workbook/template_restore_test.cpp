@@ -27,6 +27,7 @@ fs::path WriteUserWorkbook(const testing::TempFolder& dir) {
   input.SetValue(3, 2, "3;4");
   input.SetValue(11, 21, 12);  // U11: sector count
   input.SetValue(3, 58, 41275.0);  // an excluded period
+  input.SetNote(3, 1, "logger of the north mast");
   wb->GetWorksheet("PowerCurve").SetValue(7, 2, 95.5);
   wb->GetWorksheet("Belvanne").SetValue(5, 2, "reference.txt");
   fs::path file = dir / "user.xlsx";
@@ -40,6 +41,7 @@ void ExpectUserInputsAndTemplate(const Workbook& wb) {
   EXPECT_EQ(input.Value(3, 2).AsText(), "3;4");
   EXPECT_EQ(input.Value(11, 21).Number(), 12);
   EXPECT_EQ(input.Value(3, 58).Number(), 41275.0);
+  EXPECT_EQ(input.Note(3, 1), "logger of the north mast");
   EXPECT_EQ(wb.GetWorksheet("PowerCurve").Value(7, 2).Number(), 95.5);
   EXPECT_EQ(wb.GetWorksheet("Belvanne").Value(5, 2), CellValue("reference.txt"));
   // What the other program dropped is back.

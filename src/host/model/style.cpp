@@ -17,6 +17,23 @@ long Colour::Resolve(long automatic) const {
   return automatic;
 }
 
+int Colour::PaletteIndex() const {
+  if (kind == Kind::Automatic) return -4105;
+  if (kind == Kind::Index) return int(value);
+  int best = 1;
+  long best_distance = -1;
+  for (int i = 1; i <= 56; ++i) {
+    long p = PaletteColour(i);
+    long dr = RedOf(p) - RedOf(value), dg = GreenOf(p) - GreenOf(value), db = BlueOf(p) - BlueOf(value);
+    long d = dr * dr + dg * dg + db * db;
+    if (best_distance < 0 || d < best_distance) {
+      best = i;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
 namespace {
 void Mix(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
 void MixColour(std::size_t& h, const Colour& c) {

@@ -25,6 +25,9 @@ struct Colour {
   bool IsAutomatic() const { return kind == Kind::Automatic; }
   // The RGB long this colour shows (palette resolved); `automatic` when automatic.
   long Resolve(long automatic = 0) const;
+  // The palette index the host reports for this colour (ColorIndex): the index itself, the
+  // nearest of the 56 colours for an RGB colour, -4105 (xlColorIndexAutomatic) when automatic.
+  int PaletteIndex() const;
   friend bool operator==(const Colour&, const Colour&) = default;
 };
 

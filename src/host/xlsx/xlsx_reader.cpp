@@ -538,6 +538,21 @@ class SheetReader {
   bool fit_to_page_ = false;
 };
 
+// Cell notes of a sheet from its comments part.
+void ReadComments(const Archive& a, const std::string& sheet_part, Worksheet& ws) {
+  for (const auto& [id, target] : ReadRels(a, sheet_part)) {
+    (void)id;
+    if (target.find("comments") == std::string::npos || target.find(".xml") == std::string::npos) continue;
+    auto data = a.Read(target);
+    if (!data) continue;
+    auto doc = ParseXml(a, target, *data);
+    ForChildren(Child(doc.document_element(), "commentList"), "comment", [&](pugi::xml_node c) {
+      auto ref = ParseCellAddress(c.attribute("ref").value());
+      if (ref) ws.SetNote(ref->row, ref->col, RichText(Child(c, "text")));
+    });
+  }
+}
+
 void ReadProperties(const Archive& a, Workbook& wb) {
   if (auto data = a.Read("docProps/core.xml")) {
     auto doc = ParseXml(a, "docProps/core.xml", *data);
@@ -606,6 +621,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
       if (auto data = archive.Read(part)) {
         auto doc = ParseXml(archive, part, *data);
         SheetReader(ws, strings, styles).Read(doc.document_element());
+        ReadComments(archive, part, ws);
       }
     } else {
       continue;
