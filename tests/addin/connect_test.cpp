@@ -213,6 +213,23 @@ TEST_F(ConnectTest, ImportNeedsTheProductWorkbook) {
   EXPECT_EQ(connect.last_outcome(), CommandOutcome::Stopped);
 }
 
+TEST_F(ConnectTest, ImportWithTheProductWorkbookStartsTheImport) {
+  connect.OnConnection(app, bars, settings);
+  Workbook& wb = app.AddWorkbook();
+  Worksheet& input = wb.AddWorksheet("Input");
+  wb.AddWorksheet("Velantis");
+  int started = 0;
+  RegisterProcedure("ShowImportForm", [&](AddinContext&) {
+    ++started;
+    return CommandOutcome::Done;
+  });
+  connect.MenuItem4->Execute();
+  UnregisterProcedure("ShowImportForm");
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(wb.ActiveSheet(), &input);
+  EXPECT_EQ(connect.last_outcome(), CommandOutcome::Done);
+}
+
 TEST_F(ConnectTest, PublicRoutines) {
   connect.OnConnection(app, bars, settings);
   double a = 1000, c = 5;
