@@ -138,36 +138,49 @@ void FillTimeStatistics(const RunConfig& config, const RecordStore& store, VeskA
     hour[r] = static_cast<uint8_t>(t.hour);
   }
   const std::vector<int> quantity = SlotQuantities(config);
-  std::vector<Acc> hourly(a.HourCells()), daily(a.DayCells()), monthly(a.MonthCells()), yearly(a.YearCells());
+  // The records are in time order, so the hour, day, month and year cells come one after the
+  // other: each is gathered in one running accumulator and written when its cell is complete.
+  struct Running {
+    size_t cell = SIZE_MAX;
+    Acc acc;
+  };
   std::vector<Acc> climHourly(24 * 31 * 12), climDaily(31 * 12), climMonthly(12);
   for (int q = 1; q <= config.quantityCount && q <= a.quantityCount; ++q) {
     const int qty = quantity[static_cast<size_t>(q)];
     const int instruments = qty > 0 ? config.instrumentCount[qty] : 1;
     const bool direction = qty == kDirection;
     for (int inst = 1; inst <= instruments && inst <= a.maxLevels; ++inst) {
-      std::fill(hourly.begin(), hourly.end(), Acc{});
-      std::fill(daily.begin(), daily.end(), Acc{});
-      std::fill(monthly.begin(), monthly.end(), Acc{});
-      std::fill(yearly.begin(), yearly.end(), Acc{});
       std::fill(climHourly.begin(), climHourly.end(), Acc{});
       std::fill(climDaily.begin(), climDaily.end(), Acc{});
       std::fill(climMonthly.begin(), climMonthly.end(), Acc{});
       Acc overall;
+      Running hourly, daily, monthly, yearly;
+      float* const stats[4] = {a.hourlyStats, a.dailyStats, a.monthlyStats, a.yearlyStats};
+      int32_t* const counts[4] = {a.hourlyCount, a.dailyCount, a.monthlyCount, a.yearlyCount};
+      Running* const running[4] = {&hourly, &daily, &monthly, &yearly};
       const float* v = store.Series(q, inst);
       for (size_t r = 0; r < n; ++r) {
         if (!IsValid(v[r])) continue;
         const int y = year[r];
         if (y < a.startYear || y > a.endYear) continue;
         const int m = month[r], d = day[r], h = hour[r];
-        Acc* cells[8] = {&hourly[a.HourCell(h, d, m, y)], &daily[a.DayCell(d, m, y)], &monthly[a.MonthCell(m, y)],
-                         &yearly[a.YearCell(y)],          &climHourly[a.ClimHourCell(h, d, m)],
-                         &climDaily[a.ClimDayCell(d, m)], &climMonthly[static_cast<size_t>(m - 1)], &overall};
-        for (Acc* c : cells) direction ? c->AddDirection(v[r]) : c->Add(v[r]);
+        const size_t cells[4] = {a.HourCell(h, d, m, y), a.DayCell(d, m, y), a.MonthCell(m, y), a.YearCell(y)};
+        for (int level = 0; level < 4; ++level) {
+          Running& run = *running[level];
+          if (run.cell != cells[level]) {
+            if (run.cell != SIZE_MAX) WriteStats(stats[level], counts[level], a, q, inst, run.cell, run.acc, direction);
+            run.cell = cells[level];
+            run.acc = Acc{};
+          }
+          direction ? run.acc.AddDirection(v[r]) : run.acc.Add(v[r]);
+        }
+        Acc* clim[4] = {&climHourly[a.ClimHourCell(h, d, m)], &climDaily[a.ClimDayCell(d, m)],
+                        &climMonthly[static_cast<size_t>(m - 1)], &overall};
+        for (Acc* c : clim) direction ? c->AddDirection(v[r]) : c->Add(v[r]);
       }
-      for (size_t c = 0; c < hourly.size(); ++c) WriteStats(a.hourlyStats, a.hourlyCount, a, q, inst, c, hourly[c], direction);
-      for (size_t c = 0; c < daily.size(); ++c) WriteStats(a.dailyStats, a.dailyCount, a, q, inst, c, daily[c], direction);
-      for (size_t c = 0; c < monthly.size(); ++c) WriteStats(a.monthlyStats, a.monthlyCount, a, q, inst, c, monthly[c], direction);
-      for (size_t c = 0; c < yearly.size(); ++c) WriteStats(a.yearlyStats, a.yearlyCount, a, q, inst, c, yearly[c], direction);
+      for (int level = 0; level < 4; ++level)
+        if (running[level]->cell != SIZE_MAX)
+          WriteStats(stats[level], counts[level], a, q, inst, running[level]->cell, running[level]->acc, direction);
       for (size_t c = 0; c < climHourly.size(); ++c) WriteStats(a.climHourlyStats, a.climHourlyCount, a, q, inst, c, climHourly[c], direction);
       for (size_t c = 0; c < climDaily.size(); ++c) WriteStats(a.climDailyStats, a.climDailyCount, a, q, inst, c, climDaily[c], direction);
       for (size_t c = 0; c < climMonthly.size(); ++c) WriteStats(a.climMonthlyStats, a.climMonthlyCount, a, q, inst, c, climMonthly[c], direction);
