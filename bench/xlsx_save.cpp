@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_reader.h"
 #include "host/xlsx/xlsx_writer.h"
 
 namespace {
@@ -39,5 +40,15 @@ void BM_SaveMillionCells(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_SaveMillionCells)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_LoadMillionCells(benchmark::State& state) {
+  velantis::Workbook wb;
+  FillSheet(wb.AddWorksheet("Data"));
+  const auto path = std::filesystem::temp_directory_path() / "velantis_bench_xlsx_load.xlsx";
+  velantis::SaveWorkbookXlsx(wb, path.string());
+  for (auto _ : state) benchmark::DoNotOptimize(velantis::LoadWorkbookXlsx(path.string()));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadMillionCells)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

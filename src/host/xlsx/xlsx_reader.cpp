@@ -499,9 +499,19 @@ class SheetReader {
     } else if (!value.IsEmpty()) {
       ws_.SetValue(r, col, value);
     }
-    if (s > 0 && s < styles_.size()) ws_.SetStyle(r, col, styles_[s]);
-    else if (s == 0 && !styles_.empty() && !(styles_[0] == CellStyle{}) && !value.IsEmpty())
-      ws_.SetStyle(r, col, styles_[0]);
+    if (s < styles_.size() && (s > 0 || (!value.IsEmpty() && !DefaultXfIsPlain()))) ws_.SetStyleIndex(r, col, PoolIndex(s));
+  }
+
+  // The sheet's style index of a file style, interned once per file style.
+  std::uint32_t PoolIndex(std::size_t xf) {
+    if (pool_index_.size() < styles_.size()) pool_index_.assign(styles_.size(), kUnset);
+    if (pool_index_[xf] == kUnset) pool_index_[xf] = ws_.styles().Intern(styles_[xf]);
+    return pool_index_[xf];
+  }
+
+  bool DefaultXfIsPlain() {
+    if (default_plain_ < 0) default_plain_ = styles_.empty() || styles_[0] == CellStyle{} ? 1 : 0;
+    return default_plain_ == 1;
   }
 
   void ReadPage(const pugi::xml_node& root) {
@@ -536,6 +546,9 @@ class SheetReader {
   const std::vector<CellStyle>& styles_;
   std::map<int, SharedFormula> shared_;
   bool fit_to_page_ = false;
+  static constexpr std::uint32_t kUnset = 0xFFFFFFFF;
+  std::vector<std::uint32_t> pool_index_;
+  int default_plain_ = -1;
 };
 
 // Cell notes of a sheet from its comments part.
