@@ -74,7 +74,7 @@ CommandResult RunProgram(const std::vector<std::string>& argv, const std::vector
   if (pid == 0) {
     // The child: its own process group, so a timeout can end it with everything it started.
     setpgid(0, 0);
-    const int null_in = open("/dev/null", O_RDONLY);
+    const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (null_in >= 0) dup2(null_in, 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
