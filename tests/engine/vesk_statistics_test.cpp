@@ -174,3 +174,37 @@ TEST(VeskStatistics, ExcludedPeriodsLeaveTheirRecordsOut) {
 
 }  // namespace
 }  // namespace velantis::engine::testing
+
+namespace velantis::engine::testing {
+namespace {
+
+TEST(VeskStatistics, FormatCodesDecodeComponentsAndTurbulenceIntensity) {
+  WorkFolder folder;
+  // Wind from the west at 5 m/s: U = +5 (blowing east), V = 0; TI 10 % written in percent;
+  // direction of a second vane written as the direction the wind blows towards (90 degrees).
+  std::string s;
+  for (int i = 0; i < 300; ++i) {
+    const double speed = 2 + 0.2 * (i % 50);
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%s %.4f 0 10 90\n", StepStamp(i).c_str(), speed);
+    s += buf;
+  }
+  MastSpec spec;
+  spec.columns[1] = {{3, 1, 0, 1}, {3, 1, 0, 0}};
+  spec.columns[2] = {{4, 1, 0, 1}, {6, 1, 0, 2}};
+  spec.columns[3] = {{5, 1, 0, 2}, {5, 1, 0, 2}};
+  spec.heights = {10, 10};
+  auto settings = DefaultSettings();
+  settings[295] = 0;
+  settings[287] = 0;  // the second vane is constant on purpose
+  const VeskResult r = RunVesk(folder, spec, {folder.Write("uv.txt", s)}, settings);
+  ASSERT_EQ(r.code, 0);
+  const float mean = r.Overall(1, 1, 1);
+  EXPECT_NEAR(r.Overall(2, 1, 1), 270.0, 1e-3);          // from the west
+  EXPECT_NEAR(r.Overall(2, 2, 1), 270.0, 1e-3);          // 90 + 180
+  EXPECT_NEAR(r.Overall(3, 1, 1), 0.1 * mean, 1e-4);     // SDV = TI / 100 x speed
+  EXPECT_NEAR(mean, 2 + 0.2 * 24.5, 1e-3);
+}
+
+}  // namespace
+}  // namespace velantis::engine::testing
