@@ -24,10 +24,10 @@ struct Acc {
     min = std::min(min, v);
     max = std::max(max, v);
   }
-  void AddDirection(double v) {
+  void AddDirection(double v, double sinV, double cosV) {
     Add(v);
-    sumSin += std::sin(v * kDeg);
-    sumCos += std::cos(v * kDeg);
+    sumSin += sinV;
+    sumCos += cosV;
   }
   // Statistic k of the accumulated values.
   float Stat(int k, bool direction) const {
@@ -165,6 +165,8 @@ void FillTimeStatistics(const RunConfig& config, const RecordStore& store, VeskA
         if (y < a.startYear || y > a.endYear) continue;
         const int m = month[r], d = day[r], h = hour[r];
         const size_t cells[4] = {a.HourCell(h, d, m, y), a.DayCell(d, m, y), a.MonthCell(m, y), a.YearCell(y)};
+        const double sinV = direction ? std::sin(v[r] * kDeg) : 0.0;
+        const double cosV = direction ? std::cos(v[r] * kDeg) : 0.0;
         for (int level = 0; level < 4; ++level) {
           Running& run = *running[level];
           if (run.cell != cells[level]) {
@@ -172,11 +174,11 @@ void FillTimeStatistics(const RunConfig& config, const RecordStore& store, VeskA
             run.cell = cells[level];
             run.acc = Acc{};
           }
-          direction ? run.acc.AddDirection(v[r]) : run.acc.Add(v[r]);
+          direction ? run.acc.AddDirection(v[r], sinV, cosV) : run.acc.Add(v[r]);
         }
         Acc* clim[4] = {&climHourly[a.ClimHourCell(h, d, m)], &climDaily[a.ClimDayCell(d, m)],
                         &climMonthly[static_cast<size_t>(m - 1)], &overall};
-        for (Acc* c : clim) direction ? c->AddDirection(v[r]) : c->Add(v[r]);
+        for (Acc* c : clim) direction ? c->AddDirection(v[r], sinV, cosV) : c->Add(v[r]);
       }
       for (int level = 0; level < 4; ++level)
         if (running[level]->cell != SIZE_MAX)

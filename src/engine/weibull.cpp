@@ -36,14 +36,17 @@ WeibullFit Fit(const std::vector<Point>& pts, int method) {
   const double meanLog = SL / W;
   // Scale by the mean to keep x^k in range.
   double k = moments.k;
+  std::vector<double> logs(pts.size());
+  for (size_t i = 0; i < pts.size(); ++i) logs[i] = std::log(pts[i].x / mean);
   for (int it = 0; it < 50; ++it) {
     double A = 0, B = 0, Cc = 0;
-    for (const auto& p : pts) {
-      const double lx = std::log(p.x / mean);
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const double lx = logs[i];
+      const double w = pts[i].w;
       const double xk = std::exp(k * lx);
-      A += p.w * xk;
-      B += p.w * xk * lx;
-      Cc += p.w * xk * lx * lx;
+      A += w * xk;
+      B += w * xk * lx;
+      Cc += w * xk * lx * lx;
     }
     const double g = B / A - 1.0 / k - (meanLog - std::log(mean));
     const double dg = (Cc * A - B * B) / (A * A) + 1.0 / (k * k);
@@ -55,7 +58,7 @@ WeibullFit Fit(const std::vector<Point>& pts, int method) {
     if (done) break;
   }
   double A = 0;
-  for (const auto& p : pts) A += p.w * std::exp(k * std::log(p.x / mean));
+  for (size_t i = 0; i < pts.size(); ++i) A += pts[i].w * std::exp(k * logs[i]);
   const double c = mean * std::pow(A / W, 1.0 / k);
   if (!std::isfinite(k) || !std::isfinite(c)) return moments;
   return {static_cast<float>(k), static_cast<float>(c)};
