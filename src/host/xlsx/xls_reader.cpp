@@ -36,6 +36,8 @@ class XlsHandle {
   explicit XlsHandle(const std::string& path) {
     int rc = freexl_open(path.c_str(), &handle_);
     if (rc != FREEXL_OK) {
+      // freexl hands out its half-built handle on failure too; it must be closed.
+      if (handle_) freexl_close(handle_);
       handle_ = nullptr;
       std::error_code ec;
       if (!std::filesystem::exists(path, ec)) throw HostError("The workbook file '" + path + "' does not exist.");

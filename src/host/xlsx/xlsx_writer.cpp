@@ -299,24 +299,28 @@ class Writer {
     // The nearest form of a form drop-down: a list validation on its linked cell.
     auto linked = ParseSheetReference(s.drop_down.linked_cell);
     if (!linked || (!linked->sheet.empty() && !SheetNamesEqual(linked->sheet, ws.name()))) return;
-    lxw_data_validation dv{};
-    dv.validate = LXW_VALIDATION_TYPE_LIST_FORMULA;
-    std::vector<char*> list;
-    if (!s.drop_down.list_fill_range.empty()) {
-      std::string source = s.drop_down.list_fill_range;
-      if (source[0] != '=') source = "=" + source;
-      dv.value_formula = keeper_.Keep(source);
-    } else if (!s.drop_down.items.empty()) {
-      std::size_t total = 0;
-      for (const auto& item : s.drop_down.items) total += item.size() + 1;
-      if (total > 255) return;
-      dv.validate = LXW_VALIDATION_TYPE_LIST;
-      for (const auto& item : s.drop_down.items) list.push_back(keeper_.Keep(item));
-      list.push_back(nullptr);
-      dv.value_list = list.data();
-    } else {
-      return;
+    // The list goes in as items: libxlsxwriter's range-formula lists lose memory, and the
+    // drop-down itself (with its list range) is kept whole in the model part.
+    std::vector<std::string> items = s.drop_down.items;
+    if (items.empty() && !s.drop_down.list_fill_range.empty()) {
+      auto source = ParseSheetReference(s.drop_down.list_fill_range);
+      const Worksheet* from = source && !source->sheet.empty() ? model_.FindWorksheet(source->sheet) : &ws;
+      if (!source || !from || source->range.CellCount() > 1000) return;
+      for (int r = source->range.first.row; r <= source->range.last.row; ++r)
+        for (int c = source->range.first.col; c <= source->range.last.col; ++c) {
+          std::string text = from->Value(r, c).AsText();
+          if (!text.empty()) items.push_back(text);
+        }
     }
+    std::size_t total = 0;
+    for (const auto& item : items) total += item.size() + 1;
+    if (items.empty() || total > 255) return;
+    lxw_data_validation dv{};
+    dv.validate = LXW_VALIDATION_TYPE_LIST;
+    std::vector<char*> list;
+    for (const auto& item : items) list.push_back(keeper_.Keep(item));
+    list.push_back(nullptr);
+    dv.value_list = list.data();
     worksheet_data_validation_cell(sh, lxw_row_t(linked->range.first.row - 1), lxw_col_t(linked->range.first.col - 1), &dv);
   }
 
