@@ -29,6 +29,12 @@ constexpr int kSpeed80m = 5;
 constexpr int kTemperature = 14;
 constexpr int kHumidity = 16;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
 bool HasLine(const std::string& text, const std::string& line) {
   const std::vector<std::string> lines = Lines(text);
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -122,31 +128,11 @@ TEST_F(SampleRun, ResultsAgreeWithTheSampleDataFile) {
   EXPECT_NEAR(c * std::tgamma(1 + 1 / k), kept.mean, 0.03 * kept.mean);
 }
 
-TEST_F(SampleRun, ClearEmptiesTheResultSheetsAndKeepsTheInputs) {
-  const fs::path copy = *sandbox_ / "cleared.xlsx";
-  fs::copy_file(Book(), copy);
-  {
-    const SavedWorkbook before(copy);
-    ASSERT_FALSE(BlockIsEmpty(before.sheet("Results"), 1, 2, 33, 6));
-    ASSERT_FALSE(BlockIsEmpty(before.sheet("Weibull"), 19, 1, 83, 7));
-    ASSERT_FALSE(HoldsNoValues(before.sheet("12pie")));
-  }
-  const CommandResult cleared = sandbox_->Velantis({"clear", "cleared.xlsx", "--batch"});
-  ASSERT_EQ(cleared.exit_code, 0) << cleared.Describe();
-
-  const SavedWorkbook after(copy);
-  EXPECT_TRUE(BlockIsEmpty(after.sheet("Results"), 1, 2, 33, 6));
-  EXPECT_TRUE(BlockIsEmpty(after.sheet("Weibull"), 19, 1, 83, 7));
-  EXPECT_TRUE(HoldsNoValues(after.sheet("12pie")));
-  EXPECT_TRUE(HoldsNoValues(after.sheet("TempData")));
-  // The inputs stay: the data file of the table and the analysis title.
-  EXPECT_EQ(after.sheet("Input").Value(3, 1).AsText(), MastFile().string());
-  EXPECT_EQ(after.sheet("Input").Value(3, 21).AsText(), "Sample met mast");
-}
-
 TEST_F(SampleRun, LibreOfficeOpensTheSavedWorkbook) {
   const fs::path soffice = "/usr/bin/soffice";
   if (!fs::exists(soffice)) GTEST_SKIP() << "LibreOffice is not installed";
+  // The saved file is the same in the sanitizer build; LibreOffice itself is not instrumented.
+  if (kSanitizerBuild) GTEST_SKIP() << "checked in the plain build";
   const fs::path out = *sandbox_ / "libreoffice";
   fs::create_directories(out);
   // A private profile, so that neither a user's LibreOffice nor a parallel test is disturbed.
@@ -165,6 +151,36 @@ TEST_F(SampleRun, LibreOfficeOpensTheSavedWorkbook) {
   const long count = std::lround(book.sheet("Results").Value(18, 3).Number());
   EXPECT_NE(csv.find("Total number of valid data," + std::to_string(count)), std::string::npos) << csv;
   EXPECT_NE(csv.find(book.sheet("Results").Value(4, 2).AsText()), std::string::npos) << csv;
+}
+
+// Clear Data on a workbook whose result sheets hold values: the result blocks are emptied,
+// the inputs and cells outside the blocks stay.
+TEST(ClearCommand, EmptiesTheResultSheetsAndKeepsTheInputs) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  {
+    SavedWorkbook book(sandbox / "book.xlsx");
+    book.sheet("Results").SetValue(6, 3, 6.39);
+    book.sheet("Results").SetValue(33, 6, "last cell of the block");
+    book.sheet("Results").SetValue(40, 8, "outside the block");
+    book.sheet("Weibull").SetValue(19, 1, "N");
+    book.sheet("Weibull").SetValue(83, 7, 12.5);
+    book.sheet("12pie").SetValue(5, 5, 0.25);
+    book.sheet("TempData").SetValue(100, 16, 3.5);
+    book.workbook().Save();
+  }
+  const CommandResult cleared = sandbox.Velantis({"clear", "book.xlsx", "--batch"});
+  ASSERT_EQ(cleared.exit_code, 0) << cleared.Describe();
+
+  const SavedWorkbook after(sandbox / "book.xlsx");
+  EXPECT_TRUE(BlockIsEmpty(after.sheet("Results"), 1, 2, 33, 6));
+  EXPECT_EQ(after.sheet("Results").Value(40, 8).AsText(), "outside the block");
+  EXPECT_TRUE(BlockIsEmpty(after.sheet("Weibull"), 19, 1, 83, 7));
+  EXPECT_TRUE(HoldsNoValues(after.sheet("12pie")));
+  EXPECT_TRUE(HoldsNoValues(after.sheet("TempData")));
+  // The inputs stay: the data file of the table and the analysis title.
+  EXPECT_EQ(after.sheet("Input").Value(3, 1).AsText(), (sandbox / kSampleMastFile).string());
+  EXPECT_EQ(after.sheet("Input").Value(3, 21).AsText(), "Sample met mast");
 }
 
 // Failures end the command with a message and a non-zero exit code, and leave files as they were.
