@@ -40,20 +40,22 @@ bool HasLine(const std::string& text, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// One sample workbook made and run once for all the tests of the suite.
+// One sample workbook made and run once for all the tests of the suite that need it (made on
+// first use, so that a skipped test costs nothing).
 class SampleRun : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    sandbox_ = std::make_unique<Sandbox>();
-    made_ = sandbox_->Velantis({"new", "sample.xlsx", "--sample"});
-    run_ = sandbox_->Velantis({"run", "sample.xlsx", "--batch"});
-  }
   static void TearDownTestSuite() { sandbox_.reset(); }
 
   static fs::path Book() { return *sandbox_ / "sample.xlsx"; }
   static fs::path MastFile() { return *sandbox_ / kSampleMastFile; }
 
-  void SetUp() override {
+  // Makes and runs the sample workbook unless done already; fails the test when either failed.
+  static void MakeAndRun() {
+    if (!sandbox_) {
+      sandbox_ = std::make_unique<Sandbox>();
+      made_ = sandbox_->Velantis({"new", "sample.xlsx", "--sample"});
+      run_ = sandbox_->Velantis({"run", "sample.xlsx", "--batch"});
+    }
     ASSERT_EQ(made_.exit_code, 0) << made_.Describe();
     ASSERT_EQ(run_.exit_code, 0) << run_.Describe();
   }
@@ -68,6 +70,7 @@ CommandResult SampleRun::made_;
 CommandResult SampleRun::run_;
 
 TEST_F(SampleRun, EndsReadyWithThePathOfTheSavedWorkbook) {
+  ASSERT_NO_FATAL_FAILURE(MakeAndRun());
   EXPECT_TRUE(fs::exists(MastFile()));
   EXPECT_TRUE(HasLine(run_.err, "Ready !")) << run_.Describe();
   const std::vector<std::string> out = Lines(run_.out);
@@ -81,6 +84,7 @@ TEST_F(SampleRun, EndsReadyWithThePathOfTheSavedWorkbook) {
 }
 
 TEST_F(SampleRun, ResultsAgreeWithTheSampleDataFile) {
+  ASSERT_NO_FATAL_FAILURE(MakeAndRun());
   const std::vector<MastRecord> records = ReadMastFile(MastFile(), 1);
   ASSERT_GT(records.size(), 50000u);
   // Records the checks must keep: a measured 80 m speed and no icing conditions.
@@ -133,6 +137,7 @@ TEST_F(SampleRun, LibreOfficeOpensTheSavedWorkbook) {
   if (!fs::exists(soffice)) GTEST_SKIP() << "LibreOffice is not installed";
   // The saved file is the same in the sanitizer build; LibreOffice itself is not instrumented.
   if (kSanitizerBuild) GTEST_SKIP() << "checked in the plain build";
+  ASSERT_NO_FATAL_FAILURE(MakeAndRun());
   const fs::path out = *sandbox_ / "libreoffice";
   fs::create_directories(out);
   // A private profile, so that neither a user's LibreOffice nor a parallel test is disturbed.
