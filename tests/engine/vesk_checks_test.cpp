@@ -122,7 +122,7 @@ TEST(VeskChecks, EachRuleCountsItsFinding) {
       {"wrong date", 387, 1, {}, [](int i, const Record&) {
          return i == 100 ? std::string("xx/yy/zzzz 10:00 5 6 7 8 9 9 9 9 9 9 9\n") : std::string();
        }},
-      {"wrong number", 388, 1, [](auto& v) { v[100].stamp = v[100].stamp; }, [](int i, const Record& r) {
+      {"wrong number", 388, 1, {}, [](int i, const Record& r) {
          if (i != 100) return std::string();
          Record x = r;
          x.stamp = r.stamp.substr(0, 14) + "5";
