@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "host/model/host_error.h"
+#include "host/model/application.h"
 #include "host/model/workbook.h"
+#include "support/scripted_ui.h"
 
 namespace velantis {
 namespace {
@@ -94,6 +96,38 @@ TEST(ModelWorkbook, CopiesAWorksheetWithItsContent) {
   EXPECT_EQ(b.Note(2, 3), "note");
   ASSERT_NE(b.FindChart("chart 1"), nullptr);
   EXPECT_EQ(b.FindChart("Chart 1")->chart.SeriesCount(), 1);
+}
+
+}  // namespace
+}  // namespace velantis
+
+namespace velantis {
+namespace {
+
+TEST(ModelApplication, StatusBarIsShownAndHandedBack) {
+  testing::ScriptedUi ui;
+  Application app(ui);
+  app.SetStatusBar("Clearing old data...");
+  EXPECT_EQ(app.StatusBar(), "Clearing old data...");
+  EXPECT_TRUE(ui.StatusShown("Clearing old data..."));
+  app.ResetStatusBar();
+  EXPECT_FALSE(app.StatusBar());
+}
+
+TEST(ModelApplication, ActiveWorkbookAndSheetFollowOpeningAndClosing) {
+  testing::ScriptedUi ui;
+  Application app(ui);
+  EXPECT_EQ(app.ActiveSheet(), nullptr);
+  Workbook& a = app.AddWorkbook();
+  Worksheet& input = a.AddWorksheet("Input");
+  Workbook& b = app.AddWorkbook();
+  EXPECT_EQ(app.ActiveWorkbook(), &b);
+  app.ActivateWorkbook(a);
+  EXPECT_EQ(app.ActiveWorksheet(), &input);
+  app.CloseWorkbook(a);
+  EXPECT_EQ(app.ActiveWorkbook(), &b);
+  EXPECT_EQ(app.Workbooks().size(), 1u);
+  EXPECT_THROW(app.OpenWorkbook("/nonexistent/folder/book.xlsx"), HostError);
 }
 
 }  // namespace
