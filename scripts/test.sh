@@ -10,7 +10,5 @@ bash scripts/build.sh build
 (cd build && ctest --output-on-failure -j"$jobs")
 
 bash scripts/build.sh build-asan -DVELANTIS_SANITIZE=ON -DVELANTIS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-# Leaks inside system libraries that no caller can free are listed in tests/lsan_suppressions.txt.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS=suppressions="$PWD/../tests/lsan_suppressions.txt" \
   ctest --output-on-failure -j"$jobs" -LE slow)
