@@ -132,6 +132,11 @@ std::optional<long> ConsoleUi::ChooseColour(long initial_colour) {
 }
 
 void ConsoleUi::OpenTextFile(const std::string& path) {
+  // Nobody reads a long file scrolling past in a batch run: name it instead.
+  if (!MayAsk()) {
+    err_ << "[Velantis] See the file " << path << '\n';
+    return;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     err_ << "Cannot open " << path << '\n';

@@ -12,29 +12,13 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/vb_date.h"
+#include "addin/direction_sectors.h"
 #include "run/run_state.h"
 #include "sheets/time_pattern_sheets.h"
 #include "sheets/time_period.h"
 #include "sheets/time_sheet_common.h"
 
 namespace velantis {
-namespace {
-
-// The 1-based sector of the run that holds a direction, 0 when none does.
-int SectorOfDirection(const RunState& run, float value) {
-  const int n = run.SectorCount;
-  for (int k = 1; k <= n; ++k) {
-    if (k == 1) {
-      if (value >= run.SectorEdges[1] || value < run.SectorEdges[2]) return 1;
-    } else if (run.SectorEdges[std::size_t(k)] <= value &&
-               value < run.SectorEdges[std::size_t(k + 1)]) {
-      return k;
-    }
-  }
-  return 0;
-}
-
-}  // namespace
 
 void BuildDailyHistory(Application& app, const RunState& run) {
   const bool gr = run.GreekResults;
@@ -106,7 +90,7 @@ void BuildDailyHistory(Application& app, const RunState& run) {
     const long dirCount = run.DailyCount(dirSlot, dirInstrument, d, m, y);
     if (dirCount > 0) {
       const float md = run.DailyStats(dirSlot, dirInstrument, 1, d, m, y);
-      const int s = SectorOfDirection(run, md);
+      const int s = FindDirectionSector(md, run.SectorCount, run.SectorEdges);
       if (s > 0)
         rr[5] = gr ? run.SectorLabelsGr[std::size_t(s)] : run.SectorLabelsEn[std::size_t(s)];
       rr[6] = double(md);

@@ -1,6 +1,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include <sstream>
 
 #include "host/console_ui.h"
@@ -109,6 +112,21 @@ TEST(ConsoleUi, YesAnswersQuestionsWithoutATerminal) {
   EXPECT_EQ(ui.Message("Go on?", "V", MsgIcon::Question, MsgButtons::YesNo, 2), MsgAnswer::Yes);
   EXPECT_EQ(ui.Message("Go on?", "V", MsgIcon::Question, MsgButtons::AbortRetryIgnore, 2),
             MsgAnswer::Retry);
+}
+
+TEST(ConsoleUi, ShowsATextFileOnATerminalAndOnlyNamesItInBatch) {
+  const std::string path = ::testing::TempDir() + "console_ui_log.txt";
+  {
+    std::ofstream(path) << "rejected line 12\n";
+  }
+  std::istringstream in;
+  std::ostringstream shown, named;
+  ConsoleUi({}, in, shown, true).OpenTextFile(path);
+  ConsoleUi({.batch = true}, in, named, true).OpenTextFile(path);
+  EXPECT_NE(shown.str().find("rejected line 12"), std::string::npos) << shown.str();
+  EXPECT_EQ(named.str().find("rejected line 12"), std::string::npos) << named.str();
+  EXPECT_NE(named.str().find(path), std::string::npos) << named.str();
+  std::remove(path.c_str());
 }
 
 }  // namespace

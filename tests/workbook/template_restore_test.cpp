@@ -106,6 +106,24 @@ TEST(TemplateRestore, PutsBackMissingSheetsChartsAndLabelsButNoUserValues) {
   EXPECT_NE(std::find(report.restored.begin(), report.restored.end(), "sheet Tables"), report.restored.end());
 }
 
+// Another program shows a drop-down as a list in its linked cell: the user's choice comes back as
+// the entry's text and must become the entry's position again.
+TEST(TemplateRestore, DropDownChoiceTypedAsTextBecomesItsPosition) {
+  auto wb = NewProductWorkbook();
+  Worksheet& input = wb->GetWorksheet("Input");
+  input.DeleteShape("Drop Down 8");
+  input.DeleteShape("Drop Down 3");
+  input.SetValue(11, 49, "Monthly densities");  // AW11: third entry of the air-density choice
+  const std::string curve = input.Value(22, 49).AsText();  // AW22: second power curve
+  ASSERT_FALSE(curve.empty());
+  input.SetValue(20, 49, curve);  // AW20
+  RestoreFromTemplate(*wb);
+  EXPECT_EQ(input.Value(11, 49), CellValue(3.0));
+  EXPECT_EQ(input.FindShape("Drop Down 8")->drop_down.value, 3);
+  EXPECT_EQ(input.Value(20, 49), CellValue(2.0));
+  EXPECT_EQ(input.FindShape("Drop Down 3")->drop_down.value, 2);
+}
+
 TEST(TemplateRestore, LibreOfficeOpensTheNewWorkbookAndItsConversionLoads) {
   if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
   testing::TempFolder dir;
