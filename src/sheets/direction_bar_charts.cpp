@@ -14,38 +14,11 @@
 #include "run/run_state.h"
 #include "sheets/bin_sector_table.h"
 #include "sheets/library_text_fields.h"
+#include "sheets/sector_ranking.h"
 #include "sheets/sheet_builder_support.h"
 
 namespace velantis {
 namespace {
-
-struct Ranking {
-  float& best;
-  int& bestSector;
-  std::string& bestName;
-  float& second;
-  int& secondSector;
-  std::string& secondName;
-
-  // The best is the first sector with the largest share above 0; the second the first with the
-  // largest share strictly below the best. Compared in single precision.
-  void Offer(double share, int sector, const std::string& name) {
-    const float x = float(share);
-    if (x > best) {
-      second = best;
-      secondSector = bestSector;
-      secondName = bestName;
-      best = x;
-      bestSector = sector;
-      bestName = name;
-    }
-    if (x > second && x != best) {
-      second = x;
-      secondSector = sector;
-      secondName = name;
-    }
-  }
-};
 
 ChartObject& ChartNamed(Worksheet& sheet, const std::string& name) {
   ChartObject* object = sheet.FindChart(name);
@@ -95,10 +68,8 @@ void BuildDirectionBarCharts(Application& app, RunState& state) {
   state.SecondEnergySectorName.clear();
   state.BestTimeSectorName.clear();
   state.SecondTimeSectorName.clear();
-  Ranking byTime{state.BestTimeShare,   state.BestTimeSector,   state.BestTimeSectorName,
-                 state.SecondTimeShare, state.SecondTimeSector, state.SecondTimeSectorName};
-  Ranking byEnergy{state.BestEnergyShare,   state.BestEnergySector,   state.BestEnergySectorName,
-                   state.SecondEnergyShare, state.SecondEnergySector, state.SecondEnergySectorName};
+  SectorRanking byTime;
+  SectorRanking byEnergy;
 
   // 5. Headers of the speed-class table; the calm speed in the user's number form.
   temp.SetValue(1, 40, gr ? "Διεύθυνση" : "Wind Direction");
@@ -141,6 +112,18 @@ void BuildDirectionBarCharts(Application& app, RunState& state) {
     byTime.Offer(d.timeShare, d.sector, label);
     byEnergy.Offer(d.energyShare, d.sector, label);
   }
+  state.BestTimeShare = byTime.bestShare;
+  state.BestTimeSector = byTime.bestSector;
+  state.BestTimeSectorName = byTime.bestName;
+  state.SecondTimeShare = byTime.secondShare;
+  state.SecondTimeSector = byTime.secondSector;
+  state.SecondTimeSectorName = byTime.secondName;
+  state.BestEnergyShare = byEnergy.bestShare;
+  state.BestEnergySector = byEnergy.bestSector;
+  state.BestEnergySectorName = byEnergy.bestName;
+  state.SecondEnergyShare = byEnergy.secondShare;
+  state.SecondEnergySector = byEnergy.secondSector;
+  state.SecondEnergySectorName = byEnergy.secondName;
   in.close();
   // 7. With two or more anemometers the Shear sheet reads the file again and deletes it.
   if (state.InstrumentCount[kWindSpeed] == 1) EraseAfterReading(state, file);

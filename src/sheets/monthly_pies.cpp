@@ -10,40 +10,13 @@
 #include "host/model/worksheet.h"
 #include "run/run_state.h"
 #include "sheets/library_text_fields.h"
+#include "sheets/sector_ranking.h"
 #include "sheets/time_library_files.h"
 #include "sheets/time_pattern_sheets.h"
 #include "sheets/time_sheet_common.h"
 
 namespace velantis {
 namespace {
-
-struct BestPair {
-  float bestShare = 0;
-  float secondShare = 0;
-  int bestSector = 0;
-  int secondSector = 0;
-  std::string bestName;
-  std::string secondName;
-
-  // The first sector with the largest share is the best; the first with the largest share
-  // strictly below it the second best; ties with the best never become second best.
-  void Offer(double share, int sector, const std::string& name) {
-    const float x = float(share);
-    if (x > bestShare) {
-      secondShare = bestShare;
-      secondSector = bestSector;
-      secondName = bestName;
-      bestShare = x;
-      bestSector = sector;
-      bestName = name;
-    }
-    if (x > secondShare && x != bestShare) {
-      secondShare = x;
-      secondSector = sector;
-      secondName = name;
-    }
-  }
-};
 
 std::string Trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(' ');
@@ -69,8 +42,8 @@ void BuildMonthlyPieCharts(Application& app, const RunState& run) {
 
   TimeResultFile file(TimeWorkingFile(run, "vesk.12s"));
   for (int m = 1; m <= 12; ++m) {
-    BestPair time;
-    BestPair energy;
+    SectorRanking time;
+    SectorRanking energy;
     const int t = m * (n + 1);
     std::string monthName;
     for (int s = 1; s <= n; ++s) {

@@ -8,6 +8,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "workbook/template.h"
 
 namespace velantis {
 
@@ -24,15 +25,6 @@ Worksheet& SheetOrNew(Workbook& wb, const std::string& name) {
 
 std::string Ref(const std::string& sheet, int row1, int col1, int row2, int col2) {
   return "=" + SheetReferenceText(sheet, RangeRef::Block(row1, col1, row2, col2));
-}
-
-Chart* NewChart(Worksheet& ws, const std::string& name, int row, int col, double width, double height,
-                ChartType type, const std::string& title) {
-  if (ws.FindChart(name)) return nullptr;
-  ChartObject& object = ws.AddChart(ws.ColumnLeft(col), ws.RowTop(row), width, height, name);
-  object.chart.type = type;
-  object.chart.title.Set(title);
-  return &object.chart;
 }
 
 void AddResults(Workbook& wb) {
@@ -55,7 +47,7 @@ void AddResults(Workbook& wb) {
       {"E27", "0.0%"},  {"E28", "0.0%"},
   };
   for (const auto& [cell, format] : formats) ws.GetRange(cell).SetNumberFormat(format);
-  if (Chart* c = NewChart(ws, "Chart 5", 36, 14, 420, 260, ChartType::ColumnClustered,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 5", 36, 14, 420, 260, ChartType::ColumnClustered,
                           "Mean Wind Speed variation")) {
     // The mean wind speed of each sector in the per-direction table of the Weibull sheet.
     Series& s = c->AddSeries("Mean Wind Speed (m/s)", Ref("Weibull", 20, 6, 19 + kTemplateSectors, 6),
@@ -77,7 +69,7 @@ void AddWeibull(Workbook& wb) {
   ws.GetRange(20, 5, 83, 5).SetNumberFormat("0.00");
   ws.GetRange(20, 6, 83, 6).SetNumberFormat("0.00");
   ws.GetRange(20, 7, 83, 7).SetNumberFormat("0.0");
-  if (Chart* c = NewChart(ws, "Chart 1", 1, 1, 560, 260, ChartType::ColumnClustered,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 1", 1, 1, 560, 260, ChartType::ColumnClustered,
                           "Wind Speed Distribution")) {
     // Measured distribution of the speed bins as columns, the fitted Weibull as a line
     // (TempData S:U, written by the run from vesk.wbl).

@@ -5,6 +5,7 @@
 #include "host/model/palette.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "workbook/template.h"
 
 namespace velantis {
 namespace {
@@ -23,20 +24,9 @@ std::string TempRef(int row1, int col1, int row2, int col2) {
   return "=" + SheetReferenceText(kTempData, RangeRef::Block(row1, col1, row2, col2));
 }
 
-// A chart at the top-left of a cell, `width` x `height` points; nothing when the sheet has one
-// of that name.
-Chart* NewChart(Worksheet& ws, const std::string& name, int row, int col, double width,
-                double height, ChartType type, const std::string& title) {
-  if (ws.FindChart(name)) return nullptr;
-  ChartObject& object = ws.AddChart(ws.ColumnLeft(col), ws.RowTop(row), width, height, name);
-  object.chart.type = type;
-  object.chart.title.Set(title);
-  return &object.chart;
-}
-
 void AddThreeDCharts(Workbook& wb) {
   Worksheet& ws = SheetOrNew(wb, "3D");
-  if (Chart* c = NewChart(ws, "Chart 1", 1, 1, 620, 330, ChartType::Column3D,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 1", 1, 1, 620, 330, ChartType::Column3D,
                           "Turbulence Intensity (%) vs Wind Speed & Wind Direction")) {
     // Pointed at the TI sheet by the first run with turbulence data.
     Series& s = c->AddSeries("Sector 1", "=Tables!$B$8:$B$28", "=Tables!$A$8:$A$28");
@@ -44,7 +34,7 @@ void AddThreeDCharts(Workbook& wb) {
     s.line.colour = Colour::FromRgb(Rgb(51, 51, 51));
     c->legend.visible = false;
   }
-  if (Chart* c = NewChart(ws, "Chart 2", 25, 1, 620, 330, ChartType::Column3D,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 25, 1, 620, 330, ChartType::Column3D,
                           "Data distribution vs Wind Speed & Wind Direction")) {
     // Eight sectors in distinct colours; a run with more sectors repeats the last colour.
     const int palette[8] = {5, 3, 4, 6, 7, 8, 45, 46};
@@ -61,26 +51,26 @@ void AddThreeDCharts(Workbook& wb) {
 void AddBarCharts(Workbook& wb) {
   Worksheet& ws = SheetOrNew(wb, "BarCharts");
   const int n = kTemplateSectors;
-  if (Chart* c = NewChart(ws, "Chart 1", 1, 1, 450, 260, ChartType::ColumnClustered,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 1", 1, 1, 450, 260, ChartType::ColumnClustered,
                           "Energy Distribution vs Wind Direction")) {
     c->AddSeries("Energy", TempRef(2, 18, n + 1, 18), TempRef(2, 16, n + 1, 16)).fill.colour =
         Colour::FromIndex(31);
     c->legend.visible = false;
   }
-  if (Chart* c = NewChart(ws, "Chart 2", 1, 10, 450, 260, ChartType::ColumnClustered,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 1, 10, 450, 260, ChartType::ColumnClustered,
                           "Energy Distribution vs Wind Speed")) {
     // The turbine energy distribution per speed bin of the Weibull bin table.
     c->AddSeries("Energy", TempRef(2, 22, 26, 22), TempRef(2, 19, 26, 19)).fill.colour =
         Colour::FromIndex(31);
     c->legend.visible = false;
   }
-  if (Chart* c = NewChart(ws, "Chart 3", 22, 1, 450, 260, ChartType::ColumnClustered,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 3", 22, 1, 450, 260, ChartType::ColumnClustered,
                           "Time Distribution vs Wind Direction")) {
     c->AddSeries("Time", TempRef(2, 17, n + 1, 17), TempRef(2, 16, n + 1, 16)).fill.colour =
         Colour::FromIndex(41);
     c->legend.visible = false;
   }
-  if (Chart* c = NewChart(ws, "Chart 4", 22, 10, 450, 260, ChartType::ColumnClustered,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 4", 22, 10, 450, 260, ChartType::ColumnClustered,
                           "Time Distribution vs Wind Speed")) {
     // The measured data distribution per speed bin.
     c->AddSeries("Time", TempRef(2, 20, 26, 20), TempRef(2, 19, 26, 19)).fill.colour =
@@ -92,7 +82,7 @@ void AddBarCharts(Workbook& wb) {
 void AddResultsCharts(Workbook& wb) {
   Worksheet& ws = SheetOrNew(wb, "Results");
   const int n = kTemplateSectors;
-  if (Chart* c = NewChart(ws, "Chart 3", 36, 2, 300, 260, ChartType::Pie, "Main Directions")) {
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 3", 36, 2, 300, 260, ChartType::Pie, "Main Directions")) {
     Series& s = c->AddSeries("Sectors", TempRef(2, 5, n + 1, 5), TempRef(2, 4, n + 1, 4));
     s.fill.colour = Colour::FromIndex(37);
     s.labels.visible = true;
@@ -101,7 +91,7 @@ void AddResultsCharts(Workbook& wb) {
     c->first_slice_angle = 349;
     c->legend.visible = false;
   }
-  if (Chart* c = NewChart(ws, "Chart 4", 36, 8, 420, 260, ChartType::ColumnStacked,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 4", 36, 8, 420, 260, ChartType::ColumnStacked,
                           "Data distribution")) {
     const int colours[4] = {35, 36, 45, 3};
     for (int k = 1; k <= 4; ++k) {
@@ -115,7 +105,7 @@ void AddResultsCharts(Workbook& wb) {
 void AddWeibullChart(Workbook& wb) {
   Worksheet& ws = SheetOrNew(wb, "Weibull");
   const int n = kTemplateSectors;
-  if (Chart* c = NewChart(ws, "Chart 3", 38, 1, 420, 240, ChartType::ColumnClustered,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 3", 38, 1, 420, 240, ChartType::ColumnClustered,
                           "Turbulence Intensity vs Wind Direction")) {
     Series& s = c->AddSeries("", TempRef(2, 25, n + 1, 25), TempRef(2, 24, n + 1, 24));
     s.name_ref = SheetRangeRef{kTempData, RangeRef::Cell(1, 25)};
@@ -129,12 +119,12 @@ void AddWeibullChart(Workbook& wb) {
 // its 64-sector block of TempData A:C.
 void AddWindRoses(Workbook& wb) {
   Worksheet& ws = SheetOrNew(wb, "Velantis");
-  if (Chart* c = NewChart(ws, "Rose Time", 2, 4, 330, 300, ChartType::Radar, "% time")) {
+  if (Chart* c = NewTemplateChartAtCell(ws, "Rose Time", 2, 4, 330, 300, ChartType::Radar, "% time")) {
     c->AddSeries("", TempRef(2, 2, 65, 2), TempRef(2, 1, 65, 1)).name_ref =
         SheetRangeRef{kTempData, RangeRef::Cell(1, 2)};
     c->legend.visible = false;
   }
-  if (Chart* c = NewChart(ws, "Rose Energy", 27, 4, 330, 300, ChartType::Radar, "% energy")) {
+  if (Chart* c = NewTemplateChartAtCell(ws, "Rose Energy", 27, 4, 330, 300, ChartType::Radar, "% energy")) {
     c->AddSeries("", TempRef(2, 3, 65, 3), TempRef(2, 1, 65, 1)).name_ref =
         SheetRangeRef{kTempData, RangeRef::Cell(1, 3)};
     c->legend.visible = false;
@@ -143,7 +133,7 @@ void AddWindRoses(Workbook& wb) {
     const int top = 65 * m + 2;
     const int row = 58 + 16 * ((m - 1) / 4);
     const int col = 2 + 5 * ((m - 1) % 4);
-    if (Chart* c = NewChart(ws, "Rose Month " + std::to_string(m), row, col, 220, 210,
+    if (Chart* c = NewTemplateChartAtCell(ws, "Rose Month " + std::to_string(m), row, col, 220, 210,
                             ChartType::Radar, "")) {
       c->title.link = SheetRangeRef{kTempData, RangeRef::Cell(65 * m + 1, 1)};
       c->AddSeries("", TempRef(top, 2, top + 63, 2), TempRef(top, 1, top + 63, 1));

@@ -1,6 +1,8 @@
 #include "workbook/template.h"
 
+#include "host/model/chart.h"
 #include "host/model/workbook.h"
+#include "host/model/worksheet.h"
 #include "workbook/runinput_template.h"
 #include "workbook/runoutput_template.h"
 #include "workbook/sheetsdist_template.h"
@@ -36,6 +38,21 @@ Worksheet& TemplateWorksheet(Workbook& wb, const std::string& name) {
   if (Worksheet* ws = wb.FindWorksheet(name)) return *ws;
   if (wb.SheetCount() == 0) return wb.AddWorksheet(name);
   return wb.AddWorksheet(name, SheetPosition::After(wb.SheetAt(wb.SheetCount())));
+}
+
+Chart* NewTemplateChart(Worksheet& ws, const std::string& name, double left, double top,
+                        double width, double height, ChartType type, const std::string& title) {
+  if (ws.FindChart(name)) return nullptr;
+  ChartObject& object = ws.AddChart(left, top, width, height, name);
+  object.chart.type = type;
+  object.chart.title.Set(title);
+  return &object.chart;
+}
+
+Chart* NewTemplateChartAtCell(Worksheet& ws, const std::string& name, int row, int col,
+                              double width, double height, ChartType type,
+                              const std::string& title) {
+  return NewTemplateChart(ws, name, ws.ColumnLeft(col), ws.RowTop(row), width, height, type, title);
 }
 
 bool IsProductWorkbook(const Workbook& wb) { return wb.FindWorksheet("Velantis") != nullptr; }

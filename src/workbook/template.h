@@ -15,12 +15,14 @@
 namespace velantis {
 
 class Application;
+class Chart;
 class Workbook;
 class Worksheet;
+enum class ChartType;
 
 struct TemplatePart {
-  const char* family;             // what the part holds, for messages and tests
-  void (*add)(Workbook& wb);      // adds what is missing; never overwrites a filled cell
+  const char* family;         // what the part holds, for messages and tests
+  void (*add)(Workbook& wb);  // adds what is missing; never overwrites a filled cell
 };
 
 // The parts in the order they are applied; the first lays out the sheets in their order.
@@ -34,6 +36,15 @@ std::unique_ptr<Workbook> NewProductWorkbook(Application* app = nullptr);
 // The worksheet `name`, added after the last sheet when the workbook has none of that name
 // (the common first step of every template part).
 Worksheet& TemplateWorksheet(Workbook& wb, const std::string& name);
+
+// A named chart of the template at a position in points, with its type and title; nothing when
+// the sheet already has a chart of that name (it is left as it is).
+Chart* NewTemplateChart(Worksheet& ws, const std::string& name, double left, double top,
+                        double width, double height, ChartType type, const std::string& title);
+// The same with its top-left corner at a cell.
+Chart* NewTemplateChartAtCell(Worksheet& ws, const std::string& name, int row, int col,
+                              double width, double height, ChartType type,
+                              const std::string& title);
 
 // True for the product's workbook: it has a `Velantis` sheet.
 bool IsProductWorkbook(const Workbook& wb);
