@@ -9,6 +9,7 @@
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
 #include "run/run_state.h"
+#include "sheets/sheet_builder_support.h"
 
 namespace velantis {
 namespace {
@@ -79,12 +80,7 @@ void WriteBinSectorTable(Worksheet& sheet, const RunState& state, int titleRow,
   const Colour titleCol = Colour::FromRgb(titleColour);
 
   // 1. Title.
-  sheet.SetValue(T, 1, title);
-  Range titleCell = sheet.Cells(T, 1);
-  titleCell.SetFontColour(titleCol);
-  titleCell.SetBold(true);
-  titleCell.SetFontSize(11);
-  sheet.SetRowHeight(T, 20);
+  WriteTableTitle(sheet, T, title, titleColour);
 
   // 2. to 6. Cells.
   sheet.SetValue(T + 1, 1, "m/s");

@@ -46,12 +46,7 @@ void SkipLines(std::istream& in, int count) {
 void WriteDistributionTable(Worksheet& sheet, const RunState& state, std::istream& in, int T,
                             const std::string& title, long blockColour) {
   const Colour colour = Colour::FromRgb(blockColour);
-  sheet.SetValue(T, 1, title);
-  Range titleCell = sheet.Cells(T, 1);
-  titleCell.SetFontColour(colour);
-  titleCell.SetBold(true);
-  titleCell.SetFontSize(11);
-  sheet.SetRowHeight(T, 20);
+  WriteTableTitle(sheet, T, title, blockColour);
   sheet.SetValue(T + 1, 1, "m/s");
 
   SkipLines(in, 1);
@@ -105,12 +100,7 @@ void WriteDistributionTable(Worksheet& sheet, const RunState& state, std::istrea
 
 // Blocks 3 and 4: the lines of a WAsP TAB file, trimmed, one per row under the title.
 void CopyWaspTab(Worksheet& sheet, const std::filesystem::path& file, int T, const std::string& title) {
-  sheet.SetValue(T, 1, title);
-  Range titleCell = sheet.Cells(T, 1);
-  titleCell.SetFontColour(Colour::FromRgb(Rgb(79, 98, 40)));
-  titleCell.SetBold(true);
-  titleCell.SetFontSize(11);
-  sheet.SetRowHeight(T, 20);
+  WriteTableTitle(sheet, T, title, Rgb(79, 98, 40));
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("Cannot open the file " + file.string() + ".");
   std::string line;
@@ -180,12 +170,8 @@ int BuildMonthlyDistributionBlocks(Application& app, const RunState& state, Work
                    : "Data distribution at hub-height - format WASP.TAB");
 
   // Block 5: one table per month.
-  tables.SetValue(168, 1, gr ? "Κατανομές δεδομένων ανά μήνα" : "Data distributions per Month");
-  Range title = tables.Cells(168, 1);
-  title.SetFontColour(Colour::FromRgb(Rgb(128, 0, 0)));
-  title.SetBold(true);
-  title.SetFontSize(11);
-  tables.SetRowHeight(168, 20);
+  WriteTableTitle(tables, 168, gr ? "Κατανομές δεδομένων ανά μήνα" : "Data distributions per Month",
+                  Rgb(128, 0, 0));
   int R = 170;
   std::string line;
   for (int m = 1; m <= 12; ++m) {
@@ -207,12 +193,7 @@ int BuildMonthlyDistributionBlocks(Application& app, const RunState& state, Work
       }
     }
     const CellValue monthName = tempData.Value(m + 1, 26);
-    tables.SetValue(R, 1, monthName);
-    Range monthTitle = tables.Cells(R, 1);
-    monthTitle.SetFontColour(Colour::FromRgb(Rgb(128, 0, 0)));
-    monthTitle.SetBold(true);
-    monthTitle.SetFontSize(11);
-    tables.SetRowHeight(R, 20);
+    WriteTableTitle(tables, R, monthName, Rgb(128, 0, 0));
     if (counts.grandTotal != 0) {
       WriteBinSectorTable(tables, state, R, monthName.AsText(), Rgb(128, 0, 0), counts);
       R += 30;

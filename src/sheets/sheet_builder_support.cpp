@@ -3,6 +3,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host/model/palette.h"
 #include "host/model/range.h"
 #include "host/model/worksheet.h"
 #include "run/run_state.h"
@@ -54,6 +55,15 @@ void ApplySheetFontSize(Worksheet& sheet, double size) {
     style.font.size = size;
     sheet.SetStyle(c.row, c.col, style);
   }
+}
+
+void WriteTableTitle(Worksheet& sheet, int row, const CellValue& title, long rgb) {
+  sheet.SetValue(row, 1, title);
+  Range cell = sheet.Cells(row, 1);
+  cell.SetFontColour(Colour::FromRgb(rgb));
+  cell.SetBold(true);
+  cell.SetFontSize(11);
+  sheet.SetRowHeight(row, 20);
 }
 
 }  // namespace velantis

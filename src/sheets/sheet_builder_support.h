@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/model/cell_value.h"
 #include "host/model/chart.h"
 
 namespace velantis {
@@ -25,6 +26,9 @@ SeriesSource SheetRangeSource(const std::string& sheet, int row1, int col1, int 
 // Empties every cell (contents and formats), then gives every row `rowHeight` and every column
 // `columnWidth` (rows and columns sized by an earlier run included).
 void ResetCellsAndSizes(Worksheet& sheet, double rowHeight, double columnWidth);
+// A table title in column A of `row`: bold, 11 points, in the colour `rgb`, on a row 20 points
+// high.
+void WriteTableTitle(Worksheet& sheet, int row, const CellValue& title, long rgb);
 // The sheet-wide font size: every cell still in the default font size gets `size`.
 void ApplySheetFontSize(Worksheet& sheet, double size);
 

@@ -112,12 +112,7 @@ void WriteTurbulenceTable(Worksheet& sheet, const RunState& state, int table,
          : "Weighted mean value, for U > 5m/s, according to the number of data of each wind speed bin & dir. sector";
 
   // 1. Title.
-  sheet.SetValue(T, 1, title);
-  Range titleCell = sheet.Cells(T, 1);
-  titleCell.SetFontColour(Colour::FromRgb(titleRgb));
-  titleCell.SetBold(true);
-  titleCell.SetFontSize(11);
-  sheet.SetRowHeight(T, 20);
+  WriteTableTitle(sheet, T, title, titleRgb);
 
   // 2., 3. Header and the sector cells that have enough data.
   sheet.SetValue(T + 1, 1, "m/s");
