@@ -1,0 +1,55 @@
+#include "graphs/graph_methods.h"
+
+#include "run/run_state.h"
+
+namespace velantis {
+
+GraphForm::GraphForm(Application& application, RunState& run_state) : app(application), run(run_state) {
+  Pesgo1.picture_folder = Folder();
+  Pepso1.picture_folder = Folder();
+}
+
+std::filesystem::path GraphForm::Folder() const {
+  return run.TempDir.empty() ? std::filesystem::path(".") : std::filesystem::path(run.TempDir);
+}
+
+std::filesystem::path GraphForm::File(const std::string& name) const { return Folder() / name; }
+
+const GraphMethodTable& DefaultGraphMethods() {
+  // One row per method; a family adds its function to its row.
+  static const GraphMethodTable table = {
+      {"PE_TI_Polar_Graphs", nullptr},
+      {"PE_ShearVsDir", nullptr},
+      {"PE_Anem_Calibr_Graphs", nullptr},
+      {"PE_All_Shear_Exp", nullptr},
+      {"PE_Temperature_and_Shear_Exp", nullptr},
+      {"PE_Diurnal_Shear_Exp", nullptr},
+      {"PE_Vane_Calibr_Graphs", nullptr},
+      {"PE_TIvsShear", nullptr},
+      {"PE_BinnedShearVsDir", nullptr},
+      {"PE_UsdvVsUave", nullptr},
+      {"PE_UaveVsDIRave", nullptr},
+      {"PE_DirSDVvsU", nullptr},
+      {"PE_InclAngleVsDir", nullptr},
+      {"PE_VerticalProfile", nullptr},
+      {"PE_DirSDVvsDir", nullptr},
+      {"PE_UminUmaxUsdvUave", nullptr},
+  };
+  return table;
+}
+
+GraphMethod FindGraphMethod(const GraphMethodTable& table, const std::string& name) {
+  for (const GraphMethodEntry& e : table) {
+    if (e.name == name) return e.call;
+  }
+  return nullptr;
+}
+
+bool CallGraphMethod(const GraphMethodTable& table, const std::string& name, GraphForm& form) {
+  const GraphMethod m = FindGraphMethod(table, name);
+  if (!m) return false;
+  m(form);
+  return true;
+}
+
+}  // namespace velantis

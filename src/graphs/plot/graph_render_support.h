@@ -1,0 +1,86 @@
+#pragma once
+
+// Drawing pieces shared by the x-y and the polar renderer: the canvas, texts, markers, line
+// dashes, the title block and the legend.
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "graphs/plot/graph_model.h"
+
+namespace velantis {
+
+struct Rect {
+  double x = 0, y = 0, w = 0, h = 0;
+  double Right() const { return x + w; }
+  double Bottom() const { return y + h; }
+};
+
+// An image surface of the exact size with a white background, and its drawing context.
+class Canvas {
+ public:
+  Canvas(int width, int height);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  cairo_t* cr() const { return cr_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Writes the PNG beside `file` and renames it over `file`. Throws std::runtime_error.
+  void SavePng(const std::filesystem::path& file);
+
+ private:
+  int width_;
+  int height_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+};
+
+// Text sizes in pixels, from the picture size and the font size factor.
+struct TextSizes {
+  double title = 16;
+  double subtitle = 12;
+  double label = 11;
+  double legend = 11;
+};
+TextSizes MakeTextSizes(const GraphModel& g, int width, int height);
+
+void SetColour(cairo_t* cr, GraphColour c);
+void SetGrey(cairo_t* cr, double level, double alpha = 1.0);
+
+// Selects a font: the family, with DejaVu Sans standing in for families the system lacks.
+void SelectFont(cairo_t* cr, const std::string& family, double size, bool bold);
+
+// Width and height of a text in the current font.
+double TextWidth(cairo_t* cr, const std::string& text);
+
+// Draws text with its anchor at (x, y): ax, ay in 0..1 (0 left/top, 0.5 centre, 1 right/bottom).
+void DrawText(cairo_t* cr, const std::string& text, double x, double y, double ax, double ay,
+              double angle_radians = 0);
+
+// The title and, when not empty, the subtitle, centred at the top; returns the height used.
+double DrawTitleBlock(cairo_t* cr, const GraphModel& g, const TextSizes& ts, int width);
+
+// The legend of the subsets that have a legend text, in rows centred at the bottom of `area`;
+// returns the height it took (0 when no subset has a legend text).
+double LegendHeight(cairo_t* cr, const GraphModel& g, const TextSizes& ts, double width);
+void DrawLegend(cairo_t* cr, const GraphModel& g, const TextSizes& ts, const Rect& area);
+
+// A point marker of the style code centred at (x, y) with half size r.
+void DrawMarker(cairo_t* cr, int point_style, double x, double y, double r);
+
+// Dash pattern and width of a line style code.
+void ApplyLineStyle(cairo_t* cr, int line_style, double base_width);
+
+// The plotting style that applies to subset s (its own code when set).
+int EffectivePlottingStyle(const GraphModel& g, int s);
+bool DrawsLines(int plotting_style);
+bool DrawsPoints(int plotting_style);
+
+// The colour of point (s, p): its own when set, else the subset's.
+GraphColour PointColour(const GraphModel& g, int s, int p);
+
+}  // namespace velantis

@@ -1,0 +1,263 @@
+// The x-y picture: title block, plot frame with grid, ticks and labels on the left (and right)
+// value axis and the x axis, the subsets as bars, areas, lines and markers, the best-fit line,
+// the annotations, the axis captions and the legend.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "graphs/plot/graph_model.h"
+#include "graphs/plot/graph_render_support.h"
+#include "graphs/plot/graph_renderer.h"
+#include "graphs/plot/graph_scale.h"
+
+namespace velantis {
+
+namespace {
+
+struct AxisMap {
+  double lo = 0, hi = 1;   // data limits
+  double p0 = 0, p1 = 1;   // pixel positions of lo and hi
+  double operator()(double v) const { return hi == lo ? p0 : p0 + (v - lo) / (hi - lo) * (p1 - p0); }
+};
+
+// Grid-line values of an axis: the manual step from the minimum, else a round step on its
+// multiples.
+std::vector<double> AxisGrid(const AxisScale& a) {
+  const double span = a.maximum - a.minimum;
+  if (!(span > 0)) return {a.minimum};
+  if (a.manual_grid && a.grid_step > 0 && span / a.grid_step <= 200) {
+    return GridValues(a.minimum, a.maximum, a.grid_step);
+  }
+  const double step = NiceStep(span, 5);
+  return GridValues(std::ceil(a.minimum / step - 1e-9) * step, a.maximum, step);
+}
+
+std::vector<double> AxisTicks(const AxisScale& a) {
+  const double span = a.maximum - a.minimum;
+  if (!(a.tick_step > 0) || !(span > 0) || span / a.tick_step > 400) return {};
+  return GridValues(a.minimum, a.maximum, a.tick_step);
+}
+
+std::string Suffix(const std::string& setting) {
+  const auto bar = setting.rfind('|');
+  return bar == std::string::npos ? setting : setting.substr(bar + 1);
+}
+
+double MaxLabelWidth(cairo_t* cr, const std::vector<double>& values, const std::string& suffix) {
+  double w = 0;
+  for (double v : values) w = std::max(w, TextWidth(cr, TickLabel(v) + suffix));
+  return w;
+}
+
+void DrawSubsetLines(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, const AxisMap& my, double lw,
+                     bool area, double area_base) {
+  SetColour(cr, g.Colour(s));
+  ApplyLineStyle(cr, g.LineStyleOf(s), lw);
+  bool open = false;
+  double first_x = 0, last_x = 0;
+  auto close_area = [&] {
+    if (!area || !open) return;
+    cairo_path_t* line = cairo_copy_path(cr);
+    cairo_stroke(cr);
+    cairo_append_path(cr, line);
+    cairo_path_destroy(line);
+    cairo_line_to(cr, last_x, area_base);
+    cairo_line_to(cr, first_x, area_base);
+    cairo_close_path(cr);
+    const GraphColour c = g.Colour(s);
+    cairo_set_source_rgba(cr, ColourRed(c) / 255.0, ColourGreen(c) / 255.0, ColourBlue(c) / 255.0, 0.25);
+    cairo_fill(cr);
+    SetColour(cr, c);
+  };
+  for (int p = 0; p < g.Points(); ++p) {
+    if (g.IsMissing(s, p)) {
+      if (area) close_area();
+      else cairo_stroke(cr);
+      open = false;
+      continue;
+    }
+    const double x = mx(g.X(s, p)), y = my(g.Y(s, p));
+    if (!open) {
+      cairo_move_to(cr, x, y);
+      first_x = x;
+      open = true;
+    } else {
+      cairo_line_to(cr, x, y);
+    }
+    last_x = x;
+  }
+  if (area) close_area();
+  else cairo_stroke(cr);
+}
+
+void DrawSubsetBars(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, const AxisMap& my, double base) {
+  double width = g.bar_width;
+  if (!(width > 0)) {
+    std::vector<double> xs;
+    for (int p = 0; p < g.Points(); ++p) {
+      if (!g.IsMissing(s, p)) xs.push_back(g.X(s, p));
+    }
+    std::sort(xs.begin(), xs.end());
+    double step = 0;
+    for (std::size_t i = 1; i < xs.size(); ++i) {
+      const double d = xs[i] - xs[i - 1];
+      if (d > 0 && (step == 0 || d < step)) step = d;
+    }
+    width = step > 0 ? 0.8 * step : (mx.hi - mx.lo) / 20;
+  }
+  for (int p = 0; p < g.Points(); ++p) {
+    if (g.IsMissing(s, p)) continue;
+    const double x0 = mx(g.X(s, p) - width / 2), x1 = mx(g.X(s, p) + width / 2);
+    const double y = my(g.Y(s, p));
+    SetColour(cr, PointColour(g, s, p));
+    cairo_rectangle(cr, std::min(x0, x1), std::min(y, base), std::fabs(x1 - x0), std::fabs(base - y));
+    cairo_fill(cr);
+  }
+}
+
+void DrawSubsetPoints(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, const AxisMap& my, double r) {
+  for (int p = 0; p < g.Points(); ++p) {
+    if (g.IsMissing(s, p)) continue;
+    SetColour(cr, PointColour(g, s, p));
+    const auto ps = g.point_styles.find({s, p});
+    DrawMarker(cr, ps != g.point_styles.end() ? ps->second : g.PointStyleOf(s), mx(g.X(s, p)), my(g.Y(s, p)), r);
+  }
+}
+
+}  // namespace
+
+void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
+  Canvas canvas(g.export_width, g.export_height);
+  cairo_t* cr = canvas.cr();
+  const double W = canvas.width(), H = canvas.height();
+  const TextSizes ts = MakeTextSizes(g, canvas.width(), canvas.height());
+  const double margin = std::max(4.0, std::min(W, H) * 0.02);
+
+  const double top = DrawTitleBlock(cr, g, ts, canvas.width());
+  const double legend_h = LegendHeight(cr, g, ts, W - 2 * margin);
+
+  const int subsets = g.Subsets();
+  const bool right_axis = g.left_axis_subsets > 0 && g.left_axis_subsets < subsets;
+  const int left_last = right_axis ? g.left_axis_subsets - 1 : subsets - 1;
+
+  const std::vector<double> ygrid = AxisGrid(g.y_scale);
+  const std::vector<double> xgrid = AxisGrid(g.x_scale);
+  const std::vector<double> rgrid = right_axis ? AxisGrid(g.right_y_scale) : std::vector<double>{};
+  const std::string ysuf = Suffix(g.y_number_suffix), xsuf = Suffix(g.x_number_suffix);
+
+  SelectFont(cr, g.label_font, ts.label, false);
+  const double caption_h = ts.label * 1.6;
+  const double left = margin + (g.y_caption.empty() ? 0 : caption_h) + MaxLabelWidth(cr, ygrid, ysuf) + ts.label * 0.6;
+  const double last_x_label = xgrid.empty() ? 0 : TextWidth(cr, TickLabel(xgrid.back()) + xsuf) / 2;
+  const double right = right_axis ? margin + (g.right_y_caption.empty() ? 0 : caption_h) +
+                                        MaxLabelWidth(cr, rgrid, "") + ts.label * 0.6
+                                  : std::max(margin * 2, last_x_label + margin);
+  const double bottom = legend_h + margin + (g.x_caption.empty() ? 0 : caption_h) + ts.label * 1.5;
+
+  Rect plot{left, top, std::max(1.0, W - left - right), std::max(1.0, H - top - bottom)};
+  const AxisMap mx{g.x_scale.minimum, g.x_scale.maximum, plot.x, plot.Right()};
+  const AxisMap my{g.y_scale.minimum, g.y_scale.maximum, plot.Bottom(), plot.y};
+  const AxisMap mr{g.right_y_scale.minimum, g.right_y_scale.maximum, plot.Bottom(), plot.y};
+
+  // Grid and tick labels.
+  cairo_set_line_width(cr, 1);
+  SelectFont(cr, g.label_font, ts.label, false);
+  for (double v : ygrid) {
+    const double y = std::round(my(v)) + 0.5;
+    SetGrey(cr, 0.82);
+    cairo_move_to(cr, plot.x, y);
+    cairo_line_to(cr, plot.Right(), y);
+    cairo_stroke(cr);
+    SetGrey(cr, 0);
+    DrawText(cr, TickLabel(v) + ysuf, plot.x - ts.label * 0.4, my(v), 1, 0.5);
+  }
+  for (double v : xgrid) {
+    const double x = std::round(mx(v)) + 0.5;
+    SetGrey(cr, 0.82);
+    cairo_move_to(cr, x, plot.y);
+    cairo_line_to(cr, x, plot.Bottom());
+    cairo_stroke(cr);
+    SetGrey(cr, 0);
+    DrawText(cr, TickLabel(v) + xsuf, mx(v), plot.Bottom() + ts.label * 0.3, 0.5, 0);
+  }
+  for (double v : rgrid) {
+    SetGrey(cr, 0);
+    DrawText(cr, TickLabel(v), plot.Right() + ts.label * 0.4, mr(v), 0, 0.5);
+  }
+  SetGrey(cr, 0);
+  const double tick = std::max(3.0, ts.label * 0.3);
+  for (double v : AxisTicks(g.y_scale)) {
+    cairo_move_to(cr, plot.x, std::round(my(v)) + 0.5);
+    cairo_line_to(cr, plot.x + tick, std::round(my(v)) + 0.5);
+  }
+  for (double v : AxisTicks(g.x_scale)) {
+    cairo_move_to(cr, std::round(mx(v)) + 0.5, plot.Bottom());
+    cairo_line_to(cr, std::round(mx(v)) + 0.5, plot.Bottom() - tick);
+  }
+  cairo_stroke(cr);
+
+  // Data, clipped to the plot frame.
+  cairo_save(cr);
+  cairo_rectangle(cr, plot.x, plot.y, plot.w, plot.h);
+  cairo_clip(cr);
+  const double lw = std::max(1.0, std::min(W, H) / 400.0);
+  const double marker = std::max(2.0, std::min(W, H) / 160.0);
+  for (int s = 0; s < subsets; ++s) {
+    const AxisMap& ys = s > left_last ? mr : my;
+    const int style = EffectivePlottingStyle(g, s);
+    const double base = ys(std::clamp(0.0, std::min(ys.lo, ys.hi), std::max(ys.lo, ys.hi)));
+    if (style == kPlotBars) DrawSubsetBars(cr, g, s, mx, ys, base);
+    if (DrawsLines(style)) DrawSubsetLines(cr, g, s, mx, ys, lw, style == kPlotArea, base);
+    if (DrawsPoints(style)) DrawSubsetPoints(cr, g, s, mx, ys, marker);
+  }
+  if (subsets > 0 && (EffectivePlottingStyle(g, 0) == kPlotPointsAndFit || g.fit_option)) {
+    const double a = g.FittedCoefficient(0), b = g.FittedCoefficient(1);
+    SetColour(cr, g.Colour(0));
+    ApplyLineStyle(cr, kLineMedium, lw);
+    cairo_move_to(cr, mx(mx.lo), my(a + b * mx.lo));
+    cairo_line_to(cr, mx(mx.hi), my(a + b * mx.hi));
+    cairo_stroke(cr);
+  }
+  if (g.line_annotations_shown) {
+    SelectFont(cr, g.label_font, ts.label * g.annotation_text_size / 100.0, false);
+    for (const LineAnnotation& la : g.line_annotations) {
+      const double y = std::round(my(la.y)) + 0.5;
+      SetGrey(cr, 0.25);
+      ApplyLineStyle(cr, kLineDash, lw);
+      cairo_move_to(cr, plot.x, y);
+      cairo_line_to(cr, plot.Right(), y);
+      cairo_stroke(cr);
+      DrawText(cr, la.text, plot.x + ts.label * 0.4, y - 2, 0, 1);
+    }
+  }
+  if (g.annotations_shown) {
+    SelectFont(cr, g.label_font, ts.label * g.graph_annotation_text_size / 100.0, false);
+    for (const GraphAnnotation& an : g.annotations) {
+      SetColour(cr, an.colour ? *an.colour : ColourFromArgb(255, 0, 0, 0));
+      if (an.text.empty()) {
+        DrawMarker(cr, kPointDot, mx(an.x), my(an.y), marker);
+      } else {
+        DrawText(cr, an.text, mx(an.x), my(an.y), 0, 0.5);
+      }
+    }
+  }
+  cairo_restore(cr);
+
+  // Frame, captions, legend.
+  SetGrey(cr, 0);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, std::round(plot.x) + 0.5, std::round(plot.y) + 0.5, std::round(plot.w), std::round(plot.h));
+  cairo_stroke(cr);
+  SelectFont(cr, g.label_font, ts.label, true);
+  DrawText(cr, g.x_caption, plot.x + plot.w / 2, plot.Bottom() + ts.label * 1.6, 0.5, 0);
+  DrawText(cr, g.y_caption, margin, plot.y + plot.h / 2, 0.5, 0, -M_PI / 2);
+  if (right_axis) DrawText(cr, g.right_y_caption, W - margin, plot.y + plot.h / 2, 0.5, 0, M_PI / 2);
+  if (legend_h > 0) DrawLegend(cr, g, ts, Rect{margin, H - legend_h - margin / 2, W - 2 * margin, legend_h});
+
+  canvas.SavePng(file);
+}
+
+}  // namespace velantis

@@ -1,0 +1,22 @@
+#pragma once
+
+// Draws a graph description with cairo into a PNG picture of exactly the export size: title and
+// subtitle, axes (x-y) or rings and spokes (polar) with grid, ticks and labels, the subsets as
+// lines and markers by their style codes, polygons and annotations, and a legend when any
+// subset has a legend text. Missing points are left out. Texts use the DejaVu fonts for glyphs
+// the named fonts lack (Greek).
+
+#include <filesystem>
+
+namespace velantis {
+
+class XyGraph;
+class PolarGraph;
+
+// Writes the PNG to a temporary file beside `file` and renames it over `file`, so an older
+// picture is replaced whole. Throws std::runtime_error on a size that is not positive or a file
+// that cannot be written.
+void RenderGraphPng(const XyGraph& graph, const std::filesystem::path& file);
+void RenderGraphPng(const PolarGraph& graph, const std::filesystem::path& file);
+
+}  // namespace velantis
