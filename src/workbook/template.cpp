@@ -3,6 +3,7 @@
 #include "host/model/chart.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "workbook/corr_template.h"
 #include "workbook/runinput_template.h"
 #include "workbook/runoutput_template.h"
 #include "workbook/sheetsdist_template.h"
@@ -18,6 +19,7 @@ const std::vector<TemplatePart>& TemplateParts() {
       {"Run results: Results, Weibull, Upolar", &AddRunResultsTemplateParts},
       {"distribution, wind-rose and turbulence output", &AddDistributionTemplateParts},
       {"time-pattern output", &AddTimePatternTemplateParts},
+      {"correlation inputs: Belvanne, Belvanne2", &AddCorrelationTemplateParts},
   };
   return parts;
 }

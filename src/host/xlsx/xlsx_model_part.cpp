@@ -185,6 +185,7 @@ json SeriesJson(const Series& s) {
     const Trendline& t = *s.trendline;
     j["trendline"] = {{"type", int(t.type)}, {"order", t.order}, {"equation", t.display_equation},
                       {"r_squared", t.display_r_squared}, {"name", t.name}, {"line", LineJson(t.line)}};
+    if (t.intercept) j["trendline"]["intercept"] = *t.intercept;
   }
   return j;
 }
@@ -225,6 +226,7 @@ Series SeriesFrom(const json& j) {
     tl.display_r_squared = t.value("r_squared", false);
     tl.name = t.value("name", "");
     if (t.contains("line")) tl.line = LineFrom(t["line"]);
+    if (t.contains("intercept") && t["intercept"].is_number()) tl.intercept = t["intercept"].get<double>();
     s.trendline = tl;
   }
   s.smooth = j.value("smooth", false);

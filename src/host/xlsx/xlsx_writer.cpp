@@ -535,6 +535,7 @@ class Writer {
         if (t.display_equation) chart_series_set_trendline_equation(ser);
         if (t.display_r_squared) chart_series_set_trendline_r_squared(ser);
         if (!t.name.empty()) chart_series_set_trendline_name(ser, keeper_.Keep(t.name));
+        if (t.intercept) chart_series_set_trendline_intercept(ser, *t.intercept);
       }
     }
     if (!any) {

@@ -1,0 +1,43 @@
+// Calculate Correlations, Calculate SUPER Correlations and the direction selector of the
+// Belvanne sheet as procedures of the add-in: the menu items, the `velantis correlate` and
+// `velantis super-correlate` subcommands and the workbook's SelectDir macro reach them by name.
+
+#include "addin/addin_procedures.h"
+#include "addin/connect.h"
+#include "correlation/corr_calculate.h"
+#include "correlation/corr_run_state.h"
+#include "correlation/corr_super_run.h"
+#include "host/folders.h"
+#include "host/model/application.h"
+#include "host/ui.h"
+
+namespace velantis {
+namespace {
+
+CorrelationFolders CommandFolders() { return CorrelationFolders{Folders::WorkingFolder(), Folders::LibraryFolder()}; }
+
+CommandOutcome CalculateCorrelationsEntry(AddinContext& ctx) {
+  CorrelationRun run;
+  const bool done = CalculateCorrelations(ctx.app, ctx.settings, CommandFolders(), ctx.connect.GreekResults, run);
+  return done ? CommandOutcome::Done : CommandOutcome::Stopped;
+}
+
+CommandOutcome CalculateSuperCorrelationsEntry(AddinContext& ctx) {
+  CorrelationRun run;
+  return CalculateSuperCorrelations(ctx.app, ctx.settings, CommandFolders(), run) ? CommandOutcome::Done
+                                                                                  : CommandOutcome::Stopped;
+}
+
+CommandOutcome ShowSelectedDirectionTableEntry(AddinContext& ctx) {
+  if (ShowSelectedDirectionTableOfWorkbook(ctx.app)) return CommandOutcome::Done;
+  ctx.app.ui().Message("The Belvanne sheet holds no correlation results to choose a direction from.",
+                       "Velantis", MsgIcon::Information);
+  return CommandOutcome::Stopped;
+}
+
+const ProcedureRegistration kCalculateCorrelations("CalculateCorrelations", &CalculateCorrelationsEntry);
+const ProcedureRegistration kCalculateSuperCorrelations("CalculateSuperCorrelations", &CalculateSuperCorrelationsEntry);
+const ProcedureRegistration kShowSelectedDirectionTable("ShowSelectedDirectionTable", &ShowSelectedDirectionTableEntry);
+
+}  // namespace
+}  // namespace velantis

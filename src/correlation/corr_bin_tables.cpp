@@ -1,0 +1,98 @@
+// The bin table of every direction choice, stored on the Belvanne sheet from row 200, and the
+// direction selector's copy of the chosen one into the correlations table's body.
+
+#include "correlation/corr_run_state.h"
+#include "correlation/corr_sheet_writers.h"
+#include "correlation/corr_text.h"
+#include "host/model/worksheet.h"
+#include "host/vb_number.h"
+#include "host/vb_text.h"
+
+namespace velantis {
+
+namespace {
+
+struct BinColumn {
+  int stat;
+  int qty;
+};
+// Columns D to Q of a bin row.
+const BinColumn kBinColumns[] = {
+    {kCount, kQtySpeed},     {kMeanRef, kQtySpeed},     {kMeanTarget, kQtySpeed}, {kCorrCoeff, kQtySpeed},
+    {kSlope, kQtySpeed},     {kOffset, kQtySpeed},      {kRSquared, kQtySpeed},   {kMeanRef, kQtyDirection},
+    {kMeanTarget, kQtyDirection}, {kMeanRef, kQtySdv},  {kMeanTarget, kQtySdv},   {kCorrCoeff, kQtySdv},
+    {kSlope, kQtySdv},       {kOffset, kQtySdv},
+};
+
+std::optional<int> WholeNumber(const CellValue& v) {
+  const std::optional<double> d = v.AsNumber();
+  if (!d) return std::nullopt;
+  const std::optional<int32_t> n = ToLong(*d);
+  if (!n) return std::nullopt;
+  return int(*n);
+}
+
+}  // namespace
+
+std::string BinLabel(const CorrelationRun& run, int bin) {
+  const char* mask = run.CorrBinWidth < 1 ? "0.0#" : "0";
+  const auto& limits = run.Arrays.BinLimits;
+  if (bin < run.CorrBinCount) {
+    return FormatNumber(limits[std::size_t(bin - 1)], mask) + " - " + FormatNumber(limits[std::size_t(bin)], mask);
+  }
+  return FormatNumber(limits[std::size_t(bin - 1)], mask) + "+    ";
+}
+
+void StoreDirectionBinTables(Worksheet& sheet, const CorrelationRun& run) {
+  const bool gr = run.GreekResults;
+  const int n = run.CorrSectorCount;
+  const int b = run.CorrBinCount;
+  const CorrArrays& a = run.Arrays;
+  sheet.SetValue(200, 3, Pick(gr, "Correlation of Wind Speeds and Turb. Intensities per Direction Sector of the Ref. Site",
+                              "Συσχέτιση ταυτόχρονων ταχυτήτων & τυπικών αποκλίσεων ανά Τομέα διεύθυνσης της Περιοχής Αναφοράς 1"));
+  int row = 200;
+  for (int s = 0; s <= n + 1; ++s) {
+    ++row;
+    std::string heading;
+    if (s == 0) {
+      heading = Pick(gr, "All directions", "Ανεξαρτήτως διεύθυνσης");
+    } else if (s <= n) {
+      heading = FormatNumber(a.SectorLimits[std::size_t(s - 1)], "0.00") + " - " +
+                FormatNumber(a.SectorLimits[std::size_t(s)], "0.00");
+    } else {
+      heading = Pick(gr, "Main Direction of Ref. Site to Main Direction of Target Site",
+                     "Κύρια Διεύθυνση Περιοχής 1 με Κύρια Διεύθυνση Περιοχής 2");
+    }
+    sheet.SetValue(row, 3, heading);
+    for (int j = 1; j <= b; ++j) {
+      ++row;
+      sheet.SetValue(row, 3, BinLabel(run, j));
+      int col = 4;
+      for (const BinColumn& c : kBinColumns) {
+        const float v = a.Result(c.stat, c.qty, j, s);
+        if (!IsNoValue(v)) sheet.SetValue(row, col, v);
+        ++col;
+      }
+    }
+  }
+}
+
+bool ShowSelectedDirectionTable(Worksheet& sheet, int* sector_count) {
+  const std::optional<int> b = WholeNumber(sheet.Value(123, 1));
+  const std::optional<int> n = WholeNumber(sheet.Value(125, 1));
+  const std::optional<int> k = WholeNumber(sheet.Value(126, 1));
+  // Control cells that describe no stored run would copy rows that hold no table.
+  if (!b || !n || !k || *b < 1 || *b > kCorrMaxBins || *n < 1 || *n > kCorrMaxSectors || *k < 1 || *k > *n + 2) {
+    return false;
+  }
+  if (sector_count != nullptr) *sector_count = *n;
+  const int first = (*k - 1) * (*b + 1) + 202;
+  const int last = first + *b - 1;
+  sheet.GetRange(first, 3, last, 17).CopyValuesTo(sheet.GetRange(10, 3, 9 + *b, 17));
+  sheet.SetValue(6, 10, "");
+  sheet.Cells(6, 10).SetFontColour(Colour::FromIndex(22));
+  if (*k == *n + 2) sheet.SetValue(6, 10, sheet.Value(199, 3));
+  return true;
+}
+
+}  // namespace velantis

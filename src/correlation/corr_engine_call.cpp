@@ -1,0 +1,126 @@
+#include "correlation/corr_engine_call.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "computation/engine_library.h"
+#include "host/ui.h"
+#include "host/vb_date.h"
+#include "host/vb_number.h"
+#include "host/vb_text.h"
+#include "run/input_write_record.h"
+#include "run/run_state.h"
+
+namespace velantis {
+
+namespace {
+
+long long CharacterCount(const std::string& text) {
+  long long count = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+std::string FileLine(const std::string& name) {
+  return WriteRecord().Integer(CharacterCount(name)).Text(name).Line();
+}
+
+std::int32_t LongOfSlot(float v) { return ToLong(v).value_or(0); }
+
+}  // namespace
+
+std::string BuildBelvanneIni(const CorrelationRun& run) {
+  std::string out;
+  out += WriteRecord().Number(kAddinVersion).Text(run.HostVersion).Integer(0).Integer(0).Line();
+  out += WriteRecord().Number(run.CorrIniValue).Line();
+  out += FileLine(run.RefSeriesFile);
+  out += FileLine(run.TargetSeriesFile);
+  out += FileLine(run.CorrOutputFile1);
+  out += FileLine(run.CorrOutputFile2);
+  for (float v : run.Settings) out += WriteRecord().Number(v).Line();
+  return out;
+}
+
+void WriteBelvanneIni(const CorrelationRun& run) {
+  const std::filesystem::path file = std::filesystem::path(run.TempDir) / "Belvanne.Ini";
+  const std::string text = BuildBelvanneIni(run);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) throw std::runtime_error("Cannot write the correlation settings file " + file.string());
+}
+
+bool CallBelvanne(Ui& ui, CorrelationRun& run, const std::filesystem::path& library_folder) {
+  std::unique_ptr<EngineLibrary> library;
+  try {
+    library = EngineLibrary::OpenInFolder(library_folder);
+    library->Require("belvanne");
+    library->Require("velantis2_set_working_folder");
+  } catch (const EngineLibraryError& e) {
+    ui.Message(e.what(), "Velantis: Critical error", MsgIcon::Critical, MsgButtons::Ok);
+    return false;
+  }
+  const EngineFunctions& f = library->functions();
+  f.set_working_folder(run.TempDir.c_str());
+  const std::int32_t sector_capacity = kCorrMaxSectors;
+  const std::int32_t bin_capacity = kCorrMaxBins;
+  CorrArrays& a = run.Arrays;
+  f.belvanne(a.Results.data(), a.ResultsBySector.data(), a.SectorLimits.data(), a.BinLimits.data(),
+             a.QuarterFlags.data(), &sector_capacity, &bin_capacity, run.Settings.data(),
+             a.SectorValues1.data(), a.SectorValues2.data(), &run.LibraryResult);
+  return true;
+}
+
+double DateFromSlots(const CorrelationRun& run, int first) {
+  auto part = [&](int k) { return int(ToInteger(run.Settings[std::size_t(first + k)]).value_or(0)); };
+  return DateSerial(part(0), part(1), part(2)) + TimeSerial(part(3), part(4), part(5));
+}
+
+void TakeCorrPeriod(CorrelationRun& run) {
+  run.Period.RefStart = DateFromSlots(run, 100);
+  run.Period.RefEnd = DateFromSlots(run, 106);
+  run.Period.TargetStart = DateFromSlots(run, 112);
+  run.Period.TargetEnd = DateFromSlots(run, 118);
+  run.Period.RefCount = LongOfSlot(run.Settings[124]);
+  run.Period.TargetCount = LongOfSlot(run.Settings[125]);
+}
+
+bool CheckCorrelationResults(Ui& ui, CorrelationRun& run) {
+  const float count = run.Arrays.Result(kCount, kQtySpeed, 0, 0);
+  if (IsNoValue(count)) {
+    ui.Message("Insufficient concurrent data !", "Velantis: Insufficient common data", MsgIcon::Critical);
+    return false;
+  }
+  run.CorrOverallCount = LongOfSlot(count);
+  run.CorrTimeShift = run.Settings[126];
+  run.RefMainSector = LongOfSlot(run.Settings[127]);
+  run.TargetMainSector = LongOfSlot(run.Settings[128]);
+  auto insufficient = [&](const char* site) {
+    ui.Message("Insufficient concurrent data above calm (U >" + StrSingle(run.CalmSpeed) +
+                   "m/s). Cannot calculate the dir.distribution (" + site + ") !",
+               "Velantis: Insufficient data", MsgIcon::Critical);
+    return false;
+  };
+  if (run.RefMainSector == 0) return insufficient("Ref.site");
+  if (run.TargetMainSector == 0) return insufficient("Target site");
+  // A main sector outside the run's sectors would address rows and names that do not exist.
+  if (run.RefMainSector < 1 || run.RefMainSector > run.CorrSectorCount || run.TargetMainSector < 1 ||
+      run.TargetMainSector > run.CorrSectorCount) {
+    ui.Message("The engine returned a main direction sector outside the " +
+                   std::to_string(run.CorrSectorCount) + " sectors of the run.",
+               "Velantis: Critical error", MsgIcon::Critical);
+    return false;
+  }
+  run.CorrNoSdv = run.Settings[139] == 1.0f;
+  run.CorrNoGust = run.Settings[140] == 1.0f;
+  run.LibraryRunSeconds = run.Settings[141];
+  run.CorrMeanDeviation = run.Settings[149];
+  run.CorrMeanAbsDeviation = run.Settings[143];
+  run.CorrRmsDeviation = run.Settings[150];
+  run.CorrStdUncertainty = run.Settings[151];
+  return true;
+}
+
+}  // namespace velantis

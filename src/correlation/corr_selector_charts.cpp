@@ -1,0 +1,111 @@
+// The direction selector's list and control cells, the two charts of the Belvanne sheet, the
+// engine's run time and the per-sector columns AF and AG.
+
+#include "correlation/corr_run_state.h"
+#include "correlation/corr_sheet_writers.h"
+#include "correlation/corr_text.h"
+#include "host/cell_address.h"
+#include "host/model/palette.h"
+#include "host/model/worksheet.h"
+#include "host/vb_text.h"
+#include "sheets/sheet_builder_support.h"
+
+namespace velantis {
+
+namespace {
+
+constexpr const char* kSheet = "Belvanne";
+
+void LinkTitle(Chart& chart, const Worksheet& sheet, int row, int col) {
+  chart.title.visible = true;
+  chart.title.link = SheetRangeRef{kSheet, RangeRef::Block(row, col, row, col)};
+  chart.title.text = sheet.Value(row, col).AsText();
+  chart.title.runs.clear();
+}
+
+void PointSeries(Chart& chart, int index, SeriesSource x, SeriesSource y) {
+  if (Series* s = chart.SeriesAt(index)) {
+    s->categories = std::move(x);
+    s->values = std::move(y);
+  }
+}
+
+}  // namespace
+
+void WriteSelectorAndCharts(Worksheet& sheet, CorrelationRun& run) {
+  const bool gr = run.GreekResults;
+  const int n = run.CorrSectorCount;
+  const int b = run.CorrBinCount;
+
+  // Step 1: the engine's run time.
+  sheet.SetValue(24, 1, "DLL running for " + FormatNumber(run.LibraryRunSeconds, "#0.0", run.locale) + "sec");
+  Range time = sheet.Cells(24, 1);
+  time.SetFontColour(Colour::FromRgb(Rgb(192, 192, 192)));
+  time.SetFontSize(8);
+
+  // Step 2: the selector drop-down.
+  const std::string list = BuildRangeAddress(127, 1, 128 + n, 1);
+  Shape* selector = sheet.FindShape("Drop Down 1");
+  if (selector == nullptr || selector->kind != ShapeKind::DropDown) selector = sheet.FindShape("DrDnBtSelDirs");
+  if (selector != nullptr && selector->kind == ShapeKind::DropDown) {
+    selector->drop_down.items.clear();
+    selector->drop_down.list_fill_range = list;
+    selector->drop_down.linked_cell = "A126";
+    selector->drop_down.on_action = "ThisWorkBook.SelectDir";
+    selector->drop_down.value = 1;
+  }
+
+  // Steps 3 to 7: the control cells, the list and the selection cell.
+  sheet.SetValue(123, 1, b);
+  sheet.SetValue(124, 1, run.CorrBinWidth);
+  sheet.SetValue(125, 1, n);
+  sheet.SetValue(126, 1, 1);
+  sheet.GetRange(127, 1, 161, 1).ClearContents();
+  const std::string all = Pick(gr, "All directions included", "Όλες οι διευθύνσεις μαζί");
+  sheet.SetValue(127, 1, all);
+  for (int k = 1; k <= n; ++k) {
+    sheet.SetValue(127 + k, 1, gr ? "Μόνο: " + run.Arrays.SectorNamesGr[std::size_t(k - 1)]
+                                  : "Only: " + run.Arrays.SectorNamesEn[std::size_t(k - 1)]);
+  }
+  sheet.SetValue(128 + n, 1, Pick(gr, "Main dir. for each Site concurrently", "Κύρια διεύθυνση κάθε περιοχής ταυτόχρονα"));
+  sheet.SetFormula(129 + n, 1, "=INDEX(" + list + ",A126)", all);
+  Range entries = sheet.GetRange(127, 1, 129 + n, 1);
+  entries.BorderAround(LineStyle::Continuous, BorderWeight::Medium);
+  entries.SetFill(Colour::FromRgb(Rgb(191, 191, 191)));
+  entries.SetBold(false);
+  entries.SetHorizontalAlignment(HAlign::Left);
+
+  // Step 8: the first choice.
+  ShowSelectedDirectionTable(sheet, &run.SectorCount);
+
+  // Step 9: the charts; a chart or series the workbook lacks is skipped.
+  if (ChartObject* one = sheet.ChartAt(1)) {
+    LinkTitle(one->chart, sheet, 53, 3);
+    PointSeries(one->chart, 1, SheetRangeSource(kSheet, 55, 3, 54 + n, 3), SheetRangeSource(kSheet, 55, 12, 54 + n, 12));
+    PointSeries(one->chart, 2, SheetRangeSource(kSheet, 55, 3, 54 + n, 3), SheetRangeSource(kSheet, 55, 10, 54 + n, 10));
+  }
+  if (ChartObject* two = sheet.ChartAt(2)) {
+    LinkTitle(two->chart, sheet, 129 + n, 1);
+    // The chart leaves out the two lowest bins; with fewer than three bins it shows them all
+    // rather than a range that ends above its start.
+    const int first = b >= 3 ? 12 : 10;
+    PointSeries(two->chart, 1, SheetRangeSource(kSheet, first, 5, 9 + b, 5), SheetRangeSource(kSheet, first, 6, 9 + b, 6));
+    if (Series* s = two->chart.SeriesAt(1)) {
+      if (s->trendline) {
+        if (run.CorrRegressionForm == 2 || run.CorrRegressionForm == 3) {
+          s->trendline->intercept = 0.0;
+        } else {
+          s->trendline->intercept.reset();
+        }
+      }
+    }
+  }
+
+  // Step 10: the engine's two per-sector vectors.
+  for (int k = 1; k <= n; ++k) {
+    sheet.SetValue(10 + k, 32, run.Arrays.SectorValues1[std::size_t(k - 1)]);
+    sheet.SetValue(10 + k, 33, run.Arrays.SectorValues2[std::size_t(k - 1)]);
+  }
+}
+
+}  // namespace velantis

@@ -1,0 +1,23 @@
+#include "correlation/corr_text.h"
+
+#include "host/vb_text.h"
+
+namespace velantis {
+
+const char* PickCupLidar(const CorrelationRun& run, const char* english, const char* cup_lidar,
+                         const char* greek) {
+  if (run.GreekResults) return greek;
+  return run.CupLidarMode ? cup_lidar : english;
+}
+
+std::string CorrNumberText(float value) { return StrSingle(value); }
+
+std::string CountCaption(const CorrelationRun& run) {
+  const std::string hours = CorrNumberText(run.Settings[1]);
+  if (run.GreekResults) {
+    return std::string("Αριθμός") + (run.CorrAveraged ? hours + "-ωρων " : std::string(" ")) + "μετρήσεων";
+  }
+  return std::string("Number of") + (run.CorrAveraged ? hours + "-hour averaged " : std::string(" ")) + "data";
+}
+
+}  // namespace velantis

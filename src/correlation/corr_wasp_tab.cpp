@@ -1,0 +1,54 @@
+#include "correlation/corr_wasp_tab.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "correlation/corr_run_state.h"
+#include "host/settings_store.h"
+#include "host/ui.h"
+#include "run/input_vesk_ini.h"
+#include "run/input_write_record.h"
+
+namespace velantis {
+
+namespace {
+
+long long CharacterCount(const std::string& text) {
+  long long count = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+void AskWaspTabAdjustment(Ui& ui, SettingsStore& settings, CorrelationRun& run) {
+  if (!run.DeveloperMode || !IsSwitchOn(settings.Read("WaspTabAdjustment"))) return;
+  const std::optional<std::string> answer = ui.AskInput(
+      InputBox{"Target's site WaSP TAB file to adjust, according to Ref.time-series long-term variation:",
+               "Velantis", "Wasp.tab"});
+  const char* const kWithout = "Continuing WITHOUT any WaSP.tab adjustment...";
+  if (!answer || answer->empty()) {
+    ui.Message(kWithout, "Velantis", MsgIcon::None, MsgButtons::Ok);
+    return;
+  }
+  // The engine receives the name as typed; a relative name is looked up in the working folder,
+  // the folder that is current for the engine's files. A quote or line break could not stand
+  // in the file's quoted item.
+  std::error_code ec;
+  const std::filesystem::path typed(*answer);
+  const std::filesystem::path where = typed.is_absolute() ? typed : std::filesystem::path(run.TempDir) / typed;
+  if (!HasQuoteOrLineBreak(*answer) && std::filesystem::exists(where, ec)) {
+    std::ofstream out(std::filesystem::path(run.TempDir) / "WaspTabAdj.txt", std::ios::binary | std::ios::trunc);
+    out << WriteRecord().Integer(CharacterCount(*answer)).Text(*answer).Line();
+    out.close();
+    if (out) {
+      run.Settings[16] = 1;
+      return;
+    }
+  }
+  ui.Message("File: " + *answer + " does NOT exist !\r\n\r\n" + kWithout, "Velantis", MsgIcon::Critical);
+}
+
+}  // namespace velantis

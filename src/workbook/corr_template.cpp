@@ -1,0 +1,113 @@
+#include "workbook/corr_template.h"
+
+#include "host/model/chart.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "workbook/template.h"
+
+namespace velantis {
+
+namespace {
+
+void Put(Worksheet& ws, int row, int col, const CellValue& v) {
+  if (ws.Value(row, col).IsEmpty() && ws.Formula(row, col).empty()) ws.SetValue(row, col, v);
+}
+
+// Labels of the input cells (each stands above its cell) and the defaults of the inputs.
+void AddInputCells(Worksheet& ws) {
+  Put(ws, 3, 1, "Target site series file:");
+  Put(ws, 5, 1, "Output file 1 (optional):");
+  Put(ws, 7, 1, "Output file 2 (optional; gives the predicted target series):");
+  Put(ws, 9, 1, "Value passed to the engine (above 0: maximum correlation coefficient)");
+  Put(ws, 10, 1, 0);
+  Put(ws, 11, 1, "Averaging period:");
+  Put(ws, 13, 1, "Number of wind speed bins (at most 40):");
+  Put(ws, 14, 1, 20);
+  Put(ws, 15, 1, "Width of a wind speed bin [m/s]:");
+  Put(ws, 16, 1, 1);
+  Put(ws, 17, 1, "Minimum hours of data per table cell:");
+  Put(ws, 18, 1, 1);
+  Put(ws, 19, 1, "Number of direction sectors:");
+  Put(ws, 21, 1, "Regression form:");
+  // Linked cells of the drop-downs: 1 hour of averaging, 16 sectors, regression form 2.
+  Put(ws, 100, 1, 2);
+  Put(ws, 110, 1, 4);
+  Put(ws, 119, 1, 2);
+  if (!ws.ColumnWidths().count(1)) ws.SetColumnWidth(1, 40);
+}
+
+bool HasEither(const Worksheet& ws, const char* template_name, const char* new_name) {
+  return ws.FindShape(template_name) != nullptr || ws.FindShape(new_name) != nullptr;
+}
+
+void AddDropDowns(Worksheet& ws) {
+  if (!HasEither(ws, "Drop Down 1", "DrDnBtSelDirs")) {
+    Shape& d = ws.AddDropDown("Drop Down 1", ws.ColumnLeft(8), ws.RowTop(7), 3 * ws.ColumnWidthPoints(8), 12);
+    d.drop_down.on_action = "ThisWorkBook.SelectDir";
+    d.drop_down.linked_cell = "A126";
+  }
+  if (!HasEither(ws, "Drop Down 2", "DrDnBtHourAve")) {
+    Shape& d = ws.AddDropDown("Drop Down 2", ws.ColumnLeft(1), ws.RowTop(12), 140, 12);
+    d.drop_down.items = {"No averaging", "1 hour", "2 hours", "3 hours", "4 hours", "6 hours", "8 hours",
+                         "12 hours", "24 hours", "48 hours", "72 hours", "96 hours", "168 hours"};
+    d.drop_down.linked_cell = "A100";
+    d.drop_down.value = 2;
+  }
+  if (!HasEither(ws, "Drop Down 3", "DrDnBtNumDirs")) {
+    Shape& d = ws.AddDropDown("Drop Down 3", ws.ColumnLeft(1), ws.RowTop(20), 140, 12);
+    d.drop_down.items = {"4", "8", "12", "16", "32", "64"};
+    d.drop_down.linked_cell = "A110";
+    d.drop_down.value = 4;
+  }
+  if (!HasEither(ws, "Drop Down 6", "DrDnBtAxB")) {
+    Shape& d = ws.AddDropDown("Drop Down 6", ws.ColumnLeft(1), ws.RowTop(22), 140, 12);
+    d.drop_down.items = {"1: y = a x + b", "2: y = a x", "3: y = a x (through the means)"};
+    d.drop_down.linked_cell = "A119";
+    d.drop_down.value = 2;
+  }
+}
+
+// Chart 1: direction difference and reference mean speed per sector; chart 2: the two sites'
+// mean speeds per bin of the displayed table, with the regression line. A correlation run
+// points both at its tables.
+void AddCharts(Worksheet& ws) {
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 1", 121, 3, 480, 250, ChartType::LineMarkers,
+                                        "Correlation results per direction")) {
+    Series& diff = c->AddSeries();
+    diff.name = "Dir. Diff.";
+    diff.categories = SeriesSource{SheetRangeRef{"Belvanne", RangeRef::Block(55, 3, 70, 3)}, {}, {}};
+    diff.values = SeriesSource{SheetRangeRef{"Belvanne", RangeRef::Block(55, 12, 70, 12)}, {}, {}};
+    Series& speed = c->AddSeries();
+    speed.name = "Ref. site Mean wind speed";
+    speed.categories = diff.categories;
+    speed.values = SeriesSource{SheetRangeRef{"Belvanne", RangeRef::Block(55, 10, 70, 10)}, {}, {}};
+    speed.axis_group = AxisGroup::Secondary;
+  }
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 121, 11, 400, 250, ChartType::XYScatter,
+                                        "All directions included")) {
+    Series& s = c->AddSeries();
+    s.name = "Mean wind speeds per bin";
+    s.categories = SeriesSource{SheetRangeRef{"Belvanne", RangeRef::Block(12, 5, 29, 5)}, {}, {}};
+    s.values = SeriesSource{SheetRangeRef{"Belvanne", RangeRef::Block(12, 6, 29, 6)}, {}, {}};
+    Trendline t;
+    t.display_equation = true;
+    t.intercept = 0.0;
+    s.trendline = t;
+    c->legend.visible = false;
+    c->GetAxis(AxisKind::Category).title.Set("Ref. site [m/s]");
+    c->GetAxis(AxisKind::Value).title.Set("Target site [m/s]");
+  }
+}
+
+}  // namespace
+
+void AddCorrelationTemplateParts(Workbook& wb) {
+  Worksheet& b = TemplateWorksheet(wb, "Belvanne");
+  AddInputCells(b);
+  AddDropDowns(b);
+  AddCharts(b);
+  Worksheet& b2 = TemplateWorksheet(wb, "Belvanne2");
+  if (!b2.ColumnWidths().count(1)) b2.SetColumnWidth(1, 40);
+}
+
+}  // namespace velantis
