@@ -17,6 +17,8 @@
 namespace velantis {
 
 class Application;
+class SettingsStore;
+struct EngineFunctions;
 struct RunState;
 
 // The form-level state of the graph methods (`UserForm1` without its window).
@@ -29,6 +31,13 @@ struct GraphForm {
   PolarGraph Pepso1; // the polar graph control
   // Filled by PE_Polar_Graphs before its first polar graph; read by every polar graph after it.
   std::array<std::string, 8> CompassLabels{};
+  // Date and time (host date serials) of each record of the loaded time series (`ViewerTimes`).
+  std::vector<double> ViewerTimes;
+  // The engine's functions, for the graphs that bin through it (dir_binning); null when the
+  // engine is not loaded.
+  const EngineFunctions* engine = nullptr;
+  // The per-user settings (registry values that some graphs read); null when not given.
+  SettingsStore* settings = nullptr;
 
   // The working folder: where the input files are read and the pictures written.
   std::filesystem::path Folder() const;
