@@ -26,9 +26,11 @@
 #include "run/output_text.h"
 #include "run/run_output.h"
 #include "run/run_state.h"
+#include "sheets/annexk_sheet.h"
 #include "sheets/direction_bar_charts.h"
 #include "sheets/distribution_chart_ranges.h"
 #include "sheets/polar_chart_tables.h"
+#include "sheets/shear_sheet.h"
 #include "sheets/tables_sheet.h"
 #include "sheets/time_pattern_sheets.h"
 #include "sheets/turbulence_sheet.h"
@@ -237,8 +239,8 @@ const OutputSequenceSteps& DefaultOutputSequenceSteps() {
     d.late_builders = {
         {"DeleteTempSheets", [](Application& app, RunState&) { DeleteTempSheets(app); }},
         {"BuildYearlyHistory", ReadOnly<BuildYearlyHistory>},
-        {"BuildShearSheet", nullptr},
-        {"BuildAnnexKSheet", nullptr},
+        {"BuildShearSheet", BuildShearSheet},
+        {"BuildAnnexKSheet", ReadOnly<BuildAnnexKSheet>},
     };
     d.refresh = {
         {"SetDistributionChartRanges", SetDistributionChartRanges},
