@@ -33,7 +33,7 @@ int ColourBlue(GraphColour c);
 inline constexpr float kMissingPoint = -999.0f;
 
 // Scale modes of an axis (55, 58, 71 / 46).
-enum ScaleMode : int {
+enum GraphScaleMode : int {
   kScaleAutomatic = 0,
   kScaleFixedMinimum = 1,  // minimum as set, maximum automatic
   kScaleFixedBoth = 3,     // minimum and maximum as set
@@ -41,7 +41,7 @@ enum ScaleMode : int {
 
 // Plotting styles (42 / 33) and per-subset plotting codes (470). Codes this renderer does not
 // know draw as points joined by lines.
-enum PlottingStyle : int {
+enum GraphPlottingStyle : int {
   kPlotLine = 0,          // lines only
   kPlotPoints = 1,        // points only
   kPlotPointsAndLine = 2, // points joined by lines
@@ -51,7 +51,7 @@ enum PlottingStyle : int {
 };
 
 // Point style codes (133 / 67). Other codes draw a filled circle.
-enum PointStyle : int {
+enum GraphPointStyle : int {
   kPointPlus = 0,
   kPointCross = 1,
   kPointDot = 2,           // small filled circle
@@ -66,7 +66,7 @@ enum PointStyle : int {
 };
 
 // Line style codes (134 / 68). Other codes draw a thin solid line.
-enum LineStyle : int {
+enum GraphLineStyle : int {
   kLineThin = 0,
   kLineDash = 1,
   kLineDot = 2,
@@ -85,7 +85,7 @@ inline constexpr int kCommandRecompute = 2;
 inline constexpr int kCommandWritePicture = 24;
 
 struct AxisScale {
-  int mode = kScaleAutomatic;  // ScaleMode
+  int mode = kScaleAutomatic;  // GraphScaleMode
   double minimum = 0;
   double maximum = 1;
   bool manual_grid = false;  // (80, 79, 81 / 61)

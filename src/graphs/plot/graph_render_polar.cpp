@@ -14,6 +14,8 @@
 
 namespace velantis {
 
+using namespace graph_render;
+
 namespace {
 
 struct PolarMap {
@@ -193,7 +195,7 @@ void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
   }
   cairo_restore(cr);
 
-  if (legend_h > 0) DrawLegend(cr, g, ts, Rect{margin, H - legend_h - margin / 2, W - 2 * margin, legend_h});
+  if (legend_h > 0) DrawLegend(cr, g, ts, GraphRect{margin, H - legend_h - margin / 2, W - 2 * margin, legend_h});
   canvas.SavePng(file);
 }
 

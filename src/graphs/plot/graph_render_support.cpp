@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-namespace velantis {
+namespace velantis::graph_render {
 
 Canvas::Canvas(int width, int height) : width_(width), height_(height) {
   if (width <= 0 || height <= 0) throw std::runtime_error("graph picture: size is not valid");
@@ -143,7 +143,7 @@ double LegendHeight(cairo_t* cr, const GraphModel& g, const TextSizes& ts, doubl
   return rows.empty() ? 0 : double(rows.size()) * ts.legend * 1.5 + ts.legend * 0.5;
 }
 
-void DrawLegend(cairo_t* cr, const GraphModel& g, const TextSizes& ts, const Rect& area) {
+void DrawLegend(cairo_t* cr, const GraphModel& g, const TextSizes& ts, const GraphRect& area) {
   const auto rows = LegendRows(cr, g, ts, area.w);
   const double row_h = ts.legend * 1.5;
   double y = area.y + ts.legend * 0.25;
@@ -268,4 +268,4 @@ GraphColour PointColour(const GraphModel& g, int s, int p) {
   return it != g.point_colours.end() ? it->second : g.Colour(s);
 }
 
-}  // namespace velantis
+}  // namespace velantis::graph_render

@@ -11,9 +11,9 @@
 
 #include "graphs/plot/graph_model.h"
 
-namespace velantis {
+namespace velantis::graph_render {
 
-struct Rect {
+struct GraphRect {
   double x = 0, y = 0, w = 0, h = 0;
   double Right() const { return x + w; }
   double Bottom() const { return y + h; }
@@ -67,7 +67,7 @@ double DrawTitleBlock(cairo_t* cr, const GraphModel& g, const TextSizes& ts, int
 // The legend of the subsets that have a legend text, in rows centred at the bottom of `area`;
 // returns the height it took (0 when no subset has a legend text).
 double LegendHeight(cairo_t* cr, const GraphModel& g, const TextSizes& ts, double width);
-void DrawLegend(cairo_t* cr, const GraphModel& g, const TextSizes& ts, const Rect& area);
+void DrawLegend(cairo_t* cr, const GraphModel& g, const TextSizes& ts, const GraphRect& area);
 
 // A point marker of the style code centred at (x, y) with half size r.
 void DrawMarker(cairo_t* cr, int point_style, double x, double y, double r);
@@ -83,4 +83,4 @@ bool DrawsPoints(int plotting_style);
 // The colour of point (s, p): its own when set, else the subset's.
 GraphColour PointColour(const GraphModel& g, int s, int p);
 
-}  // namespace velantis
+}  // namespace velantis::graph_render

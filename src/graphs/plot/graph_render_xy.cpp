@@ -14,6 +14,8 @@
 
 namespace velantis {
 
+using namespace graph_render;
+
 namespace {
 
 struct AxisMap {
@@ -156,7 +158,7 @@ void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
                                   : std::max(margin * 2, last_x_label + margin);
   const double bottom = legend_h + margin + (g.x_caption.empty() ? 0 : caption_h) + ts.label * 1.5;
 
-  Rect plot{left, top, std::max(1.0, W - left - right), std::max(1.0, H - top - bottom)};
+  GraphRect plot{left, top, std::max(1.0, W - left - right), std::max(1.0, H - top - bottom)};
   const AxisMap mx{g.x_scale.minimum, g.x_scale.maximum, plot.x, plot.Right()};
   const AxisMap my{g.y_scale.minimum, g.y_scale.maximum, plot.Bottom(), plot.y};
   const AxisMap mr{g.right_y_scale.minimum, g.right_y_scale.maximum, plot.Bottom(), plot.y};
@@ -255,7 +257,7 @@ void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
   DrawText(cr, g.x_caption, plot.x + plot.w / 2, plot.Bottom() + ts.label * 1.6, 0.5, 0);
   DrawText(cr, g.y_caption, margin, plot.y + plot.h / 2, 0.5, 0, -M_PI / 2);
   if (right_axis) DrawText(cr, g.right_y_caption, W - margin, plot.y + plot.h / 2, 0.5, 0, M_PI / 2);
-  if (legend_h > 0) DrawLegend(cr, g, ts, Rect{margin, H - legend_h - margin / 2, W - 2 * margin, legend_h});
+  if (legend_h > 0) DrawLegend(cr, g, ts, GraphRect{margin, H - legend_h - margin / 2, W - 2 * margin, legend_h});
 
   canvas.SavePng(file);
 }
