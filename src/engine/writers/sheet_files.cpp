@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "writers/annexk_writer.h"
-#include "writers/annexk_writer.h"
 #include "writers/bin_stats_writer.h"
 #include "writers/crane_days_writer.h"
 #include "writers/diurnal_writer.h"
@@ -68,11 +67,6 @@ void WriteSheetFiles(const RunData& run, const std::filesystem::path& folder) {
   WriteTextFile(folder / "vesk.hou", DiurnalLines(run));
   WriteTextFile(folder / "vesk.12m", MonthlyDiurnalLines(run));
   WriteTextFile(folder / "12months_stat.txt", MonthlyStatsLines(run));
-  if (HasAnnexKComparison(run)) {
-    WriteTextFile(folder / "AnnexK.txt", AnnexKLines(ComputeAnnexKComparison(run)));
-  } else {
-    RemoveStale(folder / "AnnexK.txt");
-  }
   WriteGraphPictureFiles(run, folder);
 
   // Files of the turbulence, shear and instrument-comparison graphs.
