@@ -5,6 +5,9 @@
 #include <numeric>
 #include <string>
 
+#include "record_sort.h"
+#include "ti_detrending.h"
+
 namespace velantis::engine {
 
 namespace {
@@ -38,23 +41,6 @@ void Compact(StagedRecords& r, const std::vector<uint8_t>& keep) {
   for (auto& ch : r.channels) ch.resize(w);
 }
 
-void SortByTime(StagedRecords& r, RunLog& log) {
-  if (std::is_sorted(r.time.begin(), r.time.end())) return;
-  std::vector<uint32_t> order(r.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return r.time[a] < r.time[b]; });
-  auto permute = [&](auto& v) {
-    std::remove_reference_t<decltype(v)> out(v.size());
-    for (size_t i = 0; i < order.size(); ++i) out[i] = v[order[i]];
-    v.swap(out);
-  };
-  permute(r.time);
-  permute(r.file);
-  permute(r.line);
-  for (auto& ch : r.channels) permute(ch);
-  log.Note("The records were not in time order; they were sorted.");
-}
-
 // Multiplier of the vertical-profile limits for the speed band of u (slots first..first+3).
 double BandMultiplier(const float* s, int first, double u) {
   const int band = u < 5 ? 0 : u < 10 ? 1 : u < 15 ? 2 : 3;
@@ -74,7 +60,10 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
   };
   const int refU = config.Reference(kSpeed);
 
-  SortByTime(r, log);
+  if (!SortStagedByTime(r, options.memoryCap, log)) {
+    failure = {10, 0, 0, 0, 0};
+    return false;
+  }
 
   // Time-step rules: replicates, intervals shorter than the time step.
   const double step = S[16];
@@ -458,6 +447,15 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
         }
       }
     }
+  }
+
+  // Detrended speed SDVs for the turbulence intensities.
+  if (On(S, 359)) {
+    int64_t detrended = 0;
+    for (int i = 1; i <= config.Instruments(kSpeedSdv); ++i)
+      if (const std::vector<float>* u = channel(kSpeed, i))
+        detrended += DetrendSpeedSdvs(r, *u, *channel(kSpeedSdv, i), i, step, tolerance, log);
+    log.Note(std::to_string(detrended) + " speed SDVs detrended (trend of the mean speed removed)");
   }
 
   // The store keeps the records with a valid reference speed.

@@ -32,6 +32,7 @@ struct CheckTally {
 struct CheckOptions {
   bool controlAIsDirSdv = false;
   bool controlBIsUmin = false;
+  uint64_t memoryCap = 0;  // bytes the sort may add; 0 = no cap
 };
 
 // Outcome when the run must stop: result code, file and line, and for code 21 the two times.

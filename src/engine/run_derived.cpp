@@ -33,7 +33,7 @@ double CurvePower(const PowerCurveInput& c, double u) {
 
 void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& sectors,
                     const SectorTable& polar, const PowerCurveInput& curve, RecordStore& store,
-                    RunDerived& d, RunSummary& sum) {
+                    RunDerived& d, RunSummary& sum, const WindShearTable* importedShear) {
   const size_t n = store.size();
   const int refU = config.Reference(kSpeed);
   const int refD = config.Reference(kDirection);
@@ -127,26 +127,16 @@ void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& 
       if (std::isfinite(a) && r2 >= minR2) d.alpha[r] = static_cast<float>(a);
     }
   }
-  // Fallback exponents for records without their own: sector and bin mean, overall mean, U22.
-  std::vector<double> sumA(static_cast<size_t>((sectors.count + 1) * (kSpeedBins + 1)), 0.0);
-  std::vector<double> cntA(sumA.size(), 0.0);
-  double allA = 0, allN = 0;
-  for (size_t r = 0; r < n; ++r) {
-    if (!IsValid(d.alpha[r])) continue;
-    const size_t cell = static_cast<size_t>(d.sector[r] * (kSpeedBins + 1) + d.bin[r]);
-    sumA[cell] += d.alpha[r];
-    cntA[cell] += 1;
-    allA += d.alpha[r];
-    allN += 1;
-  }
-  const double defaultAlpha = allN > 0 ? allA / allN : S[17];
+  // Exponents for the hub speed: the record's own, else the mean of its sector and bin, else the
+  // mean of all, else U22 (slot 17). An imported table replaces the measured exponents.
+  const WindShearTable measured = BuildWindShearTable(d, sectors.count);
   const double hub = sum.hubHeight;
   for (size_t r = 0; r < n; ++r) {
-    double a = d.alpha[r];
-    if (!IsValid(d.alpha[r])) {
-      const size_t cell = static_cast<size_t>(d.sector[r] * (kSpeedBins + 1) + d.bin[r]);
-      a = cntA[cell] > 0 ? sumA[cell] / cntA[cell] : defaultAlpha;
-    }
+    double a;
+    if (importedShear)
+      a = importedShear->ExponentFor(d.sector[r], d.bin[r], S[17]);
+    else
+      a = IsValid(d.alpha[r]) ? d.alpha[r] : measured.ExponentFor(d.sector[r], d.bin[r], S[17]);
     if (hub > 0 && refHeight > 0)
       d.hubSpeed[r] = static_cast<float>(u[r] * std::pow(hub / refHeight, a));
     else

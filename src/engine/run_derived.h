@@ -5,6 +5,7 @@
 
 #include "dataset.h"
 #include "engine_export.h"
+#include "wind_shear_table.h"
 
 namespace velantis::engine {
 
@@ -25,9 +26,12 @@ VELANTIS_ENGINE_INTERNAL double SiteDensityRatio(const float* settings, int mont
 // Power of the curve at speed u (linear between points, 0 outside the curve).
 VELANTIS_ENGINE_INTERNAL double CurvePower(const PowerCurveInput& curve, double u);
 
+// importedShear (optional, same sector count as sectors): exponents that replace the measured
+// ones in the hub-height extrapolation.
 VELANTIS_ENGINE_INTERNAL void ComputeDerived(const RunConfig& config, const float* settings,
                                              const SectorTable& sectors, const SectorTable& polar,
                                              const PowerCurveInput& curve, RecordStore& store,
-                                             RunDerived& derived, RunSummary& summary);
+                                             RunDerived& derived, RunSummary& summary,
+                                             const WindShearTable* importedShear = nullptr);
 
 }  // namespace velantis::engine

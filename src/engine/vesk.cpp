@@ -4,12 +4,15 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "data_parser.h"
+#include "engine_memory.h"
 #include "dataset.h"
 #include "excluded_periods.h"
 #include "ini_reader.h"
+#include "modify_shear.h"
 #include "record_checks.h"
 #include "run_derived.h"
 #include "run_log.h"
@@ -32,7 +35,9 @@ enum Code : int32_t {
   kBadIni = 1,
   kNegativeDays = 2,
   kNoMemory = 3,
+  kTooManyPoints = 4,
   kFewRecordsInPeriod = 5,
+  kFileNotOpened = 19,
   kCalculationError = 22,
   kFewValidRecords = 23,
 };
@@ -59,6 +64,14 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
       arrays.sectorCount < 1 || arrays.sectorCount > 64) {
     log.Note("The array bounds of the call do not match vesk.ini.");
     return {kBadIni};
+  }
+
+  // The period and the time step must not call for more records than the run can hold.
+  const uint64_t memoryCap = PhysicalMemoryBytes();
+  const double points = PointsCalledFor(config.analysisStart, config.analysisEnd, S[16]);
+  if (std::string fault = PointCapacityFault(points, config.quantityCount * config.maxLevels, memoryCap); !fault.empty()) {
+    log.Note("Probably a wrong time step (" + std::to_string(S[16]) + " s): " + fault + ".");
+    return {kTooManyPoints};
   }
 
   int skippedPeriods = 0;
@@ -89,6 +102,7 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   CheckOptions checkOptions;
   checkOptions.controlAIsDirSdv = parseOptions.controlAIsDirSdv;
   checkOptions.controlBIsUmin = std::floor(S[324]) == 1 && config.Present(kControlB);
+  checkOptions.memoryCap = memoryCap;
   RecordStore store;
   CheckFailure cf;
   if (!CheckRecords(config, S, checkOptions, excluded, staged, store, tally, log, cf)) {
@@ -108,7 +122,8 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   const SectorTable polar = BuildSectorTable(kPolarSectors);
   RunDerived derived;
   RunSummary summary;
-  ComputeDerived(config, S, sectors, polar, curve, store, derived, summary);
+  const std::optional<WindShearTable> importedShear = ImportWindShear(S, folder, sectors.count, log);
+  ComputeDerived(config, S, sectors, polar, curve, store, derived, summary, importedShear ? &*importedShear : nullptr);
   RunData run{&config, &store, &derived, &summary, &sectors, S};
 
   const int weibullMethod = std::lround(S[15]) == 2 ? 2 : 1;
@@ -126,15 +141,21 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   FillSectorLevelTable(run, weibullMethod, arrays);
   FillPolarArrays(run, polar, arrays);
 
-  if (!WriteWeibullBinFile(folder / "vesk.wbl", run)) log.Note("vesk.wbl could not be written");
+  // A result file that cannot be written ends the run with code 19. Its message can only name
+  // data files (slot 2), so slot 2 stays 0 and the log names the result file.
+  auto fileFailure = [&](const std::string& what) {
+    log.Note("A result file could not be written: " + what);
+    return RunOutcome{kFileNotOpened};
+  };
+  if (!WriteWeibullBinFile(folder / "vesk.wbl", run)) return fileFailure((folder / "vesk.wbl").string());
   if (config.Present(kSpeedSdv) && !WriteSectorTurbulenceFile(folder / "vesk.t10", run))
-    log.Note("vesk.t10 could not be written");
-  // Output files of the result sheets (writers/).
+    return fileFailure((folder / "vesk.t10").string());
+  // Output files of the result sheets (writers/) and the wind-shear export of developer mode.
   try {
     writers::WriteSheetFiles(run, folder);
+    ExportWindShear(S, folder, BuildWindShearTable(derived, sectors.count), log);
   } catch (const std::exception& e) {
-    log.Note(e.what());
-    return {19};  // "A file could NOT be opened !"; slot 2 = 0 leaves the data-file name out
+    return fileFailure(e.what());
   }
   S[59] = std::filesystem::exists(folder / "TIhub_bin_stats.txt") ? 1.0f : 0.0f;
   return {kOk};
