@@ -1,0 +1,16 @@
+// dirsdv_vs_dir.bin: Int32 vane count V, Int32 reference vane R (1-based), Int32 record count N,
+// N speeds of the reference anemometer, N direction SDVs of the reference vane, then per vane k
+// its N directions and N direction SDVs (control signal A, instrument k). The records are those
+// with a reference speed and, for every vane, a direction and a direction SDV. Written when
+// control signal A carries the direction SDV.
+#pragma once
+
+#include "dataset.h"
+#include "engine_export.h"
+#include "writers/graphsb_binary_file.h"
+
+namespace velantis::engine::writers {
+
+VELANTIS_ENGINE_INTERNAL BinaryFile DirSdvVsDirFile(const RunData& run);
+
+}  // namespace velantis::engine::writers

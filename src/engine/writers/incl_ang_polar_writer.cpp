@@ -1,0 +1,36 @@
+#include "writers/incl_ang_polar_writer.h"
+
+#include <numeric>
+
+#include "writers/graphsb_direction_bins.h"
+
+namespace velantis::engine::writers {
+
+BinaryFile InclAngPolarFile(const RunData& run) {
+  const RunConfig& config = *run.config;
+  const int sensors = config.Instruments(kInclination);
+  const int32_t m = PolarBinCount(run, 330);
+  float low = 0, high = 0;
+  PolarSpeedRange(run, 397, 398, low, high);
+
+  BinaryFile file;
+  auto block = [&](int k) {
+    const float* series = run.store->Series(config.position[kInclination], k);
+    const DirectionBins bins = BinByDirection(run, m, low, high, [&](size_t r) { return series[r]; });
+    file.Int(k);
+    file.Int(k);
+    file.Int(std::accumulate(bins.count.begin(), bins.count.end(), 0));
+    file.Int(m);
+    file.Single(low);
+    file.Single(high);
+    file.Int(sensors);
+    AppendBinArrays(file, bins);
+  };
+  const int reference = config.Reference(kInclination) <= sensors ? config.Reference(kInclination) : 1;
+  block(reference);
+  if (sensors > 1)
+    for (int k = 1; k <= sensors; ++k) block(k);
+  return file;
+}
+
+}  // namespace velantis::engine::writers

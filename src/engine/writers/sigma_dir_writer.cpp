@@ -1,0 +1,18 @@
+#include "writers/sigma_dir_writer.h"
+
+#include <cmath>
+
+#include "writers/graphsb_sector_bin_table.h"
+
+namespace velantis::engine::writers {
+
+bool ControlAIsDirectionSdv(const RunData& run) {
+  const RunConfig& c = *run.config;
+  return std::floor(run.settings[323]) == 1 && c.Present(kControlA) && c.Present(kSpeed) && c.Present(kDirection);
+}
+
+std::vector<std::string> SigmaDirLines(const RunData& run) {
+  return SectorBinTableLines(run, kControlA, "SDV of the wind direction (deg) per sensor, wind-speed bin and direction");
+}
+
+}  // namespace velantis::engine::writers

@@ -1,0 +1,43 @@
+#include "writers/ws_polar_writer.h"
+
+#include <cmath>
+#include <numeric>
+
+#include "writers/graphsb_direction_bins.h"
+
+namespace velantis::engine::writers {
+
+bool HasShearPolarFile(const RunData& run) {
+  const RunConfig& c = *run.config;
+  return c.Instruments(kSpeed) >= 2 && c.Present(kDirection) && c.heights.size() >= 2;
+}
+
+BinaryFile WsPolarFile(const RunData& run) {
+  const RunConfig& config = *run.config;
+  const int anemometers = config.Instruments(kSpeed);
+  const int32_t m = PolarBinCount(run, 328);
+  float low = 0, high = 0;
+  PolarSpeedRange(run, 395, 396, low, high);
+  const float* first = run.store->Series(config.position[kSpeed], 1);
+  const float* last = run.store->Series(config.position[kSpeed], anemometers);
+  const double h1 = config.heights.front();
+  const double hn = config.heights[static_cast<size_t>(anemometers - 1)];
+  const bool usable = h1 > 0 && hn > 0 && h1 != hn;
+  const DirectionBins bins = BinByDirection(run, m, low, high, [&](size_t r) {
+    const float u1 = first[r], un = last[r];
+    if (!usable || !IsValid(u1) || !IsValid(un) || u1 < 0.5f || un < 0.5f) return kMissing;
+    return static_cast<float>(std::log(static_cast<double>(un) / u1) / std::log(hn / h1));
+  });
+
+  BinaryFile file;
+  file.Int(anemometers);
+  file.Int(std::accumulate(bins.count.begin(), bins.count.end(), 0));
+  file.Int(m);
+  file.Single(low);
+  file.Single(high);
+  file.Int(0);
+  AppendBinArrays(file, bins);
+  return file;
+}
+
+}  // namespace velantis::engine::writers
