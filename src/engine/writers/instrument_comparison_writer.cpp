@@ -1,0 +1,68 @@
+#include "writers/instrument_comparison_writer.h"
+
+#include <vector>
+
+#include "writers/instrument_series.h"
+
+namespace velantis::engine::writers {
+
+namespace {
+
+std::vector<const float*> AllInstruments(const RunData& run, int q) {
+  std::vector<const float*> series;
+  for (int i = 1; i <= run.config->Instruments(q); ++i) series.push_back(InstrumentSeries(run, q, i));
+  return series;
+}
+
+// Appends the values of every instrument of record r when all are there.
+bool PutRecord(BinaryBuffer& out, const std::vector<const float*>& series, size_t r) {
+  for (const float* s : series)
+    if (s == nullptr || !IsValid(s[r])) return false;
+  for (const float* s : series) out.PutSingle(s[r]);
+  return true;
+}
+
+}  // namespace
+
+BinaryBuffer AnemometerComparisonBytes(const RunData& run) {
+  const RunDerived& d = *run.derived;
+  const int mainSector = SlotInteger(run, 55);
+  const float calm = run.settings[9];
+  BinaryBuffer out;
+  out.PutInt32(mainSector > 0 ? mainSector : 0);
+  if (mainSector <= 0) return out;
+  const std::vector<const float*> speeds = AllInstruments(run, kSpeed);
+  for (size_t r = 0; r < d.speed.size(); ++r) {
+    if (d.sector[r] != mainSector || !IsValid(d.speed[r]) || d.speed[r] <= calm) continue;
+    PutRecord(out, speeds, r);
+  }
+  return out;
+}
+
+BinaryBuffer VaneComparisonBytes(const RunData& run) {
+  const RunDerived& d = *run.derived;
+  BinaryBuffer out;
+  const std::vector<const float*> directions = AllInstruments(run, kDirection);
+  for (size_t r = 0; r < d.speed.size(); ++r) {
+    if (!IsValid(d.speed[r]) || d.speed[r] <= 4.0f) continue;
+    PutRecord(out, directions, r);
+  }
+  return out;
+}
+
+void WriteInstrumentComparisonFiles(const RunData& run, const std::filesystem::path& folder) {
+  const RunConfig& c = *run.config;
+  const bool anemometers = c.Instruments(kSpeed) > 1;
+  if (anemometers) {
+    WriteBinaryFile(folder / "AnemCalibr.bin", AnemometerComparisonBytes(run));
+  } else {
+    RemoveStaleFile(folder / "AnemCalibr.bin");
+  }
+  if (anemometers && c.Instruments(kDirection) >= 2) {
+    WriteBinaryFile(folder / "VaneCalibr.bin", VaneComparisonBytes(run));
+  } else {
+    RemoveStaleFile(folder / "VaneCalibr.bin");
+  }
+}
+
+}  // namespace velantis::engine::writers

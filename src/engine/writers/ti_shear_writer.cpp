@@ -1,0 +1,60 @@
+#include "writers/ti_shear_writer.h"
+
+#include <string>
+
+#include "writers/instrument_series.h"
+
+namespace velantis::engine::writers {
+
+bool HourInPeriod(int h, int first, int last) {
+  if (first == last) return true;
+  if (first < last) return h >= first && h < last;
+  return h >= first || h < last;
+}
+
+TiShearPass TiShearPassBytes(const RunData& run, int pass) {
+  const RunDerived& d = *run.derived;
+  const int sectorSlot = pass == 1 ? 55 : 57;
+  int sector = SlotInteger(run, sectorSlot);
+  if (sector < 1 || sector > run.sectors->count) sector = 0;
+  TiShearPass out;
+  out.day.PutInt32(sector);
+  out.day.PutSingle(sector > 0 ? run.settings[sectorSlot + 1] : 0.0f);
+  if (sector == 0) return out;
+  const float low = run.settings[375];
+  const float high = run.settings[376];
+  const int dayFirst = SlotInteger(run, 373), dayLast = SlotInteger(run, 374);
+  const int nightFirst = SlotInteger(run, 379), nightLast = SlotInteger(run, 380);
+  for (size_t r = 0; r < d.speed.size(); ++r) {
+    if (d.sector[r] != sector || !IsValid(d.ti[r]) || !IsValid(d.alpha[r])) continue;
+    const float u = d.speed[r];
+    if (!IsValid(u) || u < low || u > high) continue;
+    const int h = d.hour[r];
+    BinaryBuffer* target = HourInPeriod(h, dayFirst, dayLast)       ? &out.day
+                           : HourInPeriod(h, nightFirst, nightLast) ? &out.night
+                                                                    : nullptr;
+    if (target == nullptr) continue;
+    target->PutSingle(100.0 * d.ti[r]);
+    target->PutSingle(d.alpha[r]);
+  }
+  return out;
+}
+
+void WriteTiShearFiles(const RunData& run, const std::filesystem::path& folder) {
+  const RunConfig& c = *run.config;
+  const bool wanted = c.Instruments(kSpeed) > 1 && c.Present(kSpeedSdv);
+  for (int k = 1; k <= 2; ++k) {
+    const std::filesystem::path day = folder / ("DayTIvsShear" + std::to_string(k) + ".bin");
+    const std::filesystem::path night = folder / ("NigTIvsShear" + std::to_string(k) + ".bin");
+    if (!wanted) {
+      RemoveStaleFile(day);
+      RemoveStaleFile(night);
+      continue;
+    }
+    const TiShearPass bytes = TiShearPassBytes(run, k);
+    WriteBinaryFile(day, bytes.day);
+    WriteBinaryFile(night, bytes.night);
+  }
+}
+
+}  // namespace velantis::engine::writers
