@@ -153,7 +153,7 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   // Output files of the result sheets (writers/) and the wind-shear export of developer mode.
   try {
     writers::WriteSheetFiles(run, folder);
-    ExportWindShear(S, folder, BuildWindShearTable(derived, sectors.count), log);
+    if (std::lround(S[331]) == 1) ExportWindShear(S, folder, BuildWindShearTable(derived, sectors.count), log);
   } catch (const std::exception& e) {
     return fileFailure(e.what());
   }
