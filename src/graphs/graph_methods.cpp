@@ -1,5 +1,6 @@
 #include "graphs/graph_methods.h"
 
+#include "graphs/graphsa_graphs.h"
 #include "run/run_state.h"
 
 namespace velantis {
@@ -18,14 +19,14 @@ std::filesystem::path GraphForm::File(const std::string& name) const { return Fo
 const GraphMethodTable& DefaultGraphMethods() {
   // One row per method; a family adds its function to its row.
   static const GraphMethodTable table = {
-      {"PE_TI_Polar_Graphs", nullptr},
-      {"PE_ShearVsDir", nullptr},
-      {"PE_Anem_Calibr_Graphs", nullptr},
-      {"PE_All_Shear_Exp", nullptr},
-      {"PE_Temperature_and_Shear_Exp", nullptr},
-      {"PE_Diurnal_Shear_Exp", nullptr},
-      {"PE_Vane_Calibr_Graphs", nullptr},
-      {"PE_TIvsShear", nullptr},
+      {"PE_TI_Polar_Graphs", PE_TI_Polar_Graphs},
+      {"PE_ShearVsDir", PE_ShearVsDir},
+      {"PE_Anem_Calibr_Graphs", PE_Anem_Calibr_Graphs},
+      {"PE_All_Shear_Exp", PE_All_Shear_Exp},
+      {"PE_Temperature_and_Shear_Exp", PE_Temperature_and_Shear_Exp},
+      {"PE_Diurnal_Shear_Exp", [](GraphForm& f) { PE_Diurnal_Shear_Exp(f); }},
+      {"PE_Vane_Calibr_Graphs", PE_Vane_Calibr_Graphs},
+      {"PE_TIvsShear", PE_TIvsShear},
       {"PE_BinnedShearVsDir", nullptr},
       {"PE_UsdvVsUave", nullptr},
       {"PE_UaveVsDIRave", nullptr},

@@ -1,0 +1,172 @@
+// The shear exponent against the air temperature for the main and the second direction
+// sector ("ws_temp_dir<k>.png" from WShearPerTemp.bin and ws_temp.bin): every record as a
+// point and the mean of each temperature bin with a bar of plus and minus one SD.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "graphs/graph_methods.h"
+#include "graphs/graphsa_graphs.h"
+#include "graphs/graphsa_support.h"
+#include "host/vb_number.h"
+#include "host/vb_text.h"
+#include "run/run_state.h"
+
+namespace velantis {
+
+namespace {
+
+struct TemperatureBins {
+  int n = 0;
+  std::vector<float> temperature;                 // T(i)
+  std::vector<std::vector<int32_t>> count;        // [s - 1][i]
+  std::vector<std::vector<float>> mean, sd;       // [s - 1][i]
+};
+
+TemperatureBins ReadTemperatureBins(BinaryInput& in, int sectors) {
+  TemperatureBins t;
+  in.Skip(5);
+  t.n = std::max(in.Long(), 0);
+  const auto n = std::size_t(t.n);
+  for (std::size_t i = 0; i < n; ++i) t.temperature.push_back(in.Single());
+  for (int s = 0; s < sectors; ++s) {
+    std::vector<int32_t> c;
+    std::vector<float> m, d;
+    for (std::size_t i = 0; i < n; ++i) c.push_back(in.Long());
+    for (std::size_t i = 0; i < n; ++i) m.push_back(in.Single());
+    for (std::size_t i = 0; i < n; ++i) d.push_back(in.Single());
+    t.count.push_back(std::move(c));
+    t.mean.push_back(std::move(m));
+    t.sd.push_back(std::move(d));
+  }
+  return t;
+}
+
+void AddBarAnnotation(XyGraph& g, int& a, double x, double y, int type, GraphColour colour) {
+  GraphAnnotation& an = g.Annotation(a++);
+  an.x = x;
+  an.y = y;
+  an.type = type;
+  an.colour = colour;
+  an.text.clear();
+}
+
+}  // namespace
+
+void PE_Temperature_and_Shear_Exp(GraphForm& form) {
+  RunState& s = form.run;
+  if (s.InstrumentCount[kTemperature] < 1) return;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(form.File("WShearPerTemp.bin"), ec) ||
+      !std::filesystem::is_regular_file(form.File("ws_temp.bin"), ec)) {
+    return;
+  }
+  if (s.DirectionPosition == 0 || s.SpeedPosition == 0 || s.TemperaturePosition == 0) return;
+
+  const int sectors = s.SectorCount;
+  TemperatureBins bins;
+  {
+    BinaryInput table(form.File("WShearPerTemp.bin"));
+    bins = ReadTemperatureBins(table, sectors);
+  }
+  BinaryInput pairs_in(form.File("ws_temp.bin"));
+  const double threshold = 3600.0 / s.TimeStepSeconds * s.MinBinHours;
+  const int main_sector = int(RoundHalfEven(s.Settings[55]));
+  const int second_sector = int(RoundHalfEven(s.Settings[57]));
+  const bool gr = s.GreekResults;
+  int k = 0;
+  for (int record = 1; record <= sectors; ++record) {
+    const int sector = pairs_in.Long();
+    const int m = pairs_in.Long();
+    if (m < 1) continue;
+    std::vector<std::pair<float, float>> pairs;
+    for (int j = 0; j < m; ++j) {
+      const float x = pairs_in.Single();
+      pairs.emplace_back(x, pairs_in.Single());
+    }
+    float share = 0;
+    if (sector == main_sector) {
+      share = s.Settings[56];
+    } else if (sector == second_sector) {
+      share = s.Settings[58];
+    } else {
+      continue;
+    }
+    if (sector < 1 || sector > sectors) continue;
+    const std::string name = gr ? s.SectorLabelsGr[std::size_t(sector)] : s.SectorLabelsEn[std::size_t(sector)];
+    ++k;
+
+    XyGraph& g = form.Pesgo1;
+    g.Reset();
+    g.SetSubsets(2);
+    g.Style(0).plotting_code = 2;
+    g.Style(1).plotting_code = 17;
+    // Both subsets have m points; the bin curve needs n of them when a sector has fewer pairs
+    // than there are temperature bins.
+    const int points = std::max(m, bins.n);
+    g.SetPoints(points);
+    g.SetPointStyle(0, kPointHollowCircle);
+    g.SetColour(0, ColourFromArgb(128, 128, 128, 128));
+    g.SetLineStyle(1, kLineThick);
+    const GraphColour bar = ColourFromArgb(128, 0, 102, 102);
+    g.SetColour(1, bar);
+    g.SetMissingMarks(kMissingPoint);
+    g.open_278 = true;
+    for (int j = 0; j < points; ++j) {
+      if (j < m) {
+        g.SetPoint(0, j, pairs[std::size_t(j)].first, pairs[std::size_t(j)].second);
+      } else {
+        g.SetPoint(0, j, kMissingPoint, kMissingPoint);
+      }
+      g.SetPoint(1, j, kMissingPoint, kMissingPoint);
+    }
+    g.other_settings[638] = 3;
+    int a = 0;
+    const auto si = std::size_t(sector - 1);
+    for (int i = 0; i < bins.n; ++i) {
+      const auto ii = std::size_t(i);
+      if (bins.count[si][ii] < threshold) continue;
+      g.SetPoint(1, i, bins.temperature[ii], bins.mean[si][ii]);
+      const double x = g.X(1, i), y = g.Y(1, i), d = bins.sd[si][ii];
+      AddBarAnnotation(g, a, x, y + d, 43, bar);
+      AddBarAnnotation(g, a, x, y - d, 45, bar);
+      AddBarAnnotation(g, a, x, y + d, 72, bar);
+      AddBarAnnotation(g, a, x, y - d, 72, bar);
+    }
+    g.annotations_shown = true;
+    g.other_settings[154] = 1;
+    g.title = gr ? "Μεταβολή του εκθέτη α με την θερμοκρασία" : "Wind shear vs temperature";
+    g.x_caption = gr ? "Θερμοκρασία (°C)" : "Temperature (°C)";
+    g.y_caption = gr ? "Εκθέτης Εκθετικού Νόμου α" : "Power Law Exponent coef. α";
+    const std::string p = FormatNumber(double(share) * 100.0, "0.00");
+    const std::string v1 = GraphNumberSpaced(s.Settings[377]), v2 = GraphNumberSpaced(s.Settings[378]);
+    g.subtitle = gr ? name + " διεύθυνση (" + p + "% του συνόλου των δεδομένων) και" + v1 + "m/s < U <" + v2 + "m/s"
+                    : name + " sector (" + p + "% of total data) and" + v1 + "m/s < U <" + v2 + "m/s";
+    g.SetLegend(0, "All data");
+    g.SetLegend(1, "Bin average ± sdv");
+    g.open_299 = 1;
+    g.open_348 = 1;
+    g.open_352 = true;
+    g.y_scale.mode = kScaleFixedBoth;
+    g.y_scale.minimum = -0.3;
+    g.y_scale.maximum = 0.3;
+    g.y_scale.manual_grid = true;
+    g.y_scale.grid_step = 0.1;
+    g.y_scale.tick_step = 0.02;
+    g.x_scale.mode = kScaleAutomatic;
+    g.x_scale.manual_grid = false;
+    SetGraphFonts(g, 1.2, "Arial Narrow");
+    g.open_381 = 1;
+    g.export_option = 2;
+    ExportPicture(g, 800, 500, NumberedPictureName("ws_temp_dir", k));
+  }
+  EraseIfAsked(form, "ws_temp.bin");
+  EraseIfAsked(form, "WShearPerTemp.bin");
+}
+
+}  // namespace velantis

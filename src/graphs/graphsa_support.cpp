@@ -1,0 +1,85 @@
+#include "graphs/graphsa_support.h"
+
+#include <bit>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+#include "graphs/graph_methods.h"
+#include "graphs/plot/graph_model.h"
+#include "host/vb_number.h"
+#include "host/vb_text.h"
+#include "run/run_state.h"
+
+namespace velantis {
+
+BinaryInput::BinaryInput(const std::filesystem::path& file) : file_(file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("Cannot open the file " + file.string());
+  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t BinaryInput::Next() {
+  if (bytes_.size() - pos_ < 4) throw std::runtime_error("The file " + file_.string() + " ends too early");
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= uint32_t(static_cast<unsigned char>(bytes_[pos_ + std::size_t(i)])) << (8 * i);
+  pos_ += 4;
+  return v;
+}
+
+int32_t BinaryInput::Long() { return static_cast<int32_t>(Next()); }
+
+float BinaryInput::Single() { return std::bit_cast<float>(Next()); }
+
+void BinaryInput::Skip(std::size_t fields) {
+  for (std::size_t i = 0; i < fields; ++i) Next();
+}
+
+std::string GraphNumber(double value) { return SingleText(static_cast<float>(value)); }
+
+std::string GraphNumberSpaced(double value) {
+  const std::string plain = GraphNumber(value);
+  return value < 0 ? plain : " " + plain;
+}
+
+double RoundHalfEvenTo(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  // The scaled value is rounded from its nearest decimal form, so 0.25 stays a half.
+  const double scaled = std::stod(FormatNumber(value * scale, "0.000000"));
+  return RoundHalfEven(scaled) / scale;
+}
+
+void EraseIfAsked(const GraphForm& form, const std::string& name) {
+  if (!form.run.EraseIntermediateFlag) return;
+  std::error_code ignored;
+  std::filesystem::remove(form.File(name), ignored);
+}
+
+void SetGraphFonts(GraphModel& g, double size_factor, const std::string& subtitle_font) {
+  g.font_size_class = 0;
+  g.font_size_factor = size_factor;
+  g.title_font = "Verdana";
+  g.subtitle_bold = false;
+  g.label_font = subtitle_font;
+}
+
+void SetCompassPolar(const GraphForm& form, PolarGraph& g, double tick_step) {
+  g.compass_orientation = true;
+  g.zero_angle_setting = 90;
+  g.angle_grid_manual = true;
+  g.angle_grid_step = 45;
+  g.angle_tick_step = tick_step;
+  g.angle_labels = form.CompassLabels;
+}
+
+void ExportPicture(GraphModel& g, int width, int height, const std::string& file) {
+  g.export_setting = 200;
+  g.export_width = width;
+  g.export_height = height;
+  g.export_file = file;
+  g.Command(kCommandWritePicture);
+}
+
+}  // namespace velantis

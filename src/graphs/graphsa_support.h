@@ -1,0 +1,60 @@
+#pragma once
+
+// What the turbulence, shear and instrument-comparison graph methods share: reading the
+// engine's little-endian binary files, the numbers in graph texts, the common steps of a polar
+// and an x-y picture, and the deletion of input files under the erase option.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace velantis {
+
+struct GraphForm;
+class GraphModel;
+class PolarGraph;
+class XyGraph;
+
+// The whole content of a binary input file of the working folder, read field by field.
+class BinaryInput {
+ public:
+  // Reads the file; throws std::runtime_error naming it when it cannot be opened.
+  explicit BinaryInput(const std::filesystem::path& file);
+  // Throws std::runtime_error naming the file when fewer than 4 bytes are left.
+  int32_t Long();
+  float Single();
+  // Skips n 4-byte fields.
+  void Skip(std::size_t fields);
+  // Whole 4-byte fields left.
+  std::size_t FieldsLeft() const { return (bytes_.size() - pos_) / 4; }
+
+ private:
+  uint32_t Next();
+  std::filesystem::path file_;
+  std::string bytes_;
+  std::size_t pos_ = 0;
+};
+
+// A number joined into a graph text: the plain form ("40", "16.5") of a Single, and the same
+// form after one blank when not negative (" 4", "-2").
+std::string GraphNumber(double value);
+std::string GraphNumberSpaced(double value);
+
+// Round to `decimals` decimals with halves to the even neighbour.
+double RoundHalfEvenTo(double value, int decimals);
+
+// Deletes a file of the working folder when the erase option is on; a missing file is no error.
+void EraseIfAsked(const GraphForm& form, const std::string& name);
+
+// The fonts every graph sets: size class 0, the factor, "Verdana" titles, subtitle not bold in
+// `subtitle_font`.
+void SetGraphFonts(GraphModel& g, double size_factor, const std::string& subtitle_font = "Arial");
+
+// A polar graph over compass directions: orientation north up and clockwise, manual angle grid
+// every 45 degrees with ticks every `tick_step` degrees, the form's compass labels.
+void SetCompassPolar(const GraphForm& form, PolarGraph& g, double tick_step);
+
+// Export settings and the write command: export setting 200, size, bare file name, command 24.
+void ExportPicture(GraphModel& g, int width, int height, const std::string& file);
+
+}  // namespace velantis
