@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "correlation/corr_run_series_output.h"
 #include "data_parser.h"
 #include "engine_memory.h"
 #include "dataset.h"
@@ -154,6 +155,7 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   try {
     writers::WriteSheetFiles(run, folder);
     if (std::lround(S[331]) == 1) ExportWindShear(S, folder, BuildWindShearTable(derived, sectors.count), log);
+    correlation::WriteRunCorrelationSeries(run, folder);
   } catch (const std::exception& e) {
     return fileFailure(e.what());
   }

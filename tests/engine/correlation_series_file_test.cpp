@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "correlation/corr_run_series_output.h"
+#include "correlation/corr_series_file.h"
+#include "correlation_harness.h"
+#include "support/temp_folder.h"
+#include "workbook/sample_data.h"
+
+namespace velantis::engine::correlation::testing {
+namespace {
+
+using velantis::testing::TempFolder;
+
+struct FormCase {
+  bool sdv, gust;
+};
+
+class CorrelationSeriesFile : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(CorrelationSeriesFile, BinaryAndTextFormsReadBackAlike) {
+  const FormCase c = GetParam();
+  const int32_t start = Packed(2020, 12, 31, 23, 40);
+  SeriesSpec spec{start, 600, 5, [](size_t i) { return i == 3 ? NAN : 4.5f + static_cast<float>(i); },
+                  [](size_t i) { return 30.0f * static_cast<float>(i); }, {}, {}};
+  if (c.sdv) spec.sdv = [](size_t i) { return 0.25f * static_cast<float>(i); };
+  if (c.gust) spec.gust = [](size_t i) { return 9.0f + static_cast<float>(i); };
+  const CorrSeries s = MakeSeries(spec);
+  TempFolder folder;
+  WriteSeriesFile(folder / "site.bin", s, 600);
+  folder.WriteFile("site.txt", SeriesText(s));
+  for (const char* name : {"site.bin", "site.txt"}) {
+    CorrSeries back;
+    ASSERT_EQ(ReadSeriesFile(folder / name, back).status, SeriesReadStatus::kOk) << name;
+    EXPECT_EQ(back.time, s.time) << name;
+    EXPECT_EQ(back.hasSdv, c.sdv) << name;
+    EXPECT_EQ(back.hasGust, c.gust) << name;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (i == 3) {
+        EXPECT_TRUE(std::isnan(back.speed[i])) << name;
+        continue;
+      }
+      EXPECT_NEAR(back.speed[i], s.speed[i], 1e-3) << name << " " << i;
+      EXPECT_NEAR(back.direction[i], s.direction[i], 1e-3) << name << " " << i;
+      if (c.sdv) {
+        EXPECT_NEAR(back.sdv[i], s.sdv[i], 1e-3) << name;
+      }
+      if (c.gust) {
+        EXPECT_NEAR(back.gust[i], s.gust[i], 1e-3) << name;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CorrelationSeriesFile,
+                         ::testing::Values(FormCase{false, false}, FormCase{true, false}, FormCase{true, true}));
+
+TEST(CorrelationSeriesFile, TheSampleSecondSiteIsASeriesText) {
+  CorrSeries s;
+  ASSERT_EQ(ReadSeriesBytes(GenerateSecondSite(), s).status, SeriesReadStatus::kOk);
+  EXPECT_EQ(s.size(), 365u * 144u - 7u * 144u);  // a year less the week without data
+  EXPECT_TRUE(s.hasSdv);
+  EXPECT_TRUE(s.hasGust);
+  EXPECT_EQ(s.time.front(), Packed(2021, 1, 1));
+  EXPECT_EQ(s.time.back(), Packed(2021, 12, 31, 23, 50));
+}
+
+TEST(CorrelationSeriesFile, TheRunWritesTheReferenceInstrumentsWhenAsked) {
+  RunConfig config;
+  config.quantityCount = 4;
+  config.maxLevels = 2;
+  config.position[kSpeed] = 1;
+  config.position[kDirection] = 2;
+  config.position[kGust] = 3;
+  config.instrumentCount[kSpeed] = 2;
+  config.instrumentCount[kDirection] = 1;
+  config.instrumentCount[kGust] = 2;
+  config.referenceInstrument[kGust] = 2;
+  config.correlationFile = "mast-series.bin";
+  RecordStore store;
+  store.slotCount = 4;
+  store.maxLevels = 2;
+  store.time = {Packed(2021, 1, 1), Packed(2021, 1, 1, 0, 10)};
+  store.values.assign(static_cast<size_t>(store.ChannelCount()) * 2, NAN);
+  store.Series(3, 2)[0] = 12.5f;
+  store.Series(3, 2)[1] = 13.5f;
+  RunDerived derived;
+  derived.speed = {5.0f, 6.0f};
+  derived.direction = {200.0f, NAN};
+  RunSummary summary;
+  summary.timeStepSeconds = 600;
+  std::vector<float> settings(1001, 0.0f);
+  RunData run{&config, &store, &derived, &summary, nullptr, settings.data()};
+  TempFolder folder;
+  WriteRunCorrelationSeries(run, folder.path());
+  EXPECT_FALSE(std::filesystem::exists(folder / "mast-series.bin"));  // slot 21 is not 1
+  settings[21] = 1;
+  WriteRunCorrelationSeries(run, folder.path());
+  CorrSeries s;
+  ASSERT_EQ(ReadSeriesFile(folder / "mast-series.bin", s).status, SeriesReadStatus::kOk);
+  EXPECT_EQ(s.time, store.time);
+  EXPECT_EQ(s.speed, derived.speed);
+  EXPECT_EQ(s.direction[0], 200.0f);
+  EXPECT_TRUE(std::isnan(s.direction[1]));
+  EXPECT_FALSE(s.hasSdv);
+  ASSERT_TRUE(s.hasGust);
+  EXPECT_EQ(s.gust, (std::vector<float>{12.5f, 13.5f}));
+}
+
+}  // namespace
+}  // namespace velantis::engine::correlation::testing
