@@ -1,6 +1,7 @@
 #include "graphs/graph_methods.h"
 
 #include "graphs/graphsa_graphs.h"
+#include "graphs/graphsb_methods.h"
 #include "run/run_state.h"
 
 namespace velantis {
@@ -27,14 +28,14 @@ const GraphMethodTable& DefaultGraphMethods() {
       {"PE_Diurnal_Shear_Exp", [](GraphForm& f) { PE_Diurnal_Shear_Exp(f); }},
       {"PE_Vane_Calibr_Graphs", PE_Vane_Calibr_Graphs},
       {"PE_TIvsShear", PE_TIvsShear},
-      {"PE_BinnedShearVsDir", nullptr},
-      {"PE_UsdvVsUave", nullptr},
-      {"PE_UaveVsDIRave", nullptr},
-      {"PE_DirSDVvsU", nullptr},
-      {"PE_InclAngleVsDir", nullptr},
-      {"PE_VerticalProfile", nullptr},
-      {"PE_DirSDVvsDir", nullptr},
-      {"PE_UminUmaxUsdvUave", nullptr},
+      {"PE_BinnedShearVsDir", PE_BinnedShearVsDir},
+      {"PE_UsdvVsUave", PE_UsdvVsUave},
+      {"PE_UaveVsDIRave", PE_UaveVsDIRave},
+      {"PE_DirSDVvsU", PE_DirSDVvsU},
+      {"PE_InclAngleVsDir", PE_InclAngleVsDir},
+      {"PE_VerticalProfile", PE_VerticalProfile},
+      {"PE_DirSDVvsDir", PE_DirSDVvsDir},
+      {"PE_UminUmaxUsdvUave", PE_UminUmaxUsdvUave},
   };
   return table;
 }

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the inclination, direction-SDV, shear-polar, profile, speed-SDV, speed-direction and
+// minimum/maximum graph methods share: reading the engine's input files, the texts built into
+// titles, and the clean-up of an input file.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "graphs/graph_methods.h"
+
+namespace velantis {
+
+// A binary input file of the engine read whole: 4-byte little-endian integers and singles.
+// Reading past its end throws std::runtime_error naming the file.
+class GraphInputFile {
+ public:
+  explicit GraphInputFile(const std::filesystem::path& file);
+  int32_t Long();
+  float Single();
+  std::vector<float> Singles(int32_t count);
+  std::vector<int32_t> Longs(int32_t count);
+  void Skip(int32_t fields);
+
+ private:
+  uint32_t Next();
+  std::filesystem::path file_;
+  std::string bytes_;
+  size_t pos_ = 0;
+};
+
+// The lines of a text input file (a line ends at CR LF, a lone CR or LF). Throws
+// std::runtime_error naming the file when it cannot be read.
+std::vector<std::string> ReadGraphTextLines(const std::filesystem::path& file);
+
+// The line at a 0-based index; throws std::runtime_error naming the file when it has fewer.
+const std::string& GraphTextLine(const std::vector<std::string>& lines, size_t index, const std::string& file_name);
+
+// Deletes a file of the working folder when the erase option is on.
+void DeleteWhenErasing(GraphForm& form, const std::string& name);
+
+// The averaging text of the subtitles: "10min", "1-hour" (Greek "10λεπτα", "1ωρα").
+std::string AveragingText(int32_t time_step_seconds, bool greek);
+
+// A height as its shortest decimal text (40, 42.5).
+std::string HeightText(float height);
+
+// Round(x, digits) with halves to even.
+double RoundToDigits(double value, int digits);
+
+// Subset colour from opacity, red, green, blue.
+inline GraphColour Argb(int a, int r, int g, int b) { return ColourFromArgb(a, r, g, b); }
+
+// Sets the fonts and the fixed text settings every graph of these methods has: title font
+// "Verdana", label font "Arial", font size class 0, subtitle not bold.
+void SetGraphFonts(GraphModel& graph);
+
+// Sets the polar compass: north at the top, clockwise, the angle grid on with labels every 45°
+// and ticks every `tick` degrees, and the eight compass labels of the form.
+void SetPolarCompass(GraphForm& form, double tick);
+
+// Exports the current graph as `file` of the given size.
+void ExportGraph(GraphModel& graph, int width, int height, const std::string& file);
+
+}  // namespace velantis
