@@ -29,7 +29,7 @@ void WriteShearExponentTable(ShearContext& c) {
   title.SetFontColour(Colour::FromRgb(Rgb(51, 102, 204)));
   title.SetBold(true);
   const std::string p = FormatNumber(double(s.Settings[219] * 100.0f), "0.00");
-  const std::string t = FormatNumber(double(s.Settings[218]), "General Number");
+  const std::string t = SingleText(s.Settings[218]);
   Range validity = sheet.Cells(R - 1, C + n + 2);
   validity.SetHorizontalAlignment(HAlign::Right);
   validity.SetFontColour(GreyFont());

@@ -65,7 +65,7 @@ void WritePowerLawTable(ShearContext& c) {
     const std::string bold = c.Text("Power Law validity", "Επαλήθευση του Εκθετικού Νόμου");
     const std::string first = bold + c.Text("  ( Data percentage with goodness of fit R2>",
                                             "  ( Ποσοστό δεδομένων ανά διεύθυνση με R2>");
-    const std::string text = first + FormatNumber(double(s.Settings[218]), "General Number") +
+    const std::string text = first + SingleText(s.Settings[218]) +
                              c.Text(" when calculating α )", ", κατά τον υπολογισμό του α )");
     sheet.SetValue(R - 1, C, text);
     // The "2" of "R2" raised; only the first words stay bold.
