@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "correlation/corr_statistics.h"
 #include "correlation_harness.h"
 
 namespace velantis::engine::correlation::testing {
@@ -141,6 +142,25 @@ TEST(CorrelationTables, HourlyAveragingOfTenMinuteSeries) {
   EXPECT_NEAR(call.Result(0, 0, 0, 0), 2.5, 1e-5);  // every hour averages 0..5
   EXPECT_EQ(call.S(139), 1.0f);  // no SDV
   EXPECT_EQ(call.S(140), 1.0f);  // no gust
+}
+
+TEST(CorrelationTables, FitsOfTooFewOrFlatPairs) {
+  PairSums two;
+  two.Add(1, 3);
+  two.Add(2, 5);
+  const CellFit f2 = FitCell(two, 1);
+  EXPECT_DOUBLE_EQ(f2.slope, 2.0);
+  EXPECT_DOUBLE_EQ(f2.offset, 1.0);
+  EXPECT_TRUE(std::isnan(f2.r));   // two points say nothing about the correlation
+  EXPECT_TRUE(std::isnan(f2.r2));
+  PairSums flat;
+  for (int k = 0; k < 5; ++k) flat.Add(4, k);
+  EXPECT_FALSE(FitLine(flat, 1).valid);  // no spread of the reference
+  EXPECT_TRUE(FitLine(flat, 2).valid);   // through the origin a line exists
+  EXPECT_DOUBLE_EQ(FitLine(flat, 3).slope, 0.5);
+  EXPECT_TRUE(std::isnan(FitCell(flat, 1).r));
+  PairSums none;
+  EXPECT_FALSE(FitLine(none, 3).valid);
 }
 
 }  // namespace

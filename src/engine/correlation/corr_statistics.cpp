@@ -32,7 +32,8 @@ CellFit FitCell(const PairSums& s, int form) {
   f.meanRef = s.x / s.n;
   f.meanTarget = s.y / s.n;
   const double vx = s.n * s.xx - s.x * s.x, vy = s.n * s.yy - s.y * s.y;
-  if (s.n >= 2 && vx > 0 && vy > 0) f.r = (s.n * s.xy - s.x * s.y) / std::sqrt(vx * vy);
+  // Two points always lie on a line: r and R2 need three.
+  if (s.n >= 3 && vx > 0 && vy > 0) f.r = (s.n * s.xy - s.x * s.y) / std::sqrt(vx * vy);
   const CorrLine line = FitLine(s, form);
   if (line.valid) {
     f.slope = line.slope;
@@ -40,7 +41,7 @@ CellFit FitCell(const PairSums& s, int form) {
     const double a = line.slope, b = line.offset;
     const double ssRes = s.yy - 2 * a * s.xy - 2 * b * s.y + a * a * s.xx + 2 * a * b * s.x + s.n * b * b;
     const double ssTot = s.yy - s.y * s.y / s.n;
-    if (ssTot > 1e-12 * std::max(1.0, s.yy)) f.r2 = 1 - std::max(0.0, ssRes) / ssTot;
+    if (s.n >= 3 && ssTot > 1e-12 * std::max(1.0, s.yy)) f.r2 = 1 - std::max(0.0, ssRes) / ssTot;
   }
   return f;
 }

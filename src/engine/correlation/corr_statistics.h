@@ -26,7 +26,7 @@ struct CellFit {
 // y = a x; 3 ratio of the means y = (mean y / mean x) x. Invalid with fewer than 2 pairs or
 // without spread of x (form 3: a zero mean of x).
 VELANTIS_ENGINE_INTERNAL CorrLine FitLine(const PairSums& s, int form);
-// Pearson r, the line of the form and R2 = 1 - SSres/SStot of that line.
+// Pearson r, the line of the form and R2 = 1 - SSres/SStot of that line (r and R2 from 3 pairs).
 VELANTIS_ENGINE_INTERNAL CellFit FitCell(const PairSums& s, int form);
 
 // Smallest record count of a table cell: 3 records when the minimum hours are 0, else the
