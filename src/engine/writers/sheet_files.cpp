@@ -14,12 +14,14 @@
 #include "writers/monthly_stats_writer.h"
 #include "writers/power_law_writer.h"
 #include "writers/sector_bar_writer.h"
+#include "writers/series_file_writer.h"
 #include "writers/shear_speed_writer.h"
 #include "writers/shear_temperature_writer.h"
 #include "writers/speed_distributions.h"
 #include "writers/text_output.h"
 #include "writers/ti_polar_writer.h"
 #include "writers/ti_shear_writer.h"
+#include "writers/tower_shadow_writer.h"
 #include "writers/turb_high_writer.h"
 #include "writers/wasp_tab_writer.h"
 
@@ -68,6 +70,8 @@ void WriteSheetFiles(const RunData& run, const std::filesystem::path& folder) {
   WriteTextFile(folder / "vesk.12m", MonthlyDiurnalLines(run));
   WriteTextFile(folder / "12months_stat.txt", MonthlyStatsLines(run));
   WriteGraphPictureFiles(run, folder);
+  WriteSeriesFile(run, folder);
+  WriteTowerShadowFile(run, folder);
 
   // Files of the turbulence, shear and instrument-comparison graphs.
   WriteTiPolarFile(run, folder);

@@ -157,7 +157,9 @@ void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
   cairo_clip(cr);
   if (g.annotations_shown) DrawPolygons(cr, g, m);
   const double lw = std::max(1.0, std::min(W, H) / 350.0);
-  const double marker = std::max(1.5, std::min(W, H) / 200.0) * (g.point_size >= 3 ? 2.0 : g.point_size == 2 ? 1.5 : 1.0);
+  // Smaller markers for scatters of many points.
+  const double crowd = g.Points() > 500 ? 0.6 : 1.0;
+  const double marker = std::max(1.5, std::min(W, H) / 200.0 * crowd) * (g.point_size >= 3 ? 2.0 : g.point_size == 2 ? 1.5 : 1.0);
   for (int s = 0; s < g.Subsets(); ++s) {
     const int style = EffectivePlottingStyle(g, s);
     if (DrawsLines(style)) {
@@ -186,8 +188,11 @@ void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
     if (DrawsPoints(style)) {
       for (int p = 0; p < g.Points(); ++p) {
         if (g.IsMissing(s, p)) continue;
+        // A point beyond the radial scale is not drawn (lines are kept at the rim instead).
+        const double v = g.Y(s, p), tol = (m.hi - m.lo) * 1e-6;
+        if (v < std::min(m.lo, m.hi) - tol || v > std::max(m.lo, m.hi) + tol) continue;
         double x = 0, y = 0;
-        m.Point(g.X(s, p), g.Y(s, p), x, y);
+        m.Point(g.X(s, p), v, x, y);
         SetColour(cr, PointColour(g, s, p));
         DrawMarker(cr, g.PointStyleOf(s), x, y, marker);
       }

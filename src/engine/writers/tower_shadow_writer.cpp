@@ -1,0 +1,45 @@
+#include "writers/tower_shadow_writer.h"
+
+#include <vector>
+
+#include "writers/instrument_series.h"
+
+namespace velantis::engine::writers {
+
+bool HasTowerShadowFile(const RunData& run) {
+  const RunConfig& c = *run.config;
+  return c.Instruments(kSpeed) > 1 && c.Present(kDirection);
+}
+
+BinaryBuffer TowerShadowBytes(const RunData& run) {
+  BinaryBuffer b;
+  if (!HasTowerShadowFile(run)) return b;
+  const RunConfig& c = *run.config;
+  const RecordStore& store = *run.store;
+  const int n = c.Instruments(kSpeed);
+  std::vector<const float*> speeds;
+  for (int j = 1; j <= n; ++j) speeds.push_back(InstrumentSeries(run, kSpeed, j));
+  const std::vector<float>& reference = run.derived->speed;
+  const std::vector<float>& direction = run.derived->direction;
+  for (std::size_t r = 0; r < store.size(); ++r) {
+    const float ref = r < reference.size() ? reference[r] : kMissing;
+    const float dir = r < direction.size() ? direction[r] : kMissing;
+    if (!IsValid(ref) || !IsValid(dir) || !(ref > kTowerShadowMinimumSpeed)) continue;
+    b.PutSingle(dir);
+    b.PutInt32(store.time[r]);
+    b.PutSingle(ref);
+    for (const float* s : speeds) b.PutSingle(s && IsValid(s[r]) ? s[r] / ref : kMissing);
+    for (const float* s : speeds) b.PutSingle(s ? s[r] : kMissing);
+  }
+  return b;
+}
+
+void WriteTowerShadowFile(const RunData& run, const std::filesystem::path& folder) {
+  if (HasTowerShadowFile(run)) {
+    WriteBinaryFile(folder / "TowerShadow.bin", TowerShadowBytes(run));
+  } else {
+    RemoveStaleFile(folder / "TowerShadow.bin");
+  }
+}
+
+}  // namespace velantis::engine::writers

@@ -1,0 +1,54 @@
+#include "graphs/graph_export.h"
+
+#include "graphs/graph_methods.h"
+#include "graphs/plot/graph_model.h"
+#include "host/vb_text.h"
+#include "run/run_state.h"
+
+namespace velantis {
+
+std::array<std::string, 8> CompassLabelTexts(bool greek) {
+  if (greek) return {" Β ", " ΒΔ", " Δ ", " ΝΔ", " Ν ", " ΝΑ", " Α ", " ΒΑ"};
+  return {" N ", " NW", " W ", " SW", " S ", " SE", " E ", " NE"};
+}
+
+void FillCompassLabels(GraphForm& form) { form.CompassLabels = CompassLabelTexts(form.run.GreekResults); }
+
+std::string PlainGraphNumber(double value) { return SingleText(static_cast<float>(value), Locale::Default()); }
+
+std::string BlankedGraphNumber(double value) {
+  const std::string text = PlainGraphNumber(value);
+  return text.starts_with('-') ? text : " " + text;
+}
+
+void StartCompassPolarGraph(const GraphForm& form, PolarGraph& g, double tick_step, bool missing_points) {
+  g.Reset();
+  g.compass_orientation = true;
+  g.zero_angle_setting = 90;
+  g.angle_grid_manual = true;
+  g.angle_grid_step = 45;
+  g.angle_tick_step = tick_step;
+  g.angle_labels = form.CompassLabels;
+  if (missing_points) {
+    g.SetMissingMarks(kMissingPoint);
+    g.gap_at_missing = true;
+  }
+}
+
+void SetStandardGraphFonts(GraphModel& g, double size_factor) {
+  g.font_size_class = 0;
+  g.font_size_factor = size_factor;
+  g.title_font = "Verdana";
+  g.subtitle_bold = false;
+  g.label_font = "Arial";
+}
+
+void WriteGraphPicture(GraphModel& g, int width, int height, const std::string& file) {
+  g.export_setting = 200;
+  g.export_width = width;
+  g.export_height = height;
+  g.export_file = file;
+  g.Command(kCommandWritePicture);
+}
+
+}  // namespace velantis

@@ -1,0 +1,39 @@
+#pragma once
+
+// The common steps of every graph picture: the compass labels of the polar graphs, the numbers
+// joined into graph texts, the start of a polar graph over compass directions, the fonts, and
+// the export that writes the PNG file into the working folder.
+
+#include <array>
+#include <string>
+
+namespace velantis {
+
+struct GraphForm;
+class GraphModel;
+class PolarGraph;
+
+// The eight angle labels in their index order (N, NW, W, SW, S, SE, E, NE), 3 characters each,
+// English or Greek.
+std::array<std::string, 8> CompassLabelTexts(bool greek);
+
+// Fills the form's CompassLabels by the run's GreekResults.
+void FillCompassLabels(GraphForm& form);
+
+// A number joined into a graph text: the plain form of a Single ("40", "16.5", "0.4"), and the
+// same after one blank when not negative (" 4"; "-2" keeps its sign in the blank's place).
+std::string PlainGraphNumber(double value);
+std::string BlankedGraphNumber(double value);
+
+// Reset and the polar start: compass orientation (north at the top, clockwise), manual angle
+// grid every 45 degrees with ticks every `tick_step` degrees, the form's compass labels, and,
+// when points can be missing, the -999 marks with gaps.
+void StartCompassPolarGraph(const GraphForm& form, PolarGraph& g, double tick_step, bool missing_points);
+
+// Font size class 0, the size factor, "Verdana" titles, "Arial" subtitle, subtitle not bold.
+void SetStandardGraphFonts(GraphModel& g, double size_factor);
+
+// Export setting 200, the size in pixels, the bare file name, then the write command.
+void WriteGraphPicture(GraphModel& g, int width, int height, const std::string& file);
+
+}  // namespace velantis

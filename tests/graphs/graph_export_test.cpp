@@ -1,0 +1,49 @@
+// The common graph steps: compass labels, numbers in graph texts, the export.
+
+#include <gtest/gtest.h>
+
+#include "graphs/graph_export.h"
+#include "graphs/plot/graph_model.h"
+#include "support/png_pixels.h"
+#include "support/temp_folder.h"
+
+namespace velantis {
+namespace {
+
+TEST(GraphExport, CompassLabelsInTheirIndexOrder) {
+  EXPECT_EQ(CompassLabelTexts(false),
+            (std::array<std::string, 8>{" N ", " NW", " W ", " SW", " S ", " SE", " E ", " NE"}));
+  EXPECT_EQ(CompassLabelTexts(true),
+            (std::array<std::string, 8>{" Β ", " ΒΔ", " Δ ", " ΝΔ", " Ν ", " ΝΑ", " Α ", " ΒΑ"}));
+}
+
+TEST(GraphExport, NumbersInGraphTexts) {
+  const struct {
+    double value;
+    const char* plain;
+    const char* blanked;
+  } cases[] = {{40, "40", " 40"}, {16.5, "16.5", " 16.5"}, {4, "4", " 4"}, {-2, "-2", "-2"}, {0.4, "0.4", " 0.4"},
+               {1.0 / 3.0, "0.3333333", " 0.3333333"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlainGraphNumber(c.value), c.plain);
+    EXPECT_EQ(BlankedGraphNumber(c.value), c.blanked);
+  }
+}
+
+TEST(GraphExport, WritesTheNamedPictureOfTheGivenSize) {
+  testing::TempFolder dir;
+  XyGraph g;
+  g.picture_folder = dir.path();
+  SetStandardGraphFonts(g, 1.2);
+  WriteGraphPicture(g, 1100, 500, "SigDirVsU1.png");
+  EXPECT_EQ(g.export_setting, 200);
+  EXPECT_EQ(g.title_font, "Verdana");
+  EXPECT_FALSE(g.subtitle_bold);
+  const auto png = testing::PngPixels::Read(dir / "SigDirVsU1.png");
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(png->width(), 1100);
+  EXPECT_EQ(png->height(), 500);
+}
+
+}  // namespace
+}  // namespace velantis
