@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "graphs/graphsa_graphs.h"
 #include "host/model/application.h"
 #include "host/model/host_error.h"
 #include "host/model/range.h"
@@ -248,7 +249,7 @@ const OutputSequenceSteps& DefaultOutputSequenceSteps() {
         {"ReadPowerCurve", [](Application& app, RunState& s) { ReadPowerCurve(app, s); }},
     };
     d.open_viewer = {"OpenTimeSeriesViewer", nullptr};
-    d.insert_shear_pictures = {"InsertShearPictures", nullptr};
+    d.insert_shear_pictures = {"InsertShearPictures", InsertShearPictures};
     d.time_series_check_sheet = {"BuildTimeSeriesCheckSheet", nullptr};
     return d;
   }();
