@@ -245,3 +245,30 @@ TEST(CorrelationFiles, SpeedUpAndDailyCorrelationTexts) {
 
 }  // namespace
 }  // namespace velantis::engine::correlation::testing
+
+namespace velantis::engine::correlation::testing {
+namespace {
+
+TEST(CorrelationFiles, WaspTabAdjustmentScalesTheSpeedFactorByTheLongTermRatio) {
+  CorrelationBench bench;
+  const int32_t start = Packed(2021, 2, 1);
+  // Reference: 6 m/s on the first day, 9 m/s on the second; the target only on the first day.
+  bench.WriteBinary("ref.bin", MakeSeries({start, 600, 288, [](size_t i) { return i < 144 ? 6.0f + (i % 3) * 0.1f : 9.0f; }, {}, {}, {}}));
+  bench.WriteBinary("target.bin", MakeSeries({start, 600, 144, [](size_t i) { return 5.0f + (i % 3) * 0.1f; }, {}, {}, {}}));
+  bench.WriteText("site.tab", "Site\r\n  55.0  12.0  50.0\r\n  12  1.00  0.0\r\n  8.3 8.3 8.3\r\n");
+  bench.WriteText("WaspTabAdj.txt", "8,\"site.tab\"\r\n");
+  bench.waspTab = true;
+  CorrCall call = bench.Run();
+  ASSERT_EQ(call.code, 0);
+  const auto lines = velantis::testing::ReadTextLines(bench / "site_adjusted.tab");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "Site");
+  const auto third = velantis::testing::FreeFormatNumbers(lines[2]);
+  ASSERT_EQ(third.size(), 3u);
+  EXPECT_EQ(third[0], 12);
+  EXPECT_NEAR(third[1], 7.55 / 6.1, 1e-4);  // all reference data over the concurrent ones
+  EXPECT_EQ(lines[3], "  8.3 8.3 8.3");
+}
+
+}  // namespace
+}  // namespace velantis::engine::correlation::testing
