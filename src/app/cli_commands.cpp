@@ -63,8 +63,31 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
                                  "Calculate SUPER Correlations", &Connect::MenuItem2b));
   commands.push_back(MenuCommand(app, "clear", "Clear the result sheets (menu: Clear Data)",
                                  "Clear Data", &Connect::MenuItem3));
-  commands.push_back(MenuCommand(app, "import", "Import settings into the workbook (menu: Import...)",
-                                 "Import", &Connect::MenuItem4));
+  {
+    struct ImportArgs {
+      std::string workbook, from;
+      bool input = true, belvanne = true, powercurve = false;
+    };
+    auto args = std::make_shared<ImportArgs>();
+    CLI::App* sub = app.add_subcommand("import", "Import settings into the workbook (menu: Import...)");
+    sub->add_option("workbook", args->workbook, "The Velantis workbook (.xlsx) that receives the settings")
+        ->required();
+    sub->add_option("--from", args->from, "The Velantis workbook (.xlsx, .xlsm or .xls) to import from");
+    sub->add_flag("--input,!--no-input", args->input, "Import the Input sheet (default: yes)");
+    sub->add_flag("--belvanne,!--no-belvanne", args->belvanne, "Import the Belvanne sheet (default: yes)");
+    sub->add_flag("--powercurve,!--no-powercurve", args->powercurve, "Import the PowerCurve sheet (default: no)");
+    commands.push_back({sub, [args](const GlobalCliOptions& g) {
+                          CliSession session(UiOptions(g));
+                          session.ConnectAddin();
+                          if (!session.OpenWorkbook(args->workbook)) return kExitStopped;
+                          std::vector<std::string>& a = session.connect().command_arguments;
+                          if (!args->from.empty()) a.push_back("from:" + args->from);
+                          a.push_back(std::string("input:") + (args->input ? "1" : "0"));
+                          a.push_back(std::string("belvanne:") + (args->belvanne ? "1" : "0"));
+                          a.push_back(std::string("powercurve:") + (args->powercurve ? "1" : "0"));
+                          return session.ClickAndFinish(session.connect().MenuItem4, "Import");
+                        }});
+  }
   commands.push_back(DefineOptionsCommand(app));
 
   {
@@ -96,11 +119,23 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
   }
 
   {
+    struct ConvertArgs {
+      std::string excel, ascii;
+      bool american = false;
+    };
+    auto args = std::make_shared<ConvertArgs>();
     CLI::App* sub = app.add_subcommand(
         "convert", "Convert D.V. data files (menu: Convert D.V. data files...)");
-    commands.push_back({sub, [](const GlobalCliOptions& g) {
+    sub->add_option("--excel", args->excel, "The logger workbook (.xls or .xlsx) to convert");
+    sub->add_option("--ascii", args->ascii, "The ASCII data file to write (default: the workbook's name, .txt)");
+    sub->add_flag("--american", args->american, "Write dates as mm/dd/yy (default: dd/mm/yy)");
+    commands.push_back({sub, [args](const GlobalCliOptions& g) {
                           CliSession session(UiOptions(g));
                           session.ConnectAddin();
+                          std::vector<std::string>& a = session.connect().command_arguments;
+                          if (!args->excel.empty()) a.push_back("excel:" + args->excel);
+                          if (!args->ascii.empty()) a.push_back("ascii:" + args->ascii);
+                          if (args->american) a.push_back("american");
                           CommandBarControl* item = session.connect().MenuItem5;
                           if (item == nullptr || !item->visible) {
                             return session.Fail(

@@ -1,0 +1,91 @@
+#include "import/import_workbook_source.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "host/model/host_error.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "host/vb_number.h"
+#include "host/xlsx/xls_reader.h"
+#include "host/xlsx/xlsx_reader.h"
+
+namespace velantis {
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+bool IsZipPackage(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char magic[2] = {0, 0};
+  in.read(magic, 2);
+  return in.gcount() == 2 && magic[0] == 'P' && magic[1] == 'K';
+}
+
+std::unique_ptr<Workbook> FromXls(const std::string& path) {
+  const XlsWorkbook xls = ReadXlsWorkbook(path);
+  auto wb = std::make_unique<Workbook>();
+  CellStyle dateStyle;
+  dateStyle.number_format = "dd/mm/yyyy";
+  for (const XlsSheet& sheet : xls.sheets) {
+    Worksheet& ws = wb->AddWorksheet(sheet.name, wb->SheetCount() > 0
+                                                     ? SheetPosition::After(wb->SheetAt(wb->SheetCount()))
+                                                     : SheetPosition{});
+    for (std::size_t r = 0; r < sheet.cells.size(); ++r) {
+      for (std::size_t c = 0; c < sheet.cells[r].size(); ++c) {
+        const CellValue& v = sheet.cells[r][c];
+        if (v.IsEmpty()) continue;
+        ws.SetValue(int(r) + 1, int(c) + 1, v);
+        if (sheet.dates.count({int(r), int(c)}) != 0) ws.SetStyle(int(r) + 1, int(c) + 1, dateStyle);
+      }
+    }
+  }
+  if (wb->SheetCount() > 0) wb->Activate(wb->SheetAt(1));
+  wb->set_path(path);
+  return wb;
+}
+
+}  // namespace
+
+std::unique_ptr<Workbook> OpenWorkbookReadOnly(const std::string& path) {
+  std::unique_ptr<Workbook> wb = IsZipPackage(path) ? LoadWorkbookXlsx(path) : FromXls(path);
+  wb->set_path(path);
+  wb->saved = true;
+  return wb;
+}
+
+std::string FileNameOfPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool CellContains(const CellValue& value, const std::string& keyword) {
+  if (value.IsEmpty()) return false;
+  return Lower(value.AsText()).find(Lower(keyword)) != std::string::npos;
+}
+
+bool IsDateCell(const Worksheet& sheet, int row, int col) {
+  return sheet.Value(row, col).IsNumber() && IsDateFormat(sheet.Style(row, col).number_format);
+}
+
+bool IsNumericCell(const Worksheet& sheet, int row, int col) {
+  const CellValue v = sheet.Value(row, col);
+  if (v.IsNumber()) return !IsDateFormat(sheet.Style(row, col).number_format);
+  if (v.IsText()) return IsNumericText(TrimmedText(v));
+  return false;
+}
+
+std::string TrimmedText(const CellValue& value) {
+  std::string t = value.AsText();
+  const std::size_t first = t.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  const std::size_t last = t.find_last_not_of(' ');
+  return t.substr(first, last - first + 1);
+}
+
+}  // namespace velantis

@@ -1,0 +1,244 @@
+#include "import/logger_converter.h"
+
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <system_error>
+
+#include "host/model/application.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "host/ui.h"
+#include "import/import_workbook_source.h"
+
+namespace velantis {
+
+namespace {
+
+constexpr std::size_t kZone = 14;
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+    text.replace(pos, from.size(), to);
+  }
+  return text;
+}
+
+// A text that the spreadsheet would take for a date or a time: day, month and year parts with
+// "/", "-" or "." between them, or hours and minutes with ":".
+bool LooksLikeDate(const std::string& text) {
+  static const std::regex kDate(R"(^\s*\d{1,4}[/.-]\d{1,2}([/.-]\d{1,4})?(\s+\d{1,2}:\d{2}(:\d{2})?)?\s*$)");
+  static const std::regex kTime(R"(^\s*\d{1,2}:\d{2}(:\d{2})?(\s*[AaPp][Mm])?\s*$)");
+  return std::regex_match(text, kDate) || std::regex_match(text, kTime);
+}
+
+// A number written by the spreadsheet language's Print: a blank in the place of the sign of a
+// number that is not negative, the digits with the decimal separator, one blank after them.
+std::string PrintNumber(double v, const std::string& decimalSeparator) {
+  std::string digits = NumberToText(std::fabs(v));
+  if (decimalSeparator != ".") digits = ReplaceAll(digits, ".", decimalSeparator);
+  return (v < 0 ? "-" : " ") + digits + " ";
+}
+
+enum class CellProblem { None, Date, NotANumber };
+
+CellProblem CheckCell(const Worksheet& ws, int row, int col) {
+  const CellValue v = ws.Value(row, col);
+  if (v.IsEmpty()) return CellProblem::None;
+  if (IsDateCell(ws, row, col)) return CellProblem::Date;
+  if (v.IsNumber()) return CellProblem::None;
+  if (v.IsText()) {
+    if (IsNumericCell(ws, row, col)) return CellProblem::None;
+    if (LooksLikeDate(v.Text())) return CellProblem::Date;
+  }
+  return CellProblem::NotANumber;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+  std::error_code ec1, ec2;
+  const auto pa = std::filesystem::weakly_canonical(a, ec1);
+  const auto pb = std::filesystem::weakly_canonical(b, ec2);
+  return !ec1 && !ec2 && pa == pb;
+}
+
+}  // namespace
+
+std::optional<std::string> ConvertLoggerTime(const std::string& t) {
+  switch (t.size()) {
+    case 1:
+      return "00:0" + t;
+    case 2:
+      return "00:" + t;
+    case 3:
+      return "0" + t.substr(0, 1) + ":" + t.substr(1, 2);
+    case 4:
+      return t.substr(0, 2) + ":" + t.substr(2, 2);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> ConvertLoggerDate(const std::string& t, bool european) {
+  if (t.size() == 5) {
+    return european ? t.substr(1, 2) + "/0" + t.substr(0, 1) + "/" + t.substr(3, 2)
+                    : "0" + t.substr(0, 1) + "/" + t.substr(1, 2) + "/" + t.substr(3, 2);
+  }
+  if (t.size() == 6) {
+    return european ? t.substr(2, 2) + "/" + t.substr(0, 2) + "/" + t.substr(4, 2)
+                    : t.substr(0, 2) + "/" + t.substr(2, 2) + "/" + t.substr(4, 2);
+  }
+  return std::nullopt;
+}
+
+void AppendPrintZoneField(std::string& line, const std::string& field, bool first) {
+  if (!first) EndPrintZoneLine(line);
+  line += field;
+}
+
+void EndPrintZoneLine(std::string& line) {
+  const std::size_t next = (line.size() / kZone + 1) * kZone;
+  line.append(next - line.size(), ' ');
+}
+
+void KorvaneForm::Load() {
+  loaded_ = true;
+  Option1 = true;
+  Label1 =
+      "This is used to convert Dravik excel data files to one ASCII file, which can be used as an input file in "
+      "the Velantis program.\r\n\r\nThe expected form of each sheet in the Excel files is: 1 header row and 7 data "
+      "colums, of which the 6th is the time and the 7th the date.\r\n\r\nAll the sheets will be written to the "
+      "ASCII file. No sort takes place since this is done automatically in Velantis.";
+}
+
+void KorvaneForm::Browse_Click() {
+  const auto chosen =
+      app_.ui().ChooseFile("Select the Excel file", Text1, {"Excel files (*.xls)|*.xls", "All Files (*.*)|*.*"}, false);
+  Text1 = chosen.value_or("");
+  Text2 = ReplaceAll(Text1, ".xls", ".txt");
+}
+
+bool KorvaneForm::OKButton_Click() {
+  Ui& ui = app_.ui();
+  const std::string ascii = Text2;
+  if (TrimmedText(CellValue(ascii)).empty()) {
+    ui.Message("You must give a name for the ASCII file.", "Velantis", MsgIcon::Critical);
+    return false;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(ascii, ec)) {
+    const MsgAnswer answer = ui.Message("The file " + ascii + " exists\r\n\r\nOverwrite it ?",
+                                        "Velantis: Overwrite file ?", MsgIcon::Exclamation, MsgButtons::YesNo, 2);
+    if (answer != MsgAnswer::Yes) return false;
+  }
+  const std::string workbook = Text1;
+  if (TrimmedText(CellValue(workbook)).empty()) {
+    ui.Message("You didn't select a file !", "Velantis", MsgIcon::Exclamation);
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(workbook, ec)) {
+    ui.Message("There is an error in the Excel file name !", "Velantis", MsgIcon::Critical);
+    return false;
+  }
+  return StartConverting();
+}
+
+bool KorvaneForm::StartConverting() {
+  Ui& ui = app_.ui();
+  const std::string workbookPath = Text1;
+  const std::string asciiPath = Text2;
+  const bool european = Option1;
+  // Writing the text file over the workbook would destroy the workbook before it is read.
+  if (SamePath(workbookPath, asciiPath)) {
+    ui.Message("The ASCII file cannot be the Excel file itself:\r\n" + asciiPath, "Velantis", MsgIcon::Critical);
+    return false;
+  }
+
+  // The workbook: one of that file name already open in the host, else the file, read only.
+  Workbook* wb = app_.FindWorkbook(FileNameOfPath(workbookPath));
+  if (wb != nullptr) {
+    app_.ActivateWorkbook(*wb);
+  } else {
+    try {
+      wb = &app_.AdoptWorkbook(OpenWorkbookReadOnly(workbookPath));
+    } catch (const std::exception& e) {
+      ui.Message("The Excel file " + workbookPath + " could not be opened:\r\n" + e.what(), "Velantis",
+                 MsgIcon::Critical);
+      return false;
+    }
+  }
+
+  // The lines go to a temporary file beside the ASCII file, which takes its name at the end.
+  const std::filesystem::path target(asciiPath);
+  std::filesystem::path part = target;
+  part += ".part";
+  std::ofstream out(part, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    ui.Message("The ASCII file " + asciiPath + " could not be created.", "Velantis", MsgIcon::Critical);
+    return false;
+  }
+
+  const std::string separator = app_.international.decimal_separator.empty() ? "." : app_.international.decimal_separator;
+  ConvertCancelled = false;
+  records_written_ = 0;
+  for (Worksheet* ws : wb->Worksheets()) {
+    if (ConvertCancelled) break;
+    if (ws->Value(1, 1).IsEmpty()) continue;
+    for (int row = 2; !ws->Value(row, 1).IsEmpty(); ++row) {
+      if (progress) progress("Converting Sheet: " + ws->name() + " Row: " + std::to_string(row - 1));
+      if (ConvertCancelled) break;
+      std::string line;
+      bool valid = true;
+      for (int col = 1; col <= 7 && valid; ++col) {
+        const CellProblem problem = CheckCell(*ws, row, col);
+        if (problem != CellProblem::None) {
+          ui.Message(problem == CellProblem::Date ? "Invalid Value in cell ! (date)"
+                                                  : "Invalid Value in cell ! (not a number)",
+                     "Velantis", MsgIcon::None, MsgButtons::Ok);
+          wb->Activate(*ws);
+          ws->active_cell = {row, col};
+          ws->selection = {{row, col}, {row, col}};
+          valid = false;
+          break;
+        }
+        const CellValue v = ws->Value(row, col);
+        std::string field;
+        if (v.IsNumber() || v.IsText()) {
+          std::optional<std::string> converted;
+          const std::string t = v.IsNumber() ? NumberToText(v.Number()) : v.Text();
+          if (col == 6) converted = ConvertLoggerTime(t);
+          if (col == 7) converted = ConvertLoggerDate(t, european);
+          if (converted) {
+            field = *converted;
+          } else {
+            field = v.IsNumber() ? PrintNumber(v.Number(), separator) : v.Text();
+          }
+        }
+        AppendPrintZoneField(line, field, col == 1);
+      }
+      // A record with an invalid cell is left out whole: half a record would run into the
+      // next one's line.
+      if (!valid) continue;
+      EndPrintZoneLine(line);
+      out << line << "\r\n";
+      ++records_written_;
+    }
+  }
+  out.close();
+  std::error_code ec;
+  if (!out) {
+    std::filesystem::remove(part, ec);
+    ui.Message("The ASCII file " + asciiPath + " could not be written.", "Velantis", MsgIcon::Critical);
+    return false;
+  }
+  std::filesystem::rename(part, target, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    ui.Message("The ASCII file " + asciiPath + " could not be written.", "Velantis", MsgIcon::Critical);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace velantis

@@ -1,0 +1,303 @@
+#include "import/settings_import.h"
+
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "host/model/application.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "host/ui.h"
+#include "import/import_workbook_source.h"
+#include "run/input_power_curve.h"
+#include "run/run_state.h"
+
+namespace velantis {
+
+namespace {
+
+constexpr int kLastImportRow = 2003;      // the data-file table A3:R2003
+constexpr int kLastCalibrationRow = 305;  // the calibration table W3:AV305
+
+// Columns by number.
+constexpr int A = 1, D = 4, E = 5, I = 9, J = 10, R = 18, S = 19, U = 21, W = 23, AB = 28, AD = 30,
+              AE = 31, AV = 48, AW = 49, AZ = 52, BB = 54, BC = 55, BG = 59, BH = 60, BP = 68, IV = 256;
+
+const std::string kClosingMessage =
+    "Import Successful!\r\n\r\n**ATTENTION**\r\n\r\nRe-run Velantis to update the results,\r\n"
+    "since ONLY the input settings were imported,\r\nNOT the results.";
+
+// Writes a value the way a value copy does: an empty source empties the target cell.
+void CopyValue(const Worksheet& source, int sr, int sc, Worksheet& target, int tr, int tc) {
+  const CellValue v = source.Value(sr, sc);
+  if (v.IsEmpty() && target.FindCell(tr, tc) == nullptr) return;
+  target.SetValue(tr, tc, v);
+}
+
+void CopyBlock(const Worksheet& source, int r1, int c1, int r2, int c2, Worksheet& target, int tr, int tc) {
+  for (int r = r1; r <= r2; ++r) {
+    for (int c = c1; c <= c2; ++c) CopyValue(source, r, c, target, tr + (r - r1), tc + (c - c1));
+  }
+}
+
+void ClearBlock(Worksheet& ws, int r1, int c1, int r2, int c2) { ws.GetRange(r1, c1, r2, c2).ClearContents(); }
+
+// The first column of `row` from `first` to `last` whose cell contains every keyword; 0 when none.
+int FindColumn(const Worksheet& ws, int row, int first, int last, const std::vector<std::string>& keywords) {
+  for (int c = first; c <= last; ++c) {
+    const CellValue v = ws.Value(row, c);
+    bool all = true;
+    for (const std::string& k : keywords) all = all && CellContains(v, k);
+    if (all) return c;
+  }
+  return 0;
+}
+
+// Rows 3, 4, ... of the source's data-file table, up to the first empty cell in column A.
+int LastDataRow(const Worksheet& source) {
+  int r = 3;
+  while (!TrimmedText(source.Value(r, A)).empty()) ++r;
+  return r - 1;
+}
+
+void CopyDataFileTable(const Worksheet& source, Worksheet& target, int lastRow) {
+  ClearBlock(target, 3, A, kLastImportRow, R);
+  static const std::array<const char*, 14> kKeywords = {"Temp", "Solar", "Gust", "Pressure", "Humid",
+                                                       "Incli", "Power", "RPM", "Signal A", "Signal B",
+                                                       "Signal C", "Time", "Date", "Lines"};
+  std::array<int, 14> from{};
+  for (std::size_t i = 0; i < kKeywords.size(); ++i) from[i] = FindColumn(source, 2, E, BC, {kKeywords[i]});
+  for (int r = 3; r <= lastRow; ++r) {
+    for (int c = A; c <= D; ++c) CopyValue(source, r, c, target, r, c);
+    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+      if (from[i] > 0) CopyValue(source, r, from[i], target, r, E + static_cast<int>(i));
+    }
+  }
+}
+
+void CopyCalibrationTable(const Worksheet& source, Worksheet& target, int lastRow) {
+  ClearBlock(target, 3, W, kLastCalibrationRow, AV);
+  static const std::vector<std::vector<std::string>> kKeywords = {
+      {"Speed MULT"},       {"Speed OFF"},          {"Dir", "MULT"},       {"Dir", "OFFSET"},
+      {"Temperature MULT"}, {"ture OFFSET"},        {"Radiation MULT"},    {"Sol. Rad. OFFSET"},
+      {"Pressure MULT"},    {"Pressure OFFSET"},    {"Humidity MULT"},     {"Humidity OFFSET"},
+      {"Inclination MULT"}, {"Inclination OFFSET"}, {"Power MULT"},        {"Power OFFSET"},
+      {"RPM MULT"},         {"RPM OFFSET"},         {"Signal A MULT"},     {"Signal A OFFSET"},
+      {"Signal B MULT"},    {"Signal B OFFSET"},    {"Signal C MULT"},     {"Signal C OFFSET"},
+      {"Time MULT"},        {"Time OFFSET"}};
+  std::vector<int> from;
+  for (const auto& k : kKeywords) from.push_back(FindColumn(source, 2, J, BH, k));
+  for (int r = 3; r <= lastRow; ++r) {
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      if (from[i] > 0) CopyValue(source, r, from[i], target, r, W + static_cast<int>(i));
+    }
+  }
+}
+
+void CopyConstants(const Worksheet& source, Worksheet& target) {
+  ClearBlock(target, 3, U, 38, U);
+  struct Constant {
+    int row;
+    std::vector<std::string> labels;
+    const char* whenBlank;
+  };
+  static const std::vector<Constant> kConstants = {
+      {3, {"Title1", "Location - title"}, nullptr},
+      {4, {"Title2", "Coordinates"}, nullptr},
+      {6, {"Start"}, nullptr},
+      {7, {"End"}, nullptr},
+      {9, {"Minutes"}, nullptr},
+      {10, {"calm"}, nullptr},
+      {14, {"Ground"}, nullptr},
+      {15, {"Sea"}, nullptr},
+      {18, {"wind speed"}, nullptr},
+      {19, {"bin width"}, nullptr},
+      {22, {"coef"}, nullptr},
+      {25, {"low"}, "4"},
+      {26, {"high"}, "16"},
+      {29, {"Umean"}, nullptr},
+      {30, {"max"}, nullptr},
+      {31, {"bits"}, nullptr},
+      {34, {"Correlation"}, nullptr},
+      {37, {"file name"}, nullptr},
+  };
+  for (const Constant& k : kConstants) {
+    int found = 0;
+    for (int c = I; c <= BG && found == 0; ++c) {
+      for (const std::string& label : k.labels) {
+        if (CellContains(source.Value(k.row, c), label)) found = c;
+      }
+    }
+    if (found == 0) continue;
+    CopyValue(source, k.row, found + 1, target, k.row, U);
+    if (k.whenBlank != nullptr && TrimmedText(target.Value(k.row, U)).empty()) {
+      target.SetValue(k.row, U, CellValue(std::stod(k.whenBlank)));
+    }
+  }
+}
+
+void CopySectorCount(const Worksheet& source, Worksheet& target) {
+  for (int c = S; c < AW; ++c) {
+    if (IsNumericCell(source, 11, c)) {
+      CopyValue(source, 11, c, target, 11, U);
+      return;
+    }
+  }
+  for (int c = R; c <= BP; ++c) {
+    if (IsNumericCell(source, 2, c)) {
+      const double v = source.Value(2, c).AsNumber().value_or(0);
+      target.SetValue(11, U, CellValue(v == 1 ? 8 : v == 2 ? 12 : 16));
+      return;
+    }
+  }
+}
+
+void CopyOptionAW6(const Worksheet& source, Worksheet& target) {
+  for (int c = R; c <= BP; ++c) {
+    if (!IsNumericCell(source, 6, c)) continue;
+    const double v = source.Value(6, c).AsNumber().value_or(0);
+    if (v == 1 || v == 2) {
+      CopyValue(source, 6, c, target, 6, AW);
+      return;
+    }
+  }
+}
+
+void SheetMissingInTarget(Application& app, const std::string& name) {
+  app.ui().Message("The " + name + " Sheet was NOT found in the active workbook !\r\n\r\nIt was not imported.",
+                   "Velantis", MsgIcon::Information);
+}
+
+}  // namespace
+
+void CopyInputSettings(Workbook& source, Workbook& target) {
+  const Worksheet& from = source.GetWorksheet("Input");
+  Worksheet& to = target.GetWorksheet("Input");
+  const int lastRow = LastDataRow(from);
+  CopyDataFileTable(from, to, lastRow);
+  CopyCalibrationTable(from, to, lastRow);
+  CopyConstants(from, to);
+  if (CellContains(from.Value(1, AD), "ensity")) {
+    CopyBlock(from, 3, AE, 17, AE, to, 3, AZ);
+    CopyValue(from, 11, AB, to, 11, AW);
+  }
+  if (CellContains(from.Value(1, BB), "Advanced")) CopyBlock(from, 1, BB, 66, BC, to, 1, BB);
+  CopySectorCount(from, to);
+  CopyOptionAW6(from, to);
+}
+
+void CopyBelvanneSettings(Application& app, Workbook& source, Workbook& target) {
+  Worksheet* to = target.FindWorksheet("Belvanne");
+  const Worksheet* from = source.FindWorksheet("Belvanne");
+  if (from == nullptr) {
+    app.ui().Message("The Belvanne Sheet was NOT found !", "Velantis", MsgIcon::Information);
+    return;
+  }
+  if (to == nullptr) {
+    SheetMissingInTarget(app, "Belvanne");
+    return;
+  }
+  CopyBlock(*from, 1, A, 18, A, *to, 1, A);
+}
+
+void CopyPowerCurves(Application& app, Workbook& source, Workbook& target) {
+  Worksheet* to = target.FindWorksheet("PowerCurve");
+  const Worksheet* from = source.FindWorksheet("PowerCurve");
+  if (from == nullptr) {
+    app.ui().Message("The PowerCurve Sheet was NOT found !", "Velantis", MsgIcon::Information);
+    return;
+  }
+  if (to == nullptr) {
+    SheetMissingInTarget(app, "PowerCurve");
+    return;
+  }
+  auto lower = [](const CellValue& v) { return CellContains(v, "control"); };
+  const bool older = lower(from->Value(3, 1)) || lower(from->Value(3, 3));
+  if (!older) {
+    CopyBlock(*from, 1, A, 105, IV, *to, 1, A);
+    return;
+  }
+  CopyBlock(*from, 1, A, 2, IV, *to, 1, A);
+  CopyBlock(*from, 3, A, 103, IV, *to, 4, A);
+  for (int k = 1; k <= 128; ++k) {
+    to->SetValue(3, 2 * k - 1, "diameter(m):");
+    to->SetValue(3, 2 * k, CellValue());
+    const CellValue code = from->Value(104, 2 * k - 1);
+    if (!code.IsNumber() && !IsNumericCell(*from, 104, 2 * k - 1)) continue;
+    const double v = code.AsNumber().value_or(0);
+    if (v == 1) to->SetValue(4, 2 * k, "stall");
+    if (v == 2) to->SetValue(4, 2 * k, "pitch");
+  }
+}
+
+bool ImportInputSettings(Application& app, const std::string& path, const ImportChoice& choice) {
+  Workbook* target = app.ActiveWorkbook();
+  if (target == nullptr) {
+    app.ui().Message("No workbook is active to import the settings into.", "Velantis", MsgIcon::Critical);
+    return false;
+  }
+  std::unique_ptr<Workbook> source;
+  try {
+    source = OpenWorkbookReadOnly(path);
+  } catch (const std::exception& e) {
+    app.ui().Message("The file \"" + path + "\" could not be opened:\r\n" + e.what(), "Velantis", MsgIcon::Critical);
+    return false;
+  }
+  if (source->FindWorksheet("Input") == nullptr) {
+    app.ui().Message("The INPUT Sheet was NOT found !\r\n\r\nMost probably, this Excel file was not created with the "
+                     "Velantis !",
+                     "Velantis", MsgIcon::Information);
+    return false;
+  }
+  app.SetStatusBar("Importing the settings of " + FileNameOfPath(path) + "...");
+  if (choice.input) {
+    if (target->FindWorksheet("Input") != nullptr) {
+      CopyInputSettings(*source, *target);
+    } else {
+      SheetMissingInTarget(app, "Input");
+    }
+  }
+  if (choice.belvanne) CopyBelvanneSettings(app, *source, *target);
+  if (choice.powerCurve) CopyPowerCurves(app, *source, *target);
+  source.reset();  // closed without saving
+  app.ActivateWorkbook(*target);
+  target->saved = false;
+  RunState state;
+  ReadPowerCurve(app, state);
+  app.ResetStatusBar();
+  app.ui().Message(kClosingMessage, "Velantis", MsgIcon::Information);
+  return true;
+}
+
+void ImportForm::Load() {
+  loaded_ = true;
+  Label1 = "Imports the input settings from other Velantis files\r\n(including older versions)\r\n\r\nChoose what to import:";
+  checks = ImportChoice{};
+}
+
+void ImportForm::Browse_Click() {
+  const auto chosen = app_.ui().ChooseFile(
+      "Select a Velantis file (Excel file)", Text1,
+      {"Excel 2007-2019 files (*.xlsm)|*.xlsm", "Excel 2000-2003 files (*.xls)|*.xls", "All Files (*.*)|*.*"}, false);
+  Text1 = chosen.value_or("");
+}
+
+bool ImportForm::OKButton_Click() {
+  if (TrimmedText(CellValue(Text1)).empty()) {
+    app_.ui().Message("You didn't select a file !", "Velantis", MsgIcon::Exclamation);
+    return false;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(Text1, ec)) {
+    app_.ui().Message("There is an error in the file name !", "Velantis", MsgIcon::Critical);
+    return false;
+  }
+  const std::string path = Text1;
+  if (!ImportInputSettings(app_, path, checks)) return false;
+  loaded_ = false;
+  return true;
+}
+
+}  // namespace velantis
