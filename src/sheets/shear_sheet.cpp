@@ -16,6 +16,8 @@
 namespace velantis {
 namespace {
 
+constexpr double kShearColumnWidth = 5.1;
+
 SpeedCountStats ReadSectorLine(const std::string& line) {
   SpeedCountStats s;
   s.count = RoundHalfEvenToInt(FixedNumber(line, 9, 16));
@@ -85,7 +87,10 @@ void BuildShearSheet(Application& app, RunState& state) {
   const std::filesystem::path uhub = WorkingFile(state, "Uhub_d.txt");
   ShearContext c(app, sheet, state, ReadHubProfile(uhub, state.SectorCount, state.MaxLevels));
   EraseAfterReading(state, uhub);
-  sheet.standard_width = 5.1;
+  // Every column the tables can reach (64 sectors) gets its width explicitly, so that the width
+  // is kept in the saved file; the sheet's standard width covers the rest.
+  sheet.standard_width = kShearColumnWidth;
+  for (int col = 1; col <= kShearMaxSectors + 8; ++col) sheet.SetColumnWidth(col, kShearColumnWidth);
 
   c.firstShearBin = ShearFirstBin(state);
   WriteWindSpeedStatisticsTable(c);

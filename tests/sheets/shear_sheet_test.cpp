@@ -94,6 +94,8 @@ TEST(ShearSheet, FrameTablePositionsAndFilesWithAndWithoutSdv) {
     EXPECT_EQ(run.wb->ActiveSheet(), &sheet);
     EXPECT_FALSE(sheet.gridlines);
     EXPECT_DOUBLE_EQ(sheet.standard_width, 5.1);
+    EXPECT_DOUBLE_EQ(sheet.ColumnWidth(1), 5.1);
+    EXPECT_DOUBLE_EQ(sheet.ColumnWidth(72), 5.1);
     EXPECT_TRUE(run.IsEmptyCell(5, 5));  // a new sheet
     EXPECT_EQ(run.Text(10, 11), "Wind Speed Statistics");
     EXPECT_EQ(run.Text(30, 3), "Wind Shear exp. coef. α");
