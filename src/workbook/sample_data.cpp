@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <numbers>
+#include <string_view>
+#include <vector>
 
 namespace velantis {
 
@@ -193,6 +195,36 @@ std::string GenerateSecondSite(const SampleDataOptions& o) {
     line += '\n';
     out += line;
   });
+  return out;
+}
+
+std::string GenerateMastSeries(const SampleDataOptions& o) {
+  const std::string mast = GenerateMastYear(o);
+  std::string out = "Date       Time        U80      D78     SD80      G80\n";
+  out.reserve(mast.size() / 2);
+  size_t pos = mast.find('\n');  // after the header line
+  while (pos != std::string::npos && pos + 1 < mast.size()) {
+    const size_t start = pos + 1;
+    pos = mast.find('\n', start);
+    const std::string_view line(mast.data() + start, (pos == std::string::npos ? mast.size() : pos) - start);
+    // Fields 1 date, 2 time, 5 U80, 13 D78, 8 SD80, 11 G80 (blank-separated).
+    std::vector<std::string_view> fields;
+    size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && line[i] == ' ') ++i;
+      const size_t b = i;
+      while (i < line.size() && line[i] != ' ') ++i;
+      if (i > b) fields.push_back(line.substr(b, i - b));
+    }
+    if (fields.size() < 13) continue;
+    out.append(fields[0]).append(" ").append(fields[1]);
+    for (int k : {4, 12, 7, 10}) {
+      out += ' ';
+      for (size_t pad = fields[static_cast<size_t>(k)].size(); pad < 8; ++pad) out += ' ';
+      out.append(fields[static_cast<size_t>(k)]);
+    }
+    out += '\n';
+  }
   return out;
 }
 

@@ -60,6 +60,12 @@ struct SampleSiteLayout {
 std::string GenerateMastYear(const SampleDataOptions& options = {});
 std::string GenerateSecondSite(const SampleDataOptions& options = {});
 
+// The met mast as a correlation series text (the form belvanne reads besides the Run's binary
+// series file): one header line, then date, time, speed at 80 m, direction at 78 m, speed SDV and
+// gust at 80 m of every line of GenerateMastYear. With GenerateSecondSite it makes a reference and
+// target pair for Calculate Correlations without a Run.
+std::string GenerateMastSeries(const SampleDataOptions& options = {});
+
 // Writes both files; returns false when a file cannot be written.
 bool WriteSampleData(const std::filesystem::path& mastFile, const std::filesystem::path& siteFile,
                      const SampleDataOptions& options = {});

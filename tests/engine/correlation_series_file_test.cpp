@@ -110,3 +110,34 @@ TEST(CorrelationSeriesFile, TheRunWritesTheReferenceInstrumentsWhenAsked) {
 
 }  // namespace
 }  // namespace velantis::engine::correlation::testing
+
+namespace velantis::engine::correlation::testing {
+namespace {
+
+TEST(CorrelationSeriesFile, TheSampleMastAndSecondSiteCorrelate) {
+  CorrelationBench bench;
+  bench.WriteText("mast-series.txt", velantis::GenerateMastSeries());
+  bench.WriteText("site.txt", velantis::GenerateSecondSite());
+  bench.reference = "mast-series.txt";
+  bench.target = "site.txt";
+  bench.sectors = 16;
+  bench.calm = 4;
+  bench.form = 2;
+  bench.averagingHours = 1;
+  CorrCall call = bench.Run();
+  ASSERT_EQ(call.code, 0);
+  EXPECT_EQ(call.S(124), static_cast<float>(363 * 144));  // the mast misses two days
+  EXPECT_EQ(call.S(126), 0.0f);
+  EXPECT_GT(call.Result(2, 0, 0, 0), 0.95f);
+  // The second site: 12 % slower than the mast at 60 m, turned 15 degrees.
+  EXPECT_NEAR(call.Result(3, 0, 0, 0), 0.84, 0.03);
+  const int main = static_cast<int>(call.S(127));
+  ASSERT_GE(main, 1);
+  const double turn = std::fmod(call.Result(1, 1, 0, main) - call.Result(0, 1, 0, main) + 540.0, 360.0) - 180.0;
+  EXPECT_NEAR(turn, 15.0, 2.0);
+  EXPECT_EQ(call.S(139), 0.0f);
+  EXPECT_EQ(call.S(140), 0.0f);
+}
+
+}  // namespace
+}  // namespace velantis::engine::correlation::testing
