@@ -1,0 +1,99 @@
+// "ws4.png": the mean shear exponent per sector over the bins wholly inside the speed range.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphs/graphsa_graphs.h"
+#include "support/graphsa_run_fixture.h"
+#include "support/png_pixels.h"
+
+namespace velantis {
+namespace {
+
+using testing::GraphsaRun;
+using testing::PngPixels;
+
+void Cell(RunState& s, int sector, int bin, float alpha, int count) {
+  s.SectorBinStats(sector, bin, 1) = alpha;
+  s.SectorBinCounts(sector, bin) = count;
+}
+
+struct ShearRun : GraphsaRun {
+  ShearRun() {
+    AllocateShearArrays(4);
+    run.Settings[377] = 6;
+    run.Settings[378] = 16;
+  }
+};
+
+TEST(GraphsaShearVsDir, CountWeightedMeanOfTheBinsInsideTheRange) {
+  ShearRun t;
+  // Sector 1: bins 6-7 (lower edge on the limit) and 15-16 (upper edge on the limit) count; 5-6
+  // and 16-17 lie partly outside.
+  Cell(t.run, 1, 7, 0.10f, 4);
+  Cell(t.run, 1, 16, 0.40f, 2);
+  Cell(t.run, 1, 6, 5.0f, 100);
+  Cell(t.run, 1, 17, 5.0f, 100);
+  for (int s = 2; s <= 4; ++s) Cell(t.run, s, 10, 0.1f * s, 6);
+  PE_ShearVsDir(t.form());
+
+  const PolarGraph& g = t.form().Pepso1;
+  ASSERT_EQ(g.Points(), 5);
+  EXPECT_NEAR(g.Y(0, 0), 0.2, 1e-6);  // (0.1 x 4 + 0.4 x 2) / 6
+  EXPECT_FLOAT_EQ(g.X(0, 0), 0);
+  EXPECT_FLOAT_EQ(g.X(0, 1), 90);
+  EXPECT_FLOAT_EQ(g.X(0, 3), 270);
+  EXPECT_FLOAT_EQ(g.Y(0, 4), g.Y(0, 0));
+  EXPECT_TRUE(g.annotations_shown);
+  EXPECT_EQ(g.plotting_style, kPlotLine);
+  EXPECT_EQ(g.Colour(0), ColourFromArgb(255, 0, 128, 128));
+  EXPECT_EQ(g.y_scale.mode, kScaleFixedBoth);
+  EXPECT_LT(g.y_scale.minimum, 0.2);
+  EXPECT_GE(g.y_scale.maximum - g.y_scale.minimum, 0.3 - 1e-9);
+  EXPECT_EQ(g.subtitle, " 6m/s < U < 16m/s");
+  EXPECT_EQ(g.title, "Wind shear vs Direction");
+  const auto png = PngPixels::Read(t.dir / "ws4.png");
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width(), 760);
+  EXPECT_EQ(png->height(), 500);
+}
+
+TEST(GraphsaShearVsDir, ASectorBelowTheMinimumDataTurnsTheCurveIntoRedPoints) {
+  ShearRun t;
+  for (int s = 1; s <= 4; ++s) Cell(t.run, s, 10, 0.2f, 6);
+  Cell(t.run, 3, 10, 0.2f, 5);  // one record short of one hour of 10-minute data
+  PE_ShearVsDir(t.form());
+  const PolarGraph& g = t.form().Pepso1;
+  EXPECT_FLOAT_EQ(g.X(0, 2), -999);
+  EXPECT_FLOAT_EQ(g.Y(0, 2), -999);
+  EXPECT_FALSE(g.annotations_shown);
+  EXPECT_EQ(g.plotting_style, kPlotPoints);
+  EXPECT_EQ(g.Colour(0), ColourFromArgb(255, 255, 0, 0));
+}
+
+TEST(GraphsaShearVsDir, NoSectorWithDataGivesTheFixedScale) {
+  ShearRun t;
+  t.run.GreekResults = true;
+  PE_ShearVsDir(t.form());
+  const PolarGraph& g = t.form().Pepso1;
+  EXPECT_DOUBLE_EQ(g.y_scale.minimum, -1);
+  EXPECT_DOUBLE_EQ(g.y_scale.maximum, 1);
+  EXPECT_DOUBLE_EQ(g.y_scale.grid_step, 0.5);
+  EXPECT_EQ(g.title, "Μεταβολή του εκθέτη α με την διεύθυνση");
+  EXPECT_TRUE(t.Exists("ws4.png"));
+}
+
+TEST(GraphsaShearVsDir, ANegativeLargestExponentRaisesTheMaximum) {
+  ShearRun t;
+  for (int s = 1; s <= 4; ++s) Cell(t.run, s, 10, -0.3f - 0.1f * s, 6);
+  PE_ShearVsDir(t.form());
+  const PolarGraph& g = t.form().Pepso1;
+  // The automatic maximum lies below 0: its rounded tenth plus 0.05.
+  const double tenths = (g.y_scale.maximum - 0.05) * 10;
+  EXPECT_NEAR(tenths, std::round(tenths), 1e-6);
+  EXPECT_LT(g.y_scale.maximum, 0);
+}
+
+}  // namespace
+}  // namespace velantis
