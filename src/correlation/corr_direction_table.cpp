@@ -82,7 +82,8 @@ void WritePerDirectionTable(Worksheet& sheet, const CorrelationRun& run) {
     sheet.Cells(row, 7).SetFontColour(ref_red ? light_red : Colour::Auto());
     sheet.Cells(row, 8).SetFontColour(target_red ? light_red : Colour::Auto());
     red = red || ref_red || target_red;
-    sheet.SetValue(row, 12, DirectionDifference(ref_dir, target_dir));
+    // A difference of two no-value marks would read as a real 0; such a row leaves L empty.
+    if (!IsNoValue(ref_dir) && !IsNoValue(target_dir)) sheet.SetValue(row, 12, DirectionDifference(ref_dir, target_dir));
   }
   if (red) {
     sheet.SetValue(55 + n, 11,

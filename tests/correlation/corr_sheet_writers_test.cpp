@@ -97,6 +97,7 @@ TEST_F(WriterTest, PerDirectionTableRowsDifferencesAndQuarterColours) {
   a.Result(kMeanTarget, kQtyDirection, 0, 2) = 350;
   a.Result(kCount, kQtyDirection, 0, 3) = kNoValue;
   a.QuarterFlags[std::size_t(4 + 64)] = 1;  // sector 5, target site
+  a.Result(kMeanRef, kQtyDirection, 0, 6) = kNoValue;  // a count but no mean direction
   WritePerDirectionTable(belvanne(), run);
   Worksheet& ws = belvanne();
   EXPECT_EQ(Text(53, 3), "Correlation results per direction ( U > .5 m/s for both sites)");
@@ -107,6 +108,8 @@ TEST_F(WriterTest, PerDirectionTableRowsDifferencesAndQuarterColours) {
   EXPECT_EQ(ws.Value(55, 12), CellValue(20.0f));
   EXPECT_EQ(ws.Value(56, 12), CellValue(-20.0f));
   EXPECT_TRUE(ws.Value(57, 6).IsEmpty()) << "a sector without data shows name and limits only";
+  EXPECT_EQ(ws.Value(60, 7), CellValue(kNoValue));
+  EXPECT_TRUE(ws.Value(60, 12).IsEmpty()) << "no difference of a no-value mark";
   EXPECT_EQ(Text(57, 3), " E ");
   EXPECT_EQ(FontColour(ws, 59, 8), Colour::FromIndex(22));
   EXPECT_TRUE(FontColour(ws, 59, 7).IsAutomatic());
