@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "graphs/graphsa_graphs.h"
+#include "graphs/picture_placing.h"
+#include "graphs/time_series_viewer.h"
 #include "host/model/application.h"
 #include "host/model/host_error.h"
 #include "host/model/range.h"
@@ -93,25 +95,6 @@ const SignalPair kSignalPairs[] = {
     {&RunState::ControlBPosition, 13, 75, "CtrlBhourG", &RunState::ControlBIsUmin},
     {&RunState::ControlCPosition, 14, 77, "CtrlChourG", nullptr},
 };
-// Places a picture of the working folder on a worksheet at a cell, at its own size; nothing
-// when the file is not there (the graph was not drawn).
-bool InsertPicture(Application& app, RunState& s, const std::string& sheet, const std::string& file,
-                   int row, int col) {
-  const std::filesystem::path path = std::filesystem::path(s.TempDir) / file;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  Worksheet* ws = FindRunSheet(app, s, sheet);
-  if (ws == nullptr) return false;
-  try {
-    ws->DeleteShape(file);
-    ws->AddPicture(path.string(), row, col);
-  } catch (const HostError&) {
-    return false;  // a file that is no picture leaves its place empty
-  }
-  if (s.EraseIntermediateFlag) std::filesystem::remove(path, ec);
-  return true;
-}
-
 void PlaceRunPictures(Application& app, RunState& s, const OutputStep& shear_pictures) {
   Workbook& wb = RunWorkbook(app, s);
   // Shapes left by older runs.
@@ -125,8 +108,8 @@ void PlaceRunPictures(Application& app, RunState& s, const OutputStep& shear_pic
     for (int k = 1; k <= 12; ++k) ti->DeleteShape("ti_vs_u" + std::to_string(k) + ".png");
   }
   if (s.SdvPosition > 0) {
-    InsertPicture(app, s, "TI", "ref_ti_in_bins.png", 1, 1);
-    InsertPicture(app, s, "TI", "ref_4ti_in_bins.png", 1, 5);
+    PlacePicture(app, s, "TI", "ref_ti_in_bins.png", 1, 1);
+    PlacePicture(app, s, "TI", "ref_4ti_in_bins.png", 1, 5);
   }
   RunStep(app, s, shear_pictures);
   if (s.InclinationPosition > 0) {
@@ -136,7 +119,7 @@ void PlaceRunPictures(Application& app, RunState& s, const OutputStep& shear_pic
     const Locale loc = OutputLocale(app, s.GreekResults);
     s.PictureRow = 2;
     for (int k = 1; k <= sensors; ++k) {
-      InsertPicture(app, s, "InclhourG", "InclVsDir" + std::to_string(k) + ".png", s.PictureRow, 1);
+      PlacePicture(app, s, "InclhourG", "InclVsDir" + std::to_string(k) + ".png", s.PictureRow, 1);
       if (sensors > 1 && incl != nullptr) {
         const std::string h = SingleText(s.Heights.at(std::size_t(s.ReferenceInstrument[kWindSpeed])), loc);
         const int row = s.PictureRow + 13;
@@ -153,10 +136,10 @@ void PlaceRunPictures(Application& app, RunState& s, const OutputStep& shear_pic
     }
     if (s.DeveloperMode && sensors >= 1) {
       s.PictureRow = 2;
-      InsertPicture(app, s, "InclhourG", "ref_flowangle_in_bins.png", 2, 8);
+      PlacePicture(app, s, "InclhourG", "ref_flowangle_in_bins.png", 2, 8);
       if (sensors >= 2) {
         s.PictureRow = 25;
-        InsertPicture(app, s, "InclhourG", "flowangles_in_bins.png", 25, 8);
+        PlacePicture(app, s, "InclhourG", "flowangles_in_bins.png", 25, 8);
       }
     }
   }
@@ -248,9 +231,9 @@ const OutputSequenceSteps& DefaultOutputSequenceSteps() {
         {"SetupInputDropDowns", [](Application& app, RunState&) { SetupInputDropDowns(app); }},
         {"ReadPowerCurve", [](Application& app, RunState& s) { ReadPowerCurve(app, s); }},
     };
-    d.open_viewer = {"OpenTimeSeriesViewer", nullptr};
+    d.open_viewer = {"OpenTimeSeriesViewer", OpenTimeSeriesViewer};
     d.insert_shear_pictures = {"InsertShearPictures", InsertShearPictures};
-    d.time_series_check_sheet = {"BuildTimeSeriesCheckSheet", nullptr};
+    d.time_series_check_sheet = {"BuildTimeSeriesCheckSheet", BuildTimeSeriesCheckSheet};
     return d;
   }();
   return steps;

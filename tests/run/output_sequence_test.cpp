@@ -188,6 +188,9 @@ struct RecordedSteps {
     record(steps.sheet_builders);
     record(steps.late_builders);
     record(steps.refresh);
+    for (OutputStep* step : {&steps.open_viewer, &steps.insert_shear_pictures, &steps.time_series_check_sheet}) {
+      if (step->call) step->call = [this, name = step->name](Application&, RunState&) { calls.push_back(name); };
+    }
     steps.polar_tables.call = [this](Application&, RunState&) { calls.push_back("BuildPolarChartTables"); };
     steps.write_signal_means = [this](Application&, RunState&, int position, int quantity, int column) {
       calls.push_back("WriteHourlySignalMeans " + std::to_string(position) + " " + std::to_string(quantity) +
@@ -253,9 +256,10 @@ TEST_F(OutputSteps, SequenceRunsTheStepsInOrderSaysWhatItSkipsAndHandsTheHostBac
                        "WriteHourlySignalMeans 0 13 75", "BuildHourlySignalCharts 13 CtrlBhourG",
                        "WriteHourlySignalMeans 0 14 77", "BuildHourlySignalCharts 14 CtrlChourG",
                        "DeleteTempSheets"}));
+  // The refresh hands the host back; then the viewer opens and the check pictures are placed.
   EXPECT_EQ(std::vector<std::string>(calls.end() - 4, calls.end()),
-            (std::vector<std::string>{"BuildYearlyHistory", "SetDistributionChartRanges", "SetupInputDropDowns",
-                                      "ReadPowerCurve"}));
+            (std::vector<std::string>{"ReadPowerCurve", "OpenTimeSeriesViewer", "InsertShearPictures",
+                                      "BuildTimeSeriesCheckSheet"}));
 
   const std::vector<std::string>& st = f.ui.statuses();
   auto index_of = [&](const std::string& text) {
@@ -279,9 +283,16 @@ TEST_F(OutputSteps, SequenceRunsTheStepsInOrderSaysWhatItSkipsAndHandsTheHostBac
 
   // Builders this version lacks are said in the status bar and in the run log.
   const std::string log = f.ReadFile("VelantisRun.log");
-  for (const char* name : {"BuildShearSheet", "BuildAnnexKSheet", "OpenTimeSeriesViewer", "InsertShearPictures",
-                           "BuildTimeSeriesCheckSheet"}) {
-    const std::string line = std::string(name) + ": not available in this version, skipped";
+  const OutputSequenceSteps& d = DefaultOutputSequenceSteps();
+  std::vector<std::string> lacking;
+  for (const OutputStep& step : d.late_builders) {
+    if (!step.call) lacking.push_back(step.name);
+  }
+  for (const OutputStep* step : {&d.open_viewer, &d.insert_shear_pictures, &d.time_series_check_sheet}) {
+    if (!step->call) lacking.push_back(step->name);
+  }
+  for (const std::string& name : lacking) {
+    const std::string line = name + ": not available in this version, skipped";
     EXPECT_THAT(log, HasSubstr(line + "\n"));
     EXPECT_TRUE(f.ui.StatusShown(line)) << name;
   }
