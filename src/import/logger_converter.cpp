@@ -1,5 +1,6 @@
 #include "import/logger_converter.h"
 
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -34,10 +35,17 @@ bool LooksLikeDate(const std::string& text) {
   return std::regex_match(text, kDate) || std::regex_match(text, kTime);
 }
 
+// The shortest plain decimal digits that read back as the value (no exponent: 100000, 0.5).
+std::string PlainDigits(double v) {
+  char buf[400];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return result.ec == std::errc() ? std::string(buf, result.ptr) : NumberToText(v);
+}
+
 // A number written by the spreadsheet language's Print: a blank in the place of the sign of a
 // number that is not negative, the digits with the decimal separator, one blank after them.
 std::string PrintNumber(double v, const std::string& decimalSeparator) {
-  std::string digits = NumberToText(std::fabs(v));
+  std::string digits = PlainDigits(std::fabs(v));
   if (decimalSeparator != ".") digits = ReplaceAll(digits, ".", decimalSeparator);
   return (v < 0 ? "-" : " ") + digits + " ";
 }
@@ -206,7 +214,7 @@ bool KorvaneForm::StartConverting() {
         std::string field;
         if (v.IsNumber() || v.IsText()) {
           std::optional<std::string> converted;
-          const std::string t = v.IsNumber() ? NumberToText(v.Number()) : v.Text();
+          const std::string t = v.IsNumber() ? PlainDigits(v.Number()) : v.Text();
           if (col == 6) converted = ConvertLoggerTime(t);
           if (col == 7) converted = ConvertLoggerDate(t, european);
           if (converted) {

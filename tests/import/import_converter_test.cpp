@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/model/application.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "host/xlsx/xls_reader.h"
+#include "import/logger_converter.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+
+namespace velantis {
+namespace {
+
+using testing::ScriptedUi;
+using testing::TempFolder;
+
+std::string Zone(const std::string& field) { return field + std::string(14 - field.size() % 14, ' '); }
+
+std::string Line(std::initializer_list<std::string> fields) {
+  std::string line;
+  for (const std::string& f : fields) line += Zone(f);
+  return line + "\r\n";
+}
+
+TEST(LoggerConverter, TimesAndDates) {
+  struct Time {
+    const char* in;
+    const char* out;
+  };
+  for (const Time& t : {Time{"0", "00:00"}, Time{"5", "00:05"}, Time{"45", "00:45"}, Time{"930", "09:30"},
+                        Time{"1430", "14:30"}}) {
+    EXPECT_EQ(ConvertLoggerTime(t.in).value_or("?"), t.out) << t.in;
+  }
+  EXPECT_FALSE(ConvertLoggerTime("14305"));
+  EXPECT_FALSE(ConvertLoggerTime(""));
+  EXPECT_EQ(ConvertLoggerDate("10508", true).value_or("?"), "05/01/08");
+  EXPECT_EQ(ConvertLoggerDate("10508", false).value_or("?"), "01/05/08");
+  EXPECT_EQ(ConvertLoggerDate("123108", true).value_or("?"), "31/12/08");
+  EXPECT_EQ(ConvertLoggerDate("123108", false).value_or("?"), "12/31/08");
+  EXPECT_FALSE(ConvertLoggerDate("1231", true));
+  EXPECT_FALSE(ConvertLoggerDate("1231081", false));
+}
+
+TEST(LoggerConverter, PrintZonesOfFourteen) {
+  std::string line;
+  AppendPrintZoneField(line, std::string(13, 'a'), true);
+  AppendPrintZoneField(line, std::string(14, 'b'), false);  // 14 characters push the next zone on
+  AppendPrintZoneField(line, "c", false);
+  EndPrintZoneLine(line);
+  EXPECT_EQ(line, std::string(13, 'a') + " " + std::string(14, 'b') + std::string(14, ' ') + "c" +
+                      std::string(13, ' '));
+}
+
+class ConverterTest : public ::testing::Test {
+ protected:
+  // Three sheets: "First" with four records (one with a text cell, one with a date), "Empty"
+  // without a header but with rows below, "Third" with two records.
+  std::string MakeWorkbook(const std::string& name) {
+    Workbook wb;
+    Worksheet& first = wb.AddWorksheet("First");
+    first.SetValues(1, 1, {{"No", "U", "D", "T", "X", "Time", "Date"},
+                           {1, 2.5, -3, CellValue(), "7.25", 930, 10508},
+                           {2, 3, 4, 5, 6, 1430, 123108},
+                           {3, "n/a", 1, 1, 1, 5, 10508},
+                           {4, 1, 1, 1, 1, 5, 10508}});
+    CellStyle date;
+    date.number_format = "dd/mm/yyyy";
+    first.SetStyle(5, 3, date);
+    Worksheet& empty = wb.AddWorksheet("Empty", SheetPosition::After(first));
+    empty.SetValues(2, 1, {{9, 9, 9, 9, 9, 9, 9}});
+    Worksheet& third = wb.AddWorksheet("Third", SheetPosition::After(empty));
+    third.SetValues(1, 1, {{"h"}, {5, 1, 1, 1, 1, 45, 70108}, {6, 1, 1, 1, 1, 100000, 1234567}, {CellValue()},
+                           {7, 1, 1, 1, 1, 1, 1}});
+    const std::string path = (folder / name).string();
+    wb.SaveAs(path);
+    return path;
+  }
+
+  KorvaneForm Form(const std::string& workbook, const std::string& ascii) {
+    KorvaneForm form(app);
+    form.Load();
+    form.Text1 = workbook;
+    form.Text2 = ascii;
+    return form;
+  }
+
+  TempFolder folder;
+  ScriptedUi ui;
+  Application app{ui};
+};
+
+TEST_F(ConverterTest, AllSheetsInPrintZonesWithInvalidRecordsLeftOut) {
+  const std::string path = MakeWorkbook("logger.xlsx");
+  KorvaneForm form = Form(path, (folder / "logger.txt").string());
+  ui.ExpectMessage("Velantis", "Invalid Value in cell ! (not a number)");
+  ui.ExpectMessage("Velantis", "Invalid Value in cell ! (date)");
+  std::vector<std::string> progress;
+  form.progress = [&](const std::string& text) { progress.push_back(text); };
+  ASSERT_TRUE(form.OKButton_Click());
+  EXPECT_EQ(TempFolder::ReadFile(folder / "logger.txt"),
+            Line({" 1 ", " 2.5 ", "-3 ", "", "7.25", "09:30", "05/01/08"}) +
+                Line({" 2 ", " 3 ", " 4 ", " 5 ", " 6 ", "14:30", "31/12/08"}) +
+                Line({" 5 ", " 1 ", " 1 ", " 1 ", " 1 ", "00:45", "01/07/08"}) +
+                Line({" 6 ", " 1 ", " 1 ", " 1 ", " 1 ", " 100000 ", " 1234567 "}));
+  EXPECT_EQ(form.records_written(), 4);
+  ASSERT_EQ(progress.size(), 6u);
+  EXPECT_EQ(progress[0], "Converting Sheet: First Row: 1");
+  EXPECT_EQ(progress[5], "Converting Sheet: Third Row: 2");
+  // The offending cell of the date is the active cell of its sheet, now in front.
+  Workbook* wb = app.FindWorkbook("logger.xlsx");
+  ASSERT_NE(wb, nullptr);
+  EXPECT_EQ(wb->ActiveSheet()->name(), "First");
+  EXPECT_EQ(wb->GetWorksheet("First").active_cell, (CellRef{5, 3}));
+  EXPECT_FALSE(std::filesystem::exists(folder / "logger.txt.part"));
+}
+
+TEST_F(ConverterTest, AmericanDatesAndCancelInTheThirdSheet) {
+  const std::string path = MakeWorkbook("logger.xlsx");
+  KorvaneForm form = Form(path, (folder / "out.txt").string());
+  form.Option1 = false;
+  ui.ExpectMessage("Velantis", "Invalid Value in cell ! (not a number)");
+  ui.ExpectMessage("Velantis", "Invalid Value in cell ! (date)");
+  form.progress = [&](const std::string& text) {
+    if (text == "Converting Sheet: Third Row: 2") form.ConvertCancelled = true;
+  };
+  ASSERT_TRUE(form.OKButton_Click());
+  EXPECT_EQ(TempFolder::ReadFile(folder / "out.txt"),
+            Line({" 1 ", " 2.5 ", "-3 ", "", "7.25", "09:30", "01/05/08"}) +
+                Line({" 2 ", " 3 ", " 4 ", " 5 ", " 6 ", "14:30", "12/31/08"}) +
+                Line({" 5 ", " 1 ", " 1 ", " 1 ", " 1 ", "00:45", "07/01/08"}));
+}
+
+TEST_F(ConverterTest, ChecksBeforeConverting) {
+  const std::string path = MakeWorkbook("logger.xlsx");
+  folder.WriteFile("exists.txt", "keep me");
+  struct Case {
+    std::string workbook, ascii, title, message;
+    MsgAnswer answer;
+  };
+  const Case cases[] = {
+      {path, "  ", "Velantis", "You must give a name for the ASCII file.", MsgAnswer::Ok},
+      {path, (folder / "exists.txt").string(), "Velantis: Overwrite file ?",
+       "The file " + (folder / "exists.txt").string() + " exists\r\n\r\nOverwrite it ?", MsgAnswer::No},
+      {" ", (folder / "a.txt").string(), "Velantis", "You didn't select a file !", MsgAnswer::Ok},
+      {(folder / "none.xls").string(), (folder / "a.txt").string(), "Velantis",
+       "There is an error in the Excel file name !", MsgAnswer::Ok},
+  };
+  for (const Case& c : cases) {
+    KorvaneForm form = Form(c.workbook, c.ascii);
+    ui.ExpectMessage(c.title, c.message, c.answer);
+    EXPECT_FALSE(form.OKButton_Click()) << c.message;
+    ui.VerifyAllShown();
+  }
+  EXPECT_EQ(TempFolder::ReadFile(folder / "exists.txt"), "keep me");
+  EXPECT_FALSE(std::filesystem::exists(folder / "a.txt"));
+  // The workbook itself as the ASCII file: refused after the overwrite question, the workbook kept.
+  KorvaneForm self = Form(path, path);
+  ui.ExpectMessage("Velantis: Overwrite file ?", "The file " + path + " exists\r\n\r\nOverwrite it ?",
+                   MsgAnswer::Yes);
+  ui.ExpectMessage("Velantis", "The ASCII file cannot be the Excel file itself:\r\n" + path);
+  EXPECT_FALSE(self.OKButton_Click());
+  EXPECT_TRUE(std::filesystem::file_size(path) > 1000);
+}
+
+TEST_F(ConverterTest, BrowseProposesTheTextFileAndAnOpenWorkbookIsUsed) {
+  KorvaneForm form(app);
+  form.Load();
+  ui.ExpectFile("Select the Excel file", std::string("/data/site.xls"));
+  form.Browse_Click();
+  EXPECT_EQ(form.Text2, "/data/site.txt");
+  ui.ExpectFile("Select the Excel file", std::string("/data/SITE.XLS"));
+  form.Browse_Click();
+  EXPECT_EQ(form.Text2, "/data/SITE.XLS");
+
+  // A workbook of the same file name already open is converted, not the file at the path.
+  const std::string path = MakeWorkbook("logger.xlsx");
+  Workbook& open = app.AddWorkbook();
+  open.set_path("/elsewhere/logger.xlsx");
+  open.AddWorksheet("Only").SetValues(1, 1, {{"h"}, {8, 1, 1, 1, 1, 1, 1}});
+  KorvaneForm again = Form(path, (folder / "open.txt").string());
+  ASSERT_TRUE(again.OKButton_Click());
+  EXPECT_EQ(TempFolder::ReadFile(folder / "open.txt"), Line({" 8 ", " 1 ", " 1 ", " 1 ", " 1 ", "00:01", " 1 "}));
+}
+
+TEST_F(ConverterTest, LegacyWorkbookDatesAreRefused) {
+  const std::string path = std::string(VELANTIS_SOURCE_DIR) + "/tests/data/host_logger_small.xls";
+  const XlsWorkbook xls = ReadXlsWorkbook(path);
+  const XlsSheet* logger = xls.Find("LOGGER");
+  ASSERT_NE(logger, nullptr);
+  int records = 0;
+  while (!logger->Value(records + 1, 0).IsEmpty()) ++records;
+  ASSERT_GT(records, 0);
+  for (int i = 0; i < records; ++i) ui.ExpectMessage("Velantis", "Invalid Value in cell ! (date)");
+  KorvaneForm form = Form(path, (folder / "legacy.txt").string());
+  ASSERT_TRUE(form.OKButton_Click());
+  EXPECT_EQ(form.records_written(), 0);
+  EXPECT_EQ(TempFolder::ReadFile(folder / "legacy.txt"), "");
+}
+
+}  // namespace
+}  // namespace velantis
