@@ -56,14 +56,15 @@ std::vector<CorrPeriod> ComputeDailyPeriods(const CorrRun& run, int maxLag, int3
   }
 
   // The best shift of each period.
-  const auto score = [&](int32_t shift, const std::vector<CorrPair>& pairs) {
-    std::vector<PairSums> sums(count);
-    for (const CorrPair& p : pairs) {
-      const int64_t k = FloorDiv(run.ref.time[p.ref], length) - first;
-      if (k < 0 || k >= static_cast<int64_t>(count)) continue;
-      const float a = run.ref.speed[p.ref], b = run.target.speed[p.target];
+  std::vector<PairSums> sums;
+  const auto score = [&](int32_t shift) {
+    sums.assign(count, PairSums{});
+    ForEachMatch(run.ref, run.target, shift, tolerance, [&](size_t i, size_t j) {
+      const int64_t k = FloorDiv(run.ref.time[i], length) - first;
+      if (k < 0 || k >= static_cast<int64_t>(count)) return;
+      const float a = run.ref.speed[i], b = run.target.speed[j];
       if (aboveCalm(a, b)) sums[static_cast<size_t>(k)].Add(a, b);
-    }
+    });
     for (size_t k = 0; k < count; ++k) {
       const double r = CorrelationOf(sums[k]);
       if (!std::isnan(r) && (std::isnan(periods[k].bestR) || r > periods[k].bestR)) {
@@ -76,10 +77,10 @@ std::vector<CorrPeriod> ComputeDailyPeriods(const CorrRun& run, int maxLag, int3
     for (int k = 0; k <= 2 * maxLag; ++k) {
       const int lag = k == 0 ? 0 : (k % 2 == 1 ? -(k + 1) / 2 : k / 2);
       const int32_t shift = run.shiftSeconds + lag * run.commonStepSeconds;
-      score(shift, MatchRecords(run.ref, run.target, shift, tolerance));
+      score(shift);
     }
   } else {
-    score(run.shiftSeconds, run.pairs);
+    score(run.shiftSeconds);
   }
 
   const double expected = static_cast<double>(length) / run.commonStepSeconds;

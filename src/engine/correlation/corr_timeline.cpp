@@ -91,17 +91,9 @@ CorrSeries AverageSeries(const CorrSeries& s, int32_t blockSeconds, int32_t step
 
 std::vector<CorrPair> MatchRecords(const CorrSeries& ref, const CorrSeries& target, int32_t shift, int32_t tolerance) {
   std::vector<CorrPair> pairs;
-  size_t j = 0;
-  const size_t nt = target.size();
-  for (size_t i = 0; i < ref.size(); ++i) {
-    const int64_t t = ref.time[i];
-    while (j < nt && static_cast<int64_t>(target.time[j]) - shift < t - tolerance) ++j;
-    if (j >= nt) break;
-    if (static_cast<int64_t>(target.time[j]) - shift <= t + tolerance) {
-      pairs.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j)});
-      ++j;
-    }
-  }
+  ForEachMatch(ref, target, shift, tolerance, [&](size_t i, size_t j) {
+    pairs.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j)});
+  });
   return pairs;
 }
 
@@ -141,17 +133,16 @@ int32_t FindTimeShift(const CorrSeries& ref, const CorrSeries& target, int32_t s
   for (int k = 0; k <= 2 * maxLag; ++k) {
     const int lag = k == 0 ? 0 : (k % 2 == 1 ? -(k + 1) / 2 : k / 2);
     const int32_t shift = lag * stepSeconds;
-    const std::vector<CorrPair> pairs = MatchRecords(ref, target, shift, tolerance);
     double score = NAN;
     if (segmentSeconds > 0) {
       segments.assign(1, Sums{});
-      for (const CorrPair& p : pairs) {
-        const float a = ref.speed[p.ref], b = target.speed[p.target];
-        if (!Valid(a) || !Valid(b)) continue;
-        const size_t seg = static_cast<size_t>((static_cast<int64_t>(ref.time[p.ref]) - ref.time[0]) / segmentSeconds);
+      ForEachMatch(ref, target, shift, tolerance, [&](size_t i, size_t j) {
+        const float a = ref.speed[i], b = target.speed[j];
+        if (!Valid(a) || !Valid(b)) return;
+        const size_t seg = static_cast<size_t>((static_cast<int64_t>(ref.time[i]) - ref.time[0]) / segmentSeconds);
         if (seg >= segments.size()) segments.resize(seg + 1);
         segments[seg].Add(a, b);
-      }
+      });
       double sum = 0;
       int used = 0;
       for (const Sums& s : segments) {
@@ -160,7 +151,12 @@ int32_t FindTimeShift(const CorrSeries& ref, const CorrSeries& target, int32_t s
       }
       if (used > 0) score = sum / used;
     } else {
-      score = SpeedCorrelation(ref, target, pairs);
+      Sums all;
+      ForEachMatch(ref, target, shift, tolerance, [&](size_t i, size_t j) {
+        const float a = ref.speed[i], b = target.speed[j];
+        if (Valid(a) && Valid(b)) all.Add(a, b);
+      });
+      score = all.R();
     }
     if (!std::isnan(score) && score > bestScore) {
       bestScore = score;

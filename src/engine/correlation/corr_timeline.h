@@ -24,6 +24,22 @@ VELANTIS_ENGINE_INTERNAL OrderFault CheckOrder(const std::vector<int32_t>& time,
 // direction the vector mean, gust the largest gust; the block's time is its start.
 VELANTIS_ENGINE_INTERNAL CorrSeries AverageSeries(const CorrSeries& s, int32_t blockSeconds, int32_t stepSeconds);
 
+// Calls visit(i, j) for every concurrent pair (see MatchRecords) without storing them.
+template <typename Visit>
+void ForEachMatch(const CorrSeries& ref, const CorrSeries& target, int32_t shift, int32_t tolerance, Visit&& visit) {
+  size_t j = 0;
+  const size_t nt = target.size();
+  for (size_t i = 0; i < ref.size(); ++i) {
+    const int64_t t = ref.time[i];
+    while (j < nt && static_cast<int64_t>(target.time[j]) - shift < t - tolerance) ++j;
+    if (j >= nt) break;
+    if (static_cast<int64_t>(target.time[j]) - shift <= t + tolerance) {
+      visit(i, j);
+      ++j;
+    }
+  }
+}
+
 // Concurrent records: target record j matches reference record i when
 // |target.time[j] - shift - ref.time[i]| <= tolerance (each record used once).
 VELANTIS_ENGINE_INTERNAL std::vector<CorrPair> MatchRecords(const CorrSeries& ref, const CorrSeries& target,
