@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "graphs/graphsa_diurnal_shear.h"
+
 #include "graphs/graph_methods.h"
 #include "graphs/graphsa_graphs.h"
 #include "graphs/graphsa_support.h"
@@ -28,13 +30,6 @@ namespace {
 constexpr const char* kSettingName = "DWSconstants";
 constexpr const char* kDefaultSetting = "0710best";
 
-struct DiurnalSelection {
-  double u1 = 7;
-  double u2 = 10;
-  bool all_sectors = false;
-  int chosen_sector = 0;
-};
-
 [[noreturn]] void BadSetting(const std::string& text, const std::string& why) {
   throw std::runtime_error("The setting " + std::string(kSettingName) + " \"" + text + "\" is not valid: " + why +
                            " (expected for example \"0710best\", \"0812all\" or \"071003\")");
@@ -45,7 +40,9 @@ std::string Mid(const std::string& text, std::size_t from, std::size_t count) {
   return from - 1 < text.size() ? text.substr(from - 1, count) : std::string();
 }
 
-DiurnalSelection ReadSelection(SettingsStore& store, int best_sector) {
+}  // namespace
+
+DiurnalSelection ReadDiurnalSelection(SettingsStore& store, int best_sector) {
   DiurnalSelection sel;
   const std::string text = RegValueText(store.Read(kSettingName));
   if (text.empty()) {
@@ -70,6 +67,8 @@ DiurnalSelection ReadSelection(SettingsStore& store, int best_sector) {
   }
   return sel;
 }
+
+namespace {
 
 // Count-weighted mean shear exponent of hour h over months [m1, m2] and sectors [s1, s2], the
 // speed bins in the range; nothing when the hour holds less than the minimum data.
@@ -151,20 +150,22 @@ std::string MonthLegend(GraphForm& form, int m) {
   return temp != nullptr ? temp->Value(m + 13, 26).AsText() : std::string();
 }
 
-}  // namespace
-
-void PE_Diurnal_Shear_Exp(GraphForm& form, SettingsStore& store) {
-  RunState& s = form.run;
-  const bool gr = s.GreekResults;
-  const DiurnalSelection sel = ReadSelection(store, s.BestEnergySector);
+std::array<bool, kSpeedBins + 1> BinsInRange(const RunState& s, const DiurnalSelection& sel) {
   std::array<bool, kSpeedBins + 1> bins{};
   for (int b = 1; b <= kSpeedBins; ++b) {
     bins[std::size_t(b)] = s.SpeedBinEdges[std::size_t(b)] >= sel.u1 && s.SpeedBinEdges[std::size_t(b) + 1] <= sel.u2;
   }
+  return bins;
+}
+
+}  // namespace
+
+void DrawDiurnalShearAllData(GraphForm& form, const DiurnalSelection& sel) {
+  RunState& s = form.run;
+  const bool gr = s.GreekResults;
+  const auto bins = BinsInRange(s, sel);
   const int sectors = s.SectorCount;
   const std::string u1 = FormatNumber(sel.u1, "#0"), u2 = FormatNumber(sel.u2, "#0");
-
-  // "ws2.png": all months and sectors.
   XyGraph& g = form.Pesgo1;
   g.Reset();
   g.SetPoints(24);
@@ -197,6 +198,15 @@ void PE_Diurnal_Shear_Exp(GraphForm& form, SettingsStore& store) {
   }
   SetShearValueAxis(g);
   ExportPicture(g, 800, 500, "ws2.png");
+}
+
+void DrawDiurnalShearPerMonth(GraphForm& form, const DiurnalSelection& sel) {
+  RunState& s = form.run;
+  const bool gr = s.GreekResults;
+  const auto bins = BinsInRange(s, sel);
+  const int sectors = s.SectorCount;
+  const std::string u1 = FormatNumber(sel.u1, "#0"), u2 = FormatNumber(sel.u2, "#0");
+  XyGraph& g = form.Pesgo1;
 
   // The warning when the chosen sector is not the one of the largest energy share.
   std::string label;
@@ -260,6 +270,12 @@ void PE_Diurnal_Shear_Exp(GraphForm& form, SettingsStore& store) {
   SetHourAxes(g);
   SetShearValueAxis(g);
   ExportPicture(g, 900, 500, "ws3.png");
+}
+
+void PE_Diurnal_Shear_Exp(GraphForm& form, SettingsStore& store) {
+  const DiurnalSelection sel = ReadDiurnalSelection(store, form.run.BestEnergySector);
+  DrawDiurnalShearAllData(form, sel);
+  DrawDiurnalShearPerMonth(form, sel);
 }
 
 void PE_Diurnal_Shear_Exp(GraphForm& form) {
