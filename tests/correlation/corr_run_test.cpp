@@ -218,3 +218,32 @@ TEST_F(CorrelationTest, PeriodsAndFlagsAreTakenFromTheVector) {
 
 }  // namespace
 }  // namespace velantis::testing
+
+namespace velantis::testing {
+namespace {
+
+TEST_F(CorrelationTest, GreekResultsChangeTheSheetTexts) {
+  Script(GoodScript());
+  settings_->Write("CupLidar", int32_t{1});  // Greek results ignore the cup/LIDAR wording
+  ASSERT_TRUE(Calculate(/*greek=*/true));
+  EXPECT_EQ(Text(7, 3), "Αναλυτικά αποτελέσματα. Επιλέξτε διεύθυνση Περιοχής Αναφοράς 1:");
+  EXPECT_EQ(Text(9, 5), "Μέση τιμή Περιοχής Αναφοράς 1 [m/s]");
+  EXPECT_EQ(Text(53, 3), "Αποτελέσματα συσχετίσεων ανά διεύθυνση (U > .5 m/s)");
+  EXPECT_EQ(Text(55, 3), " Β ");
+  EXPECT_EQ(Text(127, 1), "Όλες οι διευθύνσεις μαζί");
+  EXPECT_EQ(Text(201, 3), "Ανεξαρτήτως διεύθυνσης");
+  EXPECT_EQ(Text(1, 7), "Αριθμός ταυτόχρονων μετρήσεων");
+}
+
+TEST_F(CorrelationTest, CupLidarWordingInEnglishResults) {
+  Script(GoodScript());
+  settings_->Write("CupLidar", int32_t{1});
+  ASSERT_TRUE(Calculate());
+  EXPECT_EQ(Text(9, 5), "Cup anemometer [m/s]");
+  EXPECT_EQ(Text(54, 7), "Mast's Mean Direction");
+  EXPECT_EQ(Text(53, 3), "Correlation results per direction ( U > .5 m/s )");
+  EXPECT_EQ(Text(7, 3), "Correlations Table. Select direction of the Reference Site:");
+}
+
+}  // namespace
+}  // namespace velantis::testing
