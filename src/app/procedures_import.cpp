@@ -5,6 +5,7 @@
 // "ascii:PATH", "american") and presses OK / Convert; a missing path is asked for with the
 // form's Browse dialog.
 
+#include <filesystem>
 #include <string>
 
 #include "addin/addin_procedures.h"
@@ -53,12 +54,8 @@ CommandOutcome ShowKorvane(AddinContext& ctx) {
     form.Text1 = *excel;
     form.Text2 = Argument(ctx, "ascii").value_or("");
     if (form.Text2.empty()) {
-      // What Browse proposes for the chosen workbook.
-      std::string proposal = form.Text1;
-      for (std::size_t p = proposal.find(".xls"); p != std::string::npos; p = proposal.find(".xls", p + 4)) {
-        proposal.replace(p, 4, ".txt");
-      }
-      form.Text2 = proposal;
+      // The workbook's name with the extension .txt.
+      form.Text2 = std::filesystem::path(form.Text1).replace_extension(".txt").string();
     }
   } else {
     form.Browse_Click();
