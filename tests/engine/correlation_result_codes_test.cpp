@@ -57,6 +57,7 @@ const CodeCase kCases[] = {
     {"Success", 0, Good},
     {"NoIniFile", 1, [](CorrelationBench& b) { Good(b); b.writeIni = false; }},
     {"NoSpeedBin", 1, [](CorrelationBench& b) { Good(b); b.bins = 0; }},
+    {"BinWidthNotANumber", 1, [](CorrelationBench& b) { Good(b); b.binWidth = NAN; }},
     {"DamagedReference", 2, [](CorrelationBench& b) { Good(b); Truncated(b, "ref.bin"); }},
     {"MissingReference", 2, [](CorrelationBench& b) { Good(b); b.reference = "nowhere.bin"; }},
     {"DamagedTarget", 3, [](CorrelationBench& b) { Good(b); Truncated(b, "target.bin"); }},

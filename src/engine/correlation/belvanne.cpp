@@ -88,17 +88,25 @@ int32_t Correlate(const Arguments& a, std::string& log) {
     }
   }
   // Every setting comes from the vector argument.
+  for (int slot : {1, 2, 3, 4, 6, 7, 9, 12, 13, 14}) {
+    if (!std::isfinite(S[slot])) {
+      log += "Settings(" + std::to_string(slot) + ") is not a number.\n";
+      return kCorrBadIni;
+    }
+  }
   cfg.averagingHours = std::max(0.0f, S[1]);
-  cfg.binCount = static_cast<int>(std::lround(S[2]));
+  cfg.binCount = static_cast<int>(std::clamp(std::lround(S[2]), -1L, 1000L));
   cfg.binWidth = S[3];
-  cfg.sectorCount = static_cast<int>(std::lround(S[4]));
+  cfg.sectorCount = static_cast<int>(std::clamp(std::lround(S[4]), -1L, 1000L));
   cfg.minHours = std::max(0.0f, S[6]);
   cfg.calm = S[7];
-  cfg.regressionForm = static_cast<int>(std::lround(S[9]));
+  cfg.regressionForm = static_cast<int>(std::clamp(std::lround(S[9]), 0L, 4L));
   if (cfg.regressionForm < 1 || cfg.regressionForm > 3) cfg.regressionForm = 2;
   cfg.clockTolerancePercent = std::clamp(S[12], 0.0f, 49.0f);
-  cfg.segmentDays = std::max(0.0f, S[13]);
-  if (!(S[14] > 0)) S[14] = 24;  // the period length actually used
+  cfg.segmentDays = std::clamp(S[13], 0.0f, 1.0e6f);
+  // The period length of belvanne.txt actually used: 24 hours when none is given, at most a year.
+  if (!(S[14] > 0)) S[14] = 24;
+  if (S[14] > 8784) S[14] = 8784;
   cfg.periodHours = S[14];
   cfg.waspTabAdjustment = std::lround(S[16]) == 1;
   S[135] = cfg.averagingHours;
@@ -172,7 +180,7 @@ int32_t Correlate(const Arguments& a, std::string& log) {
 
   // The common time step.
   if (cfg.averagingHours > 0) {
-    const int64_t block = std::llround(cfg.averagingHours * 3600.0);
+    const int64_t block = std::llround(std::min(cfg.averagingHours, 1.0e5f) * 3600.0);
     if (block % run.refStepSeconds != 0 || block % run.targetStepSeconds != 0) return kCorrTimeStepProblem;
     run.commonStepSeconds = static_cast<int32_t>(block);
     run.ref = AverageSeries(r0, run.commonStepSeconds, run.refStepSeconds);

@@ -49,7 +49,7 @@ CellFit FitCell(const PairSums& s, int form) {
 int MinimumCellCount(float minHours, int32_t commonStepSeconds) {
   if (!(minHours > 0)) return 3;
   const double records = static_cast<double>(minHours) * 3600.0 / std::max(1, commonStepSeconds);
-  return std::max(1, static_cast<int>(std::ceil(records - 1e-9)));
+  return std::max(1, static_cast<int>(std::min(1.0e9, std::ceil(records - 1e-9))));
 }
 
 namespace {
