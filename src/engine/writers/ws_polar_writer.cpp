@@ -9,7 +9,8 @@ namespace velantis::engine::writers {
 
 bool HasShearPolarFile(const RunData& run) {
   const RunConfig& c = *run.config;
-  return c.Instruments(kSpeed) >= 2 && c.Present(kDirection) && c.heights.size() >= 2;
+  return c.Instruments(kSpeed) >= 2 && c.Present(kDirection) &&
+         c.heights.size() >= static_cast<size_t>(c.Instruments(kSpeed));
 }
 
 BinaryFile WsPolarFile(const RunData& run) {
