@@ -266,3 +266,30 @@ TEST_F(WriterTest, SelectorListChartsAndSectorColumns) {
 
 }  // namespace
 }  // namespace velantis::testing
+
+namespace velantis::testing {
+namespace {
+
+TEST_F(CorrelationTest, ResultsSurviveSavingAndLoading) {
+  Script(GoodScript());
+  ASSERT_TRUE(Calculate());
+  const std::string file = (folder_ / "saved.xlsx").string();
+  wb_->SaveAs(file);
+  ScriptedUi ui;
+  Application app(ui);
+  Workbook& loaded = app.OpenWorkbook(file);
+  Worksheet& ws = loaded.GetWorksheet("Belvanne");
+  EXPECT_EQ(ws.Value(3, 7), CellValue(875));
+  EXPECT_EQ(ws.Formula(145, 1), "=INDEX(A127:A144,A126)");
+  const Shape* selector = ws.FindShape("DrDnBtSelDirs");
+  ASSERT_NE(selector, nullptr);
+  EXPECT_EQ(selector->drop_down.list_fill_range, "A127:A144");
+  const Chart& two = ws.ChartAt(2)->chart;
+  ASSERT_TRUE(two.series.at(0).trendline.has_value());
+  EXPECT_EQ(two.series.at(0).trendline->intercept, std::optional<double>(0.0)) << "form 2: through the origin";
+  ASSERT_TRUE(two.title.link.has_value());
+  EXPECT_EQ(two.title.link->range, RangeRef::Block(145, 1, 145, 1));
+}
+
+}  // namespace
+}  // namespace velantis::testing
