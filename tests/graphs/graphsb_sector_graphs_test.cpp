@@ -17,6 +17,7 @@ namespace {
 
 using testing::BinaryFieldWriter;
 using testing::GraphsbForm;
+using testing::TempFolder;
 using Names = std::vector<std::string>;
 
 std::string Field(double v) {
@@ -140,6 +141,32 @@ TEST(GraphsbInclination, SeveralSensorsAddThePolarOfAllSensors) {
   EXPECT_EQ(p.y_scale.maximum, 18);  // 12.6 rounds to 13
   EXPECT_EQ(p.title, "Flow inclination angles (deg) per height and direction");
   EXPECT_EQ(t.form().Pesgo1.subtitle, "8m/s < U < 9m/s  40m AGL");  // sensor 2's own height
+}
+
+TEST(GraphsbInclination, GreekKeepsTheSectorSubtitleAndLegends) {
+  GraphsbForm t;
+  SetUpInclination(t, 1);
+  t.run.GreekResults = true;
+  PE_InclAngleVsDir(t.form());
+  const XyGraph& g = t.form().Pesgo1;
+  EXPECT_EQ(g.title, "Γωνία κλίσης της ροής του αέρα ανά Διεύθυνση");
+  EXPECT_EQ(g.y_caption, "Γωνία ροής");
+  EXPECT_EQ(g.subtitle, "8m/s < U < 9m/s  40m AGL");
+  EXPECT_EQ(g.Legend(0), "Average");
+  const PolarGraph& p = t.form().Pepso1;
+  EXPECT_EQ(p.title, "Γωνία ροής (deg) στα 40μ ύψος ανά διεύθυνση");
+  EXPECT_EQ(p.subtitle, " 6m/s < U < 16m/s, διαστήματα εύρους 90°");
+}
+
+TEST(GraphsbInclination, NoBinFromEightMetresPerSecondLeavesOnlyThePolarPictures) {
+  GraphsbForm t;
+  SetUpInclination(t, 1);
+  // A table of 8 bins (0 to 8 m/s): no bin starts at 8 m/s or above.
+  std::string text = TempFolder::ReadFile(t.dir / "InclAngleVsDir.txt");
+  text.replace(text.find("26, 1"), 5, " 8, 1");
+  t.dir.WriteFile("InclAngleVsDir.txt", text);
+  PE_InclAngleVsDir(t.form());
+  EXPECT_EQ(t.Pictures(), (Names{"ref_flowangle_in_bins.png"}));
 }
 
 TEST(GraphsbInclination, NothingWithoutTheTableOrTheQuantities) {

@@ -33,7 +33,8 @@ struct ProfileSpec {
   float width = 1;
   int count = 6;              // records of every bin (direction block too)
   int thin_bin = 0;           // a bin (1-based) whose count is count - 1
-  float direction_top = 10;   // direction at the last height, reference (height 1) at 350
+  float direction_top = 10;   // direction at the last height
+  float direction_bottom = 350;  // direction at height 1 (the reference vane's row)
 };
 
 // VertProf.txt: speed of height h in bin b = b + h / 10; directions 350 at height 1, 0 in the
@@ -54,7 +55,7 @@ std::string ProfileText(const ProfileSpec& p) {
       for (int h = 1; h <= L; ++h) {
         std::string line = F(p.heights[static_cast<size_t>(h - 1)]);
         for (int b = 1; b <= p.bins; ++b) {
-          const double dir = h == 1 ? 350 : (h == L ? p.direction_top : 0);
+          const double dir = h == 1 ? p.direction_bottom : (h == L ? p.direction_top : 0);
           line += F(speeds ? b + h / 10.0 : dir, "%8.3f");
         }
         out += line + kCrLf;
@@ -108,6 +109,31 @@ TEST(GraphsbVerticalProfile, ProfilesAndVeerPerSector) {
   // Point labels of heights 1 and 3 (the reference is height 1) for bins 4 to 26.
   EXPECT_EQ(g.annotations.size(), 7u + 2 * 23);
   EXPECT_EQ(g.annotations[7 + 2 * 6 + 1].text, "20°");
+}
+
+TEST(GraphsbVerticalProfile, VeerAcrossNorthTakesTheShortWay) {
+  GraphsbForm t;
+  SetCounts(t, 3, 3);
+  ProfileSpec spec;
+  spec.direction_bottom = 10;
+  spec.direction_top = 350;  // 350 against the reference's 10: -20, not 340
+  t.dir.WriteFile("VertProf.txt", ProfileText(spec));
+  PE_VerticalProfile(t.form());
+  const XyGraph& g = t.form().Pesgo1;
+  EXPECT_EQ(g.X(9, 2), 10.0f - 5.0f);
+  EXPECT_EQ(g.annotations[7 + 2 * 6 + 1].text, "-20°");
+}
+
+TEST(GraphsbVerticalProfile, GreekTexts) {
+  GraphsbForm t;
+  SetCounts(t, 2, 2);
+  t.run.GreekResults = true;
+  t.dir.WriteFile("VertProf.txt", ProfileText(ProfileSpec{}));
+  PE_VerticalProfile(t.form());
+  const XyGraph& g = t.form().Pesgo1;
+  EXPECT_EQ(g.title, "Καθ'ύψος μεταβολή της διεύθυνσης (Veer) ανά ταχύτητα");
+  EXPECT_EQ(g.subtitle, "Διεύθυνση:  Δ  ( 49.36% του συνόλου των δεδομένων )");
+  EXPECT_EQ(g.x_caption, "Ταχύτητα ανέμου [m/s]  (αλλά και 4°/tick)");
 }
 
 TEST(GraphsbVerticalProfile, ABinWithFewerRecordsThanAnHourIsMissing) {
