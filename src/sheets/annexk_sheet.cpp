@@ -89,7 +89,7 @@ std::vector<AnnexKTableRows> WriteAnnexKTables(Worksheet& ws, const AnnexKData& 
     const int nRows = static_cast<int>(a.RegressionBins.size());
     ws.SetValue(R, 1, "Control anemometer at" + StrSingle(HeightOf(s, k)) + "m vs Primary (ref.) anemometer at" +
                           referenceHeight + "m");
-    ws.SetValue(R + 1, 1, StrSingle(static_cast<float>(data.RegressionCount)) + " data from: " +
+    ws.SetValue(R + 1, 1, Str(static_cast<double>(data.RegressionCount)) + " data from: " +
                               FormatDate(data.RegressionStart, "General Date", loc) + " to: " +
                               FormatDate(data.RegressionEnd, "General Date", loc));
     ws.SetValues(R + 2, 1, {{"Ufrom[m/s]", "Uto[m/s]", "Number of data", "Uctrl_ave[m/s]", "Uref_ave[m/s]"}});
@@ -109,7 +109,7 @@ std::vector<AnnexKTableRows> WriteAnnexKTables(Worksheet& ws, const AnnexKData& 
     // Application period (deviations).
     const int mRows = static_cast<int>(a.ApplicationBins.size());
     ws.SetValue(R, 1, "Application of the above to:");
-    ws.SetValue(R + 1, 1, StrSingle(static_cast<float>(data.ApplicationCount)) + " data from: " +
+    ws.SetValue(R + 1, 1, Str(static_cast<double>(data.ApplicationCount)) + " data from: " +
                               FormatDate(data.ApplicationStart, "General Date", loc) + " to: " +
                               FormatDate(data.ApplicationEnd, "General Date", loc));
     ws.SetValues(R + 2, 1, {{"Ufrom[m/s]", "Uto[m/s]", "Number of data", "ΔUave[m/s]", "ΔUsdv[m/s]",
