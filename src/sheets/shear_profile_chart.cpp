@@ -27,7 +27,8 @@ void AddVerticalProfileChart(ShearContext& c) {
   const double topMean = ic >= 1 && std::size_t(ic) <= c.meanSpeeds.size() ? c.meanSpeeds[std::size_t(ic - 1)] : 0.0;
   const double topHeight = ic >= 1 ? double(s.Heights[std::size_t(ic)]) : 0.0;
   // Whole metres up to the highest anemometer, halves to even.
-  const int top = int(std::nearbyint(double(s.MaxHeight)));
+  const double maxHeight = double(s.MaxHeight);
+  const int top = maxHeight > 0 && maxHeight < 100000 ? int(std::nearbyint(maxHeight)) : 0;
 
   // The scratch block: the profile in C:D from the origin, the measurements in A:B.
   sheet.SetValue(kScratchRow, 3, 0);
