@@ -104,8 +104,9 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
     XyGraph& g = form.Pesgo1;
     g.Reset();
     g.SetSubsets(2);
-    g.Style(0).plotting_code = 2;
-    g.Style(1).plotting_code = 17;
+    // The control's per-subset methods 2 (points) and 17 (points joined by a line).
+    g.Style(0).plotting_code = kPlotPoints;
+    g.Style(1).plotting_code = kPlotPointsAndLine;
     // Both subsets have m points; the bin curve needs n of them when a sector has fewer pairs
     // than there are temperature bins.
     const int points = std::max(m, bins.n);

@@ -83,6 +83,8 @@ TEST(GraphsaShearTemperature, PicturesInFileOrderWithBinsAndBars) {
   EXPECT_NEAR(g.annotations[1].y, 0.35, 1e-6);
   EXPECT_EQ(g.annotations[3].type, 72);
   EXPECT_EQ(g.Legend(1), "Bin average ± sdv");
+  EXPECT_EQ(g.Style(0).plotting_code, kPlotPoints);
+  EXPECT_EQ(g.Style(1).plotting_code, kPlotPointsAndLine);
   EXPECT_DOUBLE_EQ(g.y_scale.maximum, 0.3);
 }
 

@@ -1,0 +1,61 @@
+// Numbers in graph texts, rounding to tenths, and the binary input of the graph methods.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "graphs/graphsa_support.h"
+#include "support/binary_fields.h"
+#include "support/temp_folder.h"
+
+namespace velantis {
+namespace {
+
+TEST(GraphsaSupport, NumbersInGraphTexts) {
+  struct Case {
+    double value;
+    const char* plain;
+    const char* spaced;
+  } cases[] = {{40, "40", " 40"},      {16.5, "16.5", " 16.5"}, {0.5, ".5", " .5"},
+               {-0.5, "-.5", "-.5"},   {-2, "-2", "-2"},        {0, "0", " 0"},
+               {11.25, "11.25", " 11.25"}, {1.0 / 3, ".3333333", " .3333333"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GraphNumber(c.value), c.plain) << c.value;
+    EXPECT_EQ(GraphNumberSpaced(c.value), c.spaced) << c.value;
+  }
+}
+
+TEST(GraphsaSupport, RoundingHalvesToTheEvenNeighbour) {
+  struct Case {
+    double value;
+    int decimals;
+    double rounded;
+  } cases[] = {{0.25, 1, 0.2}, {0.35, 1, 0.4}, {-0.25, 1, -0.2}, {15.5, 0, 16}, {14.5, 0, 14}, {0.26, 1, 0.3}};
+  for (const Case& c : cases) EXPECT_NEAR(RoundHalfEvenTo(c.value, c.decimals), c.rounded, 1e-12) << c.value;
+}
+
+TEST(GraphsaSupport, BinaryInputReadsFieldsAndNamesAFileThatIsMissingOrShort) {
+  testing::TempFolder dir;
+  const auto file = dir.WriteFile("x.bin", testing::BinaryFieldWriter().Int32(-7).Single(2.5f).bytes() + "ab");
+  BinaryInput in(file);
+  EXPECT_EQ(in.FieldsLeft(), 2u);
+  EXPECT_EQ(in.Long(), -7);
+  EXPECT_FLOAT_EQ(in.Single(), 2.5f);
+  EXPECT_EQ(in.FieldsLeft(), 0u);
+  try {
+    in.Long();
+    FAIL() << "read beyond the end";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("x.bin"), std::string::npos);
+  }
+  try {
+    BinaryInput missing(dir / "ws1.bin");
+    FAIL() << "opened a missing file";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("ws1.bin"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace velantis
