@@ -92,12 +92,12 @@ void ShearRun::WriteFile(const std::string& name, const std::vector<std::string>
 }
 
 void ShearRun::WriteEngineFiles() {
-  // Uhub_d.txt: hub sector s mean 7 + s / 10, max 15 + s; level i sector s mean i + s / 100,
+  // Uhub_d.txt: hub sector s mean 7 + s / 10, max 15 + s; level i (1..MaxLevels) sector s mean i + s / 100,
   // max 10 + i; sector 2 has no hub record and level 1 none in sector 3. Bins: 10 records,
   // reference b - 0.5, hub 1.1 x that; bin 8 has 5 records and bin 9 no reference speed.
   std::vector<std::string> uhub;
   for (int s = 1; s <= n; ++s) uhub.push_back(UhubSectorLine(s == 2 ? 0 : 10, 7 + s / 10.0, 15 + s));
-  for (int i = 1; i <= ic; ++i)
+  for (int i = 1; i <= state.MaxLevels; ++i)
     for (int s = 1; s <= n; ++s) uhub.push_back(UhubSectorLine(i == 1 && s == 3 ? 0 : 10, i + s / 100.0, 10 + i));
   for (int b = 1; b <= 26; ++b) {
     const double ref = b == 9 ? 0.0 : b - 0.5;

@@ -295,6 +295,22 @@ TEST(ShearSheet, SpeedsTurbulenceAndWeibullPerHeight) {
   EXPECT_NE(sheet.Style(95, 4).fill.colour, Colour::FromIndex(40));  // two anemometers: hub not shaded
 }
 
+TEST(ShearSheet, LevelsOfOtherQuantitiesBeyondTheAnemometersAreReadButNotShown) {
+  // Three vanes and two anemometers: Uhub_d.txt has three level blocks before its bin lines.
+  ShearRun run(2, 8, false, false);
+  run.state.MaxLevels = 3;
+  run.WriteEngineFiles();
+  BuildShearSheet(run.app, run.state);
+  EXPECT_NEAR(run.Number(70, 4), 2.01, 1e-6);  // level 2
+  EXPECT_DOUBLE_EQ(run.Number(72, 2), 80);     // then the hub pair
+  EXPECT_NEAR(run.Number(72, 4), 7.1, 1e-6);
+  EXPECT_EQ(run.Text(72, 13), "   (calculated)");
+  EXPECT_TRUE(run.IsEmptyCell(74, 4));
+  // The bin section is found after the third block: bin 7's ratio over all directions.
+  const int speedUpHeader = 100;
+  EXPECT_NEAR(run.Number(speedUpHeader + 7, 12), 1.1, 1e-6);
+}
+
 TEST(ShearSheet, SpeedUpRatios) {
   ShearRun run(2, 16, false, false);
   FillWeibullAndSpeedUp(run.state, 16, 2);
