@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graphs/graph_export.h"
 #include "graphs/graph_methods.h"
 #include "graphs/graphsa_graphs.h"
 #include "graphs/graphsa_support.h"
@@ -124,7 +125,7 @@ void PE_Anem_Calibr_Graphs(GraphForm& form) {
                    GraphNumberSpaced(s.CalmSpeed) + "m/s   " + GraphNumberSpaced(points) + (gr ? " σημεία" : " points");
     }
     AddEquation(g, style.equation_below_top);
-    ExportPicture(g, 600, 600, NumberedPictureName("bfl", ++picture));
+    WriteGraphPicture(g, 600, 600, NumberedPictureName("bfl", ++picture));
   }
   EraseIfAsked(form, "AnemCalibr.bin");
 }
@@ -150,7 +151,7 @@ void PE_Vane_Calibr_Graphs(GraphForm& form) {
     g.y_caption = g.x_caption;
     g.subtitle = "U > 4m/s    " + GraphNumberSpaced(points) + (gr ? " σημεία" : " points");
     AddEquation(g, style.equation_below_top);
-    ExportPicture(g, 600, 600, NumberedPictureName("vanes", ++picture));
+    WriteGraphPicture(g, 600, 600, NumberedPictureName("vanes", ++picture));
   }
   EraseIfAsked(form, "VaneCalibr.bin");
 }

@@ -9,6 +9,7 @@
 
 #include "graphs/graphsa_diurnal_shear.h"
 
+#include "graphs/graph_export.h"
 #include "graphs/graph_methods.h"
 #include "graphs/graphsa_graphs.h"
 #include "graphs/graphsa_support.h"
@@ -197,7 +198,7 @@ void DrawDiurnalShearAllData(GraphForm& form, const DiurnalSelection& sel) {
     g.subtitle += gr ? " δεδομένα)" : " data)";
   }
   SetShearValueAxis(g);
-  ExportPicture(g, 800, 500, "ws2.png");
+  WriteGraphPicture(g, 800, 500, "ws2.png");
 }
 
 void DrawDiurnalShearPerMonth(GraphForm& form, const DiurnalSelection& sel) {
@@ -269,7 +270,7 @@ void DrawDiurnalShearPerMonth(GraphForm& form, const DiurnalSelection& sel) {
   }
   SetHourAxes(g);
   SetShearValueAxis(g);
-  ExportPicture(g, 900, 500, "ws3.png");
+  WriteGraphPicture(g, 900, 500, "ws3.png");
 }
 
 void PE_Diurnal_Shear_Exp(GraphForm& form, SettingsStore& store) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphs/graph_export.h"
 #include "graphs/graph_methods.h"
 #include "graphs/graphsa_graphs.h"
 #include "graphs/graphsa_support.h"
@@ -62,7 +63,7 @@ void PE_All_Shear_Exp(GraphForm& form) {
   g.y_caption = gr ? kAlphaCaptionGr : kAlphaCaptionEn;
   g.subtitle.clear();
   g.open_381 = 1;
-  ExportPicture(g, 800, 500, "ws1.png");
+  WriteGraphPicture(g, 800, 500, "ws1.png");
   EraseIfAsked(form, "ws1.bin");
 }
 
@@ -140,7 +141,7 @@ void PE_TIvsShear(GraphForm& form) {
     g.SetLegend(0, (gr ? "Ημέρα (" : "Day (") + hour(373) + ":00-" + hour(374) + ":00)");
     g.SetLegend(1, (gr ? "Νύχτα (" : "Night (") + hour(379) + ":00-" + hour(380) + ":00)");
     g.open_381 = 1;
-    ExportPicture(g, 800, 500, NumberedPictureName("TIvsShear", k));
+    WriteGraphPicture(g, 800, 500, NumberedPictureName("TIvsShear", k));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphs/graph_export.h"
 #include "graphs/graph_methods.h"
 #include "graphs/graphsa_graphs.h"
 #include "graphs/graphsa_support.h"
@@ -164,7 +165,7 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
     SetGraphFonts(g, 1.2, "Arial Narrow");
     g.open_381 = 1;
     g.export_option = 2;
-    ExportPicture(g, 800, 500, NumberedPictureName("ws_temp_dir", k));
+    WriteGraphPicture(g, 800, 500, NumberedPictureName("ws_temp_dir", k));
   }
   EraseIfAsked(form, "ws_temp.bin");
   EraseIfAsked(form, "WShearPerTemp.bin");

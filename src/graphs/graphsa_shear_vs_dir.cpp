@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "graphs/graph_export.h"
 #include "graphs/graph_methods.h"
 #include "graphs/graphsa_graphs.h"
 #include "graphs/graphsa_support.h"
@@ -90,7 +91,7 @@ void PE_ShearVsDir(GraphForm& form) {
     r.manual_grid = false;
   }
   g.export_option = 2;
-  ExportPicture(g, 760, 500, "ws4.png");
+  WriteGraphPicture(g, 760, 500, "ws4.png");
 }
 
 }  // namespace velantis

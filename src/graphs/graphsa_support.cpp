@@ -80,12 +80,4 @@ void SetCompassPolar(const GraphForm& form, PolarGraph& g, double tick_step) {
   g.angle_labels = form.CompassLabels;
 }
 
-void ExportPicture(GraphModel& g, int width, int height, const std::string& file) {
-  g.export_setting = 200;
-  g.export_width = width;
-  g.export_height = height;
-  g.export_file = file;
-  g.Command(kCommandWritePicture);
-}
-
 }  // namespace velantis

@@ -55,7 +55,4 @@ void SetGraphFonts(GraphModel& g, double size_factor, const std::string& subtitl
 // every 45 degrees with ticks every `tick_step` degrees, the form's compass labels.
 void SetCompassPolar(const GraphForm& form, PolarGraph& g, double tick_step);
 
-// Export settings and the write command: export setting 200, size, bare file name, command 24.
-void ExportPicture(GraphModel& g, int width, int height, const std::string& file);
-
 }  // namespace velantis

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphs/graph_export.h"
 #include "graphs/graph_methods.h"
 #include "graphs/graphsa_graphs.h"
 #include "graphs/graphsa_support.h"
@@ -183,7 +184,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
   g.title = gr ? "Ένταση τύρβης (%) ανά διεύθυνση" : "Turbulence Intensity (%) per direction";
   g.subtitle = gr ? "Πολλαπλά εύρη ταχυτήτων, σε ύψος " + a + "μ, με ανάλυση" + w + "°"
                   : "Various wind speed ranges, " + a + "m agl, in" + w + "°wide bins";
-  ExportPicture(g, 800, 800, "ref_4ti_in_bins.png");
+  WriteGraphPicture(g, 800, 800, "ref_4ti_in_bins.png");
 
   // Picture 2: speed range 2 alone, a shaded closed shape when every bin is valid.
   g.Reset();
@@ -226,7 +227,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
                         GraphNumberSpaced(kept.high) + "m/s, με ανάλυση" + w2 + "° στην διεύθυνση"
                   : a + "m agl, only for" + GraphNumberSpaced(kept.low) + "m/s < U <" +
                         GraphNumberSpaced(kept.high) + "m/s, in" + w2 + "°wide bins";
-  ExportPicture(g, 800, 800, "ref_ti_in_bins.png");
+  WriteGraphPicture(g, 800, 800, "ref_ti_in_bins.png");
 
   if (s.InstrumentCount[kWindSpeed] > 1) {
     const int m = std::clamp(s.InstrumentCount[kWindSpeedSdv], 0, kMaxInstruments);
@@ -252,7 +253,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
       g.title = gr ? "Ένταση τύρβης (%) ανά διεύθυνση για κάθε ύψος" : "T.I.(%) per direction for each height";
       g.subtitle = GraphNumberSpaced(last.low) + "m/s < U <" + GraphNumberSpaced(last.high) +
                    (gr ? "m/s, σε διαστήματα εύρους" + w3 + "°" : "m/s, in" + w3 + "°wide bins");
-      ExportPicture(g, 800, 800, "ti_binvalues.png");
+      WriteGraphPicture(g, 800, 800, "ti_binvalues.png");
     }
 
     // The ratio pictures of each SDV instrument to the reference one.
@@ -292,7 +293,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
                    GraphNumberSpaced(b.high) +
                    (gr ? "m/s, σε διαστήματα εύρους" + wb + "°" : "m/s, in" + wb + "°wide bins");
       ++c;
-      ExportPicture(g, 600, 600, NumberedPictureName("ti_ratio", c));
+      WriteGraphPicture(g, 600, 600, NumberedPictureName("ti_ratio", c));
     }
   }
   EraseIfAsked(form, "TI_polar.bin");
