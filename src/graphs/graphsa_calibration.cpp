@@ -39,6 +39,9 @@ std::vector<std::vector<float>> ReadRecords(BinaryInput& in, int instruments, in
   return table;
 }
 
+// The reference instrument of a quantity with n instruments (the first when none is set).
+int ReferenceOf(int reference, int n) { return reference >= 1 && reference <= n ? reference : 1; }
+
 // "y = 1.020x + 0.150"; an intercept of 0 or below is written with "- ".
 std::string EquationText(double slope, double intercept) {
   return "y = " + FormatNumber(slope, "0.000") + "x " +
@@ -102,7 +105,7 @@ void PE_Anem_Calibr_Graphs(GraphForm& form) {
   const int main_sector = in.Long();
   const auto table = ReadRecords(in, n, s.RecordCount);
   const int points = int(table[0].size());
-  const int r = s.ReferenceInstrument[kWindSpeed];
+  const int r = ReferenceOf(s.ReferenceInstrument[kWindSpeed], n);
   const bool gr = s.GreekResults;
   const ComparisonStyle style{ColourFromArgb(128, 0, 198, 198), 30, 5, 1, 3};
   std::string sector;
@@ -137,7 +140,7 @@ void PE_Vane_Calibr_Graphs(GraphForm& form) {
   BinaryInput in(form.File("VaneCalibr.bin"));
   const auto table = ReadRecords(in, n, s.RecordCount);
   const int points = int(table[0].size());
-  const int r = s.ReferenceInstrument[kWindDirection];
+  const int r = ReferenceOf(s.ReferenceInstrument[kWindDirection], n);
   const bool gr = s.GreekResults;
   const ComparisonStyle style{ColourFromArgb(128, 153, 51, 102), 400, 45, 22.5, 30};
   int picture = 0;
