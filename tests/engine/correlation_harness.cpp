@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -64,11 +65,13 @@ void CorrelationBench::WriteText(const std::string& name, const std::string& tex
 CorrCall CorrelationBench::Run() const {
   CorrCall c;
   // Limits of BuildDirectionSectors, 0-based.
-  const float w = 360.0f / static_cast<float>(sectors);
+  // (0..64 as the add-in allocates it; a sector count beyond 64 only fills the first 64 sectors.)
+  const int filled = std::clamp(sectors, 1, 64);
+  const float w = 360.0f / static_cast<float>(filled);
   c.sectorLimits.assign(65, 0.0f);
   c.sectorLimits[0] = 360.0f - w / 2;
-  for (int k = 1; k < sectors; ++k) c.sectorLimits[static_cast<size_t>(k)] = (static_cast<float>(k) - 0.5f) * w;
-  c.sectorLimits[static_cast<size_t>(sectors)] = c.sectorLimits[0];
+  for (int k = 1; k < filled; ++k) c.sectorLimits[static_cast<size_t>(k)] = (static_cast<float>(k) - 0.5f) * w;
+  c.sectorLimits[static_cast<size_t>(filled)] = c.sectorLimits[0];
   c.S(0) = 1;
   c.S(1) = averagingHours;
   c.S(9) = static_cast<float>(form);

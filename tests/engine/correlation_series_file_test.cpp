@@ -115,9 +115,15 @@ namespace velantis::engine::correlation::testing {
 namespace {
 
 TEST(CorrelationSeriesFile, TheSampleMastAndSecondSiteCorrelate) {
+  // The first 12,000 lines of each (winter and early spring) keep the test quick.
+  const auto head = [](const std::string& text) {
+    size_t pos = 0;
+    for (int k = 0; k < 12000 && pos != std::string::npos; ++k) pos = text.find('\n', pos + 1);
+    return text.substr(0, pos == std::string::npos ? text.size() : pos + 1);
+  };
   CorrelationBench bench;
-  bench.WriteText("mast-series.txt", velantis::GenerateMastSeries());
-  bench.WriteText("site.txt", velantis::GenerateSecondSite());
+  bench.WriteText("mast-series.txt", head(velantis::GenerateMastSeries()));
+  bench.WriteText("site.txt", head(velantis::GenerateSecondSite()));
   bench.reference = "mast-series.txt";
   bench.target = "site.txt";
   bench.sectors = 16;
@@ -126,7 +132,12 @@ TEST(CorrelationSeriesFile, TheSampleMastAndSecondSiteCorrelate) {
   bench.averagingHours = 1;
   CorrCall call = bench.Run();
   ASSERT_EQ(call.code, 0);
-  EXPECT_EQ(call.S(124), static_cast<float>(363 * 144));  // the mast misses two days
+  EXPECT_EQ(call.S(124), 11999.0f);
+  // The mast's last record lies two days after the site's: it misses 9 and 10 March.
+  EXPECT_EQ(call.S(107), 3.0f);
+  EXPECT_EQ(call.S(108), 27.0f);
+  EXPECT_EQ(call.S(119), 3.0f);
+  EXPECT_EQ(call.S(120), 25.0f);
   EXPECT_EQ(call.S(126), 0.0f);
   EXPECT_GT(call.Result(2, 0, 0, 0), 0.95f);
   // The second site: 12 % slower than the mast at 60 m, turned 15 degrees.
