@@ -163,5 +163,35 @@ TEST(CorrelationTables, FitsOfTooFewOrFlatPairs) {
   EXPECT_FALSE(FitLine(none, 3).valid);
 }
 
+TEST(CorrelationTables, SuperRunPairsASeriesWithItself) {
+  // The SUPER run's fixed settings: 1-hour averages, 20 bins of 2 m/s, 8 sectors, calm 5 m/s,
+  // form 2, a +-12 hour search; the file list pairs every file with itself too.
+  CorrelationBench bench;
+  bench.WriteBinary("mast.bin", MakeSeries({Packed(2021, 1, 1), 600, 6 * 24 * 10, Wind, Turning, {}, {}}));
+  bench.reference = bench.target = "mast.bin";
+  bench.averagingHours = 1;
+  bench.bins = 20;
+  bench.binWidth = 2;
+  bench.sectors = 8;
+  bench.calm = 5;
+  bench.form = 2;
+  bench.iniValue = 12;
+  bench.minHours = 1;
+  CorrCall call = bench.Run();
+  ASSERT_EQ(call.code, 0);
+  EXPECT_EQ(call.S(126), 0.0f);
+  EXPECT_EQ(call.Result(6, 0, 0, 0), 240.0f);
+  EXPECT_NEAR(call.Result(2, 0, 0, 0), 1.0, 1e-6);
+  EXPECT_NEAR(call.Result(3, 0, 0, 0), 1.0, 1e-6);
+  EXPECT_EQ(call.S(127), call.S(128));
+  EXPECT_EQ(call.S(129), call.S(127));
+  EXPECT_NEAR(call.S(131), call.S(132), 1e-6);
+  EXPECT_NEAR(call.S(133), 1.0, 1e-6);
+  EXPECT_NEAR(call.S(134), 1.0, 1e-6);
+  const int main = static_cast<int>(call.S(127));
+  EXPECT_NEAR(call.Result(2, 0, 0, 9), 1.0, 1e-5);  // main sector to main sector
+  EXPECT_EQ(call.Result(6, 0, 0, 9), call.Result(6, 0, 0, main));
+}
+
 }  // namespace
 }  // namespace velantis::engine::correlation::testing
