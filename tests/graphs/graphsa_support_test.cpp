@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "graphs/graph_methods.h"
 #include "graphs/graphsa_support.h"
 #include "support/binary_fields.h"
 #include "support/temp_folder.h"
@@ -54,6 +55,14 @@ TEST(GraphsaSupport, BinaryInputReadsFieldsAndNamesAFileThatIsMissingOrShort) {
     FAIL() << "opened a missing file";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("ws1.bin"), std::string::npos);
+  }
+}
+
+TEST(GraphsaSupport, TheMethodsAreInTheTableOfPolarGraphs) {
+  for (const char* name : {"PE_TI_Polar_Graphs", "PE_ShearVsDir", "PE_Anem_Calibr_Graphs", "PE_All_Shear_Exp",
+                           "PE_Temperature_and_Shear_Exp", "PE_Diurnal_Shear_Exp", "PE_Vane_Calibr_Graphs",
+                           "PE_TIvsShear"}) {
+    EXPECT_TRUE(FindGraphMethod(DefaultGraphMethods(), name)) << name;
   }
 }
 
