@@ -158,8 +158,8 @@ void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
   if (g.annotations_shown) DrawPolygons(cr, g, m);
   const double lw = std::max(1.0, std::min(W, H) / 350.0);
   // Smaller markers for scatters of many points.
-  const double crowd = g.Points() > 500 ? 0.6 : 1.0;
-  const double marker = std::max(1.5, std::min(W, H) / 200.0 * crowd) * (g.point_size >= 3 ? 2.0 : g.point_size == 2 ? 1.5 : 1.0);
+  const double crowd = g.Points() > 2000 ? 0.45 : g.Points() > 500 ? 0.7 : 1.0;
+  const double marker = std::max(1.2, std::min(W, H) / 200.0 * crowd) * (g.point_size >= 3 ? 2.0 : g.point_size == 2 ? 1.5 : 1.0);
   for (int s = 0; s < g.Subsets(); ++s) {
     const int style = EffectivePlottingStyle(g, s);
     if (DrawsLines(style)) {

@@ -205,7 +205,9 @@ void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
   cairo_rectangle(cr, plot.x, plot.y, plot.w, plot.h);
   cairo_clip(cr);
   const double lw = std::max(1.0, std::min(W, H) / 400.0);
-  const double marker = std::max(2.0, std::min(W, H) / 160.0);
+  // Smaller markers for scatters of many points.
+  const double crowd = g.Points() > 2000 ? 0.45 : g.Points() > 500 ? 0.7 : 1.0;
+  const double marker = std::max(1.2, std::min(W, H) / 160.0 * crowd);
   for (int s = 0; s < subsets; ++s) {
     const AxisMap& ys = s > left_last ? mr : my;
     const int style = EffectivePlottingStyle(g, s);
