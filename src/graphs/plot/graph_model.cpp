@@ -203,6 +203,7 @@ void XyGraph::Reset() {
   y_number_suffix.clear();
   x_number_suffix.clear();
   x_scale = AxisScale{};
+  x_axis_dates = false;
   right_y_scale = AxisScale{};
   left_axis_subsets = 0;
   fit_option = false;

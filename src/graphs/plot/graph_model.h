@@ -256,6 +256,8 @@ class XyGraph : public GraphModel {
   std::string x_number_suffix;
 
   AxisScale x_scale;        // (58, 59, 60; grid 79, 88, 87)
+  // The x values are host date serials (days since 30 December 1899): labels show dates.
+  bool x_axis_dates = false;
   AxisScale right_y_scale;  // (71, 72, 73; grid 81, 92, 91)
   // Subsets on the left y axis (228); later subsets use the right y axis. 0: all on the left.
   int left_axis_subsets = 0;

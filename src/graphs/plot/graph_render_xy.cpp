@@ -11,6 +11,7 @@
 #include "graphs/plot/graph_render_support.h"
 #include "graphs/plot/graph_renderer.h"
 #include "graphs/plot/graph_scale.h"
+#include "host/vb_text.h"
 
 namespace velantis {
 
@@ -152,7 +153,12 @@ void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
   SelectFont(cr, g.label_font, ts.label, false);
   const double caption_h = ts.label * 1.6;
   const double left = margin + (g.y_caption.empty() ? 0 : caption_h) + MaxLabelWidth(cr, ygrid, ysuf) + ts.label * 0.6;
-  const double last_x_label = xgrid.empty() ? 0 : TextWidth(cr, TickLabel(xgrid.back()) + xsuf) / 2;
+  const double x_span = g.x_scale.maximum - g.x_scale.minimum;
+  auto x_label = [&](double v) {
+    if (!g.x_axis_dates) return TickLabel(v) + xsuf;
+    return FormatDate(v, x_span < 3 ? "dd/mm hh:nn" : "dd/mm/yyyy");
+  };
+  const double last_x_label = xgrid.empty() ? 0 : TextWidth(cr, x_label(xgrid.back())) / 2;
   const double right = right_axis ? margin + (g.right_y_caption.empty() ? 0 : caption_h) +
                                         MaxLabelWidth(cr, rgrid, "") + ts.label * 0.6
                                   : std::max(margin * 2, last_x_label + margin);
@@ -182,7 +188,7 @@ void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
     cairo_line_to(cr, x, plot.Bottom());
     cairo_stroke(cr);
     SetGrey(cr, 0);
-    DrawText(cr, TickLabel(v) + xsuf, mx(v), plot.Bottom() + ts.label * 0.3, 0.5, 0);
+    DrawText(cr, x_label(v), mx(v), plot.Bottom() + ts.label * 0.3, 0.5, 0);
   }
   for (double v : rgrid) {
     SetGrey(cr, 0);
