@@ -65,6 +65,11 @@ const CodeCase kCases[] = {
        b.WriteBinary("ref.bin", Site(kStart, 200));
        b.WriteBinary("target.bin", Site(kStart, 290));
      }},
+    {"HourlyReferenceAgainstTenMinuteTargetAveraged", 0, [](CorrelationBench& b) {
+       b.WriteBinary("ref.bin", Site(kStart, 100, 3600));
+       b.WriteBinary("target.bin", Site(kStart, 590, 600));  // more records, but fewer hours
+       b.averagingHours = 1;
+     }},
     {"StepsDifferWithoutAveraging", 5, [](CorrelationBench& b) {
        b.WriteBinary("ref.bin", Site(kStart, 300, 600));
        b.WriteBinary("target.bin", Site(kStart, 100, 1800));

@@ -176,7 +176,6 @@ int32_t Correlate(const Arguments& a, std::string& log) {
     log += "Records closer than the allowed clock error found.\n";
     return kCorrReplicates;
   }
-  if (r0.size() < t0.size()) return kCorrRefShorter;
 
   // The common time step.
   if (cfg.averagingHours > 0) {
@@ -191,6 +190,8 @@ int32_t Correlate(const Arguments& a, std::string& log) {
     run.ref = r0;
     run.target = t0;
   }
+  // The reference must be the longer series, counted at the common step.
+  if (run.ref.size() < run.target.size()) return kCorrRefShorter;
   S[138] = static_cast<float>(run.commonStepSeconds / 60.0);
   S[139] = r0.hasSdv && t0.hasSdv ? 0.0f : 1.0f;
   S[140] = r0.hasGust && t0.hasGust ? 0.0f : 1.0f;
