@@ -137,20 +137,16 @@ void ComputeCorrelationTables(CorrRun& run, const CorrArrays& arrays, float* S) 
       targetGust += run.target.gust[p.target], targetGustSpeed += ut;
     if (!AboveCalm(run, p)) continue;
     ++aboveCalm;
-    AddDirection(cell(0, 0), dr, dt);
-    AddDirection(cell(0, j), dr, dt);
+    // The all-bins cell and, when the speed has a bin, the bin's cell (a calm speed below 0 has none).
+    const int binCells[2] = {0, j};
+    const int cellCount = j > 0 ? 2 : 1;
+    for (int k = 0; k < cellCount; ++k) AddDirection(cell(0, binCells[k]), dr, dt);
     const int s = run.Sector(dr);
-    if (s > 0) {
-      for (int jj : {0, j}) {
-        Cell& c = cell(s, jj);
-        AddSpeed(c, ur, ut);
-        AddSdv(c, sr, st);
-        AddDirection(c, dr, dt);
-      }
-    }
-    if (s > 0 && s == run.refMainSector && run.Sector(dt) == run.targetMainSector) {
-      for (int jj : {0, j}) {
-        Cell& c = cell(n + 1, jj);
+    const bool mainToMain = s > 0 && s == run.refMainSector && run.Sector(dt) == run.targetMainSector;
+    for (int sector : {s, mainToMain ? n + 1 : 0}) {
+      if (sector <= 0) continue;
+      for (int k = 0; k < cellCount; ++k) {
+        Cell& c = cell(sector, binCells[k]);
         AddSpeed(c, ur, ut);
         AddSdv(c, sr, st);
         AddDirection(c, dr, dt);
