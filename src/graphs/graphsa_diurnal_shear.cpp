@@ -22,6 +22,7 @@
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "run/output_sheet_cells.h"
+#include "run/output_text.h"
 #include "run/run_state.h"
 
 namespace velantis {
@@ -146,7 +147,8 @@ constexpr std::array<MonthStyle, 12> kMonthStyles = {{{{0, 51, 204}, 5},
 
 std::string MonthLegend(GraphForm& form, int m) {
   const RunState& s = form.run;
-  if (s.GreekResults) return FormatDate(DateSerial(2000, m, 1), "mmm");
+  // Greek results: the abbreviated month name of the regional settings, which are Greek there.
+  if (s.GreekResults) return FormatDate(DateSerial(2000, m, 1), "mmm", OutputLocale(form.app, true));
   Worksheet* temp = FindRunSheet(form.app, s, "TempData");
   return temp != nullptr ? temp->Value(m + 13, 26).AsText() : std::string();
 }

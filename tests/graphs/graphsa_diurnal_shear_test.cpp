@@ -8,6 +8,7 @@
 
 #include "graphs/graphsa_diurnal_shear.h"
 #include "graphs/graphsa_graphs.h"
+#include "host/locale.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/settings_store.h"
@@ -125,6 +126,10 @@ TEST(GraphsaDiurnalShear, AllDataPictureOverEverySectorWithItsCount) {
   u.run.GreekResults = true;
   DrawDiurnalShearAllData(u.form(), sel);
   EXPECT_EQ(u.form().Pesgo1.subtitle, "Όλες οι διευθύνσεις και 7m/s < U < 10m/s  (29  δεδομένα)");
+  u.ui.ExpectMessage("Velantis", kWarning);  // sector 3 is not the best one
+  DrawDiurnalShearPerMonth(u.form(), sel);
+  EXPECT_EQ(u.form().Pesgo1.Legend(0), Locale::Greek().MonthAbbreviation(1));
+  EXPECT_NE(u.form().Pesgo1.Legend(0), "Jan");
 }
 
 TEST(GraphsaDiurnalShear, ASettingThatIsNoRangeStopsBeforeAnyPicture) {
