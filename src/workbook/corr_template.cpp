@@ -73,13 +73,14 @@ void AddDropDowns(Worksheet& ws) {
 void AddCharts(Worksheet& ws) {
   if (Chart* c = NewTemplateChartAtCell(ws, "Chart 1", 121, 3, 480, 250, ChartType::LineMarkers,
                                         "Correlation results per direction")) {
+    const SeriesSource sectors{SheetRangeRef{"Belvanne", RangeRef::Block(55, 3, 70, 3)}, {}, {}};
     Series& diff = c->AddSeries();
     diff.name = "Dir. Diff.";
-    diff.categories = SeriesSource{SheetRangeRef{"Belvanne", RangeRef::Block(55, 3, 70, 3)}, {}, {}};
+    diff.categories = sectors;
     diff.values = SeriesSource{SheetRangeRef{"Belvanne", RangeRef::Block(55, 12, 70, 12)}, {}, {}};
-    Series& speed = c->AddSeries();
+    Series& speed = c->AddSeries();  // may move the first series: `diff` is not used below
     speed.name = "Ref. site Mean wind speed";
-    speed.categories = diff.categories;
+    speed.categories = sectors;
     speed.values = SeriesSource{SheetRangeRef{"Belvanne", RangeRef::Block(55, 10, 70, 10)}, {}, {}};
     speed.axis_group = AxisGroup::Secondary;
   }
