@@ -86,18 +86,32 @@ TEST(GraphsaCalibration, VanesNumberedWithoutGapsAndTitledByTheirOwnNumber) {
   t.run.InstrumentCount[kWindDirection] = 3;
   t.run.ReferenceInstrument[kWindDirection] = 2;
   t.run.RecordCount = 100;
+  t.run.EraseIntermediateFlag = true;
   BinaryFieldWriter w;
   for (int r = 0; r < 4; ++r) w.Single(float(10 * r)).Single(float(10 * r)).Single(float(10 * r + 5));
   t.dir.WriteFile("VaneCalibr.bin", w.bytes());
   PE_Vane_Calibr_Graphs(t.form());
   EXPECT_TRUE(t.Exists("vanes1.png"));
   EXPECT_TRUE(t.Exists("vanes2.png"));
+  EXPECT_FALSE(t.Exists("VaneCalibr.bin"));
   const XyGraph& g = t.form().Pesgo1;
   EXPECT_EQ(g.title, "Wind vane-3 vs Ref. wind vane");
   EXPECT_EQ(g.subtitle, "U > 4m/s     4 points");
   EXPECT_EQ(g.line_annotations[0].text, "y = 1.000x + 5.000");
   EXPECT_DOUBLE_EQ(g.line_annotations[0].y, 370);
   EXPECT_DOUBLE_EQ(g.x_scale.maximum, 400);
+}
+
+TEST(GraphsaCalibration, AFileWithItsHeaderOnlyGivesPicturesWithoutPoints) {
+  AnemometerRun t;
+  t.run.CalmSpeed = 0.5f;
+  t.dir.WriteFile("AnemCalibr.bin", AnemometerFile(3, 0));
+  PE_Anem_Calibr_Graphs(t.form());
+  EXPECT_TRUE(t.Exists("bfl1.png"));
+  EXPECT_TRUE(t.Exists("bfl2.png"));
+  const XyGraph& g = t.form().Pesgo1;
+  EXPECT_EQ(g.Points(), 0);
+  EXPECT_EQ(g.subtitle, "Main direction only (S  ) and U > .5m/s    0 points");
 }
 
 TEST(GraphsaCalibration, OneVaneReadsNothing) {
