@@ -133,6 +133,23 @@ TEST(PlotModel, XyRecomputeFitsAStraightLineToSubsetZero) {
   EXPECT_GE(g.x_scale.maximum, 4);
 }
 
+TEST(PlotModel, LaterSubsetsScaleTheRightAxis) {
+  XyGraph g;
+  g.SetSubsets(2);
+  g.SetPoints(2);
+  g.SetPoint(0, 0, 0, 1);
+  g.SetPoint(0, 1, 1, 9);
+  g.SetPoint(1, 0, 0, 120);
+  g.SetPoint(1, 1, 1, 480);
+  g.left_axis_subsets = 1;
+  g.ComputeAutoScale();
+  EXPECT_LE(g.y_scale.minimum, 1);
+  EXPECT_GE(g.y_scale.maximum, 9);
+  EXPECT_LT(g.y_scale.maximum, 20);
+  EXPECT_LE(g.right_y_scale.minimum, 120);
+  EXPECT_GE(g.right_y_scale.maximum, 480);
+}
+
 TEST(PlotModel, NumberedPictureNames) {
   EXPECT_EQ(NumberedPictureName("tube", 1), "tube1.png");
   EXPECT_EQ(NumberedPictureName("dirsdv_vs_dir", 12), "dirsdv_vs_dir12.png");
