@@ -44,6 +44,12 @@ struct DiurnalRun : GraphsaRun {
     Cell(3, 11, 12, 3, 0.9f, 100);
     form().settings = &store;
   }
+  // DWSconstants as a text value, the way a user enters it (a text of digits stays a text).
+  void Setting(const std::string& text) {
+    dir.WriteFile("settings.json",
+                  "{\"keys\": {\"HKEY_CURRENT_USER\\\\Software\\\\Velantis\": {\"DWSconstants\": \"" + text +
+                      "\"}}}");
+  }
   void Cell(int s, int b, int h, int m, float alpha, int count) {
     run.SectorBinHourMonthStats(s, b, h, m, 1) = alpha;
     run.SectorBinHourMonthCounts(s, b, h, m) = count;
@@ -87,7 +93,7 @@ class GraphsaDiurnalSetting : public ::testing::TestWithParam<SettingCase> {};
 TEST_P(GraphsaDiurnalSetting, RangeAndSectorOfTheSetting) {
   const SettingCase c = GetParam();
   DiurnalRun t;
-  t.store.Write("DWSconstants", c.setting);
+  t.Setting(c.setting);
   if (c.warning) t.ui.ExpectMessage("Velantis", kWarning);
   PE_Diurnal_Shear_Exp(t.form());
   const XyGraph& g = t.form().Pesgo1;
@@ -135,7 +141,7 @@ TEST(GraphsaDiurnalShear, AllDataPictureOverEverySectorWithItsCount) {
 TEST(GraphsaDiurnalShear, ASettingThatIsNoRangeStopsBeforeAnyPicture) {
   for (const char* bad : {"07", "0710xy", "ab10best"}) {
     DiurnalRun t;
-    t.store.Write("DWSconstants", std::string(bad));
+    t.Setting(bad);
     EXPECT_THROW(PE_Diurnal_Shear_Exp(t.form()), std::runtime_error) << bad;
     EXPECT_FALSE(t.Exists("ws2.png")) << bad;
   }
