@@ -64,6 +64,7 @@ bool CallBelvanne(Ui& ui, CorrelationRun& run, const std::filesystem::path& libr
   }
   const EngineFunctions& f = library->functions();
   f.set_working_folder(run.TempDir.c_str());
+  run.LibraryFolder = library_folder.string();
   const std::int32_t sector_capacity = kCorrMaxSectors;
   const std::int32_t bin_capacity = kCorrMaxBins;
   CorrArrays& a = run.Arrays;

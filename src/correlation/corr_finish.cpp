@@ -2,14 +2,14 @@
 // speed-up table), the correlation pictures placed on the Belvanne sheet, the four drop-downs
 // named and placed beside their cells, and the clean-up of the engine's text files.
 //
-// The correlation graphs and the correlation viewer are not part of this version: their steps
-// say so in the status bar, and the pictures are placed only when their files are in the
-// working folder.
+// The correlation viewer is not part of this version: its step says so in the status bar. The
+// pictures are placed only when their files are in the working folder.
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "correlation/corr_graphs.h"
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_sheet_writers.h"
 #include "host/model/application.h"
@@ -101,8 +101,9 @@ void FinishCorrelationRun(Application& app, Worksheet& sheet, CorrelationRun& ru
     run.CursorRow = 3002;
   }
 
-  // Step 2: the correlation graphs.
-  app.SetStatusBar("DrawCorrelationGraphs: not available in this version, skipped");
+  // Step 2: the correlation graphs (an error ends the command with its report).
+  app.SetStatusBar("Drawing the correlation graphs...");
+  DrawCorrelationGraphsOfRun(sheet, run);
 
   // Steps 3 and 4: the pictures, then their files.
   for (const Picture& p : kPictures) {

@@ -80,6 +80,7 @@ inline bool IsNoValue(float v) { return v == kNoValue; }
 struct CorrelationRun {
   // ---- switches and folders ----
   std::string TempDir;  // working folder with its trailing separator
+  std::string LibraryFolder;  // folder of the engine library, kept by the belvanne call
   bool EraseIntermediateFlag = false;
   bool CupLidarMode = false;
   bool GreekResults = false;

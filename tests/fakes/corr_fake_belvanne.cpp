@@ -9,6 +9,7 @@
 //   binlimits W                  CorrBinLimits(k) = k * W for k = 0..40
 //   quarter S SITE V             CorrQuarterFlags(S, SITE) = V (S = sector - 1)
 //   secval1 K V / secval2 K V    CorrSectorValues1 / 2 (K) = V
+//   no_graph_files               the files of the correlation pictures are not written
 // Every call appends to fake_belvanne_call.txt what it received: the capacities, the sector
 // limits 0..n (n = Settings(4)), every non-zero Settings slot, and whether Belvanne.Ini was
 // there; so a test can check what the add-in passed.
@@ -19,6 +20,9 @@
 #include <string>
 
 #include "velantis2.h"
+
+// corr_fake_graph_files.cpp: the files of the correlation pictures.
+void WriteFakeCorrelationGraphFiles(const std::string& folder, const float* settings);
 
 namespace {
 
@@ -63,11 +67,14 @@ VELANTIS2_API void belvanne(float* CorrResults, float* CorrResultsBySector, cons
   *LibraryResult = 0;
   std::ifstream script(InWorkingFolder("fake_belvanne.txt"));
   std::string line;
+  bool graph_files = true;
   while (std::getline(script, line)) {
     std::istringstream in(line);
     std::string command;
     in >> command;
-    if (command == "result") {
+    if (command == "no_graph_files") {
+      graph_files = false;
+    } else if (command == "result") {
       in >> *LibraryResult;
     } else if (command == "slot") {
       int i = 0;
@@ -105,6 +112,7 @@ VELANTIS2_API void belvanne(float* CorrResults, float* CorrResultsBySector, cons
       if (in >> k >> v && k >= 0 && k < 64) (command == "secval1" ? CorrSectorValues1 : CorrSectorValues2)[k] = v;
     }
   }
+  if (graph_files && *LibraryResult == 0) WriteFakeCorrelationGraphFiles(g_working_folder, Settings);
 }
 
 }  // extern "C"

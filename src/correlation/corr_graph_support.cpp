@@ -1,0 +1,65 @@
+#include "correlation/corr_graph_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "graphs/graph_export.h"
+
+namespace velantis {
+
+CorrGraphContext::CorrGraphContext(const CorrelationRun& r, Worksheet& sheet, const EngineFunctions& e)
+    : run(r), belvanne(sheet), engine(e) {
+  form.Pesgo1.picture_folder = Folder();
+  form.Pepso1.picture_folder = Folder();
+}
+
+XyGraph& CorrGraphContext::Xy(bool reset) {
+  if (reset) form.Pesgo1.Reset();
+  form.Pesgo1.picture_folder = Folder();
+  return form.Pesgo1;
+}
+
+PolarGraph& CorrGraphContext::Polar(bool reset) {
+  if (reset) form.Pepso1.Reset();
+  form.Pepso1.picture_folder = Folder();
+  return form.Pepso1;
+}
+
+void RequireEngineFunction(const void* function, const char* name) {
+  if (function == nullptr) throw std::runtime_error(std::string("The engine library does not export ") + name);
+}
+
+std::string CorrTimeText(float step_minutes, bool greek) {
+  if (step_minutes >= 60) return BlankedGraphNumber(step_minutes / 60.0f) + (greek ? "ωρα" : "h");
+  return BlankedGraphNumber(step_minutes) + (greek ? "λεπτα" : "min");
+}
+
+std::string FixedThreeDecimals(double value, const std::string& decimal_separator) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f", value);
+  std::string text = buf;
+  if (text == "-0.000") text = "0.000";
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) text.replace(point, 1, decimal_separator);
+  return text;
+}
+
+double RoundHalfEven(double value, int digits) {
+  const double scale = std::pow(10.0, digits);
+  const double scaled = value * scale;
+  // Snap values a hair from a half (binary representation) to the half itself.
+  const double snapped = std::round(scaled * 1e9) / 1e9;
+  return std::nearbyint(snapped) / scale;
+}
+
+void SetCorrFonts(GraphModel& g) {
+  g.title_font = "Verdana";
+  g.label_font = "Arial";
+}
+
+void ExportCorrPicture(GraphModel& g, int width, int height, const std::string& file) {
+  WriteGraphPicture(g, width, height, file);
+}
+
+}  // namespace velantis
