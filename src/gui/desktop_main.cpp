@@ -1,0 +1,30 @@
+// velantis-desktop: the Velantis window. Usage: velantis-desktop [WORKBOOK.xlsx]
+
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+#include "gui/desktop_procedures.h"
+#include "gui/gui_text.h"
+#include "gui/main_window.h"
+#include "host/settings_store.h"
+
+int main(int argc, char** argv) {
+  using namespace velantis;
+  QApplication qt(argc, argv);
+  QApplication::setApplicationName("Velantis");
+  try {
+    SettingsStore settings(SettingsStore::DefaultFile());
+    // A damaged settings file stops here, once, before anything is changed.
+    settings.RegKeyExists(kSettingsRoot, kSettingsKey);
+    gui::MainWindow window(settings);
+    gui::RegisterDesktopProcedures(&window);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) window.OpenWorkbook(gui::S(arguments.at(1)));
+    window.show();
+    return QApplication::exec();
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, "Velantis", QString::fromUtf8(e.what()));
+    return 1;
+  }
+}

@@ -1,0 +1,45 @@
+#include "gui/desktop_procedures.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include "addin/addin_procedures.h"
+#include "addin/adv_options_form.h"
+#include "addin/connect.h"
+#include "gui/adv_options_view.h"
+#include "gui/converter_view.h"
+#include "gui/import_view.h"
+#include "host/host_locale.h"
+#include "host/model/application.h"
+#include "import/logger_converter.h"
+#include "import/settings_import.h"
+
+namespace velantis::gui {
+
+void RegisterDesktopProcedures(QWidget* parent) {
+  QPointer<QWidget> owner(parent);
+  RegisterProcedure("ShowAdvOptions", [owner](AddinContext& ctx) {
+    AdvOptionsForm form(ControlParameterContext{ctx.app, ctx.settings, LocaleOf(ctx.app),
+                                                ctx.connect.GreekResults, 0.0f});
+    form.Load(ctx.app.ActiveWorkbook() != nullptr);
+    AdvOptionsView view(form, owner);
+    view.exec();
+    return CommandOutcome::Done;
+  });
+  RegisterProcedure("ShowImportForm", [owner](AddinContext& ctx) {
+    ImportForm form(ctx.app);
+    form.Load();
+    ImportView view(form, owner);
+    // Only an import that ran to its end changed the workbook.
+    return view.exec() == QDialog::Accepted ? CommandOutcome::Done : CommandOutcome::Stopped;
+  });
+  RegisterProcedure("ShowKorvane", [owner](AddinContext& ctx) {
+    KorvaneForm form(ctx.app);
+    form.Load();
+    ConverterView view(form, owner);
+    view.exec();
+    return CommandOutcome::Done;
+  });
+}
+
+}  // namespace velantis::gui

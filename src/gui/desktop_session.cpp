@@ -1,0 +1,97 @@
+#include "gui/desktop_session.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+
+#include "host/model/workbook.h"
+#include "host/ui.h"
+#include "workbook/template_restore.h"
+
+namespace velantis::gui {
+
+DesktopSession::DesktopSession(Ui& ui, SettingsStore& settings)
+    : ui_(ui), settings_(settings), app_(ui) {}
+
+void DesktopSession::ConnectAddin() {
+  connect_.OnConnection(app_, bars_, settings_);
+  std::string problems;
+  for (const std::string& problem : connect_.connection_problems()) problems += problem + "\n";
+  if (!problems.empty()) {
+    ui_.Message("Parts of the Velantis menu could not be set up:\n" + problems, "Velantis",
+                MsgIcon::Exclamation);
+  }
+}
+
+bool DesktopSession::OpenWorkbook(const std::string& path) {
+  std::error_code ec;
+  auto fail = [this](const std::string& text) {
+    ui_.Message(text, "Velantis", MsgIcon::Critical);
+    return false;
+  };
+  if (!std::filesystem::exists(path, ec)) return fail("The workbook file \"" + path + "\" does not exist.");
+  if (std::filesystem::is_directory(path, ec)) {
+    return fail("\"" + path + "\" is a folder, not a workbook file.");
+  }
+  Workbook* previous = workbook_;
+  try {
+    // A product workbook saved by another spreadsheet program gets back from the template what
+    // that program dropped; the user's cells stay.
+    workbook_ = &OpenProductWorkbook(app_, path);
+  } catch (const std::exception& e) {
+    return fail("The workbook file \"" + path + "\" cannot be opened: " + e.what());
+  }
+  if (previous != nullptr && previous != workbook_) app_.CloseWorkbook(*previous);
+  app_.ActivateWorkbook(*workbook_);
+  connect_.command_workbook_path = path;
+  return true;
+}
+
+CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index) {
+  connect_.command_arguments.clear();
+  CommandOutcome outcome = CommandOutcome::Stopped;
+  try {
+    if (control.type() == ControlType::DropDown) {
+      control.Choose(list_index);
+    } else {
+      control.Execute();
+    }
+    outcome = connect_.last_outcome();
+  } catch (const std::exception& e) {
+    ui_.Message(std::string("The command stopped on an unexpected error: ") + e.what(), "Velantis",
+                MsgIcon::Critical);
+  }
+  // A command may leave another workbook active (the converter's logger workbook, for instance).
+  const std::vector<Workbook*> open = app_.Workbooks();
+  if (std::find(open.begin(), open.end(), workbook_) == open.end()) {
+    workbook_ = nullptr;
+  } else {
+    app_.ActivateWorkbook(*workbook_);
+  }
+  if (outcome == CommandOutcome::Done) {
+    if (SaveWorkbook()) return outcome;
+    outcome = CommandOutcome::Stopped;
+  }
+  // As on the command line, the file holds only what completed commands made: what a stopped
+  // command changed in memory is dropped by reading the file again.
+  if (workbook_ != nullptr && !workbook_->path().empty()) {
+    const std::string path = workbook_->path();
+    OpenWorkbook(path);
+  }
+  return outcome;
+}
+
+bool DesktopSession::SaveWorkbook() {
+  if (workbook_ == nullptr || workbook_->path().empty()) return true;
+  try {
+    workbook_->Save();
+  } catch (const std::exception& e) {
+    ui_.Message("The workbook \"" + workbook_->path() + "\" could not be saved: " + e.what() +
+                    "\nThe file on disk was left as it was.",
+                "Velantis", MsgIcon::Critical);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace velantis::gui

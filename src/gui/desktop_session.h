@@ -1,0 +1,52 @@
+#pragma once
+
+// What the desktop window works with: the settings store, the host model with its menu bar, the
+// connected add-in and the open workbook. A menu choice clicks the same menu control that the
+// command line clicks, and a completed command saves the workbook as the command line does
+// (atomically, over the original file).
+
+#include <string>
+
+#include "addin/connect.h"
+#include "host/command_bars.h"
+#include "host/model/application.h"
+#include "host/settings_store.h"
+
+namespace velantis {
+class Ui;
+class Workbook;
+}
+
+namespace velantis::gui {
+
+class DesktopSession {
+ public:
+  DesktopSession(Ui& ui, SettingsStore& settings);
+
+  Application& app() { return app_; }
+  Connect& connect() { return connect_; }
+  SettingsStore& settings() { return settings_; }
+  Ui& ui() { return ui_; }
+  Workbook* workbook() const { return workbook_; }
+
+  // Connects the add-in (builds the Velantis menu); problems of the connection are shown.
+  void ConnectAddin();
+  // Opens a workbook and makes it the one the commands work on, closing the one before; false
+  // (after a message) when it cannot be opened.
+  bool OpenWorkbook(const std::string& path);
+  // Clicks (button) or changes (drop-down, `list_index` above 0) a menu control as the user
+  // would; after a completed command the open workbook is saved. The command's outcome.
+  CommandOutcome Choose(CommandBarControl& control, int list_index = 0);
+
+ private:
+  bool SaveWorkbook();
+
+  Ui& ui_;
+  SettingsStore& settings_;
+  Application app_;
+  CommandBars bars_;
+  Connect connect_;
+  Workbook* workbook_ = nullptr;
+};
+
+}  // namespace velantis::gui

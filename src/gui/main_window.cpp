@@ -1,0 +1,96 @@
+#include "gui/main_window.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "addin/addin_procedures.h"
+#include "gui/addin_menu.h"
+#include "gui/gui_text.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+
+namespace velantis::gui {
+
+MainWindow::MainWindow(SettingsStore& settings) : ui_(this), session_(ui_, settings) {
+  setWindowTitle("Velantis");
+  ui_.set_status_bar(statusBar());
+
+  QMenu* file = menuBar()->addMenu("&File");
+  QObject::connect(file->addAction("&New Workbook..."), &QAction::triggered, this, [this] { NewWorkbook(); });
+  QObject::connect(file->addAction("&Open..."), &QAction::triggered, this, [this] { OpenChosenWorkbook(); });
+  file->addSeparator();
+  QObject::connect(file->addAction("E&xit"), &QAction::triggered, this, [this] { close(); });
+
+  session_.ConnectAddin();
+  addin_menu_ = menuBar()->addMenu("");
+  QObject::connect(addin_menu_, &QMenu::aboutToShow, this, [this] { RefreshMenu(); });
+  RefreshMenu();
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  workbook_label_ = new QLabel(central);
+  workbook_label_->setWordWrap(true);
+  layout->addWidget(workbook_label_);
+  sheet_list_ = new QListWidget(central);
+  layout->addWidget(sheet_list_);
+  setCentralWidget(central);
+  resize(720, 480);
+  ShowWorkbook();
+}
+
+void MainWindow::RefreshMenu() {
+  if (session_.connect().AddinMenu == nullptr) {
+    addin_menu_->clear();
+    addin_menu_->setTitle("Vel&antis");
+    addin_menu_->setEnabled(false);
+    return;
+  }
+  FillAddinMenu(*addin_menu_, *session_.connect().AddinMenu,
+                [this](CommandBarControl& control, int list_index) { Choose(control, list_index); });
+}
+
+bool MainWindow::OpenWorkbook(const std::string& path) {
+  const bool opened = session_.OpenWorkbook(path);
+  ShowWorkbook();
+  return opened;
+}
+
+void MainWindow::Choose(CommandBarControl& control, int list_index) {
+  session_.Choose(control, list_index);
+  ShowWorkbook();
+}
+
+void MainWindow::OpenChosenWorkbook() {
+  const auto path = ui_.ChooseFile("Open a Velantis workbook", "",
+                                   {"Velantis workbooks (*.xlsx)|*.xlsx", "All Files (*.*)|*"}, false);
+  if (path) OpenWorkbook(*path);
+}
+
+void MainWindow::NewWorkbook() {
+  const auto path = ui_.ChooseFile("New Velantis workbook", "Velantis.xlsx",
+                                   {"Velantis workbooks (*.xlsx)|*.xlsx"}, true);
+  if (!path) return;
+  AddinContext ctx{session_.app(), session_.settings(), session_.connect(), *path, {}};
+  if (StartProcedure("NewWorkbook", "New workbook", ctx) == CommandOutcome::Done) OpenWorkbook(*path);
+}
+
+void MainWindow::ShowWorkbook() {
+  sheet_list_->clear();
+  Workbook* wb = session_.workbook();
+  if (wb == nullptr) {
+    setWindowTitle("Velantis");
+    workbook_label_->setText("No workbook is open. Open one with File > Open..., or make one with "
+                             "File > New Workbook...");
+    return;
+  }
+  setWindowTitle(QFileInfo(Q(wb->path())).fileName() + " - Velantis");
+  workbook_label_->setText("Workbook: " + Q(wb->path()) +
+                           "\nThe commands of the Velantis menu work on it and save it when they complete.");
+  for (Worksheet* sheet : wb->Worksheets()) sheet_list_->addItem(Q(sheet->name()));
+}
+
+}  // namespace velantis::gui

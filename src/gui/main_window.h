@@ -1,0 +1,45 @@
+#pragma once
+
+// The desktop window: a File menu (new workbook, open, exit) and the Velantis menu of the add-in,
+// the open workbook and its sheets in the middle, and the status bar that long commands write to.
+
+#include <QMainWindow>
+#include <string>
+
+#include "gui/desktop_session.h"
+#include "gui/qt_ui.h"
+
+class QLabel;
+class QListWidget;
+class QMenu;
+
+namespace velantis::gui {
+
+class MainWindow : public QMainWindow {
+ public:
+  explicit MainWindow(SettingsStore& settings);
+
+  DesktopSession& session() { return session_; }
+  QtUi& qt_ui() { return ui_; }
+  QMenu* addin_menu() const { return addin_menu_; }
+
+  // Rebuilds the Velantis menu from the add-in's menu model (captions change with the language).
+  void RefreshMenu();
+  // Opens a workbook for the commands; false (after a message) when it cannot.
+  bool OpenWorkbook(const std::string& path);
+  // A menu choice: runs the command of the control, then shows what changed.
+  void Choose(CommandBarControl& control, int list_index);
+
+ private:
+  void OpenChosenWorkbook();
+  void NewWorkbook();
+  void ShowWorkbook();
+
+  QtUi ui_;
+  DesktopSession session_;
+  QMenu* addin_menu_ = nullptr;
+  QLabel* workbook_label_ = nullptr;
+  QListWidget* sheet_list_ = nullptr;
+};
+
+}  // namespace velantis::gui

@@ -1,0 +1,159 @@
+#include "gui/qt_ui.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "gui/gui_text.h"
+
+namespace velantis::gui {
+namespace {
+
+QMessageBox::Icon IconOf(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton ButtonOf(MsgAnswer answer) {
+  switch (answer) {
+    case MsgAnswer::Ok: return QMessageBox::Ok;
+    case MsgAnswer::Cancel: return QMessageBox::Cancel;
+    case MsgAnswer::Abort: return QMessageBox::Abort;
+    case MsgAnswer::Retry: return QMessageBox::Retry;
+    case MsgAnswer::Ignore: return QMessageBox::Ignore;
+    case MsgAnswer::Yes: return QMessageBox::Yes;
+    case MsgAnswer::No: return QMessageBox::No;
+  }
+  return QMessageBox::Ok;
+}
+
+// "Name|*.a;*.b" -> "Name (*.a *.b)"; a name that already shows its patterns keeps them.
+QString FilterEntry(const std::string& entry) {
+  const QString text = Q(entry);
+  const qsizetype bar = text.indexOf('|');
+  if (bar < 0) return text;
+  const QString name = text.left(bar).trimmed();
+  QString patterns = text.mid(bar + 1).trimmed();
+  patterns.replace(';', ' ');
+  if (name.contains('(')) return name;
+  return name + " (" + patterns + ")";
+}
+
+}  // namespace
+
+QString FileDialogFilter(const std::vector<std::string>& filters) {
+  QStringList entries;
+  for (const std::string& f : filters) entries << FilterEntry(f);
+  return entries.join(";;");
+}
+
+void QtUi::set_status_bar(QStatusBar* status_bar) { status_bar_ = status_bar; }
+
+MsgAnswer QtUi::ShowMessage(const MessageBox& box) {
+  QMessageBox dialog(IconOf(box.icon), Q(box.title), Q(box.text), QMessageBox::NoButton, parent_);
+  const std::vector<MsgAnswer> answers = ButtonAnswers(box.buttons);
+  std::vector<QAbstractButton*> buttons;
+  for (MsgAnswer a : answers) buttons.push_back(dialog.addButton(ButtonOf(a)));
+  const MsgAnswer fallback = DefaultAnswer(box);
+  if (box.default_button >= 1 && box.default_button <= static_cast<int>(buttons.size())) {
+    dialog.setDefaultButton(static_cast<QPushButton*>(buttons[static_cast<size_t>(box.default_button - 1)]));
+  }
+  // Closing the box answers as its Cancel (or No, or a lone OK) would.
+  for (MsgAnswer escape : {MsgAnswer::Cancel, MsgAnswer::No, MsgAnswer::Ok}) {
+    for (size_t i = 0; i < answers.size(); ++i) {
+      if (answers[i] == escape && dialog.escapeButton() == nullptr) dialog.setEscapeButton(buttons[i]);
+    }
+  }
+  dialog.exec();
+  QAbstractButton* clicked = dialog.clickedButton();
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (buttons[i] == clicked) return answers[i];
+  }
+  return fallback;
+}
+
+std::optional<std::string> QtUi::AskInput(const InputBox& box) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent_, Q(box.title), Q(box.prompt), QLineEdit::Normal,
+                                             Q(box.default_text), &ok);
+  if (!ok) return std::nullopt;
+  return S(text);
+}
+
+std::optional<std::string> QtUi::ChooseFolder(const std::string& title,
+                                              const std::string& initial_folder) {
+  const QString folder = QFileDialog::getExistingDirectory(parent_, Q(title), Q(initial_folder));
+  if (folder.isEmpty()) return std::nullopt;
+  return S(folder);
+}
+
+std::optional<std::string> QtUi::ChooseFile(const std::string& title, const std::string& initial_path,
+                                            const std::vector<std::string>& filters, bool for_saving) {
+  const QString filter = FileDialogFilter(filters);
+  const QString path = for_saving
+                           ? QFileDialog::getSaveFileName(parent_, Q(title), Q(initial_path), filter)
+                           : QFileDialog::getOpenFileName(parent_, Q(title), Q(initial_path), filter);
+  if (path.isEmpty()) return std::nullopt;
+  return S(path);
+}
+
+std::optional<long> QtUi::ChooseColour(long initial_colour) {
+  const QColor initial(static_cast<int>(initial_colour & 0xFF), static_cast<int>((initial_colour >> 8) & 0xFF),
+                       static_cast<int>((initial_colour >> 16) & 0xFF));
+  const QColor chosen = QColorDialog::getColor(initial, parent_);
+  if (!chosen.isValid()) return std::nullopt;
+  return static_cast<long>(chosen.red()) | (static_cast<long>(chosen.green()) << 8) |
+         (static_cast<long>(chosen.blue()) << 16);
+}
+
+void QtUi::OpenTextFile(const std::string& path) {
+  QFile file(Q(path));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    Message("The file \"" + path + "\" cannot be read.", "Velantis", MsgIcon::Exclamation);
+    return;
+  }
+  QDialog dialog(parent_);
+  dialog.setWindowTitle(QFileInfo(Q(path)).fileName());
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* text = new QPlainTextEdit(&dialog);
+  text->setReadOnly(true);
+  text->setPlainText(QString::fromUtf8(file.readAll()));
+  text->setObjectName("text");
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog.resize(800, 600);
+  dialog.exec();
+}
+
+void QtUi::ShowStatus(const std::string& text) {
+  status_text_ = text;
+  if (status_bar_ != nullptr) {
+    if (text.empty()) {
+      status_bar_->clearMessage();
+    } else {
+      status_bar_->showMessage(Q(text));
+    }
+  }
+  // Long work runs on the window's thread: let the window repaint the new text.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace velantis::gui

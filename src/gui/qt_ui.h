@@ -1,0 +1,47 @@
+#pragma once
+
+// The desktop's dialogs: message boxes with their icon and buttons, input boxes, file, folder
+// and colour choosers as Qt dialogs, and the status text in the main window's status bar.
+
+#include <QPointer>
+
+#include "host/ui.h"
+
+class QStatusBar;
+class QWidget;
+
+namespace velantis::gui {
+
+class QtUi : public Ui {
+ public:
+  // Dialogs are centred on `parent` (none: on the screen).
+  explicit QtUi(QWidget* parent = nullptr) : parent_(parent) {}
+
+  void set_parent(QWidget* parent) { parent_ = parent; }
+  void set_status_bar(QStatusBar* status_bar);
+
+  MsgAnswer ShowMessage(const MessageBox& box) override;
+  std::optional<std::string> AskInput(const InputBox& box) override;
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& initial_folder) override;
+  std::optional<std::string> ChooseFile(const std::string& title, const std::string& initial_path,
+                                        const std::vector<std::string>& filters,
+                                        bool for_saving) override;
+  std::optional<long> ChooseColour(long initial_colour) override;
+  void OpenTextFile(const std::string& path) override;
+  void ShowStatus(const std::string& text) override;
+
+  // The status text last shown (also when there is no status bar).
+  const std::string& status_text() const { return status_text_; }
+
+ private:
+  QPointer<QWidget> parent_;
+  QPointer<QStatusBar> status_bar_;
+  std::string status_text_;
+};
+
+// The Qt file-dialog filter of the host's filter pairs: {"Excel files (*.xls)", "*.xls", ...}
+// or entries already in Qt form ("Workbooks (*.xlsx)").
+QString FileDialogFilter(const std::vector<std::string>& filters);
+
+}  // namespace velantis::gui
