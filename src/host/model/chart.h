@@ -87,7 +87,7 @@ struct Trendline {
   bool display_r_squared = false;
   std::string name;
   LineFormat line;
-  std::optional<double> intercept;  // fixed y intercept; nothing: fitted (automatic)
+  std::optional<double> intercept{};  // fixed y intercept; nothing: fitted (automatic)
   friend bool operator==(const Trendline&, const Trendline&) = default;
 };
 
