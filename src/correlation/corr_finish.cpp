@@ -12,6 +12,7 @@
 #include "correlation/corr_graphs.h"
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_sheet_writers.h"
+#include "correlation/corr_viewer_open.h"
 #include "host/model/application.h"
 #include "host/model/worksheet.h"
 #include "host/ui.h"
@@ -133,7 +134,7 @@ void FinishCorrelationRun(Application& app, Worksheet& sheet, CorrelationRun& ru
   app.SetStatusBar("Ready !");
 
   // Step 8: the correlation viewer.
-  app.ui().ShowStatus("Correlation viewer: not available in this version, skipped");
+  OpenCorrelationViewer(app, run);
 
   // Step 9: the clean-up.
   if (run.EraseIntermediateFlag) {

@@ -17,6 +17,7 @@
 #include "graphs/graphsa_graphs.h"
 #include "graphs/picture_placing.h"
 #include "graphs/time_series_viewer.h"
+#include "graphs/viewer_open.h"
 #include "host/model/application.h"
 #include "host/model/host_error.h"
 #include "host/model/range.h"
@@ -231,7 +232,7 @@ const OutputSequenceSteps& DefaultOutputSequenceSteps() {
         {"SetupInputDropDowns", [](Application& app, RunState&) { SetupInputDropDowns(app); }},
         {"ReadPowerCurve", [](Application& app, RunState& s) { ReadPowerCurve(app, s); }},
     };
-    d.open_viewer = {"OpenTimeSeriesViewer", OpenTimeSeriesViewer};
+    d.open_viewer = {"OpenTimeSeriesViewer", OpenTimeSeriesViewerForm};
     d.insert_shear_pictures = {"InsertShearPictures", InsertShearPictures};
     d.time_series_check_sheet = {"BuildTimeSeriesCheckSheet", BuildTimeSeriesCheckSheet};
     return d;

@@ -1,0 +1,36 @@
+#include "correlation/corr_viewer_open.h"
+
+#include <memory>
+#include <system_error>
+
+#include "computation/engine_library.h"
+#include "correlation/corr_run_state.h"
+#include "correlation/corr_viewer_form.h"
+#include "host/folders.h"
+#include "host/model/application.h"
+
+namespace velantis {
+
+void OpenCorrelationViewer(Application& app, CorrelationRun& run) {
+  OpenCorrelationViewer(app, run, Folders::LibraryFolder());
+}
+
+void OpenCorrelationViewer(Application& app, CorrelationRun& run, const std::filesystem::path& library_folder) {
+  const std::filesystem::path folder(run.TempDir);
+  // The engine converts the series' times and searches the maxima; it is needed only when the
+  // series files are there (without them the loader only warns).
+  std::unique_ptr<EngineLibrary> library;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(folder / kRefIncFile, ec)) {
+    library = EngineLibrary::OpenInFolder(library_folder);
+    library->Require("timeunpack");
+    library->Require("loc_minmax");
+  }
+  CorrViewerForm form;
+  PrepareCorrViewerForm(form, folder, library ? &library->functions() : nullptr);
+  LoadCorrViewer(form, CorrViewerInputsOf(run), app.ui());
+  // No window to keep open: the viewer ends as its Close button ends it.
+  CorrViewerCloseClick(form);
+}
+
+}  // namespace velantis

@@ -1,0 +1,14 @@
+#pragma once
+
+// The Run's step that opens the time-series viewer form. Without a window the form is built,
+// prepared as the Run shows it, loaded from Velantis.tsv (which draws the graph methods'
+// pictures) and then closed as its Close button does, which deletes Velantis.tsv.
+
+namespace velantis {
+
+class Application;
+struct RunState;
+
+void OpenTimeSeriesViewerForm(Application& app, RunState& run);
+
+}  // namespace velantis
