@@ -229,5 +229,27 @@ TEST(ModelXlsx, BrokenOrForeignFilesGiveAClearMessage) {
   EXPECT_THROW(LoadWorkbookXlsx((dir / "missing.xlsx").string()), HostError);
 }
 
+// A sheet's own standard width survives: other columns keep it, set columns keep theirs.
+TEST(ModelXlsx, StandardColumnWidthOfASheetSurvivesSaveAndLoad) {
+  testing::TempFolder dir;
+  const std::string path = (dir / "widths.xlsx").string();
+  {
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Widths");
+    ws.standard_width = 12;
+    ws.SetColumnWidth(3, 20);
+    ws.SetColumnHidden(7, true);
+    ws.SetValue(1, 1, 1.0);
+    SaveWorkbookXlsx(wb, path);
+  }
+  auto back = LoadWorkbookXlsx(path);
+  const Worksheet& ws = back->GetWorksheet("Widths");
+  EXPECT_NEAR(ws.standard_width, 12, 0.1);
+  EXPECT_NEAR(ws.ColumnWidth(1), 12, 0.1);
+  EXPECT_NEAR(ws.ColumnWidth(3), 20, 0.1);
+  EXPECT_NEAR(ws.ColumnWidth(200), 12, 0.1);
+  EXPECT_TRUE(ws.ColumnHidden(7));
+}
+
 }  // namespace
 }  // namespace velantis

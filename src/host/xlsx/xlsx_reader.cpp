@@ -115,6 +115,13 @@ double ToDouble(const char* s, double fallback = 0) {
   return v;
 }
 
+// A width as the file holds it (with the cell padding) to the model's characters, in the
+// whole pixels the host shows.
+double FileWidthToColumnWidth(double file_width) {
+  const int pixels = int(((256 * file_width + std::trunc(128.0 / 7)) / 256) * 7);
+  return PixelsToColumnWidth(pixels);
+}
+
 bool ToBool(const pugi::xml_attribute& a, bool fallback = false) {
   if (!a) return fallback;
   std::string v = a.value();
@@ -387,15 +394,21 @@ class SheetReader {
       else if (auto b = f.attribute("baseColWidth")) ws_.standard_width = ToDouble(b.value(), 8) + 0.43;
     }
     ReadViews(Child(root, "sheetViews"));
+    // A visible range over most of the sheet's columns carries the standard width when the
+    // sheet states none of its own.
+    const bool states_width = Child(root, "sheetFormatPr") && Child(root, "sheetFormatPr").attribute("defaultColWidth");
+    ForChildren(Child(root, "cols"), "col", [&](pugi::xml_node c) {
+      const int lo = std::max(1, c.attribute("min").as_int()), hi = std::min(kMaxColumns, c.attribute("max").as_int());
+      if (!states_width && hi - lo > 1000 && !ToBool(c.attribute("hidden")) && c.attribute("width"))
+        ws_.standard_width = FileWidthToColumnWidth(ToDouble(c.attribute("width").value(), kDefaultColumnWidth));
+    });
     ForChildren(Child(root, "cols"), "col", [&](pugi::xml_node c) {
       int lo = std::max(1, c.attribute("min").as_int()), hi = std::min(kMaxColumns, c.attribute("max").as_int());
       if (hi - lo > 1000 && !ToBool(c.attribute("hidden"))) hi = lo;  // "all other columns": standard width
       for (int col = lo; col <= hi; ++col) {
         if (auto w = c.attribute("width")) {
           // The file holds the width with the cell padding; the model holds characters.
-          double file_width = ToDouble(w.value(), kDefaultColumnWidth);
-          int pixels = int(((256 * file_width + std::trunc(128.0 / 7)) / 256) * 7);
-          double width = PixelsToColumnWidth(pixels);
+          double width = FileWidthToColumnWidth(ToDouble(w.value(), kDefaultColumnWidth));
           if (std::abs(width - ws_.standard_width) > 1e-6) ws_.SetColumnWidth(col, std::clamp(width, 0.0, 255.0));
         }
         if (ToBool(c.attribute("hidden"))) ws_.SetColumnHidden(col, true);

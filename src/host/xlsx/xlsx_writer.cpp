@@ -228,6 +228,19 @@ class Writer {
       opt.hidden = wh.second;
       worksheet_set_column_opt(sh, lxw_col_t(c - 1), lxw_col_t(c - 1), wh.first, nullptr, &opt);
     }
+    // The file format keeps a sheet's own standard width only as column ranges: the columns
+    // between the ones set above get it, the last range reaching the sheet's last column.
+    if (std::abs(ws.standard_width - kDefaultColumnWidth) > 1e-6) {
+      int from = 1;
+      auto fill_gap = [&](int to) {
+        if (to >= from) worksheet_set_column(sh, lxw_col_t(from - 1), lxw_col_t(to - 1), ws.standard_width, nullptr);
+      };
+      for (const auto& [c, wh] : cols) {
+        fill_gap(c - 1);
+        from = c + 1;
+      }
+      fill_gap(kMaxColumns);
+    }
     std::map<int, std::pair<double, bool>> rows;
     for (const auto& [r, h] : ws.RowHeights()) rows[r] = {h, false};
     for (const auto& [r, h] : ws.HiddenRows())
