@@ -1,0 +1,86 @@
+// `velantis correlate` and the direction selector's macro as a user runs them: a new workbook
+// whose Belvanne sheet names two series files, the real engine, and the saved results.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "e2e/e2e_sandbox.h"
+#include "host/model/application.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "support/scripted_ui.h"
+
+namespace velantis::e2e {
+namespace {
+
+// Twenty days of 10-minute records in the text form of a series file.
+void WriteSeries(const std::filesystem::path& file, double gain, double turn) {
+  std::ofstream out(file, std::ios::binary);
+  out << "Date Time U D SD G\n";
+  char line[128];
+  for (int k = 0; k < 20 * 144; ++k) {
+    const double speed = gain * (6 + 4 * std::sin(k / 15.0));
+    std::snprintf(line, sizeof line, "%02d/01/2021 %02d:%02d %.3f %.1f %.3f %.3f\n", 1 + k / 144, (k % 144) / 6,
+                  (k % 6) * 10, speed, std::fmod(k * 5.0 + turn, 360.0), 0.1 * speed, 1.4 * speed);
+    out << line;
+  }
+}
+
+// Opens the workbook, lets `edit` change its Belvanne sheet and saves it.
+template <typename Edit>
+void EditBelvanne(const std::filesystem::path& book, Edit edit) {
+  testing::ScriptedUi ui;
+  Application app(ui);
+  Workbook& wb = app.OpenWorkbook(book.string());
+  edit(wb.GetWorksheet("Belvanne"));
+  wb.Save();
+}
+
+TEST(CorrelateCommand, CorrelatesTheBelvanneSeriesAndSavesTheResults) {
+  Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
+  WriteSeries(sandbox / "ref.txt", 1, 0);
+  WriteSeries(sandbox / "target.txt", 0.9, 10);
+  const std::filesystem::path book = sandbox / "book.xlsx";
+  EditBelvanne(book, [&](Worksheet& ws) {
+    ws.SetValue(2, 1, (sandbox / "ref.txt").string());
+    ws.SetValue(4, 1, "target.txt not here");
+  });
+  const CommandResult missing = sandbox.Velantis({"--yes", "correlate", "book.xlsx"});
+  EXPECT_EQ(missing.exit_code, 1) << missing.Describe();
+  EXPECT_NE((missing.out + missing.err).find("The file name given for the Uncompl. time series does not exist"),
+            std::string::npos)
+      << missing.Describe();
+
+  EditBelvanne(book, [&](Worksheet& ws) {
+    ws.SetValue(4, 1, (sandbox / "target.txt").string());
+    ws.SetValue(100, 1, 1);  // no averaging
+  });
+  const CommandResult done = sandbox.Velantis({"--yes", "correlate", "book.xlsx"});
+  ASSERT_EQ(done.exit_code, 0) << done.Describe();
+  EXPECT_NE((done.out + done.err).find("Ready !"), std::string::npos) << done.Describe();
+
+  testing::ScriptedUi ui;
+  {
+    Application app(ui);
+    Worksheet& ws = app.OpenWorkbook(book.string()).GetWorksheet("Belvanne");
+    EXPECT_EQ(ws.Value(3, 7), CellValue(2880));
+    EXPECT_GT(ws.Value(3, 8).Number(), 0.99);
+    EXPECT_NEAR(ws.Value(3, 10).Number(), 0.9, 0.02);
+    EXPECT_NE(ws.FindShape("DrDnBtSelDirs"), nullptr);
+    ws.SetValue(126, 1, 18);  // the last entry of 16 sectors: main direction of each site
+    app.ActiveWorkbook()->Save();
+  }
+  const CommandResult macro = sandbox.Velantis({"macro", "SelectDirRoutine", "book.xlsx"});
+  ASSERT_EQ(macro.exit_code, 0) << macro.Describe();
+  Application app(ui);
+  Worksheet& ws = app.OpenWorkbook(book.string()).GetWorksheet("Belvanne");
+  EXPECT_FALSE(ws.Value(199, 3).AsText().empty());
+  EXPECT_EQ(ws.Value(6, 10), ws.Value(199, 3));
+}
+
+}  // namespace
+}  // namespace velantis::e2e
