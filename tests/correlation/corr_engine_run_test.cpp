@@ -57,5 +57,30 @@ TEST_F(CorrelationTest, RealEngineCorrelatesTwoSmallSeries) {
   EXPECT_EQ(app_.StatusBar().value_or(""), "Ready !");
 }
 
+TEST_F(CorrelationTest, RealEngineSpeedUpFileFillsTheDeveloperTable) {
+  const std::filesystem::path library = std::filesystem::path(VELANTIS_ENGINE_LIBRARY).parent_path();
+  settings_->Write("DeveloperMode", int32_t{1});
+  ref_file_ = folder_.WriteFile("ref.txt", Series(1, 0, 0));
+  target_file_ = folder_.WriteFile("target.txt", Series(0.9, 0, 10));
+  belvanne().SetValue(2, 1, ref_file_.string());
+  belvanne().SetValue(4, 1, target_file_.string());
+  belvanne().SetValue(100, 1, 1);
+  belvanne().SetValue(18, 1, 0);
+  ASSERT_TRUE(CalculateCorrelations(app_, *settings_, CorrelationFolders{work(), library}, false, run_));
+  Worksheet& ws = belvanne();
+  EXPECT_EQ(Text(3001, 3), "Speed-up ratios");
+  // Bins of 1 m/s: the ratio of the target's speeds to the reference's is about 0.9.
+  int ratios = 0;
+  for (int row = 3003; row <= 3022; ++row) {
+    const CellValue all = ws.Value(row, 20);
+    if (all.IsNumber()) {
+      EXPECT_NEAR(all.Number(), 0.9, 0.05) << "row " << row;
+      ++ratios;
+    }
+  }
+  EXPECT_GT(ratios, 5);
+  EXPECT_NEAR(ws.Value(3023, 20).Number(), 0.9, 0.01);
+}
+
 }  // namespace
 }  // namespace velantis::testing
