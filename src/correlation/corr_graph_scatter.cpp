@@ -44,8 +44,10 @@ void ExchangeText(Worksheet& sheet, int& row, std::string& text) {
   ++row;
 }
 
-void DrawOne(CorrGraphContext& c, SeriesFileReader& file, ScatterKind kind, int sector, const CorrSectorNames& en,
-             const CorrSectorNames& gr, int& developer_row) {
+}  // namespace
+
+void DrawConcurrentScatterPicture(CorrGraphContext& c, SeriesFileReader& file, ScatterKind kind, int sector,
+                                  const CorrSectorNames& en, const CorrSectorNames& gr, int& developer_row) {
   const KindValues k = ValuesOf(kind);
   const bool greek = c.Greek();
   const bool cup = c.run.CupLidarMode;
@@ -131,8 +133,6 @@ void DrawOne(CorrGraphContext& c, SeriesFileReader& file, ScatterKind kind, int 
   ExportCorrPicture(g, 600, 600, file_name);
 }
 
-}  // namespace
-
 std::string EquationText(double slope, double intercept, const std::string& decimal_separator) {
   std::string text = "y = " + FixedThreeDecimals(slope, decimal_separator) + "x ";
   if (intercept > 0) return text + "+ " + FixedThreeDecimals(intercept, decimal_separator);
@@ -172,12 +172,12 @@ void DrawConcurrentScatterPictures(CorrGraphContext& c, const CorrSectorNames& e
     SeriesFileReader file(path);
     file.Int32();  // lead value
     int developer_row = 3031;
-    DrawOne(c, file, ScatterKind::Speed, 0, en, gr, developer_row);
-    DrawOne(c, file, ScatterKind::Direction, 0, en, gr, developer_row);
+    DrawConcurrentScatterPicture(c, file, ScatterKind::Speed, 0, en, gr, developer_row);
+    DrawConcurrentScatterPicture(c, file, ScatterKind::Direction, 0, en, gr, developer_row);
     const int sectors = std::min(c.run.SectorCount, kCorrMaxSectors);
     for (int k = 1; k <= sectors; ++k) {
-      DrawOne(c, file, ScatterKind::Speed, k, en, gr, developer_row);
-      DrawOne(c, file, ScatterKind::Direction, k, en, gr, developer_row);
+      DrawConcurrentScatterPicture(c, file, ScatterKind::Speed, k, en, gr, developer_row);
+      DrawConcurrentScatterPicture(c, file, ScatterKind::Direction, k, en, gr, developer_row);
     }
   }
   if (c.run.EraseIntermediateFlag) DeleteSeriesFile(path);

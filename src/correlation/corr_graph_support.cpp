@@ -12,6 +12,7 @@ CorrGraphContext::CorrGraphContext(const CorrelationRun& r, Worksheet& sheet, co
     : run(r), belvanne(sheet), engine(e) {
   form.Pesgo1.picture_folder = Folder();
   form.Pepso1.picture_folder = Folder();
+  form.CompassLabels = CompassLabelTexts(r.GreekResults);
 }
 
 XyGraph& CorrGraphContext::Xy(bool reset) {
