@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_model_part.h"
+#include "host/xlsx/xlsx_post_pass.h"
 
 namespace velantis {
 
@@ -603,37 +605,14 @@ std::string ZipErrorText(zip_t* z) {
   return e ? zip_error_strerror(e) : "unknown error";
 }
 
-std::string ReadZipEntry(zip_t* z, const char* name) {
-  zip_stat_t st;
-  if (zip_stat(z, name, 0, &st) != 0) return {};
-  zip_file_t* f = zip_fopen(z, name, 0);
-  if (!f) return {};
-  std::string data(st.size, '\0');
-  zip_int64_t n = zip_fread(f, data.data(), st.size);
-  zip_fclose(f);
-  if (n < 0 || zip_uint64_t(n) != st.size) return {};
-  return data;
-}
-
-bool ReplaceZipEntry(zip_t* z, const char* name, const std::string& data, std::vector<std::string>& keep) {
-  keep.push_back(data);
-  zip_source_t* src = zip_source_buffer(z, keep.back().data(), keep.back().size(), 0);
-  if (!src) return false;
-  if (zip_file_add(z, name, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-    zip_source_free(src);
-    return false;
-  }
-  return true;
-}
-
-// Adds the model part, its content type, and sets the default font to the model's standard
+// Adds the model part, its content type, names the drawing objects and replaces the charts the
+// library cannot express (xlsx_post_pass), and sets the default font to the model's standard
 // font (Arial 10) instead of libxlsxwriter's own default.
 void Finish(const std::string& tmp, const Workbook& model) {
   int err = 0;
   zip_t* z = zip_open(tmp.c_str(), 0, &err);
   if (!z) throw HostError("could not reopen the written file");
-  std::vector<std::string> keep;
-  keep.reserve(4);
+  std::deque<std::string> keep;
   std::string types = ReadZipEntry(z, "[Content_Types].xml");
   std::string styles = ReadZipEntry(z, "xl/styles.xml");
   bool ok = !types.empty();
@@ -653,6 +632,14 @@ void Finish(const std::string& tmp, const Workbook& model) {
     }
   }
   ok = ok && ReplaceZipEntry(z, kModelPartName, ModelPartJson(model), keep);
+  if (ok) {
+    try {
+      PostProcessParts(z, model, keep);
+    } catch (const std::exception&) {
+      zip_discard(z);
+      throw;
+    }
+  }
   if (!ok) {
     std::string why = ZipErrorText(z);
     zip_discard(z);

@@ -1,0 +1,263 @@
+#include "host/xlsx/xlsx_post_pass.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "host/model/host_error.h"
+#include "host/model/workbook.h"
+
+namespace velantis {
+
+namespace {
+
+const char* LocalName(const pugi::xml_node& n) {
+  const char* name = n.name();
+  const char* colon = std::strrchr(name, ':');
+  return colon ? colon + 1 : name;
+}
+
+pugi::xml_node FirstChild(const pugi::xml_node& n, const char* local) {
+  for (pugi::xml_node c : n.children())
+    if (std::strcmp(LocalName(c), local) == 0) return c;
+  return {};
+}
+
+pugi::xml_attribute AttrByLocal(const pugi::xml_node& n, const char* local) {
+  for (pugi::xml_attribute a : n.attributes()) {
+    const char* name = a.name();
+    const char* colon = std::strrchr(name, ':');
+    if (std::strcmp(colon ? colon + 1 : name, local) == 0) return a;
+  }
+  return {};
+}
+
+// The folder of a part ("xl/worksheets/sheet1.xml" -> "xl/worksheets").
+std::string Folder(const std::string& part) {
+  auto slash = part.rfind('/');
+  return slash == std::string::npos ? std::string() : part.substr(0, slash);
+}
+
+// A relationship target resolved against the folder of its source part.
+std::string ResolveTarget(const std::string& source_part, const std::string& target) {
+  if (!target.empty() && target[0] == '/') return target.substr(1);
+  std::vector<std::string> parts;
+  auto push_path = [&](const std::string& path) {
+    std::size_t from = 0;
+    while (from <= path.size()) {
+      auto to = path.find('/', from);
+      if (to == std::string::npos) to = path.size();
+      std::string piece = path.substr(from, to - from);
+      if (piece == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!piece.empty() && piece != ".") {
+        parts.push_back(piece);
+      }
+      from = to + 1;
+    }
+  };
+  push_path(Folder(source_part));
+  push_path(target);
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
+  return out;
+}
+
+std::string RelsPartOf(const std::string& part) {
+  std::string folder = Folder(part);
+  std::string file = part.substr(folder.empty() ? 0 : folder.size() + 1);
+  return (folder.empty() ? "" : folder + "/") + "_rels/" + file + ".rels";
+}
+
+class PartEditor {
+ public:
+  PartEditor(zip_t* z, std::deque<std::string>& keep) : z_(z), keep_(keep) {}
+
+  bool Has(const std::string& part) {
+    zip_stat_t st;
+    return zip_stat(z_, part.c_str(), 0, &st) == 0;
+  }
+
+  pugi::xml_document& Load(const std::string& part) {
+    auto it = docs_.find(part);
+    if (it != docs_.end()) return it->second;
+    pugi::xml_document& doc = docs_[part];
+    std::string data = ReadZipEntry(z_, part.c_str());
+    if (data.empty() || !doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_declaration))
+      throw HostError("could not read the written part " + part);
+    return doc;
+  }
+
+  // Relationship id -> resolved target part of `part`; empty when it has none.
+  std::map<std::string, std::string> Relations(const std::string& part) {
+    std::map<std::string, std::string> out;
+    std::string rels = RelsPartOf(part);
+    if (!Has(rels)) return out;
+    for (pugi::xml_node r : Load(rels).document_element().children()) {
+      if (std::strcmp(LocalName(r), "Relationship") != 0) continue;
+      if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0) continue;
+      out[r.attribute("Id").value()] = ResolveTarget(part, r.attribute("Target").value());
+    }
+    return out;
+  }
+
+  // The drawing part of a worksheet or chart sheet part; empty when it has none.
+  std::string DrawingOf(const std::string& sheet_part) {
+    if (!Has(sheet_part)) return {};
+    pugi::xml_node drawing = FirstChild(Load(sheet_part).document_element(), "drawing");
+    if (!drawing) return {};
+    auto rels = Relations(sheet_part);
+    auto it = rels.find(AttrByLocal(drawing, "id").value());
+    return it == rels.end() ? std::string() : it->second;
+  }
+
+  void MarkChanged(const std::string& part) { changed_[part] = true; }
+  void Put(const std::string& part, std::string data) {
+    if (!ReplaceZipEntry(z_, part.c_str(), data, keep_)) throw HostError("could not write the part " + part);
+  }
+
+  void Save() {
+    for (const auto& [part, changed] : changed_) {
+      if (!changed) continue;
+      struct Sink : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+      } sink;
+      docs_[part].save(sink, "", pugi::format_raw, pugi::encoding_utf8);
+      Put(part, std::move(sink.text));
+    }
+  }
+
+ private:
+  zip_t* z_;
+  std::deque<std::string>& keep_;
+  std::map<std::string, pugi::xml_document> docs_;
+  std::map<std::string, bool> changed_;
+};
+
+// A picture the writer put in the file (it skips pictures without bytes or size).
+bool PictureWritten(const Shape& s) {
+  return s.kind == ShapeKind::Picture && !s.image_data.empty() && s.pixel_width > 0 && s.pixel_height > 0;
+}
+
+// The drawing objects of one kind ("pic" or "graphicFrame") in document order, each with its
+// non-visual properties node.
+std::vector<pugi::xml_node> DrawingObjects(pugi::xml_node root, const char* kind) {
+  std::vector<pugi::xml_node> out;
+  for (pugi::xml_node anchor : root.children())
+    for (pugi::xml_node obj : anchor.children())
+      if (std::strcmp(LocalName(obj), kind) == 0) out.push_back(obj);
+  return out;
+}
+
+pugi::xml_node NonVisualProps(pugi::xml_node obj) {
+  for (pugi::xml_node nv : obj.children())
+    if (std::strncmp(LocalName(nv), "nv", 2) == 0) return FirstChild(nv, "cNvPr");
+  return {};
+}
+
+// The chart part a graphic frame points at; empty when none.
+std::string ChartPartOf(pugi::xml_node frame, const std::map<std::string, std::string>& rels) {
+  pugi::xml_node graphic = FirstChild(frame, "graphic");
+  pugi::xml_node data = FirstChild(graphic, "graphicData");
+  pugi::xml_node chart = FirstChild(data, "chart");
+  auto it = rels.find(AttrByLocal(chart, "id").value());
+  return it == rels.end() ? std::string() : it->second;
+}
+
+void ReplaceChartIfNeeded(PartEditor& parts, const std::string& chart_part, const Chart& chart) {
+  if (chart_part.empty() || !NeedsOwnChartPart(chart)) return;
+  parts.Put(chart_part, ChartPartXml(chart));
+}
+
+}  // namespace
+
+std::string ReadZipEntry(zip_t* z, const char* name) {
+  zip_stat_t st;
+  if (zip_stat(z, name, 0, &st) != 0) return {};
+  zip_file_t* f = zip_fopen(z, name, 0);
+  if (!f) return {};
+  std::string data(st.size, '\0');
+  zip_int64_t n = zip_fread(f, data.data(), st.size);
+  zip_fclose(f);
+  if (n < 0 || zip_uint64_t(n) != st.size) return {};
+  return data;
+}
+
+bool ReplaceZipEntry(zip_t* z, const char* name, const std::string& data, std::deque<std::string>& keep) {
+  keep.push_back(data);
+  zip_source_t* src = zip_source_buffer(z, keep.back().data(), keep.back().size(), 0);
+  if (!src) return false;
+  if (zip_file_add(z, name, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    zip_source_free(src);
+    return false;
+  }
+  return true;
+}
+
+void PostProcessParts(zip_t* z, const Workbook& model, std::deque<std::string>& keep) {
+  PartEditor parts(z, keep);
+  const std::string workbook_part = "xl/workbook.xml";
+  pugi::xml_node sheets = FirstChild(parts.Load(workbook_part).document_element(), "sheets");
+  auto workbook_rels = parts.Relations(workbook_part);
+  std::vector<std::string> sheet_parts;
+  for (pugi::xml_node s : sheets.children()) {
+    auto it = workbook_rels.find(AttrByLocal(s, "id").value());
+    sheet_parts.push_back(it == workbook_rels.end() ? std::string() : it->second);
+  }
+  // The writer writes the sheets in the model's order.
+  const auto& model_sheets = model.Sheets();
+  if (sheet_parts.size() != model_sheets.size()) throw HostError("the written sheets do not match the workbook");
+
+  for (std::size_t i = 0; i < model_sheets.size(); ++i) {
+    std::string drawing = parts.DrawingOf(sheet_parts[i]);
+    if (drawing.empty()) continue;
+    pugi::xml_node root = parts.Load(drawing).document_element();
+    auto rels = parts.Relations(drawing);
+    std::vector<pugi::xml_node> frames = DrawingObjects(root, "graphicFrame");
+    bool changed = false;
+
+    if (model_sheets[i]->kind() == SheetKind::Chart) {
+      const Chart& chart = static_cast<const ChartSheet*>(model_sheets[i])->chart;
+      if (!frames.empty()) ReplaceChartIfNeeded(parts, ChartPartOf(frames.front(), rels), chart);
+      continue;
+    }
+    const auto& ws = *static_cast<const Worksheet*>(model_sheets[i]);
+
+    std::vector<const Shape*> pictures;
+    for (const auto& shape : ws.Shapes())
+      if (PictureWritten(*shape)) pictures.push_back(shape.get());
+    std::vector<pugi::xml_node> pics = DrawingObjects(root, "pic");
+    for (std::size_t k = 0; k < pics.size() && k < pictures.size(); ++k) {
+      pugi::xml_node props = NonVisualProps(pics[k]);
+      if (!props || pictures[k]->name.empty()) continue;
+      props.attribute("name").set_value(pictures[k]->name.c_str());
+      changed = true;
+    }
+
+    std::vector<const ChartObject*> charts;
+    for (const auto& obj : ws.Charts())
+      if (ChartWritten(obj->chart)) charts.push_back(obj.get());
+    for (std::size_t k = 0; k < frames.size() && k < charts.size(); ++k) {
+      pugi::xml_node props = NonVisualProps(frames[k]);
+      if (props && !charts[k]->name.empty()) {
+        props.attribute("name").set_value(charts[k]->name.c_str());
+        changed = true;
+      }
+      ReplaceChartIfNeeded(parts, ChartPartOf(frames[k], rels), charts[k]->chart);
+    }
+    if (changed) parts.MarkChanged(drawing);
+  }
+  parts.Save();
+}
+
+bool ChartWritten(const Chart& chart) {
+  for (const Series& s : chart.series)
+    if (s.values.ref) return true;
+  return false;
+}
+
+}  // namespace velantis
