@@ -1,9 +1,12 @@
 #include "workbook/new_workbook.h"
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
+#include "host/model/worksheet.h"
 #include "host/ui.h"
 #include "workbook/runinput_template.h"
 #include "workbook/sample_data.h"
@@ -43,6 +46,12 @@ SampleMastInputs SampleInputsFor(const fs::path& mast_file, const SampleDataOpti
   return in;
 }
 
+bool WriteTextFile(const fs::path& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return static_cast<bool>(f);
+}
+
 }  // namespace
 
 bool CommandNew(Ui& ui, const NewWorkbookOptions& options) {
@@ -65,6 +74,12 @@ bool CommandNew(Ui& ui, const NewWorkbookOptions& options) {
     if ((!fs::exists(mast, ec) || !fs::exists(site, ec)) && !WriteSampleData(mast, site, data))
       return fail("The sample data files cannot be written in " + target.parent_path().string() + ".");
     SetSampleMastInputs(*wb, SampleInputsFor(mast, data));
+    const fs::path series = target.parent_path() / kSampleMastSeriesFile;
+    if (!fs::exists(series, ec) && !WriteTextFile(series, GenerateMastSeries(data)))
+      return fail("The sample data files cannot be written in " + target.parent_path().string() + ".");
+    Worksheet& belvanne = wb->GetWorksheet("Belvanne");
+    belvanne.SetValue(2, 1, series.string());
+    belvanne.SetValue(4, 1, site.string());
   }
   try {
     ui.ShowStatus("Writing " + target.string() + "...");

@@ -18,6 +18,9 @@ struct NewWorkbookOptions {
 // Names of the sample files written beside the workbook.
 constexpr const char* kSampleMastFile = "velantis_sample_mast.txt";
 constexpr const char* kSampleSiteFile = "velantis_sample_site.txt";
+// The mast's 80 m level as a correlation series: the reference of the sample Belvanne sheet,
+// whose target is the second site.
+constexpr const char* kSampleMastSeriesFile = "velantis_sample_mast_series.txt";
 
 // True when the workbook was written. Problems (an existing file, a folder that does not
 // exist, a name without .xlsx, a failed write) are shown through `ui` and give false; an

@@ -173,6 +173,11 @@ TEST(NewWorkbook, SampleOptionWritesTheDataAndPointsInputAtIt) {
   EXPECT_EQ(input.Value(3, 1), CellValue(mast.string()));
   EXPECT_EQ(input.Value(3, 2).AsText(), "3;4;5");
   EXPECT_EQ(input.Value(14, 21).AsText(), "40;60;80");
+  // The Belvanne sheet correlates the mast's series with the second site.
+  const Worksheet& belvanne = app.ActiveWorkbook()->GetWorksheet("Belvanne");
+  EXPECT_EQ(belvanne.Value(2, 1), CellValue((dir / kSampleMastSeriesFile).string()));
+  EXPECT_EQ(belvanne.Value(4, 1), CellValue((dir / kSampleSiteFile).string()));
+  EXPECT_TRUE(fs::exists(dir / kSampleMastSeriesFile));
 }
 
 }  // namespace
