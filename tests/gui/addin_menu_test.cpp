@@ -1,0 +1,171 @@
+#include "gui/addin_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "addin/addin_procedures.h"
+#include "gui/gui_test_support.h"
+#include "gui/gui_text.h"
+#include "gui/main_window.h"
+#include "host/command_bars.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "host/settings_store.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "workbook/new_workbook.h"
+
+namespace velantis::gui {
+namespace {
+
+using velantis::testing::QtApp;
+using velantis::testing::WhenModalOpens;
+
+// The menu as shown: "-" for a separator, "Title>" for a submenu followed by its entries
+// ("*" marks a checked one) and "<".
+std::vector<std::string> Shown(const QMenu& menu) {
+  std::vector<std::string> out;
+  for (QAction* a : menu.actions()) {
+    if (a->isSeparator()) {
+      out.push_back("-");
+    } else if (a->menu() != nullptr) {
+      out.push_back(S(a->text()) + ">");
+      for (QAction* sub : a->menu()->actions()) out.push_back((sub->isChecked() ? "*" : "") + S(sub->text()));
+      out.push_back("<");
+    } else {
+      out.push_back(S(a->text()));
+    }
+  }
+  return out;
+}
+
+QAction* ActionNamed(const QMenu& menu, const std::string& text) {
+  for (QAction* a : menu.actions()) {
+    if (S(a->text()) == text) return a;
+  }
+  return nullptr;
+}
+
+TEST(AddinMenuTest, ShowsVisibleItemsGroupsAndDropDownsAndReportsTheChoice) {
+  QtApp();
+  CommandBar bar("Worksheet Menu Bar");
+  CommandBarControl& popup = bar.Add(ControlType::Popup);
+  popup.caption = "Vel&antis";
+  popup.Add(ControlType::Button).caption = "&Run";
+  CommandBarControl& hidden = popup.Add(ControlType::Button);
+  hidden.caption = "R&un in English";
+  hidden.visible = false;
+  CommandBarControl& language = popup.Add(ControlType::DropDown);
+  language.caption = "Results in ";
+  language.list = {"English", "Greek"};
+  language.list_index = 2;
+  language.begin_group = true;
+  CommandBarControl& clear = popup.Add(ControlType::Button);
+  clear.caption = "C&lear Data";
+  clear.face_id = 1786;
+
+  std::vector<std::pair<std::string, int>> chosen;
+  QMenu menu;
+  FillAddinMenu(menu, popup, [&](CommandBarControl& c, int index) { chosen.emplace_back(c.caption, index); });
+  EXPECT_EQ(menu.title(), "Vel&antis");
+  EXPECT_EQ(Shown(menu), (std::vector<std::string>{"&Run", "-", "Results in>", "English", "*Greek", "<",
+                                                   "C&lear Data"}));
+
+  ActionNamed(menu, "C&lear Data")->trigger();
+  ActionNamed(menu, "Results in")->menu()->actions().at(0)->trigger();
+  EXPECT_EQ(chosen, (std::vector<std::pair<std::string, int>>{{"C&lear Data", 0}, {"Results in ", 1}}));
+
+  // Filling again replaces what was there.
+  hidden.visible = true;
+  FillAddinMenu(menu, popup, [](CommandBarControl&, int) {});
+  EXPECT_EQ(Shown(menu).size(), 8u);
+}
+
+class DesktopWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { QtApp(); }
+  void TearDown() override { UnregisterProcedure("ClearResultSheets"); }
+
+  // A new product workbook in the test's folder.
+  std::string NewWorkbookFile() {
+    const std::string path = (folder / "book.xlsx").string();
+    velantis::testing::ScriptedUi quiet;
+    EXPECT_TRUE(CommandNew(quiet, NewWorkbookOptions{path, false}));
+    return path;
+  }
+
+  velantis::testing::TempFolder folder;
+  SettingsStore settings{folder / "settings.json"};
+};
+
+TEST_F(DesktopWindowTest, VelantisMenuHasTheItemsOfTheAddinMenu) {
+  settings.RegCreateKey(kSettingsRoot, kSettingsKey);
+  settings.Write("DVdatafiles", 1);
+  MainWindow window(settings);
+  ASSERT_NE(window.addin_menu(), nullptr);
+  EXPECT_EQ(window.addin_menu()->title(), "Vel&antis");
+  // Hidden items (Run in English, SUPER correlations, Advanced Options) are left out.
+  EXPECT_EQ(Shown(*window.addin_menu()),
+            (std::vector<std::string>{"&Run", "&Calculate Correlations", "-", "Results in Greek", "-",
+                                      "C&lear Data", "&Import...", "-", "&Convert D.V. data files..."}));
+}
+
+TEST_F(DesktopWindowTest, MenuItemRunsItsProcedureAndACompletedCommandSavesTheWorkbook) {
+  const std::string path = NewWorkbookFile();
+  std::vector<std::string> calls;
+  std::string outcome_text = "done";
+  RegisterProcedure("ClearResultSheets", [&](AddinContext& ctx) {
+    calls.push_back(ctx.workbook_path);
+    ctx.app.ActiveWorkbook()->FindWorksheet("Input")->Cells(2, 40).SetValue(outcome_text);
+    return outcome_text == "done" ? CommandOutcome::Done : CommandOutcome::Stopped;
+  });
+  MainWindow window(settings);
+  ASSERT_TRUE(window.OpenWorkbook(path));
+
+  ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
+  EXPECT_EQ(calls, std::vector<std::string>{path});
+
+  // A stopped command leaves the file as it was and the window goes on with the file's content.
+  outcome_text = "stopped";
+  ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(window.session().workbook()->FindWorksheet("Input")->Cells(2, 40).Value().AsText(), "done");
+
+  velantis::testing::ScriptedUi quiet;
+  Application reader(quiet);
+  Workbook& saved = reader.OpenWorkbook(path);
+  EXPECT_EQ(saved.FindWorksheet("Input")->Cells(2, 40).Value().AsText(), "done");
+}
+
+TEST_F(DesktopWindowTest, LanguageItemSwitchesAndTheMenuShowsTheNewCaption) {
+  MainWindow window(settings);
+  QString told;
+  WhenModalOpens([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    told = box->text();
+    box->accept();
+  });
+  ActionNamed(*window.addin_menu(), "Results in Greek")->trigger();
+  EXPECT_EQ(told, QString::fromUtf8("Από το επόμενο τρέξιμο, τα αποτελέσματα του Velantis θα είναι στα ελληνικά."));
+  window.RefreshMenu();
+  EXPECT_NE(ActionNamed(*window.addin_menu(), "Results in English"), nullptr);
+  EXPECT_TRUE(ReadsAsTrue(settings.Read("GreekLanguage")));
+}
+
+TEST_F(DesktopWindowTest, ItemWithoutProcedureSaysItIsNotAvailable) {
+  MainWindow window(settings);
+  QString told;
+  WhenModalOpens([&](QWidget* w) {
+    told = qobject_cast<QMessageBox*>(w)->text();
+    qobject_cast<QMessageBox*>(w)->accept();
+  });
+  ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
+  EXPECT_EQ(told, "Clear Data is not available yet in this version of Velantis.");
+}
+
+}  // namespace
+}  // namespace velantis::gui

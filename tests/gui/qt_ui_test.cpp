@@ -1,0 +1,119 @@
+#include "gui/qt_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QInputDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "gui/gui_test_support.h"
+
+namespace velantis::gui {
+namespace {
+
+using velantis::testing::QtApp;
+using velantis::testing::WhenModalOpens;
+
+TEST(QtUiTest, MessageBoxShowsTextIconButtonsAndGivesTheButtonClicked) {
+  QtApp();
+  QtUi ui;
+  QString shown_title, shown_text;
+  QMessageBox::Icon shown_icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButton shown_default = QMessageBox::NoButton;
+  QList<QMessageBox::StandardButton> shown_buttons;
+  WhenModalOpens([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    shown_title = box->windowTitle();
+    shown_text = box->text();
+    shown_icon = box->icon();
+    shown_default = box->standardButton(box->defaultButton());
+    for (QAbstractButton* b : box->buttons()) shown_buttons << box->standardButton(b);
+    box->button(QMessageBox::No)->click();
+  });
+  const MsgAnswer answer = ui.Message("Ελληνικά: συνέχεια;", "Velantis run", MsgIcon::Question,
+                                      MsgButtons::YesNoCancel, 2);
+  EXPECT_EQ(answer, MsgAnswer::No);
+  EXPECT_EQ(shown_title, "Velantis run");
+  EXPECT_EQ(shown_text, QString::fromUtf8("Ελληνικά: συνέχεια;"));
+  EXPECT_EQ(shown_icon, QMessageBox::Question);
+  EXPECT_EQ(shown_buttons.size(), 3);
+  EXPECT_TRUE(shown_buttons.contains(QMessageBox::Yes));
+  EXPECT_TRUE(shown_buttons.contains(QMessageBox::Cancel));
+  EXPECT_EQ(shown_default, QMessageBox::No);  // the second button
+}
+
+TEST(QtUiTest, ClosingAMessageBoxAnswersCancel) {
+  QtApp();
+  QtUi ui;
+  WhenModalOpens([](QWidget* w) { w->close(); });
+  EXPECT_EQ(ui.Message("Stop?", "Velantis", MsgIcon::Exclamation, MsgButtons::OkCancel), MsgAnswer::Cancel);
+}
+
+TEST(QtUiTest, InputBoxGivesTheTextEnteredOrNothingWhenCancelled) {
+  QtApp();
+  QtUi ui;
+  QString prompt, initial;
+  WhenModalOpens([&](QWidget* w) {
+    auto* dialog = qobject_cast<QInputDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    prompt = dialog->labelText();
+    initial = dialog->textValue();
+    dialog->setTextValue("42.5");
+    dialog->accept();
+  });
+  EXPECT_EQ(ui.AskInput(InputBox{"Height of the mast?", "Velantis", "40"}), "42.5");
+  EXPECT_EQ(prompt, "Height of the mast?");
+  EXPECT_EQ(initial, "40");
+
+  WhenModalOpens([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_EQ(ui.AskInput(InputBox{"Height of the mast?", "Velantis", ""}), std::nullopt);
+}
+
+TEST(QtUiTest, ColourDialogWorksInTheHostsBlueGreenRedOrder) {
+  QtApp();
+  QtUi ui;
+  QColor initial;
+  WhenModalOpens([&](QWidget* w) {
+    auto* dialog = qobject_cast<QColorDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    initial = dialog->currentColor();
+    dialog->setCurrentColor(QColor(0x11, 0x22, 0x33));
+    dialog->accept();
+  });
+  EXPECT_EQ(ui.ChooseColour(0x0000FF), 0x332211);  // chosen red 0x11, green 0x22, blue 0x33
+  EXPECT_EQ(initial, QColor(0xFF, 0, 0));          // 0x0000FF is pure red for the host
+
+  WhenModalOpens([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_EQ(ui.ChooseColour(0), std::nullopt);
+}
+
+TEST(QtUiTest, StatusTextGoesToTheWindowsStatusBar) {
+  QtApp();
+  QMainWindow window;
+  QtUi ui(&window);
+  ui.set_status_bar(window.statusBar());
+  ui.ShowStatus("Reading data file 1 of 3");
+  EXPECT_EQ(window.statusBar()->currentMessage(), "Reading data file 1 of 3");
+  ui.ShowStatus("");
+  EXPECT_EQ(window.statusBar()->currentMessage(), "");
+}
+
+TEST(QtUiTest, FileFiltersInTheHostsFormBecomeQtFilters) {
+  const struct {
+    std::vector<std::string> host;
+    const char* qt;
+  } cases[] = {
+      {{"Excel files (*.xls)|*.xls", "All Files (*.*)|*.*"}, "Excel files (*.xls);;All Files (*.*)"},
+      {{"Text files|*.txt;*.dat"}, "Text files (*.txt *.dat)"},
+      {{"Workbooks (*.xlsx)"}, "Workbooks (*.xlsx)"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileDialogFilter(c.host), QString(c.qt));
+}
+
+}  // namespace
+}  // namespace velantis::gui
