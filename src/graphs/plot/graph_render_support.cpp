@@ -1,6 +1,9 @@
 #include "graphs/plot/graph_render_support.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -9,7 +12,25 @@
 
 namespace velantis::graph_render {
 
+namespace {
+
+// Cairo and fontconfig keep the fonts they matched until the process ends; their caches are
+// handed back at exit so that a leak check of the program sees nothing left.
+void ReleaseFontCachesAtExit() {
+  static const bool registered = [] {
+    std::atexit([] {
+      cairo_debug_reset_static_data();
+      FcFini();
+    });
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace
+
 Canvas::Canvas(int width, int height) : width_(width), height_(height) {
+  ReleaseFontCachesAtExit();
   if (width <= 0 || height <= 0) throw std::runtime_error("graph picture: size is not valid");
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
@@ -102,8 +123,16 @@ double DrawTitleBlock(cairo_t* cr, const GraphModel& g, const TextSizes& ts, int
   }
   if (!g.subtitle.empty()) {
     SelectFont(cr, g.label_font, ts.subtitle, g.subtitle_bold);
-    DrawText(cr, g.subtitle, width / 2.0, y, 0.5, 0);
-    y += ts.subtitle * 1.35;
+    // A subtitle of several lines (CR LF, CR or LF between them) draws one line under another.
+    std::size_t start = 0;
+    while (start < g.subtitle.size()) {
+      std::size_t end = g.subtitle.find_first_of("\r\n", start);
+      if (end == std::string::npos) end = g.subtitle.size();
+      DrawText(cr, g.subtitle.substr(start, end - start), width / 2.0, y, 0.5, 0);
+      y += ts.subtitle * 1.35;
+      if (end < g.subtitle.size() && g.subtitle[end] == '\r' && end + 1 < g.subtitle.size() && g.subtitle[end + 1] == '\n') ++end;
+      start = end + 1;
+    }
   }
   return y + ts.title * 0.3;
 }
