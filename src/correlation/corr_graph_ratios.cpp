@@ -9,6 +9,7 @@
 #include "computation/engine_library.h"
 #include "correlation/corr_graphs.h"
 #include "graphs/graph_export.h"
+#include "graphs/graphsa_support.h"
 #include "host/model/worksheet.h"
 
 namespace velantis {
@@ -84,16 +85,16 @@ std::string RatioSubtitle(const CorrGraphContext& c, const RatioPass& p, std::in
     text = "Target vs Ref. site,";
   }
   text += "\r\n";
-  text += BlankedGraphNumber(total);
+  text += GraphNumberSpaced(total);
   text += CorrTimeText(c.TimeStep(), greek);
   text += greek ? "-δεδομένα, με" : "-data, with";
   if (p.ti) {
-    text += BlankedGraphNumber(p.lower) + "m/s<U<" + std::to_string(static_cast<long>(std::nearbyint(p.upper)));
+    text += GraphNumberSpaced(p.lower) + "m/s<U<" + std::to_string(static_cast<long>(std::nearbyint(p.upper)));
   } else {
-    text += " U >" + BlankedGraphNumber(p.lower);
+    text += " U >" + GraphNumberSpaced(p.lower);
   }
   text += greek ? "m/s, σε διαστήματα εύρους" : "m/s, in";
-  text += BlankedGraphNumber(360.0f / float(p.bins));
+  text += GraphNumberSpaced(360.0f / float(p.bins));
   text += greek ? "°" : "°wide bins";
   return text;
 }

@@ -53,6 +53,13 @@ TEST(CorrGraphTexts, ConcurrentSubtitles) {
     run.CupLidarMode = c.cup;
     EXPECT_EQ(ConcurrentSubtitle(run, c.kind, 876, c.sector, f.english, f.greek), c.expected) << c.expected;
   }
+  // A threshold below 1 has no zero before the point.
+  run.Settings[138] = 10;
+  run.GreekResults = false;
+  run.CupLidarMode = false;
+  run.CalmSpeed = 0.5f;
+  EXPECT_EQ(ConcurrentSubtitle(run, ScatterKind::Direction, 0, 0, f.english, f.greek),
+            " 0  10min data with U > .5m/s (both sites)");
 }
 
 TEST(CorrGraphTexts, TimeSeriesRangeCoversWholeDays) {
