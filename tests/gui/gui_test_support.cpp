@@ -8,6 +8,10 @@
 #include <memory>
 #include <cstdlib>
 
+// The leak checker of the sanitizer build: fontconfig keeps its font cache (allocated when Qt
+// first lays out text) for the life of the program; that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace velantis::testing {
 
 QApplication& QtApp() {
