@@ -91,27 +91,27 @@ class PartEditor {
     return doc;
   }
 
-  // Relationship id -> resolved target part of `part`; empty when it has none.
-  std::map<std::string, std::string> Relations(const std::string& part) {
+  // Relationship id -> resolved target part of `part`, for relationships whose type ends with
+  // `type` ("" for all); empty when it has none.
+  std::map<std::string, std::string> Relations(const std::string& part, const std::string& type = "") {
     std::map<std::string, std::string> out;
     std::string rels = RelsPartOf(part);
     if (!Has(rels)) return out;
     for (pugi::xml_node r : Load(rels).document_element().children()) {
       if (std::strcmp(LocalName(r), "Relationship") != 0) continue;
       if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0) continue;
+      std::string rel_type = r.attribute("Type").value();
+      if (rel_type.size() < type.size() || rel_type.compare(rel_type.size() - type.size(), type.size(), type) != 0) continue;
       out[r.attribute("Id").value()] = ResolveTarget(part, r.attribute("Target").value());
     }
     return out;
   }
 
-  // The drawing part of a worksheet or chart sheet part; empty when it has none.
+  // The drawing part of a worksheet or chart sheet part; empty when it has none. Read from the
+  // sheet's relationships only: a sheet holds at most one drawing, and its own part may be large.
   std::string DrawingOf(const std::string& sheet_part) {
-    if (!Has(sheet_part)) return {};
-    pugi::xml_node drawing = FirstChild(Load(sheet_part).document_element(), "drawing");
-    if (!drawing) return {};
-    auto rels = Relations(sheet_part);
-    auto it = rels.find(AttrByLocal(drawing, "id").value());
-    return it == rels.end() ? std::string() : it->second;
+    auto drawings = Relations(sheet_part, "/drawing");
+    return drawings.empty() ? std::string() : drawings.begin()->second;
   }
 
   void MarkChanged(const std::string& part) { changed_[part] = true; }
