@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/cli_session.h"
@@ -13,14 +14,20 @@ ConsoleUiOptions UiOptions(const GlobalCliOptions& g) {
   return ConsoleUiOptions{g.batch, g.yes, g.quiet};
 }
 
-// A subcommand that stands for a menu item working on a workbook.
+// A subcommand that stands for a menu item working on a workbook. With `viewer_option` it takes
+// --viewer-png: the picture of the time-series viewer's view after loading.
 CliCommand MenuCommand(CLI::App& app, const char* name, const char* help, const char* what,
-                       CommandBarControl* Connect::*item) {
+                       CommandBarControl* Connect::*item, bool viewer_option = false) {
   auto workbook = std::make_shared<std::string>();
+  auto viewer_png = std::make_shared<std::string>();
   CLI::App* sub = app.add_subcommand(name, help);
   sub->add_option("workbook", *workbook, "The Velantis workbook (.xlsx)")->required();
-  return {sub, [workbook, what, item](const GlobalCliOptions& g) {
+  if (viewer_option) {
+    sub->add_option("--viewer-png", *viewer_png, "Write the time-series viewer's view as this PNG picture");
+  }
+  return {sub, [workbook, viewer_png, what, item](const GlobalCliOptions& g) {
             CliSession session(UiOptions(g));
+            if (!viewer_png->empty()) session.app().viewer_picture = std::filesystem::absolute(*viewer_png).string();
             session.ConnectAddin();
             if (!session.OpenWorkbook(*workbook)) return kExitStopped;
             return session.ClickAndFinish(session.connect().*item, what);
@@ -51,13 +58,13 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
                         }});
   }
   commands.push_back(MenuCommand(app, "run", "Run the analysis of the workbook (menu: Run)", "Run",
-                                 &Connect::MenuItemA));
+                                 &Connect::MenuItemA, true));
   commands.push_back(MenuCommand(app, "run-english",
                                  "Run with results in English this once (menu: Run in English)",
-                                 "Run in English", &Connect::MenuItemB));
+                                 "Run in English", &Connect::MenuItemB, true));
   commands.push_back(MenuCommand(app, "correlate",
                                  "Calculate the site correlations (menu: Calculate Correlations)",
-                                 "Calculate Correlations", &Connect::MenuItem2));
+                                 "Calculate Correlations", &Connect::MenuItem2, true));
   commands.push_back(MenuCommand(app, "super-correlate",
                                  "Calculate SUPER correlations (menu: Calculate SUPER Correlations)",
                                  "Calculate SUPER Correlations", &Connect::MenuItem2b));

@@ -28,8 +28,10 @@ void OpenCorrelationViewer(Application& app, CorrelationRun& run, const std::fil
   }
   CorrViewerForm form;
   PrepareCorrViewerForm(form, folder, library ? &library->functions() : nullptr);
-  LoadCorrViewer(form, CorrViewerInputsOf(run), app.ui());
-  // No window to keep open: the viewer ends as its Close button ends it.
+  const bool loaded = LoadCorrViewer(form, CorrViewerInputsOf(run), app.ui());
+  // No window to keep open: the view as loaded is written when asked for, then the viewer ends
+  // as its Close button ends it.
+  if (loaded && !app.viewer_picture.empty()) WriteCorrViewerPicture(form, app.viewer_picture);
   CorrViewerCloseClick(form);
 }
 

@@ -5,6 +5,7 @@
 #include "computation/engine_library.h"
 #include "graphs/viewer_form.h"
 #include "host/folders.h"
+#include "host/model/application.h"
 #include "host/settings_store.h"
 #include "run/run_state.h"
 
@@ -21,8 +22,10 @@ void OpenTimeSeriesViewerForm(Application& app, RunState& run) {
   if (library->functions().set_working_folder != nullptr) library->functions().set_working_folder(run.TempDir.c_str());
   SettingsStore settings(SettingsStore::DefaultFile());
   graphs.settings = &settings;
-  LoadTimeSeriesViewer(form.viewer, graphs, library->functions());
-  // No window to keep open: the viewer ends as its Close button ends it.
+  const bool loaded = LoadTimeSeriesViewer(form.viewer, graphs, library->functions());
+  // No window to keep open: the view as loaded is written when asked for, then the viewer ends
+  // as its Close button ends it.
+  if (loaded && !app.viewer_picture.empty()) WriteTimeSeriesViewerPicture(form, app.viewer_picture);
   TimeSeriesViewerCloseClick(form);
 }
 

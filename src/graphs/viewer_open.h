@@ -2,7 +2,8 @@
 
 // The Run's step that opens the time-series viewer form. Without a window the form is built,
 // prepared as the Run shows it, loaded from Velantis.tsv (which draws the graph methods'
-// pictures) and then closed as its Close button does, which deletes Velantis.tsv.
+// pictures), its view written as a picture when the command line asks for one, and then closed
+// as its Close button does, which deletes Velantis.tsv.
 
 namespace velantis {
 

@@ -62,6 +62,9 @@ class Application {
   std::string version = "16.0";  // the host version text
   HostInternational international;
   std::string user_name = "Velantis";
+  // Where a time-series viewer shown without a window writes the picture of its view before it
+  // closes (a .png path); empty: no picture.
+  std::string viewer_picture;
 
  private:
   Ui* ui_;
