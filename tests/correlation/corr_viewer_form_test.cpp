@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "computation/engine_library.h"
+#include "correlation/corr_run_state.h"
 #include "correlation/corr_viewer_form.h"
+#include "correlation/corr_viewer_open.h"
+#include "host/model/application.h"
 #include "support/corr_series_fixture.h"
 #include "support/png_pixels.h"
 #include "support/scripted_ui.h"
@@ -266,6 +269,26 @@ TEST(CorrViewerForm, CloseReleasesEverythingAndTheViewIsWrittenAsAPicture) {
   EXPECT_FALSE(t.form.Loaded);
   EXPECT_TRUE(t.form.plots.empty());
   EXPECT_TRUE(t.form.groups[0].times.empty());
+}
+
+}  // namespace
+}  // namespace velantis
+
+namespace velantis {
+namespace {
+
+TEST(CorrViewerOpening, TheCommandLoadsWritesTheViewWhenAskedAndErasesTheFiles) {
+  CorrViewerRun t;
+  CorrelationRun run;
+  run.TempDir = t.dir.path().string() + "/";
+  run.EraseIntermediateFlag = true;
+  run.Settings[138] = 10;
+  Application app(t.ui);
+  app.viewer_picture = (t.dir / "view.png").string();
+  OpenCorrelationViewer(app, run, std::filesystem::path(VELANTIS_ENGINE_LIBRARY).parent_path());
+  EXPECT_TRUE(testing::PngPixels::Read(t.dir / "view.png").has_value());
+  for (const char* f : {kRef0Inc0File, kRefIncFile, kSyncFile}) EXPECT_FALSE(std::filesystem::exists(t.dir / f)) << f;
+  EXPECT_TRUE(t.ui.shown().empty());
 }
 
 }  // namespace
