@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <stdexcept>
 #include <system_error>
+
+#include "writers/whole_file_output.h"
 
 namespace velantis::engine::writers {
 
@@ -71,29 +71,12 @@ std::string PlainNumber(double value, int decimals) {
 }
 
 void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("Cannot create the file " + path.string());
-    for (const std::string& line : lines) {
-      out << line << "\r\n";
-    }
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw std::runtime_error("Cannot write the file " + path.string());
-    }
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw std::runtime_error("Cannot replace the file " + path.string() + ": " + ec.message());
-  }
+  WriteWholeFile(path, text);
 }
 
 }  // namespace velantis::engine::writers
