@@ -15,18 +15,6 @@ namespace velantis {
 
 namespace {
 
-long long CharacterCount(const std::string& text) {
-  long long count = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
-
-std::string FileLine(const std::string& name) {
-  return WriteRecord().Integer(CharacterCount(name)).Text(name).Line();
-}
-
 std::int32_t LongOfSlot(float v) { return ToLong(v).value_or(0); }
 
 }  // namespace
@@ -35,10 +23,10 @@ std::string BuildBelvanneIni(const CorrelationRun& run) {
   std::string out;
   out += WriteRecord().Number(kAddinVersion).Text(run.HostVersion).Integer(0).Integer(0).Line();
   out += WriteRecord().Number(run.CorrIniValue).Line();
-  out += FileLine(run.RefSeriesFile);
-  out += FileLine(run.TargetSeriesFile);
-  out += FileLine(run.CorrOutputFile1);
-  out += FileLine(run.CorrOutputFile2);
+  out += FileNameLine(run.RefSeriesFile);
+  out += FileNameLine(run.TargetSeriesFile);
+  out += FileNameLine(run.CorrOutputFile1);
+  out += FileNameLine(run.CorrOutputFile2);
   for (float v : run.Settings) out += WriteRecord().Number(v).Line();
   return out;
 }

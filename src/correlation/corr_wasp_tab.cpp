@@ -11,18 +11,6 @@
 
 namespace velantis {
 
-namespace {
-
-long long CharacterCount(const std::string& text) {
-  long long count = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
-
-}  // namespace
-
 void AskWaspTabAdjustment(Ui& ui, SettingsStore& settings, CorrelationRun& run) {
   if (!run.DeveloperMode || !IsSwitchOn(settings.Read("WaspTabAdjustment"))) return;
   const std::optional<std::string> answer = ui.AskInput(
@@ -41,7 +29,7 @@ void AskWaspTabAdjustment(Ui& ui, SettingsStore& settings, CorrelationRun& run) 
   const std::filesystem::path where = typed.is_absolute() ? typed : std::filesystem::path(run.TempDir) / typed;
   if (!HasQuoteOrLineBreak(*answer) && std::filesystem::exists(where, ec)) {
     std::ofstream out(std::filesystem::path(run.TempDir) / "WaspTabAdj.txt", std::ios::binary | std::ios::trunc);
-    out << WriteRecord().Integer(CharacterCount(*answer)).Text(*answer).Line();
+    out << FileNameLine(*answer);
     out.close();
     if (out) {
       run.Settings[16] = 1;

@@ -42,23 +42,6 @@ bool HasQuoteOrLineBreak(const std::string& text) {
   return text.find('"') != std::string::npos || HasLineBreak(text);
 }
 
-namespace {
-
-// Characters, not bytes: the texts are UTF-8.
-long long CharacterCount(const std::string& text) {
-  long long count = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
-
-std::string FileNameLine(const std::string& name) {
-  return WriteRecord().Integer(CharacterCount(name)).Text(name).Line();
-}
-
-}  // namespace
-
 std::string BuildVeskIni(const RunState& s) {
   std::string out;
   out += WriteRecord().Number(kAddinVersion).Text(s.HostVersion).Integer(0).Integer(0).Line();

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "host/model/text_metrics.h"
+
 namespace velantis {
 
 std::string InvariantSingleText(float value) {
@@ -48,6 +50,10 @@ std::string WriteRecord::Line(bool trailing_comma) const {
   if (trailing_comma) line += ',';
   line += kCrLf;
   return line;
+}
+
+std::string FileNameLine(const std::string& name) {
+  return WriteRecord().Integer(static_cast<long long>(Utf8Length(name))).Text(name).Line();
 }
 
 }  // namespace velantis

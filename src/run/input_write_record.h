@@ -28,6 +28,10 @@ class WriteRecord {
   bool empty_ = true;
 };
 
+// The line of a file name in a settings file: its length in characters (not bytes: names are
+// UTF-8), then the name quoted.
+std::string FileNameLine(const std::string& name);
+
 inline constexpr const char* kCrLf = "\r\n";
 
 }  // namespace velantis
