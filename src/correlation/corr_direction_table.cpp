@@ -11,14 +11,7 @@ namespace velantis {
 
 namespace {
 
-struct HeaderText {
-  int col;
-  const char* english;
-  const char* cup_lidar;
-  const char* greek;
-};
-
-const HeaderText kRow54[] = {
+const CupLidarText kRow54[] = {
     {3, "Direction of Ref. Site", "Direction Sector", "Διεύθυνση 1ης περιοχής"},
     {4, "From", "From", "Από"},
     {5, "To", "To", "Έως"},
@@ -54,7 +47,7 @@ void WritePerDirectionTable(Worksheet& sheet, const CorrelationRun& run) {
     sheet.SetValue(53, 3,
                    "Correlation results per direction ( U >" + CorrNumberText(run.CalmSpeed) + " m/s for both sites)");
   }
-  for (const HeaderText& h : kRow54) sheet.SetValue(54, h.col, PickCupLidar(run, h.english, h.cup_lidar, h.greek));
+  for (const CupLidarText& h : kRow54) sheet.SetValue(54, h.col, PickCupLidar(run, h));
   sheet.SetValue(54, 6, CountCaption(run));
 
   // The colour note of an earlier run may have left its red in column K below the table.

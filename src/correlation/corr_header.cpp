@@ -11,14 +11,7 @@ namespace velantis {
 
 namespace {
 
-struct HeaderText {
-  int col;
-  const char* english;
-  const char* cup_lidar;
-  const char* greek;
-};
-
-const HeaderText kRow9[] = {
+const CupLidarText kRow9[] = {
     {3, "Wind speed bin - Ref. site [m/s]", "Wind speed bin [m/s]", "Διάστημα ταχύτητας Περιοχής Αναφοράς 1 [m/s]"},
     {5, "Ref. site Mean value [m/s]", "Cup anemometer [m/s]", "Μέση τιμή Περιοχής Αναφοράς 1 [m/s]"},
     {6, "Target site Mean value [m/s]", "LIDAR [m/s]", "Μέση τιμή Περιοχής 2 [m/s]"},
@@ -62,7 +55,7 @@ void WriteCorrelationHeader(Worksheet& sheet, const CorrelationRun& run) {
   sheet.SetValue(8, 8, Pick(gr, "Wind Speeds", "Ταχύτητες"));
   sheet.SetValue(8, 11, Pick(gr, "Directions", "Διευθύνσεις"));
   sheet.SetValue(8, 15, Pick(gr, "Wind speed SDVs", "Τυπικές Αποκλίσεις"));
-  for (const HeaderText& h : kRow9) sheet.SetValue(9, h.col, PickCupLidar(run, h.english, h.cup_lidar, h.greek));
+  for (const CupLidarText& h : kRow9) sheet.SetValue(9, h.col, PickCupLidar(run, h));
   sheet.SetValue(9, 4, CountCaption(run));
 
   sheet.GetRange(10, 3, last, 17).SetHorizontalAlignment(HAlign::Center);

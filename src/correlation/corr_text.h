@@ -17,6 +17,17 @@ inline const char* Pick(bool greek, const char* english, const char* greek_text)
 const char* PickCupLidar(const CorrelationRun& run, const char* english, const char* cup_lidar,
                          const char* greek);
 
+// A caption of a table header in its three wordings, placed in column `col`.
+struct CupLidarText {
+  int col;
+  const char* english;
+  const char* cup_lidar;
+  const char* greek;
+};
+inline const char* PickCupLidar(const CorrelationRun& run, const CupLidarText& text) {
+  return PickCupLidar(run, text.english, text.cup_lidar, text.greek);
+}
+
 // The plain number text of a Single: " 1", " .5", "-2.5".
 std::string CorrNumberText(float value);
 
