@@ -14,6 +14,32 @@
 
 namespace velantis {
 
+namespace {
+
+// The frame of a bin-by-sector table from (R, C) to (lastRow, lastCol): small print, bin labels
+// in the table colour behind a thin line, the header in `headerFont` on the table colour, a
+// double outline and the banding of the bin rows.
+void FormatBinTableFrame(Worksheet& sheet, int R, int C, int lastRow, int lastCol, const Colour& tableColour,
+                         const Colour& headerFont) {
+  Range block = sheet.GetRange(R, C, lastRow, lastCol);
+  block.SetFontSize(8);
+  block.SetRowHeight(10.5);
+  Range labels = sheet.GetRange(R, C, lastRow, C);
+  labels.SetBorder(Edge::Right, LineStyle::Continuous, BorderWeight::Thin);
+  labels.SetHorizontalAlignment(HAlign::Right);
+  labels.SetFontColour(tableColour);
+  labels.SetBold(true);
+  Range header = sheet.GetRange(R, C, R, lastCol);
+  header.SetHorizontalAlignment(HAlign::Center);
+  header.SetBold(true);
+  header.SetFontColour(headerFont);
+  header.SetFill(tableColour);
+  ApplyDoubleOutline(block);
+  ApplyPairBanding(sheet, block, 5, 26);
+}
+
+}  // namespace
+
 void WriteShearExponentTable(ShearContext& c) {
   const RunState& s = c.state;
   Worksheet& sheet = c.sheet;
@@ -97,21 +123,7 @@ void WriteShearExponentTable(ShearContext& c) {
   const int lastRow = R + 28, lastCol = C + n + 2;
   const Colour blue = Colour::FromRgb(Rgb(51, 102, 204));
   const Colour black = Colour::FromRgb(Rgb(0, 0, 0));
-  Range block = sheet.GetRange(R, C, lastRow, lastCol);
-  block.SetFontSize(8);
-  block.SetRowHeight(10.5);
-  Range labels = sheet.GetRange(R, C, lastRow, C);
-  labels.SetBorder(Edge::Right, LineStyle::Continuous, BorderWeight::Thin);
-  labels.SetHorizontalAlignment(HAlign::Right);
-  labels.SetFontColour(blue);
-  labels.SetBold(true);
-  Range header = sheet.GetRange(R, C, R, lastCol);
-  header.SetHorizontalAlignment(HAlign::Center);
-  header.SetBold(true);
-  header.SetFontColour(Colour::FromRgb(Rgb(255, 255, 204)));
-  header.SetFill(blue);
-  ApplyDoubleOutline(block);
-  ApplyPairBanding(sheet, block, 5, 26);
+  FormatBinTableFrame(sheet, R, C, lastRow, lastCol, blue, Colour::FromRgb(Rgb(255, 255, 204)));
   Range averageColumn = sheet.GetRange(R, C + n + 1, lastRow, C + n + 1);
   averageColumn.SetFill(Colour::FromIndex(15));
   averageColumn.SetBold(true);
@@ -196,21 +208,7 @@ void WriteSpeedUpTable(ShearContext& c) {
 
   const int lastRow = R + 27, lastCol = n + 4;
   const Colour purple = Colour::FromRgb(Rgb(102, 102, 153));
-  Range block = sheet.GetRange(R, C, lastRow, lastCol);
-  block.SetFontSize(8);
-  block.SetRowHeight(10.5);
-  Range labels = sheet.GetRange(R, C, lastRow, C);
-  labels.SetBorder(Edge::Right, LineStyle::Continuous, BorderWeight::Thin);
-  labels.SetHorizontalAlignment(HAlign::Right);
-  labels.SetFontColour(purple);
-  labels.SetBold(true);
-  Range header = sheet.GetRange(R, C, R, lastCol);
-  header.SetHorizontalAlignment(HAlign::Center);
-  header.SetBold(true);
-  header.SetFontColour(Colour::FromRgb(Rgb(255, 255, 255)));
-  header.SetFill(purple);
-  ApplyDoubleOutline(block);
-  ApplyPairBanding(sheet, block, 5, 26);
+  FormatBinTableFrame(sheet, R, C, lastRow, lastCol, purple, Colour::FromRgb(Rgb(255, 255, 255)));
   Range all = sheet.GetRange(R, lastCol, lastRow, lastCol);
   all.SetFill(Colour::FromIndex(15));
   all.SetBold(false);
