@@ -30,25 +30,11 @@ ShearRun::ShearRun(int anemometers, int sectors, bool greek, bool erase, bool wi
   wb->AddWorksheet("Velantis");
   wb->AddWorksheet("Results");
   wb->AddWorksheet("TI");
-  state.TempDir = dir.path().string() + "/";
-  state.GreekResults = greek;
-  state.EraseIntermediateFlag = erase;
-  state.SectorCount = sectors;
-  const std::vector<std::string> en = SectorNames(sectors, false), gr = SectorNames(sectors, true);
-  for (int s = 1; s <= sectors; ++s) {
-    state.SectorLabelsEn[std::size_t(s)] = en[std::size_t(s - 1)];
-    state.SectorLabelsGr[std::size_t(s)] = gr[std::size_t(s - 1)];
-  }
-  for (int k = 1; k <= 26; ++k) state.SpeedBinEdges[std::size_t(k)] = float(k - 1);
-  state.SpeedBinEdges[27] = 99;
-  state.QuantityPresent[kWindSpeed] = true;
-  state.QuantityPresent[kWindDirection] = true;
+  FillRunBasics(state, dir, sectors, greek, erase);
   state.QuantityPresent[kWindSpeedSdv] = withSdv;
   state.InstrumentCount[kWindSpeed] = anemometers;
-  state.InstrumentCount[kWindDirection] = 1;
   state.InstrumentCount[kWindSpeedSdv] = withSdv ? anemometers : 0;
   state.ReferenceInstrument[kWindSpeed] = 2;
-  state.ReferenceInstrument[kWindDirection] = 1;
   state.SpeedPosition = 1;
   state.DirectionPosition = 2;
   state.SdvPosition = withSdv ? 3 : 0;
@@ -57,9 +43,6 @@ ShearRun::ShearRun(int anemometers, int sectors, bool greek, bool erase, bool wi
   for (int i = 1; i <= anemometers; ++i) state.Heights[std::size_t(i)] = float(20 + 20 * i);
   state.MinHeight = 40;
   state.MaxHeight = float(20 + 20 * anemometers);
-  state.TowerHeight = 80;
-  state.TimeStepSeconds = 600;
-  state.MinBinHours = 1;
   state.TiReferenceSpeed = 15;
   state.TiHalfBand = 1;
   state.DirectionAtReferenceHeight = true;

@@ -26,10 +26,7 @@ std::vector<std::string> SectorNames(int n, bool greek) {
   return names;
 }
 
-DistRun::DistRun(int sectors, bool greek, bool erase) {
-  wb = &app.AddWorkbook();
-  wb->AddWorksheet("Velantis");
-  AddDistributionTemplateParts(*wb);
+void FillRunBasics(RunState& state, const TempFolder& dir, int sectors, bool greek, bool erase) {
   state.TempDir = dir.path().string() + "/";
   state.GreekResults = greek;
   state.EraseIntermediateFlag = erase;
@@ -43,14 +40,21 @@ DistRun::DistRun(int sectors, bool greek, bool erase) {
   state.SpeedBinEdges[27] = 99;
   state.QuantityPresent[kWindSpeed] = true;
   state.QuantityPresent[kWindDirection] = true;
-  state.InstrumentCount[kWindSpeed] = 1;
   state.InstrumentCount[kWindDirection] = 1;
-  state.ReferenceInstrument[kWindSpeed] = 1;
   state.ReferenceInstrument[kWindDirection] = 1;
-  state.Heights[1] = 40;
   state.TowerHeight = 80;
   state.TimeStepSeconds = 600;
   state.MinBinHours = 1;
+}
+
+DistRun::DistRun(int sectors, bool greek, bool erase) {
+  wb = &app.AddWorkbook();
+  wb->AddWorksheet("Velantis");
+  AddDistributionTemplateParts(*wb);
+  FillRunBasics(state, dir, sectors, greek, erase);
+  state.InstrumentCount[kWindSpeed] = 1;
+  state.ReferenceInstrument[kWindSpeed] = 1;
+  state.Heights[1] = 40;
   state.RecordCount = 52000;
   state.CalmSpeed = 0.5f;
   static const char* longEn[] = {"January", "February", "March", "April", "May", "June", "July",

@@ -35,6 +35,12 @@ struct DistRun {
   RunState state;
 };
 
+// The run state every sheet fixture starts from: working folder `dir`, `sectors` sectors with
+// their compass labels, speed bins 0-1 ... 24-25 and 25-99 m/s, wind speed and direction present
+// with one vane (the reference), mast 80 m, 10-minute data, one hour minimum per cell. The
+// anemometers are the caller's.
+void FillRunBasics(RunState& state, const TempFolder& dir, int sectors, bool greek, bool erase);
+
 // Three-character compass names of 8 or 16 sectors (English or Greek); "S" & number otherwise.
 std::vector<std::string> SectorNames(int n, bool greek);
 
