@@ -1,6 +1,7 @@
 #include "correlation/corr_fixture.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "host/cell_address.h"
 #include "host/model/workbook.h"
@@ -67,5 +68,16 @@ std::string CorrelationWorkbook::ActiveCell() const {
 }
 
 std::string CorrelationWorkbook::EngineCall() const { return TempFolder::ReadFile(work() / "fake_belvanne_call.txt"); }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 }  // namespace velantis::testing

@@ -55,4 +55,7 @@ class CorrelationWorkbook {
 
 class CorrelationTest : public ::testing::Test, public CorrelationWorkbook {};
 
+// The lines of a file's text, CR LF or LF ends dropped.
+std::vector<std::string> Lines(const std::string& text);
+
 }  // namespace velantis::testing

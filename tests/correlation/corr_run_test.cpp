@@ -3,25 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "correlation/corr_fixture.h"
 #include "host/model/workbook.h"
 #include "host/vb_text.h"
 
 namespace velantis::testing {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 TEST_F(CorrelationTest, SuccessfulRunFillsTheSheetAndEndsReady) {
   Script(GoodScript());
