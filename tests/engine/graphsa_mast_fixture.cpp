@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sector_table.h"
+#include "synthetic_run_data.h"
 #include "writers/sheet_data.h"
 
 namespace velantis::engine::testing {
@@ -84,11 +85,7 @@ const RunData& MastRun::Build() {
     derived.month.push_back(static_cast<uint8_t>(rec.month));
     derived.hour.push_back(static_cast<uint8_t>(rec.hour));
   }
-  if (n > 0) {
-    summary.firstTime = store.time.front();
-    summary.lastTime = store.time.back();
-  }
-  data_ = RunData{&config, &store, &derived, &summary, &sectors, settings.data()};
+  data_ = FinishSyntheticRun(config, store, derived, summary, sectors, settings);
   return data_;
 }
 

@@ -2,6 +2,7 @@
 
 #include "run_derived.h"
 #include "sector_table.h"
+#include "synthetic_run_data.h"
 
 namespace velantis::engine::testing {
 
@@ -66,16 +67,7 @@ const RunData& ShearSampleMast::Build() {
   const SectorTable polar = BuildSectorTable(kPolarSectors);
   derived = RunDerived{};
   ComputeDerived(config, settings.data(), sectors, polar, curve, store, derived, summary);
-  if (n > 0) {
-    summary.firstTime = store.time.front();
-    summary.lastTime = store.time.back();
-  }
-  data_.config = &config;
-  data_.store = &store;
-  data_.derived = &derived;
-  data_.summary = &summary;
-  data_.sectors = &sectors;
-  data_.settings = settings.data();
+  data_ = FinishSyntheticRun(config, store, derived, summary, sectors, settings);
   return data_;
 }
 

@@ -1,6 +1,7 @@
 #include "writers_sample_run.h"
 
 #include "sector_table.h"
+#include "synthetic_run_data.h"
 #include "writers/sheet_data.h"
 
 namespace velantis::engine::testing {
@@ -83,16 +84,7 @@ const RunData& SampleRun::Build() {
     derived.month.push_back(static_cast<uint8_t>(rec.time.month));
     derived.hour.push_back(static_cast<uint8_t>(rec.time.hour));
   }
-  if (n > 0) {
-    summary.firstTime = store.time.front();
-    summary.lastTime = store.time.back();
-  }
-  data_.config = &config;
-  data_.store = &store;
-  data_.derived = &derived;
-  data_.summary = &summary;
-  data_.sectors = &sectors;
-  data_.settings = settings.data();
+  data_ = FinishSyntheticRun(config, store, derived, summary, sectors, settings);
   return data_;
 }
 
