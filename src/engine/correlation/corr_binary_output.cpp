@@ -1,34 +1,10 @@
 #include "correlation/corr_binary_output.h"
 
-#include <fstream>
-#include <stdexcept>
-#include <system_error>
+#include "writers/whole_file_output.h"
 
 namespace velantis::engine::correlation {
 
-void BinaryOutput::Save(const std::filesystem::path& file) const {
-  std::filesystem::path temporary = file;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("Cannot create the file " + file.string());
-    out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw std::runtime_error("Cannot write the file " + file.string());
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw std::runtime_error("Cannot replace the file " + file.string() + ": " + ec.message());
-  }
-}
+void BinaryOutput::Save(const std::filesystem::path& file) const { writers::WriteWholeFile(file, bytes_); }
 
 void AppendSiteHeader(BinaryOutput& out, const CorrSeries& s, int32_t stepSeconds) {
   out.Int(1);            // Flag1: format of the block (1 = the layout of this engine)
