@@ -279,12 +279,7 @@ bool Driver::Run() {
   run_.CalmSpeed = input != nullptr ? float(ToDoubleOrZero(input->Value(10, 21), decimal())) : 0.0f;
   std::array<float, 1001>& s = run_.Settings;
   s[0] = 1;
-  s[2] = float(run_.CorrBinCount);
-  s[3] = run_.CorrBinWidth;
-  s[4] = float(run_.CorrSectorCount);
-  s[5] = kNoValue;
-  s[6] = run_.CorrMinHours;
-  s[7] = run_.CalmSpeed;
+  PutBinSlots(run_);
   s[11] = run_.EraseIntermediateFlag ? 0.0f : 1.0f;
   s[12] = time_tolerance;
   s[13] = segment_days;

@@ -31,6 +31,16 @@ std::string BuildBelvanneIni(const CorrelationRun& run) {
   return out;
 }
 
+void PutBinSlots(CorrelationRun& run) {
+  std::array<float, 1001>& s = run.Settings;
+  s[2] = float(run.CorrBinCount);
+  s[3] = run.CorrBinWidth;
+  s[4] = float(run.CorrSectorCount);
+  s[5] = kNoValue;
+  s[6] = run.CorrMinHours;
+  s[7] = run.CalmSpeed;
+}
+
 void WriteBelvanneIni(const CorrelationRun& run) {
   const std::filesystem::path file = std::filesystem::path(run.TempDir) / "Belvanne.Ini";
   const std::string text = BuildBelvanneIni(run);

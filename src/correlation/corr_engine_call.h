@@ -21,6 +21,10 @@ std::string BuildBelvanneIni(const CorrelationRun& run);
 // std::runtime_error naming the file when it cannot be written.
 void WriteBelvanneIni(const CorrelationRun& run);
 
+// Settings(2) .. (7) from the run: bin count and width, sector count, the no-value mark, minimum
+// hours per cell and calm speed.
+void PutBinSlots(CorrelationRun& run);
+
 // Calls the engine's belvanne with the run's arrays and vector; LibraryResult receives its code.
 // False, after a message titled "Velantis: Critical error", when the engine library cannot be
 // opened or does not export belvanne (nothing was called then).

@@ -260,13 +260,8 @@ bool SuperDriver::Run() {
       PreparePair(i, j);
       WriteBelvanneIni(run_);
       run_.CalmSpeed = 5.0f;
-      std::array<float, 1001>& s = run_.Settings;
-      s[2] = float(run_.CorrBinCount);
-      s[3] = run_.CorrBinWidth;
-      s[4] = float(run_.CorrSectorCount);
-      s[5] = kNoValue;
-      s[6] = run_.CorrMinHours;
-      s[7] = run_.CalmSpeed;
+      PutBinSlots(run_);
+      const std::array<float, 1001>& s = run_.Settings;
       app_.SetStatusBar("Calculating correlations.....(files:" + std::to_string(i) + " -" + std::to_string(j) + ")");
       run_.LibraryResult = 0;
       if (!CallBelvanne(ui(), run_, folders_.library)) return false;
