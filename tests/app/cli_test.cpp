@@ -2,36 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
+#include "support/cli_runner.h"
 #include "support/temp_folder.h"
 
 namespace velantis {
 namespace {
 
-struct Result {
-  int exit_code;
-  std::string output;  // standard output and error together
-};
+using Result = testing::CliResult;
 
 class CliTest : public ::testing::Test {
  protected:
   testing::TempFolder config;
 
-  Result Velantis(const std::string& arguments) {
-    const std::string command = "VELANTIS_CONFIG_DIR='" + config.path().string() + "' '" +
-                                VELANTIS_EXECUTABLE + "' " + arguments + " 2>&1 </dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-  }
+  Result Velantis(const std::string& arguments) { return testing::RunVelantis(config.path(), arguments); }
 };
 
 TEST_F(CliTest, HelpListsTheCommands) {

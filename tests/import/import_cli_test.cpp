@@ -3,41 +3,26 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/xlsx/xlsx_reader.h"
+#include "support/cli_runner.h"
 #include "support/temp_folder.h"
 #include "workbook/template.h"
 
 namespace velantis {
 namespace {
 
-struct Result {
-  int exit_code;
-  std::string output;
-};
+using Result = testing::CliResult;
 
 class ImportCliTest : public ::testing::Test {
  protected:
   testing::TempFolder config;
   testing::TempFolder files;
 
-  Result Velantis(const std::string& arguments) {
-    const std::string command = "VELANTIS_CONFIG_DIR='" + config.path().string() + "' '" + VELANTIS_EXECUTABLE +
-                                "' --batch " + arguments + " 2>&1 </dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-  }
+  Result Velantis(const std::string& arguments) { return testing::RunVelantis(config.path(), "--batch " + arguments); }
 };
 
 TEST_F(ImportCliTest, ImportSavesTheTargetWithTheSourceSettings) {

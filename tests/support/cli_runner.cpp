@@ -1,0 +1,22 @@
+#include "support/cli_runner.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
+namespace velantis::testing {
+
+CliResult RunVelantis(const std::filesystem::path& config_dir, const std::string& arguments) {
+  const std::string command = "VELANTIS_CONFIG_DIR='" + config_dir.string() + "' '" + VELANTIS_EXECUTABLE + "' " +
+                              arguments + " 2>&1 </dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+}  // namespace velantis::testing
