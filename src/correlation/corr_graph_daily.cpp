@@ -71,7 +71,7 @@ void DrawDailyPicture(CorrGraphContext& c, const std::vector<DailyPeriod>& perio
   g.x_axis_dates = true;
 
   SetCorrFonts(g);
-  const std::string calm = GraphNumberSpaced(c.run.CalmSpeed);
+  const std::string calm = BlankedGraphNumber(c.run.CalmSpeed);
   if (greek) {
     g.title = "Ημερήσια μεταβολή του συντελεστή συσχέτισης ταχυτήτων";
     g.subtitle = "Δεδομένα με 80% ημερ.διαθεσιμότητα και Uημέρας >" + calm + "m/s και στις 2 περιοχές";
@@ -192,7 +192,7 @@ std::string DailyPeriodWord(float hours) {
   if (hours == 72.0f) return "3day";
   if (hours == 168.0f) return "week";
   if (hours == 720.0f) return "month";
-  return GraphNumberSpaced(hours / 24.0f) + "days";
+  return BlankedGraphNumber(hours / 24.0f) + "days";
 }
 
 void DrawDailyCorrelation(CorrGraphContext& c) {

@@ -85,7 +85,7 @@ const PictureTexts& TextsOf(const CorrGraphContext& c, const PictureTexts* engli
 
 std::string Subtitle(const CorrGraphContext& c, const PictureTexts& t) {
   if (t.tail == nullptr) return t.subtitle;
-  return t.subtitle + GraphNumberSpaced(c.run.CalmSpeed) + t.tail;
+  return t.subtitle + BlankedGraphNumber(c.run.CalmSpeed) + t.tail;
 }
 
 struct DirColours {

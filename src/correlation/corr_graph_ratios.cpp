@@ -85,16 +85,16 @@ std::string RatioSubtitle(const CorrGraphContext& c, const RatioPass& p, std::in
     text = "Target vs Ref. site,";
   }
   text += "\r\n";
-  text += GraphNumberSpaced(total);
+  text += BlankedGraphNumber(total);
   text += CorrTimeText(c.TimeStep(), greek);
   text += greek ? "-δεδομένα, με" : "-data, with";
   if (p.ti) {
-    text += GraphNumberSpaced(p.lower) + "m/s<U<" + std::to_string(static_cast<long>(std::nearbyint(p.upper)));
+    text += BlankedGraphNumber(p.lower) + "m/s<U<" + std::to_string(static_cast<long>(std::nearbyint(p.upper)));
   } else {
-    text += " U >" + GraphNumberSpaced(p.lower);
+    text += " U >" + BlankedGraphNumber(p.lower);
   }
   text += greek ? "m/s, σε διαστήματα εύρους" : "m/s, in";
-  text += GraphNumberSpaced(360.0f / float(p.bins));
+  text += BlankedGraphNumber(360.0f / float(p.bins));
   text += greek ? "°" : "°wide bins";
   return text;
 }

@@ -145,9 +145,9 @@ std::string ConcurrentSubtitle(const CorrelationRun& run, ScatterKind kind, int 
   const float step = run.Settings[138];
   const bool greek = run.GreekResults;
   const bool hourly = step / 60.0f == 1.0f;
-  const std::string n = GraphNumberSpaced(count);
+  const std::string n = BlankedGraphNumber(count);
   const std::string t = CorrTimeText(step, greek);
-  const std::string calm = GraphNumberSpaced(run.CalmSpeed);
+  const std::string calm = BlankedGraphNumber(run.CalmSpeed);
   std::string text;
   if (sector > 0) {
     const std::size_t i = std::size_t(sector - 1);

@@ -33,8 +33,8 @@ void RequireEngineFunction(const void* function, const char* name) {
 }
 
 std::string CorrTimeText(float step_minutes, bool greek) {
-  if (step_minutes >= 60) return GraphNumberSpaced(step_minutes / 60.0f) + (greek ? "ωρα" : "h");
-  return GraphNumberSpaced(step_minutes) + (greek ? "λεπτα" : "min");
+  if (step_minutes >= 60) return BlankedGraphNumber(step_minutes / 60.0f) + (greek ? "ωρα" : "h");
+  return BlankedGraphNumber(step_minutes) + (greek ? "λεπτα" : "min");
 }
 
 std::string FixedThreeDecimals(double value, const std::string& decimal_separator) {

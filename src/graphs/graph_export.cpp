@@ -14,12 +14,12 @@ std::array<std::string, 8> CompassLabelTexts(bool greek) {
 
 void FillCompassLabels(GraphForm& form) { form.CompassLabels = CompassLabelTexts(form.run.GreekResults); }
 
-std::string PlainGraphNumber(double value) { return SingleText(static_cast<float>(value), Locale::Default()); }
-
-std::string BlankedGraphNumber(double value) {
-  const std::string text = PlainGraphNumber(value);
-  return text.starts_with('-') ? text : " " + text;
+std::string PlainGraphNumber(double value) {
+  const std::string text = StrSingle(static_cast<float>(value));
+  return text.starts_with(' ') ? text.substr(1) : text;
 }
+
+std::string BlankedGraphNumber(double value) { return StrSingle(static_cast<float>(value)); }
 
 void StartCompassPolarGraph(const GraphForm& form, PolarGraph& g, double tick_step, bool missing_points) {
   g.Reset();

@@ -20,8 +20,9 @@ std::array<std::string, 8> CompassLabelTexts(bool greek);
 // Fills the form's CompassLabels by the run's GreekResults.
 void FillCompassLabels(GraphForm& form);
 
-// A number joined into a graph text: the plain form of a Single ("40", "16.5", "0.4"), and the
-// same after one blank when not negative (" 4"; "-2" keeps its sign in the blank's place).
+// A number joined into a graph text: the shortest form of a Single with "." and no zero before
+// the point ("40", "16.5", ".5"), and the same form after one blank when not negative (" 4",
+// " .5"; "-2" keeps its sign in the blank's place).
 std::string PlainGraphNumber(double value);
 std::string BlankedGraphNumber(double value);
 

@@ -112,20 +112,20 @@ void PE_Anem_Calibr_Graphs(GraphForm& form) {
   if (main_sector > 0 && main_sector <= kMaxSectors) {
     sector = gr ? s.SectorLabelsGr[std::size_t(main_sector)] : s.SectorLabelsEn[std::size_t(main_sector)];
   }
-  const std::string hr = GraphNumber(s.Heights[std::size_t(r)]);
+  const std::string hr = PlainGraphNumber(s.Heights[std::size_t(r)]);
   int picture = 0;
   for (int k = 1; k <= n; ++k) {
     if (k == r) continue;
     DrawComparison(form, table, r, k, style);
     XyGraph& g = form.Pesgo1;
-    const std::string hk = GraphNumber(s.Heights[std::size_t(k)]);
+    const std::string hk = PlainGraphNumber(s.Heights[std::size_t(k)]);
     g.title = gr ? "Ανεμόμετρο στα " + hk + "μ ως προς Ανεμόμετρο στα " + hr + "μ"
                  : "Anemometer at " + hk + "m vs Anemometer at " + hr + "m";
     g.x_caption = gr ? "Ταχύτητα ανέμου στα " + hr + "μ" : "Wind speed at " + hr + "m";
     g.y_caption = gr ? "Ταχύτητα ανέμου στα " + hk + "μ" : "Wind speed at " + hk + "m";
     if (main_sector > 0) {
       g.subtitle = (gr ? "Κύρια διεύθυνση μόνο (" + sector + ") και U >" : "Main direction only (" + sector + ") and U >") +
-                   GraphNumberSpaced(s.CalmSpeed) + "m/s   " + GraphNumberSpaced(points) + (gr ? " σημεία" : " points");
+                   BlankedGraphNumber(s.CalmSpeed) + "m/s   " + BlankedGraphNumber(points) + (gr ? " σημεία" : " points");
     }
     AddEquation(g, style.equation_below_top);
     WriteGraphPicture(g, 600, 600, NumberedPictureName("bfl", ++picture));
@@ -148,11 +148,11 @@ void PE_Vane_Calibr_Graphs(GraphForm& form) {
     if (k == r) continue;
     DrawComparison(form, table, r, k, style);
     XyGraph& g = form.Pesgo1;
-    const std::string vane = GraphNumber(k);
+    const std::string vane = PlainGraphNumber(k);
     g.title = gr ? "Ανεμοδείκτης-" + vane + " ως προς Ανεμοδείκτη αναφοράς" : "Wind vane-" + vane + " vs Ref. wind vane";
     g.x_caption = gr ? "Μέση διεύθυνση ανέμου [°]" : "Mean wind direction [deg]";
     g.y_caption = g.x_caption;
-    g.subtitle = "U > 4m/s    " + GraphNumberSpaced(points) + (gr ? " σημεία" : " points");
+    g.subtitle = "U > 4m/s    " + BlankedGraphNumber(points) + (gr ? " σημεία" : " points");
     AddEquation(g, style.equation_below_top);
     WriteGraphPicture(g, 600, 600, NumberedPictureName("vanes", ++picture));
   }

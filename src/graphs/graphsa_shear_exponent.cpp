@@ -131,7 +131,7 @@ void PE_TIvsShear(GraphForm& form) {
     g.y_scale.grid_step = 5;
     g.y_scale.tick_step = 5;
     const std::string q = FormatNumber(double(share) * 100.0, "0.00");
-    const std::string u1 = GraphNumberSpaced(s.Settings[375]), u2 = GraphNumberSpaced(s.Settings[376]);
+    const std::string u1 = BlankedGraphNumber(s.Settings[375]), u2 = BlankedGraphNumber(s.Settings[376]);
     auto hour = [&](int slot) { return FormatNumber(s.Settings[std::size_t(slot)], "0"); };
     g.title = gr ? "Μεταβολή της τύρβης με τον εκθέτη α" : "TI vs Shear for day and night";
     g.x_caption = gr ? kAlphaCaptionGr : kAlphaCaptionEn;

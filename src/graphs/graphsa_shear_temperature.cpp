@@ -146,7 +146,7 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
     g.x_caption = gr ? "Θερμοκρασία (°C)" : "Temperature (°C)";
     g.y_caption = gr ? "Εκθέτης Εκθετικού Νόμου α" : "Power Law Exponent coef. α";
     const std::string p = FormatNumber(double(share) * 100.0, "0.00");
-    const std::string v1 = GraphNumberSpaced(s.Settings[377]), v2 = GraphNumberSpaced(s.Settings[378]);
+    const std::string v1 = BlankedGraphNumber(s.Settings[377]), v2 = BlankedGraphNumber(s.Settings[378]);
     g.subtitle = gr ? name + " διεύθυνση (" + p + "% του συνόλου των δεδομένων) και" + v1 + "m/s < U <" + v2 + "m/s"
                     : name + " sector (" + p + "% of total data) and" + v1 + "m/s < U <" + v2 + "m/s";
     g.SetLegend(0, "All data");

@@ -22,7 +22,7 @@ void PE_ShearVsDir(GraphForm& form) {
   SetCompassPolar(form, g, 3);
   SetGraphFonts(g, 1.8);
   g.title = s.GreekResults ? "Μεταβολή του εκθέτη α με την διεύθυνση" : "Wind shear vs Direction";
-  g.subtitle = GraphNumberSpaced(low) + "m/s < U <" + GraphNumberSpaced(high) + "m/s";
+  g.subtitle = BlankedGraphNumber(low) + "m/s < U <" + BlankedGraphNumber(high) + "m/s";
   g.open_233 = 2;
   g.SetMissingMarks(kMissingPoint);
   g.gap_at_missing = true;

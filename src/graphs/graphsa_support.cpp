@@ -37,19 +37,6 @@ void BinaryInput::Skip(std::size_t fields) {
   for (std::size_t i = 0; i < fields; ++i) Next();
 }
 
-std::string GraphNumber(double value) {
-  std::string text = SingleText(static_cast<float>(value));
-  // No zero before the decimal point: 0.5 is ".5", -0.5 is "-.5".
-  if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-  if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
-  return text;
-}
-
-std::string GraphNumberSpaced(double value) {
-  const std::string plain = GraphNumber(value);
-  return value < 0 ? plain : " " + plain;
-}
-
 double RoundHalfEvenTo(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
   // The scaled value is rounded from its nearest decimal form, so 0.25 stays a half.

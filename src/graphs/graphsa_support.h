@@ -35,12 +35,6 @@ class BinaryInput {
   std::size_t pos_ = 0;
 };
 
-// A number joined into a graph text: the shortest form of a Single with "." and no zero before
-// the point ("40", "16.5", ".5"), and the same form after one blank when not negative (" 4",
-// " .5", "-2").
-std::string GraphNumber(double value);
-std::string GraphNumberSpaced(double value);
-
 // Round to `decimals` decimals with halves to the even neighbour.
 double RoundHalfEvenTo(double value, int decimals);
 

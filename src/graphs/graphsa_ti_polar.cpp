@@ -146,7 +146,7 @@ void SetLegendSettings(PolarGraph& g) {
 
 std::string Height(const RunState& s, int index) {
   if (index < 1 || index > kMaxInstruments) return "0";
-  return GraphNumber(s.Heights[std::size_t(index)]);
+  return PlainGraphNumber(s.Heights[std::size_t(index)]);
 }
 
 }  // namespace
@@ -170,14 +170,14 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
     g.SetPoints(last.n + 1);
     SetTiCurve(g, b, last, threshold, range);
     if (b == 1) kept = last;
-    g.SetLegend(b, GraphNumber(last.low) + "-" + GraphNumber(last.high) + "m/s");
+    g.SetLegend(b, PlainGraphNumber(last.low) + "-" + PlainGraphNumber(last.high) + "m/s");
     g.SetLineStyle(b, kLineThin);
     g.SetPointStyle(b, kPointCircle);
     g.SetColour(b, Opaque(kRangeColours[std::size_t(b)]));
   }
   const int n = last.n;
   const std::string a = Height(s, last.anemometer);
-  const std::string w = GraphNumberSpaced(n > 0 ? 360.0 / n : 0.0);
+  const std::string w = BlankedGraphNumber(n > 0 ? 360.0 / n : 0.0);
   g.plotting_style = kPlotPointsAndLine;
   SetLegendSettings(g);
   SetTiScale(g, range);
@@ -221,12 +221,12 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
   }
   SetTiScale(g, range2);
   g.export_option = 2;
-  const std::string w2 = GraphNumberSpaced(kept.n > 0 ? 360.0 / kept.n : 0.0);
+  const std::string w2 = BlankedGraphNumber(kept.n > 0 ? 360.0 / kept.n : 0.0);
   g.title = gr ? "Ένταση τύρβης (%) ανά διεύθυνση" : "Turbulence Intensity (%) per direction";
-  g.subtitle = gr ? "Ύψος " + a + "μ, μόνο για" + GraphNumberSpaced(kept.low) + "m/s < U <" +
-                        GraphNumberSpaced(kept.high) + "m/s, με ανάλυση" + w2 + "° στην διεύθυνση"
-                  : a + "m agl, only for" + GraphNumberSpaced(kept.low) + "m/s < U <" +
-                        GraphNumberSpaced(kept.high) + "m/s, in" + w2 + "°wide bins";
+  g.subtitle = gr ? "Ύψος " + a + "μ, μόνο για" + BlankedGraphNumber(kept.low) + "m/s < U <" +
+                        BlankedGraphNumber(kept.high) + "m/s, με ανάλυση" + w2 + "° στην διεύθυνση"
+                  : a + "m agl, only for" + BlankedGraphNumber(kept.low) + "m/s < U <" +
+                        BlankedGraphNumber(kept.high) + "m/s, in" + w2 + "°wide bins";
   WriteGraphPicture(g, 800, 800, "ref_ti_in_bins.png");
 
   if (s.InstrumentCount[kWindSpeed] > 1) {
@@ -249,9 +249,9 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
       g.plotting_style = kPlotPointsAndLine;
       SetLegendSettings(g);
       SetTiScale(g, range3);
-      const std::string w3 = GraphNumberSpaced(last.n > 0 ? 360.0 / last.n : 0.0);
+      const std::string w3 = BlankedGraphNumber(last.n > 0 ? 360.0 / last.n : 0.0);
       g.title = gr ? "Ένταση τύρβης (%) ανά διεύθυνση για κάθε ύψος" : "T.I.(%) per direction for each height";
-      g.subtitle = GraphNumberSpaced(last.low) + "m/s < U <" + GraphNumberSpaced(last.high) +
+      g.subtitle = BlankedGraphNumber(last.low) + "m/s < U <" + BlankedGraphNumber(last.high) +
                    (gr ? "m/s, σε διαστήματα εύρους" + w3 + "°" : "m/s, in" + w3 + "°wide bins");
       WriteGraphPicture(g, 800, 800, "ti_binvalues.png");
     }
@@ -260,8 +260,8 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
     g.Reset();
     const int ref_sdv = s.ReferenceInstrument[kWindSpeedSdv];
     const int step = s.TimeStepSeconds;
-    const std::string t = step > 3599 ? GraphNumberSpaced(step / 3600.0) + (gr ? "ωρα" : "h")
-                                      : GraphNumberSpaced(step / 60.0) + (gr ? "λεπτα" : "min");
+    const std::string t = step > 3599 ? BlankedGraphNumber(step / 3600.0) + (gr ? "ωρα" : "h")
+                                      : BlankedGraphNumber(step / 60.0) + (gr ? "λεπτα" : "min");
     int c = 0;
     for (int j = 1; j <= m; ++j) {
       if (j == ref_sdv) continue;
@@ -285,12 +285,12 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
       g.point_size = 1;
       g.SetColour(0, ColourFromArgb(255, 153, 0, 0));
       SetRatioScale(g, rr);
-      const std::string wb = GraphNumberSpaced(b.n > 0 ? 360.0 / b.n : 0.0);
+      const std::string wb = BlankedGraphNumber(b.n > 0 ? 360.0 / b.n : 0.0);
       const std::string hj = Height(s, j), hr = Height(s, s.ReferenceInstrument[kWindSpeed]);
       g.title = gr ? "Λόγος εντάσεων τύρβης: " + hj + "μ ως προς " + hr + "μ" : "T.I. ratio: " + hj + "m vs " + hr + "m";
-      g.subtitle = GraphNumberSpaced(b.records) + " " + t +
-                   (gr ? "-δεδομένα, με" : "-data, with") + GraphNumberSpaced(b.low) + "m/s < U <" +
-                   GraphNumberSpaced(b.high) +
+      g.subtitle = BlankedGraphNumber(b.records) + " " + t +
+                   (gr ? "-δεδομένα, με" : "-data, with") + BlankedGraphNumber(b.low) + "m/s < U <" +
+                   BlankedGraphNumber(b.high) +
                    (gr ? "m/s, σε διαστήματα εύρους" + wb + "°" : "m/s, in" + wb + "°wide bins");
       ++c;
       WriteGraphPicture(g, 600, 600, NumberedPictureName("ti_ratio", c));

@@ -4,6 +4,7 @@
 
 #include "host/model/application.h"
 #include "host/model/host_error.h"
+#include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
@@ -89,8 +90,9 @@ void SetTitleWithLightTail(ChartTitle& title, const std::string& text, const std
   const std::size_t at = FindIgnoringCase(text, keyword);
   if (at == std::string::npos) return;
   TextRun tail;
-  tail.start = at;
-  tail.length = text.size() - at;
+  // Runs count characters, not bytes: a Greek title has two bytes to a letter.
+  tail.start = Utf8Length(text.substr(0, at));
+  tail.length = Utf8Length(text) - tail.start;
   tail.font = title.font;
   tail.font.bold = false;
   if (setTailSize) tail.font.size = tailSize;

@@ -22,11 +22,13 @@ TEST(GraphExport, NumbersInGraphTexts) {
     double value;
     const char* plain;
     const char* blanked;
-  } cases[] = {{40, "40", " 40"}, {16.5, "16.5", " 16.5"}, {4, "4", " 4"}, {-2, "-2", "-2"}, {0.4, "0.4", " 0.4"},
-               {1.0 / 3.0, "0.3333333", " 0.3333333"}};
+  } cases[] = {{40, "40", " 40"},         {16.5, "16.5", " 16.5"}, {4, "4", " 4"},
+               {-2, "-2", "-2"},         {0.4, ".4", " .4"},       {0.5, ".5", " .5"},
+               {-0.5, "-.5", "-.5"},     {0, "0", " 0"},          {11.25, "11.25", " 11.25"},
+               {1.0 / 3.0, ".3333333", " .3333333"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(PlainGraphNumber(c.value), c.plain);
-    EXPECT_EQ(BlankedGraphNumber(c.value), c.blanked);
+    EXPECT_EQ(PlainGraphNumber(c.value), c.plain) << c.value;
+    EXPECT_EQ(BlankedGraphNumber(c.value), c.blanked) << c.value;
   }
 }
 

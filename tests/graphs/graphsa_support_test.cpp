@@ -13,20 +13,6 @@
 namespace velantis {
 namespace {
 
-TEST(GraphsaSupport, NumbersInGraphTexts) {
-  struct Case {
-    double value;
-    const char* plain;
-    const char* spaced;
-  } cases[] = {{40, "40", " 40"},      {16.5, "16.5", " 16.5"}, {0.5, ".5", " .5"},
-               {-0.5, "-.5", "-.5"},   {-2, "-2", "-2"},        {0, "0", " 0"},
-               {11.25, "11.25", " 11.25"}, {1.0 / 3, ".3333333", " .3333333"}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(GraphNumber(c.value), c.plain) << c.value;
-    EXPECT_EQ(GraphNumberSpaced(c.value), c.spaced) << c.value;
-  }
-}
-
 TEST(GraphsaSupport, RoundingHalvesToTheEvenNeighbour) {
   struct Case {
     double value;
