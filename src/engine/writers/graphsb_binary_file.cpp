@@ -2,9 +2,9 @@
 
 #include <bit>
 #include <cstring>
-#include <fstream>
-#include <stdexcept>
-#include <system_error>
+#include <string_view>
+
+#include "writers/whole_file_output.h"
 
 namespace velantis::engine::writers {
 
@@ -32,27 +32,8 @@ void BinaryFile::Ints(const std::vector<int32_t>& values) {
 }
 
 void WriteBinaryFile(const std::filesystem::path& path, const BinaryFile& file) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("Cannot create the file " + path.string());
-    const auto& bytes = file.bytes();
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw std::runtime_error("Cannot write the file " + path.string());
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw std::runtime_error("Cannot replace the file " + path.string());
-  }
+  const auto& bytes = file.bytes();
+  WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace velantis::engine::writers
