@@ -1,5 +1,8 @@
 #include "graphs/graph_export.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "graphs/graph_methods.h"
 #include "graphs/plot/graph_model.h"
 #include "host/vb_text.h"
@@ -21,26 +24,36 @@ std::string PlainGraphNumber(double value) {
 
 std::string BlankedGraphNumber(double value) { return StrSingle(static_cast<float>(value)); }
 
-void StartCompassPolarGraph(const GraphForm& form, PolarGraph& g, double tick_step, bool missing_points) {
-  g.Reset();
+void SetCompassPolar(const GraphForm& form, PolarGraph& g, double tick_step) {
   g.compass_orientation = true;
   g.zero_angle_setting = 90;
   g.angle_grid_manual = true;
   g.angle_grid_step = 45;
   g.angle_tick_step = tick_step;
   g.angle_labels = form.CompassLabels;
+}
+
+void StartCompassPolarGraph(const GraphForm& form, PolarGraph& g, double tick_step, bool missing_points) {
+  g.Reset();
+  SetCompassPolar(form, g, tick_step);
   if (missing_points) {
     g.SetMissingMarks(kMissingPoint);
     g.gap_at_missing = true;
   }
 }
 
-void SetStandardGraphFonts(GraphModel& g, double size_factor) {
+void EraseIfAsked(const GraphForm& form, const std::string& name) {
+  if (!form.run.EraseIntermediateFlag) return;
+  std::error_code ignored;
+  std::filesystem::remove(form.File(name), ignored);
+}
+
+void SetStandardGraphFonts(GraphModel& g, double size_factor, const std::string& label_font) {
   g.font_size_class = 0;
   g.font_size_factor = size_factor;
   g.title_font = "Verdana";
   g.subtitle_bold = false;
-  g.label_font = "Arial";
+  g.label_font = label_font;
 }
 
 void WriteGraphPicture(GraphModel& g, int width, int height, const std::string& file) {

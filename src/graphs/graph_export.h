@@ -26,13 +26,21 @@ void FillCompassLabels(GraphForm& form);
 std::string PlainGraphNumber(double value);
 std::string BlankedGraphNumber(double value);
 
+// Compass orientation (north at the top, clockwise), manual angle grid every 45 degrees with
+// ticks every `tick_step` degrees and the form's compass labels.
+void SetCompassPolar(const GraphForm& form, PolarGraph& g, double tick_step);
+
 // Reset and the polar start: compass orientation (north at the top, clockwise), manual angle
 // grid every 45 degrees with ticks every `tick_step` degrees, the form's compass labels, and,
 // when points can be missing, the -999 marks with gaps.
 void StartCompassPolarGraph(const GraphForm& form, PolarGraph& g, double tick_step, bool missing_points);
 
-// Font size class 0, the size factor, "Verdana" titles, "Arial" subtitle, subtitle not bold.
-void SetStandardGraphFonts(GraphModel& g, double size_factor);
+// Deletes a file of the working folder when the erase option is on; a missing file is no error.
+void EraseIfAsked(const GraphForm& form, const std::string& name);
+
+// Font size class 0, the size factor, "Verdana" titles, the label font ("Arial" unless told),
+// subtitle not bold.
+void SetStandardGraphFonts(GraphModel& g, double size_factor, const std::string& label_font = "Arial");
 
 // Export setting 200, the size in pixels, the bare file name, then the write command.
 void WriteGraphPicture(GraphModel& g, int width, int height, const std::string& file);

@@ -187,7 +187,7 @@ void DrawDiurnalShearAllData(GraphForm& form, const DiurnalSelection& sel) {
   g.grid_line_control = 2;
   g.SetColour(0, ColourFromArgb(255, 0, 128, 128));
   SetHourAxes(g);
-  SetGraphFonts(g, 1.2);
+  SetStandardGraphFonts(g, 1.2);
   g.open_381 = 1;
   g.title = gr ? "Ωριαία μεταβολή του εκθέτη α" : "Diurnal variation of wind shear";
   g.x_caption = gr ? "Ώρα" : "Hour";

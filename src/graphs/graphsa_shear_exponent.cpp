@@ -56,7 +56,7 @@ void PE_All_Shear_Exp(GraphForm& form) {
   g.y_scale.maximum = 0.5;
   g.x_scale.mode = kScaleFixedMinimum;
   g.x_scale.minimum = 0;
-  SetGraphFonts(g, 1.2);
+  SetStandardGraphFonts(g, 1.2);
   const bool gr = s.GreekResults;
   g.title = gr ? "Μεταβολή του εκθέτη α με την ταχύτητα" : "Wind shear vs wind speed";
   g.x_caption = gr ? "Ταχύτητα ανέμου (m/s)" : "Wind Speed (m/s)";
@@ -117,7 +117,7 @@ void PE_TIvsShear(GraphForm& form) {
     g.open_299 = 0;
     g.open_348 = 1;
     g.open_352 = true;
-    SetGraphFonts(g, 1.2, "Arial Narrow");
+    SetStandardGraphFonts(g, 1.2, "Arial Narrow");
     g.x_scale.mode = kScaleFixedBoth;
     g.x_scale.minimum = -0.3;
     g.x_scale.maximum = 0.3;

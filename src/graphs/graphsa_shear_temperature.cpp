@@ -162,7 +162,7 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
     g.y_scale.tick_step = 0.02;
     g.x_scale.mode = kScaleAutomatic;
     g.x_scale.manual_grid = false;
-    SetGraphFonts(g, 1.2, "Arial Narrow");
+    SetStandardGraphFonts(g, 1.2, "Arial Narrow");
     g.open_381 = 1;
     g.export_option = 2;
     WriteGraphPicture(g, 800, 500, NumberedPictureName("ws_temp_dir", k));

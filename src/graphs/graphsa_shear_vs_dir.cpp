@@ -20,7 +20,7 @@ void PE_ShearVsDir(GraphForm& form) {
   PolarGraph& g = form.Pepso1;
   g.Reset();
   SetCompassPolar(form, g, 3);
-  SetGraphFonts(g, 1.8);
+  SetStandardGraphFonts(g, 1.8);
   g.title = s.GreekResults ? "Μεταβολή του εκθέτη α με την διεύθυνση" : "Wind shear vs Direction";
   g.subtitle = BlankedGraphNumber(low) + "m/s < U <" + BlankedGraphNumber(high) + "m/s";
   g.open_233 = 2;

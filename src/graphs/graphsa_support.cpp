@@ -44,27 +44,4 @@ double RoundHalfEvenTo(double value, int decimals) {
   return RoundHalfEven(scaled) / scale;
 }
 
-void EraseIfAsked(const GraphForm& form, const std::string& name) {
-  if (!form.run.EraseIntermediateFlag) return;
-  std::error_code ignored;
-  std::filesystem::remove(form.File(name), ignored);
-}
-
-void SetGraphFonts(GraphModel& g, double size_factor, const std::string& subtitle_font) {
-  g.font_size_class = 0;
-  g.font_size_factor = size_factor;
-  g.title_font = "Verdana";
-  g.subtitle_bold = false;
-  g.label_font = subtitle_font;
-}
-
-void SetCompassPolar(const GraphForm& form, PolarGraph& g, double tick_step) {
-  g.compass_orientation = true;
-  g.zero_angle_setting = 90;
-  g.angle_grid_manual = true;
-  g.angle_grid_step = 45;
-  g.angle_tick_step = tick_step;
-  g.angle_labels = form.CompassLabels;
-}
-
 }  // namespace velantis

@@ -38,15 +38,7 @@ class BinaryInput {
 // Round to `decimals` decimals with halves to the even neighbour.
 double RoundHalfEvenTo(double value, int decimals);
 
-// Deletes a file of the working folder when the erase option is on; a missing file is no error.
-void EraseIfAsked(const GraphForm& form, const std::string& name);
 
-// The fonts every graph sets: size class 0, the factor, "Verdana" titles, subtitle not bold in
-// `subtitle_font`.
-void SetGraphFonts(GraphModel& g, double size_factor, const std::string& subtitle_font = "Arial");
 
-// A polar graph over compass directions: orientation north up and clockwise, manual angle grid
-// every 45 degrees with ticks every `tick_step` degrees, the form's compass labels.
-void SetCompassPolar(const GraphForm& form, PolarGraph& g, double tick_step);
 
 }  // namespace velantis

@@ -134,7 +134,7 @@ void StartPolar(const GraphForm& form, PolarGraph& g, int bins) {
   g.SetMissingMarks(kMissingPoint);
   g.gap_at_missing = true;
   g.open_233 = 2;
-  SetGraphFonts(g, 1.2);
+  SetStandardGraphFonts(g, 1.2);
 }
 
 void SetLegendSettings(PolarGraph& g) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "graphs/graphsb_methods.h"
+#include "graphs/graph_export.h"
 #include "graphs/graphsb_support.h"
 #include "host/vb_text.h"
 #include "run/run_state.h"
@@ -31,7 +32,7 @@ void PE_BinnedShearVsDir(GraphForm& form) {
     sdv = in.Singles(m);
     in.Skip(2 * m);
   }
-  DeleteWhenErasing(form, "WS_polar.bin");
+  EraseIfAsked(form, "WS_polar.bin");
 
   PolarGraph& p = form.Pepso1;
   p.Reset();
@@ -94,18 +95,18 @@ void PE_BinnedShearVsDir(GraphForm& form) {
   p.SetLegend(0, "Average");
   p.SetLegend(1, "Average + SDV");
   p.SetLegend(2, "Average - SDV");
-  SetPolarCompass(form, 3);
+  SetCompassPolar(form, form.Pepso1, 3);
   p.gap_at_missing = true;
   p.plotting_style = kPlotPointsAndLine;
   p.point_size = 1;
-  SetGraphFonts(p);
+  SetStandardGraphFonts(p, p.font_size_factor);
   p.font_size_factor = 1.2;
   p.open_172 = 1;
   p.open_213 = 1;
   p.open_215 = true;
   p.open_233 = 2;
   p.export_option = 2;
-  ExportGraph(p, 800, 800, "BinPolarWS.png");
+  WriteGraphPicture(p, 800, 800, "BinPolarWS.png");
 }
 
 }  // namespace velantis

@@ -3,6 +3,7 @@
 // dirsdv_vs_dir.bin.
 #include "graphs/graphsb_direction_sdv_polar.h"
 #include "graphs/graphsb_methods.h"
+#include "graphs/graph_export.h"
 #include "graphs/graphsb_support.h"
 #include "run/run_state.h"
 
@@ -13,7 +14,7 @@ namespace {
 void SetScatter(XyGraph& g, GraphColour colour, bool size_factor) {
   g.SetColour(0, colour);
   g.plotting_style = kPlotPoints;
-  SetGraphFonts(g);
+  SetStandardGraphFonts(g, g.font_size_factor);
   if (size_factor) g.font_size_factor = 1.2;
   g.open_381 = 1;
 }
@@ -54,10 +55,10 @@ void PE_DirSDVvsDir(GraphForm& form) {
     g.subtitle = subtitle;
     g.x_caption = greek ? "Μέση διεύθυνση (deg)" : "\u0391verage wind direction (deg)";
     g.y_caption = greek ? "SDV διεύθυνσης (deg)" : "SDV of dir. (deg)";
-    ExportGraph(g, 600, 600, "dirsdv_vs_dir" + number + ".png");
+    WriteGraphPicture(g, 600, 600, "dirsdv_vs_dir" + number + ".png");
     g.y_scale = {kScaleFixedBoth, 0, 10, true, 2, 1};
     g.title = ZoomTitle(g.title, greek);
-    ExportGraph(g, 600, 600, "dirsdv_vs_dir" + number + "_zoom.png");
+    WriteGraphPicture(g, 600, 600, "dirsdv_vs_dir" + number + "_zoom.png");
 
     // Direction SDV against the reference anemometer's speed, then zoomed.
     g.Reset();
@@ -69,11 +70,11 @@ void PE_DirSDVvsDir(GraphForm& form) {
     g.subtitle = subtitle;
     g.x_caption = greek ? "Ταχύτητα ανέμου στα " + h + "μ (m/s)" : "Wind speed at " + h + "m agl  (m/s)";
     g.y_caption = greek ? "SDV διεύθυνσης (deg)" : "SDV of dir. (deg)";
-    ExportGraph(g, 600, 600, "dirsdv_vs_u" + number + ".png");
+    WriteGraphPicture(g, 600, 600, "dirsdv_vs_u" + number + ".png");
     g.x_scale = {kScaleFixedBoth, 0, 4, true, 1, 0.5};
     g.y_scale = {kScaleFixedBoth, 0, 10, true, 2, 1};
     g.title = ZoomTitle(g.title, greek);
-    ExportGraph(g, 600, 600, "dirsdv_vs_u" + number + "_zoom.png");
+    WriteGraphPicture(g, 600, 600, "dirsdv_vs_u" + number + "_zoom.png");
 
     const DirectionSdvSeries series{speed, reference_sdv, direction, sdv};
     DrawDirectionSdvPolar(form, series, k);
@@ -99,11 +100,11 @@ void PE_DirSDVvsDir(GraphForm& form) {
       g.x_caption = greek ? "SDV διεύθυνσης - Ανεμοδείκτηs αναφοράς [°]"
                           : "SDV of Ref. vane (dir-" + std::to_string(reference) + ") [deg]";
       g.y_caption = greek ? "SDV διεύθυνσης - Ανεμοδείκτης-" + number + " [°]" : "SDV of dir-" + number + " [deg]";
-      ExportGraph(g, 600, 600, "SigmaDir" + std::to_string(picture) + ".png");
+      WriteGraphPicture(g, 600, 600, "SigmaDir" + std::to_string(picture) + ".png");
       DrawDirectionSdvRatioPolar(form, series, k, picture);
     }
   }
-  DeleteWhenErasing(form, "dirsdv_vs_dir.bin");
+  EraseIfAsked(form, "dirsdv_vs_dir.bin");
 }
 
 }  // namespace velantis

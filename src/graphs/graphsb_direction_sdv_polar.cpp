@@ -1,6 +1,7 @@
 #include "graphs/graphsb_direction_sdv_polar.h"
 
 #include "computation/engine_library.h"
+#include "graphs/graph_export.h"
 #include "graphs/graphsb_support.h"
 #include "host/vb_text.h"
 #include "run/run_state.h"
@@ -114,7 +115,7 @@ void Draw(GraphForm& form, const BinnedValues& bins, bool ratio, int k, const st
       ratio ? DirectionSdvRatioRadialScale(smallest, largest) : DirectionSdvRadialScale(smallest, largest);
   p.y_scale = {kScaleFixedBoth, scale.minimum, scale.maximum, true, scale.label_step, scale.tick_step};
 
-  SetGraphFonts(p);
+  SetStandardGraphFonts(p, p.font_size_factor);
   p.other_settings[112] = 1.1;
   p.other_settings[246] = 1.3;
   p.font_size_factor = 1.6;
@@ -132,7 +133,7 @@ void Draw(GraphForm& form, const BinnedValues& bins, bool ratio, int k, const st
     p.subtitle = greek ? "Λόγος των SDVs των διευθύνσεων  " + lower + "m/s < U < " + upper + "m/s, σε διαστήματα των" + width + "°"
                        : "Ratios of dir. SDVs  " + lower + "m/s < U < " + upper + "m/s, in" + width + "°wide bins";
   }
-  ExportGraph(p, 600, 600, file);
+  WriteGraphPicture(p, 600, 600, file);
 }
 
 }  // namespace

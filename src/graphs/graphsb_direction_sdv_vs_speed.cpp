@@ -4,6 +4,7 @@
 
 #include "graphs/graphsb_methods.h"
 #include "graphs/graphsb_sector_bin_file.h"
+#include "graphs/graph_export.h"
 #include "graphs/graphsb_support.h"
 #include "run/run_state.h"
 
@@ -19,7 +20,7 @@ void PE_DirSDVvsU(GraphForm& form) {
   const int sensors = run.InstrumentCount[kControlSignalA];
   const int sectors = run.SectorCount;
   const SectorBinFile table = ReadSectorBinFile(form.File("SigmaDir.txt"), sectors, sensors);
-  DeleteWhenErasing(form, "SigmaDir.txt");
+  EraseIfAsked(form, "SigmaDir.txt");
 
   const double threshold = 3600.0 / run.TimeStepSeconds * run.MinBinHours;
   XyGraph& g = form.Pesgo1;
@@ -50,7 +51,7 @@ void PE_DirSDVvsU(GraphForm& form) {
     g.y_number_suffix = "||°";
     g.x_scale = {kScaleFixedBoth, 0, 25, true, 5, 1};
     g.y_scale = {kScaleFixedMinimum, 0, 1, false, 0, 0};
-    SetGraphFonts(g);
+    SetStandardGraphFonts(g, g.font_size_factor);
     g.font_size_class = 1;
     g.plotting_style = kPlotPointsAndLine;  // the control's style 8: curves through their points
     g.grid_line_control = 2;
@@ -59,7 +60,7 @@ void PE_DirSDVvsU(GraphForm& form) {
     g.open_348 = 1;
     g.open_352 = true;
     g.open_381 = 1;
-    ExportGraph(g, 1100, 500, "SigDirVsU" + std::to_string(k) + ".png");
+    WriteGraphPicture(g, 1100, 500, "SigDirVsU" + std::to_string(k) + ".png");
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "graphs/graphsb_methods.h"
 #include "graphs/graphsb_sector_bin_file.h"
+#include "graphs/graph_export.h"
 #include "graphs/graphsb_support.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
@@ -56,12 +57,12 @@ std::string PolarSubtitle(const InclinationBlock& b, bool greek) {
 
 void SetPolarCommon(GraphForm& form) {
   PolarGraph& p = form.Pepso1;
-  SetPolarCompass(form, 3);
+  SetCompassPolar(form, form.Pepso1, 3);
   p.gap_at_missing = true;
   p.SetMissingMarks(kMissingPoint);
   p.plotting_style = kPlotPointsAndLine;
   p.point_size = 1;
-  SetGraphFonts(p);
+  SetStandardGraphFonts(p, p.font_size_factor);
   p.font_size_factor = 1.2;
   p.open_233 = 2;
 }
@@ -150,7 +151,7 @@ void DrawSectorGraphs(GraphForm& form, const SectorBinFile& table) {
     g.y_caption = greek ? "Γωνία ροής" : "Incl. Angle";
     g.x_number_suffix = "||°";
     g.y_number_suffix = "||°";
-    SetGraphFonts(g);
+    SetStandardGraphFonts(g, g.font_size_factor);
     g.plotting_style = kPlotPointsAndLine;  // the control's style 8: curves through their points
     g.grid_line_control = 2;
     g.open_278 = true;
@@ -159,7 +160,7 @@ void DrawSectorGraphs(GraphForm& form, const SectorBinFile& table) {
     g.open_352 = true;
     g.open_381 = 1;
     g.export_option = 2;
-    ExportGraph(g, 800, 450, "InclVsDir" + FormatNumber(k, "#0") + ".png");
+    WriteGraphPicture(g, 800, 450, "InclVsDir" + FormatNumber(k, "#0") + ".png");
   }
 }
 
@@ -199,7 +200,7 @@ void DrawPolarGraphs(GraphForm& form) {
                   : "Flow inclination angle (deg) at" + StrSingle(h) + "m height per direction";
   p.subtitle = PolarSubtitle(ref, greek);
   p.export_option = 2;
-  ExportGraph(p, 800, 800, "ref_flowangle_in_bins.png");
+  WriteGraphPicture(p, 800, 800, "ref_flowangle_in_bins.png");
 
   if (sensors > 1) {
     p.Reset();
@@ -226,7 +227,7 @@ void DrawPolarGraphs(GraphForm& form) {
     p.open_215 = true;
     p.title = greek ? "Γωνίες ροής(°) του ανέμου ανά ύψος και διεύθυνση" : "Flow inclination angles (deg) per height and direction";
     p.subtitle = PolarSubtitle(block, greek);
-    ExportGraph(p, 800, 800, "flowangles_in_bins.png");
+    WriteGraphPicture(p, 800, 800, "flowangles_in_bins.png");
   }
 }
 
@@ -240,10 +241,10 @@ void PE_InclAngleVsDir(GraphForm& form) {
   }
   const SectorBinFile table =
       ReadSectorBinFile(form.File("InclAngleVsDir.txt"), run.SectorCount, run.InstrumentCount[kFlowInclination]);
-  DeleteWhenErasing(form, "InclAngleVsDir.txt");
+  EraseIfAsked(form, "InclAngleVsDir.txt");
   DrawSectorGraphs(form, table);
   DrawPolarGraphs(form);
-  DeleteWhenErasing(form, "InclAngPolar.bin");
+  EraseIfAsked(form, "InclAngPolar.bin");
 }
 
 }  // namespace velantis

@@ -1,6 +1,7 @@
 // PE_UminUmaxUsdvUave: the minimum and maximum speed of each record against its mean speed, and
 // the ratio f1 = (Umax - Umin) / σU against time, mean speed and direction, from windspeeds.bin.
 #include "graphs/graphsb_methods.h"
+#include "graphs/graph_export.h"
 #include "graphs/graphsb_support.h"
 #include "run/run_state.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 void SetScatterStyle(XyGraph& g) {
   g.plotting_style = kPlotPoints;
-  SetGraphFonts(g);
+  SetStandardGraphFonts(g, g.font_size_factor);
   g.font_size_factor = 1.2;
   g.open_391 = 1;
   g.open_381 = 1;
@@ -61,11 +62,11 @@ void PE_UminUmaxUsdvUave(GraphForm& form) {
     g.subtitle = averaging;
     g.x_caption = greek ? "Μέση τιμή ταχύτητας (m/s)" : "Average wind speed (m/s)";
     g.y_caption = "(m/s)";
-    ExportGraph(g, 600, 600, "umaxmin_vs_uave" + number + ".png");
+    WriteGraphPicture(g, 600, 600, "umaxmin_vs_uave" + number + ".png");
     g.x_scale = {kScaleFixedBoth, 0, 4, true, 1, 0.1};
     g.y_scale = {kScaleFixedBoth, 0, 4, true, 1, 0.1};
     g.title = (greek ? "Μεγέθυνση: " : "Detailed view of ") + g.title;
-    ExportGraph(g, 600, 600, "umaxmin_vs_uave" + number + "_zoom.png");
+    WriteGraphPicture(g, 600, 600, "umaxmin_vs_uave" + number + "_zoom.png");
 
     // f1 against time. A record beyond the viewer's series has no time and is left out.
     g.Reset();
@@ -90,7 +91,7 @@ void PE_UminUmaxUsdvUave(GraphForm& form) {
     g.subtitle = averaging;
     g.x_caption = greek ? "Χρόνος" : "Time";
     g.y_caption = "(Umax - Umin) / σU";
-    ExportGraph(g, 1300, 600, "f1_vs_time" + number + ".png");
+    WriteGraphPicture(g, 1300, 600, "f1_vs_time" + number + ".png");
 
     // f1 against the mean speed.
     g.Reset();
@@ -105,7 +106,7 @@ void PE_UminUmaxUsdvUave(GraphForm& form) {
     g.subtitle = averaging;
     g.x_caption = greek ? "Μέση τιμή ταχύτητας (m/s)" : "Average wind speed (m/s)";
     g.y_caption = "(Umax - Umin) / σU";
-    ExportGraph(g, 600, 600, "f1_vs_uave" + number + ".png");
+    WriteGraphPicture(g, 600, 600, "f1_vs_uave" + number + ".png");
 
     // f1 against the direction, records above 5 m/s.
     p.Reset();
@@ -124,18 +125,18 @@ void PE_UminUmaxUsdvUave(GraphForm& form) {
     }
     p.SetColour(0, Argb(255, 177, 160, 199));
     p.SetPointStyle(0, 3);
-    SetPolarCompass(form, 3);
+    SetCompassPolar(form, form.Pepso1, 3);
     p.y_scale = {kScaleFixedMinimum, 0, 1, true, 2, 0.5};
     p.title = f1_speed_title;
     p.subtitle = " U > 5m/s " + averaging;
     p.plotting_style = kPlotPoints;
     p.point_size = 1;
-    SetGraphFonts(p);
+    SetStandardGraphFonts(p, p.font_size_factor);
     p.font_size_factor = 1.2;
     p.open_233 = 2;
-    ExportGraph(p, 600, 600, "f1_vs_dir" + number + ".png");
+    WriteGraphPicture(p, 600, 600, "f1_vs_dir" + number + ".png");
   }
-  DeleteWhenErasing(form, "windspeeds.bin");
+  EraseIfAsked(form, "windspeeds.bin");
 }
 
 }  // namespace velantis

@@ -1,6 +1,7 @@
 // PE_UaveVsDIRave: the mean speed of each anemometer against the mean direction of its vane,
 // record by record, from Uave_vs_DirAve.bin.
 #include "graphs/graphsb_methods.h"
+#include "graphs/graph_export.h"
 #include "graphs/graphsb_support.h"
 #include "run/run_state.h"
 
@@ -28,7 +29,7 @@ void PE_UaveVsDIRave(GraphForm& form) {
     for (int32_t j = 0; j < n; ++j) g.SetPoint(0, j, direction[static_cast<size_t>(j)], speed[static_cast<size_t>(j)]);
     g.SetColour(0, Argb(255, 155, 187, 89));
     g.plotting_style = kPlotPoints;
-    SetGraphFonts(g);
+    SetStandardGraphFonts(g, g.font_size_factor);
     g.font_size_factor = 1.2;
     g.open_381 = 1;
     g.open_391 = 1;
@@ -39,7 +40,7 @@ void PE_UaveVsDIRave(GraphForm& form) {
     g.subtitle = AveragingText(run.TimeStepSeconds, greek) + (greek ? " δεδομένα" : " average values");
     g.x_caption = greek ? "Διεύθυνση (deg)" : "wind direction (deg)";
     g.y_caption = greek ? "Tαχύτητα (m/s)" : "wind speed (m/s)";
-    ExportGraph(g, 1300, 600, "uave_vs_dirave" + std::to_string(k) + ".png");
+    WriteGraphPicture(g, 1300, 600, "uave_vs_dirave" + std::to_string(k) + ".png");
 
     // The same graph with the speed axis limited to the calm speed. A calm speed of 0 gives no
     // range to show, so the axis then keeps its automatic maximum.
@@ -48,10 +49,10 @@ void PE_UaveVsDIRave(GraphForm& form) {
       g.y_scale = {kScaleFixedBoth, 0, calm, true, static_cast<double>(calm / 4.0f), static_cast<double>(calm / 20.0f)};
     }
     g.title = (greek ? "Μεγέθυνση: " : "Detailed view of ") + g.title;
-    ExportGraph(g, 1300, 600, "uave_vs_dirave" + std::to_string(k) + "_zoom.png");
+    WriteGraphPicture(g, 1300, 600, "uave_vs_dirave" + std::to_string(k) + "_zoom.png");
     if (!paired) break;
   }
-  DeleteWhenErasing(form, "Uave_vs_DirAve.bin");
+  EraseIfAsked(form, "Uave_vs_DirAve.bin");
 }
 
 }  // namespace velantis

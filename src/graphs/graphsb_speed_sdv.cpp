@@ -1,6 +1,7 @@
 // PE_UsdvVsUave: the speed SDV and the turbulence intensity of each anemometer against its mean
 // speed, record by record, from usdv_vs_u.bin.
 #include "graphs/graphsb_methods.h"
+#include "graphs/graph_export.h"
 #include "graphs/graphsb_support.h"
 #include "run/run_state.h"
 
@@ -25,7 +26,7 @@ void PE_UsdvVsUave(GraphForm& form) {
     for (int32_t j = 0; j < n; ++j) g.SetPoint(0, j, speed[static_cast<size_t>(j)], sdv[static_cast<size_t>(j)]);
     g.SetColour(0, Argb(255, 75, 172, 198));
     g.plotting_style = kPlotPoints;
-    SetGraphFonts(g);
+    SetStandardGraphFonts(g, g.font_size_factor);
     g.font_size_factor = 1.2;
     g.open_381 = 1;
     g.x_scale = {kScaleFixedBoth, 0, 25, true, 5, 1};
@@ -33,13 +34,13 @@ void PE_UsdvVsUave(GraphForm& form) {
     g.subtitle = AveragingText(run.TimeStepSeconds, greek) + (greek ? " δεδομένα" : " average values");
     g.x_caption = greek ? "Μέση τιμή ταχύτητας (m/s)" : "Average wind speed (m/s)";
     g.y_caption = "σU (m/s)";
-    ExportGraph(g, 600, 600, "usdv_vs_u" + number + ".png");
+    WriteGraphPicture(g, 600, 600, "usdv_vs_u" + number + ".png");
 
     // The same graph zoomed on low speeds.
     g.x_scale = {kScaleFixedBoth, 0, 4, true, 1, 0.5};
     g.y_scale = {kScaleFixedBoth, 0, 1.5, true, 0.5, 0.1};
     g.title = (greek ? "Μεγέθυνση: " : "Detailed view of ") + g.title;
-    ExportGraph(g, 600, 600, "usdv_vs_u" + number + "_zoom.png");
+    WriteGraphPicture(g, 600, 600, "usdv_vs_u" + number + "_zoom.png");
 
     // Turbulence intensity on the same control: the points stay and become percentages.
     g.SetPoints(n);
@@ -53,9 +54,9 @@ void PE_UsdvVsUave(GraphForm& form) {
     g.y_scale = {kScaleFixedBoth, 0, 35, true, 5, 1};
     g.title = greek ? "Ένταση τύρβης ως προς την μέση ταχύτητα στα " + h + "μ " : "T.I. vs Average wind speed at " + h + "m agl";
     g.y_caption = greek ? "Ένταση τύρβης (%)" : "T.I. (%)";
-    ExportGraph(g, 600, 600, "ti_vs_u" + number + ".png");
+    WriteGraphPicture(g, 600, 600, "ti_vs_u" + number + ".png");
   }
-  DeleteWhenErasing(form, "usdv_vs_u.bin");
+  EraseIfAsked(form, "usdv_vs_u.bin");
 }
 
 }  // namespace velantis

@@ -91,12 +91,6 @@ const std::string& GraphTextLine(const std::vector<std::string>& lines, size_t i
   return lines[index];
 }
 
-void DeleteWhenErasing(GraphForm& form, const std::string& name) {
-  if (!form.run.EraseIntermediateFlag) return;
-  std::error_code ignored;
-  std::filesystem::remove(form.File(name), ignored);
-}
-
 std::string AveragingText(int32_t time_step_seconds, bool greek) {
   if (time_step_seconds > 3599) {
     return FormatNumber(time_step_seconds / 3600.0, "#") + (greek ? "ωρα" : "-hour");
@@ -109,31 +103,6 @@ std::string HeightText(float height) { return SingleText(height); }
 double RoundToDigits(double value, int digits) {
   const double scale = std::pow(10.0, digits);
   return RoundHalfEven(value * scale) / scale;
-}
-
-void SetGraphFonts(GraphModel& graph) {
-  graph.font_size_class = 0;
-  graph.title_font = "Verdana";
-  graph.label_font = "Arial";
-  graph.subtitle_bold = false;
-}
-
-void SetPolarCompass(GraphForm& form, double tick) {
-  PolarGraph& p = form.Pepso1;
-  p.compass_orientation = true;
-  p.zero_angle_setting = 90;
-  p.angle_grid_manual = true;
-  p.angle_grid_step = 45;
-  p.angle_tick_step = tick;
-  p.angle_labels = form.CompassLabels;
-}
-
-void ExportGraph(GraphModel& graph, int width, int height, const std::string& file) {
-  graph.export_setting = 200;
-  graph.export_width = width;
-  graph.export_height = height;
-  graph.export_file = file;
-  graph.Command(kCommandWritePicture);
 }
 
 }  // namespace velantis

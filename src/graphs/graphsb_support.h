@@ -38,8 +38,6 @@ std::vector<std::string> ReadGraphTextLines(const std::filesystem::path& file);
 // The line at a 0-based index; throws std::runtime_error naming the file when it has fewer.
 const std::string& GraphTextLine(const std::vector<std::string>& lines, size_t index, const std::string& file_name);
 
-// Deletes a file of the working folder when the erase option is on.
-void DeleteWhenErasing(GraphForm& form, const std::string& name);
 
 // The averaging text of the subtitles: "10min", "1-hour" (Greek "10λεπτα", "1ωρα").
 std::string AveragingText(int32_t time_step_seconds, bool greek);
@@ -53,15 +51,7 @@ double RoundToDigits(double value, int digits);
 // Subset colour from opacity, red, green, blue.
 inline GraphColour Argb(int a, int r, int g, int b) { return ColourFromArgb(a, r, g, b); }
 
-// Sets the fonts and the fixed text settings every graph of these methods has: title font
-// "Verdana", label font "Arial", font size class 0, subtitle not bold.
-void SetGraphFonts(GraphModel& graph);
 
-// Sets the polar compass: north at the top, clockwise, the angle grid on with labels every 45°
-// and ticks every `tick` degrees, and the eight compass labels of the form.
-void SetPolarCompass(GraphForm& form, double tick);
 
-// Exports the current graph as `file` of the given size.
-void ExportGraph(GraphModel& graph, int width, int height, const std::string& file);
 
 }  // namespace velantis

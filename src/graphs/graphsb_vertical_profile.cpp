@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "graphs/graphsb_methods.h"
+#include "graphs/graph_export.h"
 #include "graphs/graphsb_support.h"
 #include "host/settings_store.h"
 #include "host/ui.h"
@@ -156,7 +157,7 @@ std::optional<std::filesystem::path> MastProfilePrompt(GraphForm& form) {
 }
 
 void SetProfileStyle(XyGraph& g) {
-  SetGraphFonts(g);
+  SetStandardGraphFonts(g, g.font_size_factor);
   g.plotting_style = kPlotPointsAndLine;  // the control's style 8: each profile as a line through its points
   g.grid_line_control = 1;
   g.open_381 = 1;
@@ -212,7 +213,7 @@ void DrawProfiles(GraphForm& form, const ProfileFile& p, const ProfileFile* over
     g.x_caption = greek ? "Ταχύτητα ανέμου  [m/s]" : "Wind Speed [m/s]";
     g.y_caption = greek ? "Ύψος μέτρησης [μ]" : "Height [m]";
     SetProfileStyle(g);
-    ExportGraph(g, 800, 500, "uh" + std::to_string(s) + ".png");
+    WriteGraphPicture(g, 800, 500, "uh" + std::to_string(s) + ".png");
   }
 }
 
@@ -280,7 +281,7 @@ void DrawVeer(GraphForm& form, const ProfileFile& p, const ProfileFile* overlay,
     g.y_caption = greek ? "Ύψος μέτρησης [μ]" : "Height [m]";
     SetProfileStyle(g);
     g.other_settings[165] = 1;
-    ExportGraph(g, 800, 500, "dh" + std::to_string(s) + ".png");
+    WriteGraphPicture(g, 800, 500, "dh" + std::to_string(s) + ".png");
   }
 }
 
@@ -295,7 +296,7 @@ void PE_VerticalProfile(GraphForm& form) {
 
   const bool with_directions = run.InstrumentCount[kWindSpeed] == run.InstrumentCount[kWindDirection];
   const ProfileFile profile = ReadProfileFile(form.File("VertProf.txt"), with_directions);
-  DeleteWhenErasing(form, "VertProf.txt");
+  EraseIfAsked(form, "VertProf.txt");
 
   std::optional<ProfileFile> overlay;
   if (overlay_file) {
