@@ -200,19 +200,4 @@ bool LoadTimeSeriesViewer(TimeSeriesViewer& v, GraphForm& form, const EngineFunc
   return true;
 }
 
-void OpenTimeSeriesViewer(Application& app, RunState& run) {
-  TimeSeriesViewer viewer;
-  viewer.caption = "Reading Time-Series file...";
-  viewer.graph_caption = "Please wait a few seconds...";
-  GraphForm form(app, run);
-  std::unique_ptr<EngineLibrary> library = EngineLibrary::OpenInFolder(Folders::LibraryFolder());
-  library->Require("timeunpack");
-  form.engine = &library->functions();
-  // The graph methods that call the engine find its files in the working folder.
-  if (library->functions().set_working_folder != nullptr) library->functions().set_working_folder(run.TempDir.c_str());
-  SettingsStore settings(SettingsStore::DefaultFile());
-  form.settings = &settings;
-  LoadTimeSeriesViewer(viewer, form, library->functions());
-}
-
 }  // namespace velantis

@@ -95,9 +95,4 @@ std::string TimeSeriesItemText(const RunState& run, const TimeSeriesChannel& cha
 bool LoadTimeSeriesViewer(TimeSeriesViewer& viewer, GraphForm& form, const EngineFunctions& engine,
                           const GraphMethodTable& methods = DefaultGraphMethods());
 
-// The Run's step: opens the viewer headless (captions as the Run sets them), the engine library
-// of the library folder for timeunpack and the graph methods, and the per-user settings, then
-// loads.
-void OpenTimeSeriesViewer(Application& app, RunState& run);
-
 }  // namespace velantis

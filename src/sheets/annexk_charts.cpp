@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "host/model/text_metrics.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
 #include "run/run_state.h"
@@ -41,14 +42,6 @@ float HeightOf(const RunState& s, int anemometer) {
 
 std::string AnemometerAxisTitle(float height) { return "Anemometer at" + StrSingle(height) + "m  [m/s]"; }
 
-// Characters (code points) of a UTF-8 text.
-std::size_t CodePoints(const std::string& text) {
-  std::size_t n = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++n;
-  }
-  return n;
-}
 
 void FormatTemplate(Chart& chart, const AnnexKData& data, const RunState& s) {
   chart.type = ChartType::ColumnClustered;
@@ -189,8 +182,8 @@ void AddAnnexKCharts(Worksheet& ws, const AnnexKData& data, const std::vector<An
     const std::size_t paren = title.find('(');
     if (paren != std::string::npos) {
       TextRun plain;
-      plain.start = CodePoints(title.substr(0, paren));
-      plain.length = CodePoints(title) - plain.start;
+      plain.start = Utf8Length(title.substr(0, paren));
+      plain.length = Utf8Length(title) - plain.start;
       plain.font = chart.title.font;
       plain.font.bold = false;
       TextRun bold;

@@ -2,6 +2,7 @@
 
 #include "host/model/palette.h"
 #include "host/model/range.h"
+#include "host/model/text_metrics.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
 #include "run/run_state.h"
@@ -24,12 +25,7 @@ int ShearFirstBin(const RunState& state) {
   return k;
 }
 
-int CodePointCount(const std::string& text) {
-  int count = 0;
-  for (unsigned char ch : text)
-    if ((ch & 0xC0) != 0x80) ++count;
-  return count;
-}
+int CodePointCount(const std::string& text) { return static_cast<int>(Utf8Length(text)); }
 
 std::string PlainNumberText(double value) { return StrSingle(float(value)); }
 
