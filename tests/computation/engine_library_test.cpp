@@ -1,3 +1,4 @@
+#include "test_paths.h"
 #include "computation/engine_library.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+#include "test_paths.h"
 #include "computation/library_check.h"
 
 #include <gtest/gtest.h>

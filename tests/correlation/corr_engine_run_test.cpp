@@ -1,6 +1,7 @@
 // Calculate Correlations with the real engine on two small series of the test's own: the
 // target site blows 10 % slower than the reference, 10 degrees further round.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+#include "test_paths.h"
 #include "correlation/corr_fixture.h"
 
 #include <fstream>

@@ -1,6 +1,7 @@
 // The correlation viewer form without its window: loading from the series files, the list and
 // its colour dialog, "Draw Lines + Points", Replot, Close, and the maximum annotations.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <deque>

@@ -3,6 +3,7 @@
 // beside the project (../shared/data), never in it; the test is skipped where they are absent.
 // The user's steps: `velantis new`, fill the Input sheet, `velantis run --batch`.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

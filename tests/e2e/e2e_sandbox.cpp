@@ -1,3 +1,4 @@
+#include "test_paths.h"
 #include "e2e/e2e_sandbox.h"
 
 #include <fcntl.h>

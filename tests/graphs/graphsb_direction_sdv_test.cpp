@@ -1,6 +1,7 @@
 // The direction-SDV pictures of each vane: against direction and speed, against the reference
 // vane, and the two polar graphs binned by the engine.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The viewer's loader without its window: Velantis.tsv read into times and series, the list,
 // axes and plots, the graph methods run after it, and the warning without the file.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,6 +1,7 @@
 // The time-series viewer form without its window: list clicks with the colour dialog, view
 // modes, drags that zoom and pan, Replot, Close and Terminate, and the picture of the view.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <memory>

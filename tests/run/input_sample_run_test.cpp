@@ -1,6 +1,7 @@
 // The product workbook with the sample met-mast inputs, run with the real engine: the Run reads
 // the template's Input and PowerCurve cells and reaches the engine with a correct vesk.ini.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 // and turbulence output is filled from the engine's own files, and the workbook saves and loads
 // back with its charts.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+#include "test_paths.h"
 #include "support/cli_runner.h"
 
 #include <sys/wait.h>

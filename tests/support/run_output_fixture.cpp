@@ -1,3 +1,4 @@
+#include "test_paths.h"
 #include "support/run_output_fixture.h"
 
 #include <atomic>
