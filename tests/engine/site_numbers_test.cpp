@@ -158,5 +158,32 @@ TEST(SiteNumbers, OneDensityForEveryEnergyFigure) {
   }
 }
 
+// A year whose March holds three days: the 12-month block stays off (slot 48 = 1) and slot 49
+// names March; without "Remove Seasonal Bias" (slot 46 = 0) no month is named.
+TEST(SiteNumbers, TheThinMonthThatKeepsTheTwelveMonthBlockOffIsNamed) {
+  WorkFolder folder;
+  std::string text;
+  const int steps = 365 * 144;
+  const int marchFirst = (31 + 28) * 144, marchLast = (31 + 28 + 31) * 144;
+  for (int i = 0; i < steps; ++i) {
+    if (i >= marchFirst + 3 * 144 && i < marchLast) continue;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " %.3f %.1f\n", 6 + 3 * std::sin(i * 0.01), std::fmod(i * 3.7, 360.0));
+    text += StepStamp(i) + buf;
+  }
+  const auto file = folder.Write("mast.txt", text);
+  MastSpec spec;
+  spec.columns[1] = {{3}};
+  spec.columns[2] = {{4}};
+  for (float seasonal : {1.0f, 0.0f}) {
+    auto settings = DefaultSettings();
+    settings[46] = seasonal;
+    const VeskResult r = RunVesk(folder, spec, {file}, settings);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.settings[48], 1.0f);
+    EXPECT_EQ(r.settings[49], seasonal == 1 ? 3.0f : 0.0f);
+  }
+}
+
 }  // namespace
 }  // namespace velantis::engine::testing
