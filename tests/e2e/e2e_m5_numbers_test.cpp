@@ -138,6 +138,13 @@ TEST_F(M5Numbers, SiteDensityHubSpeedTurbulenceAndCountsOfTheYear) {
   EXPECT_LT(hub, std::max(x_.mean55, x_.mean87)) << x_.mean55 << " " << x_.mean87;
   EXPECT_NEAR(hub, x_.hub_interpolated, 0.015 * x_.hub_interpolated);
 
+  RecordProperty("density", results.Value(23, 5).AsText());
+  RecordProperty("hub_speed", std::to_string(hub) + " between " + std::to_string(x_.mean55) + " and " +
+                                  std::to_string(x_.mean87) + ", interpolated " + std::to_string(x_.hub_interpolated));
+  RecordProperty("c7", std::to_string(results.Value(7, 3).Number()) + " band " + std::to_string(x_.band_ti) + " of " +
+                           std::to_string(x_.band_count));
+  RecordProperty("capacity_factor", std::to_string(results.Value(23, 3).Number()));
+
   // C7: the TI of the reference (122 m) anemometer in the band 15 +- 0.5 m/s.
   ASSERT_GE(x_.band_count, kMinimumRecords);
   EXPECT_NE(results.Value(7, 2).AsText().find("at 15m/s"), std::string::npos) << results.Value(7, 2).AsText();
@@ -188,6 +195,10 @@ TEST_F(M5Numbers, MeasuredDensityReachesEveryEnergyRow) {
     return fromWeibull / fromData;
   };
   const double withSite = ratio(rs), withMeasured = ratio(rm);
+  RecordProperty("energy_rows", "site " + std::to_string(rs.Value(27, 3).Number()) + " / " +
+                                    std::to_string(rs.Value(28, 3).Number()) + ", measured " +
+                                    std::to_string(rm.Value(27, 3).Number()) + " / " +
+                                    std::to_string(rm.Value(28, 3).Number()) + " at " + rm.Value(23, 5).AsText());
   EXPECT_NEAR(withSite, 1.0, 0.12);
   EXPECT_NEAR(withMeasured, withSite, 0.005 * withSite);
   // Thinner air: less energy in both rows.
