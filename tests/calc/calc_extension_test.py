@@ -163,6 +163,30 @@ class CalcExtensionTest(unittest.TestCase):
         if os.path.exists(self.transcript):
             os.remove(self.transcript)
 
+    def test_0_the_menu_is_in_calcs_menu_bar_as_the_program_builds_it(self):
+        provider = self.calc.smgr.createInstanceWithContext(
+            "com.sun.star.configuration.ConfigurationProvider", self.calc.ctx)
+        access = provider.createInstanceWithArguments(
+            "com.sun.star.configuration.ConfigurationAccess",
+            (prop("nodepath", "/org.openoffice.Office.Addons/AddonUI/OfficeMenuBar"),))
+        self.assertTrue(access.hasByName("org.velantis.calc.menu"), access.getElementNames())
+        menu = access.getByName("org.velantis.calc.menu")
+        self.assertEqual(menu.getByName("Title"), "Vel~antis")
+        submenu = menu.getByName("Submenu")
+        items = [submenu.getByName(n) for n in sorted(submenu.getElementNames())]
+        shown = [(i.getByName("URL"), i.getByName("Title") if i.getByName("URL") != "private:separator" else "")
+                 for i in items]
+        menu_json = json.loads(subprocess.run([PROGRAM, "menu"], env=self.env, capture_output=True,
+                                              check=True).stdout)
+        expected = []
+        for item in menu_json["items"]:
+            if item["variable"] in ("MenuItemB", "MenuItem2b", "MenuItem4b"):
+                continue  # created hidden, and nothing shows them
+            if item["begin_group"] and expected:
+                expected.append(("private:separator", ""))
+            expected.append(("vnd.velantis:" + item["variable"], item["caption"].replace("&", "~")))
+        self.assertEqual(shown, expected)
+
     def test_1_run_from_the_menu_fills_the_results_in_the_same_window(self):
         self.script([])  # every question takes its default answer, as in batch mode
         doc = self.calc.open(self.book)
