@@ -31,6 +31,14 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
     Fail("\"" + path + "\" is a folder, not a workbook file.");
     return false;
   }
+  // The workbook is this command's until it ends: a second command on the same file waits for
+  // it, or stops with a message naming the file.
+  if (save_when_done) {
+    if (std::string busy = lock_.Acquire(path); !busy.empty()) {
+      Fail(busy);
+      return false;
+    }
+  }
   try {
     // A product workbook saved by another spreadsheet program gets back from the template
     // what that program dropped (charts, drop-downs, hidden parts); the user's cells stay.
@@ -50,7 +58,7 @@ int CliSession::ClickAndFinish(CommandBarControl* control, const std::string& wh
 }
 
 int CliSession::Finish(CommandOutcome outcome) {
-  if (outcome != CommandOutcome::Done) return kExitStopped;
+  if (outcome != CommandOutcome::Done && outcome != CommandOutcome::DoneWithFailedSteps) return kExitStopped;
   if (save_when_done_ && workbook_ != nullptr && !workbook_->path().empty()) {
     try {
       workbook_->Save();
@@ -60,6 +68,10 @@ int CliSession::Finish(CommandOutcome outcome) {
     }
     // The command ends with the path of the workbook it saved.
     std::cout << workbook_->path() << std::endl;
+  }
+  if (outcome == CommandOutcome::DoneWithFailedSteps) {
+    std::cerr << "velantis: " << FailedStepsSummary(connect_.last_failed_steps()) << std::endl;
+    return kExitFailedSteps;
   }
   return kExitDone;
 }

@@ -13,6 +13,7 @@
 #include "host/console_ui.h"
 #include "host/model/application.h"
 #include "host/settings_store.h"
+#include "host/workbook_lock.h"
 
 namespace velantis {
 
@@ -20,6 +21,7 @@ namespace velantis {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitFailedSteps = 3;  // completed, but some steps failed (named on stderr)
 
 class CliSession {
  public:
@@ -38,7 +40,8 @@ class CliSession {
   // Clicks a menu control as the user would and turns the command's outcome into an exit code.
   // After a completed command the open workbook is saved (atomically, over the original file).
   int ClickAndFinish(CommandBarControl* control, const std::string& what);
-  // The exit code of an outcome, saving the workbook when the command completed.
+  // The exit code of an outcome, saving the workbook when the command completed (also with
+  // failed steps: what the other steps made is kept; the summary names the failed ones).
   int Finish(CommandOutcome outcome);
   // Shows an error message box titled "Velantis" and gives kExitStopped.
   int Fail(const std::string& text);
@@ -51,6 +54,7 @@ class CliSession {
   Connect connect_;
   Workbook* workbook_ = nullptr;
   bool save_when_done_ = true;
+  WorkbookLock lock_;  // held from the opening of the workbook to the end of the session
 };
 
 }  // namespace velantis

@@ -80,6 +80,10 @@ TEST_F(SampleRun, EndsReadyWithThePathOfTheSavedWorkbook) {
   EXPECT_TRUE(fs::equivalent(saved, Book())) << out.back();
   // The whole run went through the workbook's steps, not only the engine.
   EXPECT_TRUE(HasLine(run_.err, "Finished !")) << run_.Describe();
+  // A complete run: no step failed, nothing to warn about.
+  EXPECT_EQ(run_.err.find("could not be completed"), std::string::npos) << run_.Describe();
+  EXPECT_EQ(run_.err.find("failed"), std::string::npos) << run_.Describe();
+  EXPECT_EQ(run_.err.find("Warning"), std::string::npos) << run_.Describe();
 }
 
 TEST_F(SampleRun, ResultsAgreeWithTheSampleDataFile) {
