@@ -248,6 +248,13 @@ void Driver::ClearSheet() {
     if (col >= 2 && (!c.value.IsEmpty() || c.has_formula)) cells.emplace_back(row, col);
   });
   for (const auto& [row, col] : cells) sheet_->ClearCell(row, col, true, false, false);
+  // Rows a developer run hid in its speed-up table (from row 3001 down) show again: this run
+  // hides again what it needs.
+  std::vector<int> hidden;
+  for (const auto& [row, is_hidden] : sheet_->HiddenRows()) {
+    if (is_hidden && row >= 3001) hidden.push_back(row);
+  }
+  for (int row : hidden) sheet_->SetRowHidden(row, false);
   for (const char* name : kOldPictures) sheet_->DeleteShape(name);
   for (int k = 1; k <= kCorrMaxSectors; ++k) {
     sheet_->DeleteShape("sync-u" + std::to_string(k) + ".png");

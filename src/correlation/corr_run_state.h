@@ -78,6 +78,9 @@ struct CorrArrays {
 inline bool IsNoValue(float v) { return v == kNoValue; }
 
 struct CorrelationRun {
+  // Steps of the command that failed ("name: reason"); the command then ends completed with
+  // failed steps, naming each.
+  std::vector<std::string> FailedSteps;
   // ---- switches and folders ----
   std::string TempDir;  // working folder with its trailing separator
   std::string LibraryFolder;  // folder of the engine library, kept by the belvanne call

@@ -5,6 +5,7 @@
 // coordinates of its mast from the masts list; each pair gives one line of SuperCorrel.txt in
 // the working folder and one cell (or two) of each of eight matrices on Belvanne2.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -41,7 +42,9 @@ struct MastRecord {
 std::vector<MastRecord> ParseMastsList(const std::string& text, int count = 95);
 
 // The pair's results as one line of SuperCorrel.txt (18 fields), and the eight matrices of
-// Belvanne2; `i` is the reference file, `j` the target file, `n` the number of files.
+// Belvanne2; `i` is the reference file, `j` the target file, `n` the number of files. A pair
+// the library failed (LibraryResult not 0) has empty result fields and a 19th field
+// "failed: result code N"; in the matrices it gets "---" and its result code only.
 struct SuperFile {
   std::string name;
   ListValue x = 0.0;
@@ -50,6 +53,9 @@ struct SuperFile {
 };
 std::string SuperCorrelLine(const CorrelationRun& run, const SuperFile& ref, const SuperFile& target, int i, int j);
 void WriteSuperMatrices(Worksheet& sheet, const CorrelationRun& run, int n, int i, int j);
+
+// The elapsed time of the closing status text, h:mm:ss with the hours going on past 24.
+std::string SuperElapsedText(std::chrono::steady_clock::duration elapsed);
 
 // Runs the command on the active workbook. True when every pair was computed.
 bool CalculateSuperCorrelations(Application& app, SettingsStore& settings, const CorrelationFolders& folders,
