@@ -91,7 +91,14 @@ int CliSession::Finish(CommandOutcome outcome) {
     }
   }
   if (outcome == CommandOutcome::DoneWithFailedSteps) {
-    std::cerr << "velantis: " << FailedStepsSummary(connect_.last_failed_steps()) << std::endl;
+    // The same summary in every front end: a message of the dialogs' stream for a front end that
+    // drives the program, the standard error stream on a terminal.
+    const std::string summary = FailedStepsSummary(connect_.last_failed_steps());
+    if (json_ui_ != nullptr) {
+      ui_->Message(summary, "Velantis", MsgIcon::Exclamation);
+    } else {
+      std::cerr << "velantis: " << summary << std::endl;
+    }
     return kExitFailedSteps;
   }
   return kExitDone;
