@@ -181,6 +181,23 @@ TEST(RunOutcome, AnEngineThatWritesNoFilesEndsWithExitCode3AndTheFailedStepsName
   EXPECT_NE(out.back().find("book.xlsx"), std::string::npos);
 }
 
+TEST(RunOutcome, ARunAfterADeveloperRunLeavesNothingOfItInResults) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  const CommandResult developer = RunProgram({VELANTIS_EXECUTABLE, "run", "book.xlsx", "--batch"},
+                                             EnvironmentWith(sandbox, {{"VELANTIS_DEVELOPER", "1"}}),
+                                             sandbox.files(), std::chrono::seconds(400));
+  ASSERT_EQ(developer.exit_code, 0) << developer.Describe();
+  {
+    const SavedWorkbook book(sandbox / "book.xlsx");
+    ASSERT_EQ(book.sheet("Results").Value(25, 7).AsText().rfind("(calc. in ", 0), 0u) << "the developer's note";
+  }
+  const CommandResult plain = RunIn(sandbox, sandbox.Environment(), "book.xlsx");
+  ASSERT_EQ(plain.exit_code, 0) << plain.Describe();
+  const SavedWorkbook book(sandbox / "book.xlsx");
+  EXPECT_TRUE(book.sheet("Results").Value(25, 7).IsEmpty()) << book.sheet("Results").Value(25, 7).AsText();
+}
+
 TEST(SettingsWrites, ASettingThatCannotBeSavedSaysSoAndExits1) {
   const Sandbox sandbox;
   // The settings folder cannot be made: a file stands where its parent folder should be.
