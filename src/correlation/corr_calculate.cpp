@@ -117,13 +117,21 @@ bool Driver::Probe() {
   }
   sheet_->Activate();
   sheet_->Cells(1, 1).Select();
+  run_.NamesFolder = Folders::RelativeNamesFolder(workbook_->path(), folders_.working).string();
   return true;
 }
 
-// A relative name is looked up in the working folder, the current folder of the commands.
+// A relative name is looked up in the folder of relative names (the workbook's folder).
 std::filesystem::path InWorkingFolder(const CorrelationRun& run, const std::string& name) {
   const std::filesystem::path p(name);
-  return p.is_absolute() ? p : std::filesystem::path(run.TempDir) / p;
+  if (p.is_absolute()) return p;
+  return std::filesystem::path(run.NamesFolder.empty() ? run.TempDir : run.NamesFolder) / p;
+}
+
+// The name as the engine gets it: with its folder, since the engine runs in the working folder.
+std::string NameForEngine(const CorrelationRun& run, const std::string& name) {
+  if (std::filesystem::path(name).is_absolute() || run.NamesFolder.empty()) return name;
+  return InWorkingFolder(run, name).lexically_normal().string();
 }
 
 bool IsOrdinaryFile(const CorrelationRun& run, const std::string& name) {
@@ -159,6 +167,7 @@ bool Driver::ReadSeriesFile(int row, std::string& name) {
                   ref ? "Problem: Ref. time-series file does not exist" : "Problem: Target time-series file does not exist",
                   MsgIcon::Critical, row);
   }
+  name = NameForEngine(run_, name);
   return true;
 }
 
@@ -183,6 +192,7 @@ bool Driver::ReadOutputFile(int row, std::string& name) {
       return false;
     }
   }
+  name = NameForEngine(run_, name);
   return true;
 }
 

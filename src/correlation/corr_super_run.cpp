@@ -17,6 +17,7 @@
 #include "computation/library_check.h"
 #include "correlation/corr_engine_call.h"
 #include "correlation/corr_run_state.h"
+#include "host/folders.h"
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
@@ -67,10 +68,10 @@ std::string SuperElapsedText(std::chrono::steady_clock::duration elapsed) {
   return buffer;
 }
 
-std::filesystem::path MastsListFile(SettingsStore& settings, const std::filesystem::path& working_folder) {
+std::filesystem::path MastsListFile(SettingsStore& settings, const std::filesystem::path& folder) {
   const std::string named = RegValueText(settings.Read(kMastsListSetting));
   if (!named.empty()) return std::filesystem::path(named);
-  return working_folder / "SuperData" / "masts2.txt";
+  return folder / "SuperData" / "masts2.txt";
 }
 
 std::vector<MastRecord> ParseMastsList(const std::string& text, int count) {
@@ -155,6 +156,7 @@ class SuperDriver {
   CorrelationRun& run_;
   Worksheet* sheet_ = nullptr;
   std::vector<SuperFile> files_;
+  std::filesystem::path names_folder_;  // folder of relative names: the workbook's
 };
 
 bool SuperDriver::ReadFileList() {
@@ -169,10 +171,13 @@ bool SuperDriver::ReadFileList() {
                         " holds a double quote or a line break, which the settings file of the correlation cannot carry.",
                     row);
     }
-    files_.push_back(SuperFile{name, 0.0, 0.0, ""});
+    // A name without a folder is taken from the workbook's folder and handed on with it: the
+    // engine runs in the working folder.
     const std::filesystem::path p(name);
+    const std::filesystem::path where = p.is_absolute() ? p : (names_folder_ / p).lexically_normal();
+    files_.push_back(SuperFile{where.string(), 0.0, 0.0, ""});
     std::error_code ec;
-    if (!std::filesystem::exists(p.is_absolute() ? p : std::filesystem::path(run_.TempDir) / p, ec)) {
+    if (!std::filesystem::exists(where, ec)) {
       return StopAt("The file " + name + " does NOT exist", row);
     }
   }
@@ -234,9 +239,11 @@ bool SuperDriver::Run() {
   if (dir.empty() || dir.back() != '/') dir += '/';
   run_.TempDir = dir;
   run_.HostVersion = app_.version;
+  names_folder_ = Folders::RelativeNamesFolder(wb->path(), folders_.working);
+  run_.NamesFolder = names_folder_.string();
 
-  // The masts list: read once.
-  const std::filesystem::path list_file = MastsListFile(settings_, folders_.working);
+  // The masts list: read once (by default from SuperData beside the workbook).
+  const std::filesystem::path list_file = MastsListFile(settings_, names_folder_);
   std::ifstream list(list_file, std::ios::binary);
   if (!list) {
     ui().Message("The masts list " + list_file.string() + " cannot be opened.\r\n\r\nIts place is the setting " +
@@ -258,7 +265,8 @@ bool SuperDriver::Run() {
   if (!FindMasts(masts)) return false;
   const int n = int(files_.size());
 
-  const std::filesystem::path result_file = std::filesystem::path(run_.TempDir) / "SuperCorrel.txt";
+  // The result file of the command goes beside the workbook: the working folder goes at the end.
+  const std::filesystem::path result_file = names_folder_ / "SuperCorrel.txt";
   {
     if (!velantis::files::WriteFileNoFollow(result_file, std::to_string(n) + "\r\n")) throw std::runtime_error("Cannot write the result file " + result_file.string());
   }

@@ -21,9 +21,10 @@ class Worksheet;
 struct CorrelationRun;
 
 // The setting that names the masts list, and the list's place when the setting is empty:
-// SuperData/masts2.txt in the working folder.
+// SuperData/masts2.txt in `folder` (the command passes the folder of the workbook, or the working
+// folder for a workbook never saved).
 inline constexpr const char* kMastsListSetting = "SuperMastsList";
-std::filesystem::path MastsListFile(SettingsStore& settings, const std::filesystem::path& working_folder);
+std::filesystem::path MastsListFile(SettingsStore& settings, const std::filesystem::path& folder);
 
 // A field of the masts list as the list reader delivers it: a number, or a text (quoted or not
 // numeric). It is written back unchanged into SuperCorrel.txt.

@@ -109,6 +109,14 @@ CommandWorkingFolderScope& CurrentScope() {
 
 }  // namespace
 
+fs::path Folders::RelativeNamesFolder(const std::string& workbook_path, const fs::path& working_folder) {
+  if (workbook_path.empty()) return working_folder;
+  std::error_code ec;
+  const fs::path book = fs::absolute(workbook_path, ec);
+  if (ec || !book.has_parent_path()) return working_folder;
+  return book.parent_path();
+}
+
 std::string Folders::CheckPrivateFolder(const fs::path& folder) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) {

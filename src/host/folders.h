@@ -27,6 +27,12 @@ class Folders {
   // Opens the working folder when not yet open; false (with the reason) when it cannot be made
   // or is refused.
   static bool EnsureWorkingFolder(std::string* error = nullptr);
+  // The folder that file names without a folder (data files, series files, output files) are
+  // taken from: the folder of the workbook of the command, or the working folder for a workbook
+  // that was never saved. The working folder belongs to one command and goes at its end, so it
+  // can neither hold the user's files nor keep what is written for the user.
+  static std::filesystem::path RelativeNamesFolder(const std::string& workbook_path,
+                                                   const std::filesystem::path& working_folder);
   // Empty when `folder` is a private folder of this user (a folder, not a link, owned by the
   // user, no access for group and others); else the reason, naming the folder.
   static std::string CheckPrivateFolder(const std::filesystem::path& folder);

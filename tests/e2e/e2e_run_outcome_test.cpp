@@ -20,6 +20,7 @@
 #include "host/vb_date.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
+#include "workbook/new_workbook.h"
 
 namespace velantis::e2e {
 namespace {
@@ -196,6 +197,23 @@ TEST(RunOutcome, ARunAfterADeveloperRunLeavesNothingOfItInResults) {
   ASSERT_EQ(plain.exit_code, 0) << plain.Describe();
   const SavedWorkbook book(sandbox / "book.xlsx");
   EXPECT_TRUE(book.sheet("Results").Value(25, 7).IsEmpty()) << book.sheet("Results").Value(25, 7).AsText();
+}
+
+TEST(RunOutcome, NamesWithoutAFolderAreTakenFromTheWorkbooksFolder) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  {
+    SavedWorkbook book(sandbox / "book.xlsx");
+    book.sheet("Input").SetValue(3, 1, std::string(kSampleMastFile));  // beside the workbook
+    book.sheet("Input").SetValue(37, 21, "export.txt");
+    book.workbook().Save();
+  }
+  const CommandResult r = RunIn(sandbox, sandbox.Environment(), "book.xlsx");
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  // The export file of U37 is written beside the workbook, not in the (removed) working folder.
+  const std::string exported = testing::TempFolder::ReadFile(sandbox / "export.txt");
+  EXPECT_EQ(exported.rfind("Date\tTime\tSpeed", 0), 0u) << exported.substr(0, 80);
+  EXPECT_GT(std::count(exported.begin(), exported.end(), '\n'), 50000);
 }
 
 TEST(SettingsWrites, ASettingThatCannotBeSavedSaysSoAndExits1) {
