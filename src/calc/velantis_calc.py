@@ -143,7 +143,10 @@ class CalcDialogs:
             a = self.script.next_for(q)
             return (a or {}).get("answer", q.get("default", "OK"))
         buttons = BUTTONS.get(q.get("buttons"), 1) | DEFAULT_FLAG.get(q.get("default"), 0)
-        box_type = uno.Enum("com.sun.star.awt.MessageBoxType", BOX_TYPE.get(q.get("icon"), "MESSAGEBOX"))
+        kind = BOX_TYPE.get(q.get("icon"), "MESSAGEBOX")
+        if kind == "INFOBOX" and q.get("buttons") != "ok":
+            kind = "QUERYBOX"  # an information box of the toolkit has only an OK button
+        box_type = uno.Enum("com.sun.star.awt.MessageBoxType", kind)
         box = self.toolkit.createMessageBox(self.parent(), box_type, buttons, q.get("title", "Velantis"),
                                             q.get("text", ""))
         result = box.execute()
@@ -236,11 +239,21 @@ class CalcDialogs:
             self.indicator.setText(text)
 
     def open_text(self, path):
-        # The data-quality log opens in its own window; the command goes on meanwhile.
+        # The data-quality log opens in its own window; the command goes on meanwhile. Calc's
+        # office opens it as plain text when its writer is installed, else the desktop's viewer.
         if self.script.active:
             return
         desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
-        desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0, ())
+        try:
+            opened = desktop.loadComponentFromURL(
+                uno.systemPathToFileUrl(path), "_blank", 0,
+                (PropertyValue("FilterName", 0, "Text (encoded)", 0),
+                 PropertyValue("FilterOptions", 0, "UTF8,LF,,,", 0), PropertyValue("ReadOnly", 0, True, 0)))
+        except Exception:
+            opened = None
+        if opened is None and shutil.which("xdg-open"):
+            subprocess.Popen(["xdg-open", path], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
 
     def close(self):
         if self.indicator is not None:
