@@ -29,6 +29,14 @@ const Procedure* FindProcedure(const std::string& name) {
 
 void UnregisterProcedure(const std::string& name) { Table().erase(name); }
 
+std::string FailedStepsSummary(const std::vector<std::string>& failed_steps) {
+  std::string text = "The command completed, but " + std::to_string(failed_steps.size()) +
+                     (failed_steps.size() == 1 ? " step" : " steps") + " failed:";
+  for (const std::string& step : failed_steps) text += "\n  - " + step;
+  text += "\nThe results of the other steps were kept.";
+  return text;
+}
+
 CommandOutcome StartProcedure(const std::string& name, const std::string& what, AddinContext& ctx) {
   const Procedure* procedure = FindProcedure(name);
   if (procedure == nullptr) {

@@ -25,8 +25,10 @@ class SettingsStore;
 class Connect;
 class Ui;
 
-// How a command ended: its exit code on the command line is 0, 1 and 1.
-enum class CommandOutcome { Done, Stopped, NotAvailable };
+// How a command ended: completed; completed with failed steps (what it could do is kept and
+// saved, and the failed steps are named); stopped (nothing of it is saved). Its exit code on the
+// command line is 0, 3, 1 and 1.
+enum class CommandOutcome { Done, DoneWithFailedSteps, Stopped, NotAvailable };
 
 // What a procedure works with. The workbook of the command, when it has one, is the active
 // workbook of `app`; `workbook_path` names it (for `new`, the file to create).
@@ -36,8 +38,14 @@ struct AddinContext {
   Connect& connect;
   std::string workbook_path;
   std::vector<std::string> arguments;  // further words of the command line, for the procedure
+  // The steps that failed ("name: reason"), filled by a command that ends DoneWithFailedSteps.
+  std::vector<std::string> failed_steps{};
   Ui& ui() const;
 };
+
+// The summary that ends a command with failed steps, naming each of them (the same text on the
+// command line and in the desktop).
+std::string FailedStepsSummary(const std::vector<std::string>& failed_steps);
 
 using Procedure = std::function<CommandOutcome(AddinContext&)>;
 

@@ -138,6 +138,12 @@ bool AdvOptionsForm::OK_Click() {
   if (!band || *band <= 0) return RefuseRow(kRowSpeedBand10To15, " cannot be <= 0");
   grid_values_ = values;
   ctx_.settings.Write("ControlParameters", JoinControlParameters(values));
+  if (ctx_.settings.last_result() != kRegSuccess) {
+    ctx_.app.ui().Message("The Advanced Options could not be saved in the settings file " +
+                              ctx_.settings.file().string() + ". Nothing was changed.",
+                          "Velantis", MsgIcon::Critical);
+    return false;
+  }
   loaded_ = false;
   return true;
 }

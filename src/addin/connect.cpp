@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "host/command_bars.h"
+#include "host/folders.h"
 #include "host/model/application.h"
 #include "host/settings_store.h"
 #include "host/ui.h"
@@ -129,8 +130,23 @@ void Connect::Start(const std::string& procedure, const std::string& what) {
     last_outcome_ = CommandOutcome::Stopped;
     return;
   }
+  // Every command works in a private folder of its own, removed at its end (developers keep it).
+  bool keep_folder = false;
+  const char* developer = std::getenv("VELANTIS_DEVELOPER");
+  if (developer != nullptr && std::string(developer) == "1") keep_folder = true;
+  try {
+    keep_folder = keep_folder || IsSwitchOn(settings_->Read("DeveloperMode"));
+  } catch (const std::exception&) {
+    // A damaged settings file is reported by the command itself.
+  }
+  CommandWorkingFolderScope working_folder(keep_folder);
   AddinContext ctx{*ExcelApp, *settings_, *this, command_workbook_path, command_arguments};
+  last_failed_steps_.clear();
   last_outcome_ = StartProcedure(procedure, what, ctx);
+  if (last_outcome_ == CommandOutcome::Done && !ctx.failed_steps.empty()) {
+    last_outcome_ = CommandOutcome::DoneWithFailedSteps;
+  }
+  if (last_outcome_ == CommandOutcome::DoneWithFailedSteps) last_failed_steps_ = ctx.failed_steps;
 }
 
 void Connect::MenuItemA_Click() {
@@ -145,10 +161,23 @@ void Connect::MenuItem2b_Click() {
   Start("CalculateSuperCorrelations", "Calculate SUPER Correlations");
 }
 
+bool Connect::SaveLanguageChoice() {
+  if (settings_ == nullptr) return true;
+  settings_->Write("GreekLanguage", GreekResults);
+  if (settings_->last_result() == kRegSuccess) return true;
+  last_outcome_ = CommandOutcome::Stopped;
+  if (ExcelApp != nullptr) {
+    ExcelApp->ui().Message("The language of the results could not be saved in the settings file " +
+                               settings_->file().string() + ".",
+                           "Velantis", MsgIcon::Critical);
+  }
+  return false;
+}
+
 void Connect::MenuItem6b_Click() {
   GreekResults = !GreekResults;
   last_outcome_ = CommandOutcome::Done;
-  if (settings_ != nullptr) settings_->Write("GreekLanguage", GreekResults);
+  if (!SaveLanguageChoice()) return;
   if (MenuItem6b != nullptr) MenuItem6b->caption = GreekResults ? kResultsInEnglish : kResultsInGreek;
   if (ExcelApp != nullptr) {
     ExcelApp->ui().Message(GreekResults ? kGreekFromNextRun : kEnglishFromNextRun, "Velantis",
@@ -162,7 +191,7 @@ void Connect::MenuItem6_Change() {
     if (MenuItem6->list_index == 1) GreekResults = false;
   }
   last_outcome_ = CommandOutcome::Done;
-  if (settings_ != nullptr) settings_->Write("GreekLanguage", GreekResults);
+  SaveLanguageChoice();
 }
 
 void Connect::MenuItem3_Click() { Start("ClearResultSheets", "Clear Data"); }

@@ -84,15 +84,20 @@ class Connect {
   std::vector<std::string> command_arguments;
   // How the last command started by a click or routine ended.
   CommandOutcome last_outcome() const { return last_outcome_; }
+  // The failed steps of the last command when it ended DoneWithFailedSteps.
+  const std::vector<std::string>& last_failed_steps() const { return last_failed_steps_; }
   const std::vector<std::string>& connection_problems() const { return connection_problems_; }
   SettingsStore* settings() const { return settings_; }
 
  private:
   void Start(const std::string& procedure, const std::string& what);
+  // Stores GreekResults; false (after a message, the command stopped) when it cannot be saved.
+  bool SaveLanguageChoice();
   void BuildMenu(CommandBars& command_bars);
 
   SettingsStore* settings_ = nullptr;
   CommandOutcome last_outcome_ = CommandOutcome::Done;
+  std::vector<std::string> last_failed_steps_;
   std::vector<std::string> connection_problems_;
 };
 

@@ -1,12 +1,13 @@
 #include "addin/excluded_periods.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "host/host_locale.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/ui.h"
 #include "host/vb_text.h"
+#include "velantis2_files.h"
 
 namespace velantis {
 namespace {
@@ -75,12 +76,11 @@ void WritePeriodsToExclude(Workbook& workbook, Ui& ui, const Locale& locale,
     LayOutBlock(*input);
   }
   const std::filesystem::path file = working_folder / kPeriodsFileName;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  std::ostringstream out;
   auto fail_file = [&] {
     ui.Message("The file " + file.string() + " cannot be written.", "Velantis", MsgIcon::Critical);
     abort_run = true;
   };
-  if (!out) return fail_file();
   out << "Exclude data in between time periods (including both limits):" << kCrLf
       << "dd/mm/yyyy hh:nn:ss - dd/mm/yyyy hh:nn:ss" << kCrLf;
   auto fail_at = [&](const std::string& text, int row, int col) {
@@ -109,8 +109,7 @@ void WritePeriodsToExclude(Workbook& workbook, Ui& ui, const Locale& locale,
     out << FormatDate(*start, "dd/mm/yyyy hh:nn:ss", locale) << " - "
         << FormatDate(*end, "dd/mm/yyyy hh:nn:ss", locale) << kCrLf;
   }
-  out.close();
-  if (!out && !abort_run) fail_file();
+  if (!velantis::files::WriteFileNoFollow(file, out.str()) && !abort_run) fail_file();
 }
 
 }  // namespace velantis

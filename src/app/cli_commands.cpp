@@ -122,7 +122,8 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
                             const bool greek = language->empty() ? !c.GreekResults : want_greek;
                             c.MenuItem6->Choose(greek ? 2 : 1);
                           }
-                          return kExitDone;
+                          // A choice that could not be saved is no choice made.
+                          return c.last_outcome() == CommandOutcome::Stopped ? kExitStopped : kExitDone;
                         }});
   }
 

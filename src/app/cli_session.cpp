@@ -48,6 +48,14 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
     Fail("\"" + path + "\" is a folder, not a workbook file.");
     return false;
   }
+  // The workbook is this command's until it ends: a second command on the same file waits for
+  // it, or stops with a message naming the file.
+  if (save_when_done) {
+    if (std::string busy = lock_.Acquire(path); !busy.empty()) {
+      Fail(busy);
+      return false;
+    }
+  }
   try {
     // A product workbook saved by another spreadsheet program gets back from the template
     // what that program dropped (charts, drop-downs, hidden parts); the user's cells stay.
@@ -67,7 +75,7 @@ int CliSession::ClickAndFinish(CommandBarControl* control, const std::string& wh
 }
 
 int CliSession::Finish(CommandOutcome outcome) {
-  if (outcome != CommandOutcome::Done) return kExitStopped;
+  if (outcome != CommandOutcome::Done && outcome != CommandOutcome::DoneWithFailedSteps) return kExitStopped;
   if (save_when_done_ && workbook_ != nullptr && !workbook_->path().empty()) {
     try {
       workbook_->Save();
@@ -81,6 +89,17 @@ int CliSession::Finish(CommandOutcome outcome) {
     } else {
       std::cout << workbook_->path() << std::endl;
     }
+  }
+  if (outcome == CommandOutcome::DoneWithFailedSteps) {
+    // The same summary in every front end: a message of the dialogs' stream for a front end that
+    // drives the program, the standard error stream on a terminal.
+    const std::string summary = FailedStepsSummary(connect_.last_failed_steps());
+    if (json_ui_ != nullptr) {
+      ui_->Message(summary, "Velantis", MsgIcon::Exclamation);
+    } else {
+      std::cerr << "velantis: " << summary << std::endl;
+    }
+    return kExitFailedSteps;
   }
   return kExitDone;
 }

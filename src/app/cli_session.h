@@ -14,6 +14,7 @@
 #include "host/json_line_ui.h"
 #include "host/model/application.h"
 #include "host/settings_store.h"
+#include "host/workbook_lock.h"
 
 namespace velantis {
 
@@ -21,6 +22,7 @@ namespace velantis {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitFailedSteps = 3;  // completed, but some steps failed (named on stderr)
 
 class CliSession {
  public:
@@ -42,7 +44,8 @@ class CliSession {
   // Clicks a menu control as the user would and turns the command's outcome into an exit code.
   // After a completed command the open workbook is saved (atomically, over the original file).
   int ClickAndFinish(CommandBarControl* control, const std::string& what);
-  // The exit code of an outcome, saving the workbook when the command completed.
+  // The exit code of an outcome, saving the workbook when the command completed (also with
+  // failed steps: what the other steps made is kept; the summary names the failed ones).
   int Finish(CommandOutcome outcome);
   // Shows an error message box titled "Velantis" and gives kExitStopped.
   int Fail(const std::string& text);
@@ -56,6 +59,7 @@ class CliSession {
   Connect connect_;
   Workbook* workbook_ = nullptr;
   bool save_when_done_ = true;
+  WorkbookLock lock_;  // held from the opening of the workbook to the end of the session
 };
 
 }  // namespace velantis

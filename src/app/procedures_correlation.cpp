@@ -2,6 +2,8 @@
 // Belvanne sheet as procedures of the add-in: the menu items, the `velantis correlate` and
 // `velantis super-correlate` subcommands and the workbook's SelectDir macro reach them by name.
 
+#include <optional>
+
 #include "addin/addin_procedures.h"
 #include "addin/connect.h"
 #include "correlation/corr_calculate.h"
@@ -14,18 +16,32 @@
 namespace velantis {
 namespace {
 
-CorrelationFolders CommandFolders() { return CorrelationFolders{Folders::WorkingFolder(), Folders::LibraryFolder()}; }
+// The folders of the command; nothing when its working folder is refused (after the message).
+std::optional<CorrelationFolders> CommandFolders(AddinContext& ctx) {
+  std::string refused;
+  if (!Folders::EnsureWorkingFolder(&refused)) {
+    ctx.ui().Message(refused, "Velantis", MsgIcon::Critical);
+    return std::nullopt;
+  }
+  return CorrelationFolders{Folders::WorkingFolder(), Folders::LibraryFolder()};
+}
 
 CommandOutcome CalculateCorrelationsEntry(AddinContext& ctx) {
+  const std::optional<CorrelationFolders> folders = CommandFolders(ctx);
+  if (!folders) return CommandOutcome::Stopped;
   CorrelationRun run;
-  const bool done = CalculateCorrelations(ctx.app, ctx.settings, CommandFolders(), ctx.connect.GreekResults, run);
-  return done ? CommandOutcome::Done : CommandOutcome::Stopped;
+  const bool done = CalculateCorrelations(ctx.app, ctx.settings, *folders, ctx.connect.GreekResults, run);
+  if (!done) return CommandOutcome::Stopped;
+  ctx.failed_steps = run.FailedSteps;
+  return run.FailedSteps.empty() ? CommandOutcome::Done : CommandOutcome::DoneWithFailedSteps;
 }
 
 CommandOutcome CalculateSuperCorrelationsEntry(AddinContext& ctx) {
+  const std::optional<CorrelationFolders> folders = CommandFolders(ctx);
+  if (!folders) return CommandOutcome::Stopped;
   CorrelationRun run;
-  return CalculateSuperCorrelations(ctx.app, ctx.settings, CommandFolders(), run) ? CommandOutcome::Done
-                                                                                  : CommandOutcome::Stopped;
+  return CalculateSuperCorrelations(ctx.app, ctx.settings, *folders, run) ? CommandOutcome::Done
+                                                                          : CommandOutcome::Stopped;
 }
 
 CommandOutcome ShowSelectedDirectionTableEntry(AddinContext& ctx) {

@@ -5,6 +5,7 @@
 #include "host/folders.h"
 #include "host/model/application.h"
 #include "host/settings_store.h"
+#include "host/ui.h"
 #include "run/input_power_curve.h"
 #include "run/input_run_preparation.h"
 #include "run/run_analysis.h"
@@ -14,11 +15,18 @@ namespace velantis {
 namespace {
 
 CommandOutcome StartRun(AddinContext& ctx, bool greek) {
+  std::string refused;
+  if (!Folders::EnsureWorkingFolder(&refused)) {
+    ctx.ui().Message(refused, "Velantis", MsgIcon::Critical);
+    return CommandOutcome::Stopped;
+  }
   RunState state;
   const RunFolders folders{Folders::WorkingFolder(), Folders::LibraryFolder()};
   const RunOutcome outcome = greek ? RunWithGreekResults(ctx.app, ctx.settings, state, folders)
                                    : RunWithEnglishResults(ctx.app, ctx.settings, state, folders);
-  return outcome.completed ? CommandOutcome::Done : CommandOutcome::Stopped;
+  if (!outcome.completed) return CommandOutcome::Stopped;
+  ctx.failed_steps = state.FailedSteps;
+  return state.FailedSteps.empty() ? CommandOutcome::Done : CommandOutcome::DoneWithFailedSteps;
 }
 
 CommandOutcome RunEnglishEntry(AddinContext& ctx) { return StartRun(ctx, false); }

@@ -117,13 +117,21 @@ bool Driver::Probe() {
   }
   sheet_->Activate();
   sheet_->Cells(1, 1).Select();
+  run_.NamesFolder = Folders::RelativeNamesFolder(workbook_->path(), folders_.working).string();
   return true;
 }
 
-// A relative name is looked up in the working folder, the current folder of the commands.
+// A relative name is looked up in the folder of relative names (the workbook's folder).
 std::filesystem::path InWorkingFolder(const CorrelationRun& run, const std::string& name) {
   const std::filesystem::path p(name);
-  return p.is_absolute() ? p : std::filesystem::path(run.TempDir) / p;
+  if (p.is_absolute()) return p;
+  return std::filesystem::path(run.NamesFolder.empty() ? run.TempDir : run.NamesFolder) / p;
+}
+
+// The name as the engine gets it: with its folder, since the engine runs in the working folder.
+std::string NameForEngine(const CorrelationRun& run, const std::string& name) {
+  if (std::filesystem::path(name).is_absolute() || run.NamesFolder.empty()) return name;
+  return InWorkingFolder(run, name).lexically_normal().string();
 }
 
 bool IsOrdinaryFile(const CorrelationRun& run, const std::string& name) {
@@ -159,6 +167,7 @@ bool Driver::ReadSeriesFile(int row, std::string& name) {
                   ref ? "Problem: Ref. time-series file does not exist" : "Problem: Target time-series file does not exist",
                   MsgIcon::Critical, row);
   }
+  name = NameForEngine(run_, name);
   return true;
 }
 
@@ -183,6 +192,7 @@ bool Driver::ReadOutputFile(int row, std::string& name) {
       return false;
     }
   }
+  name = NameForEngine(run_, name);
   return true;
 }
 
@@ -248,6 +258,13 @@ void Driver::ClearSheet() {
     if (col >= 2 && (!c.value.IsEmpty() || c.has_formula)) cells.emplace_back(row, col);
   });
   for (const auto& [row, col] : cells) sheet_->ClearCell(row, col, true, false, false);
+  // Rows a developer run hid in its speed-up table (from row 3001 down) show again: this run
+  // hides again what it needs.
+  std::vector<int> hidden;
+  for (const auto& [row, is_hidden] : sheet_->HiddenRows()) {
+    if (is_hidden && row >= 3001) hidden.push_back(row);
+  }
+  for (int row : hidden) sheet_->SetRowHidden(row, false);
   for (const char* name : kOldPictures) sheet_->DeleteShape(name);
   for (int k = 1; k <= kCorrMaxSectors; ++k) {
     sheet_->DeleteShape("sync-u" + std::to_string(k) + ".png");

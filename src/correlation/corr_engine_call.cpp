@@ -1,6 +1,5 @@
 #include "correlation/corr_engine_call.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include "computation/engine_library.h"
@@ -10,6 +9,7 @@
 #include "host/vb_text.h"
 #include "run/input_write_record.h"
 #include "run/run_state.h"
+#include "velantis2_files.h"
 
 namespace velantis {
 
@@ -44,10 +44,7 @@ void PutBinSlots(CorrelationRun& run) {
 void WriteBelvanneIni(const CorrelationRun& run) {
   const std::filesystem::path file = std::filesystem::path(run.TempDir) / "Belvanne.Ini";
   const std::string text = BuildBelvanneIni(run);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw std::runtime_error("Cannot write the correlation settings file " + file.string());
+  if (!velantis::files::WriteFileNoFollow(file, text)) throw std::runtime_error("Cannot write the correlation settings file " + file.string());
 }
 
 bool CallBelvanne(Ui& ui, CorrelationRun& run, const std::filesystem::path& library_folder) {

@@ -102,9 +102,10 @@ void FinishCorrelationRun(Application& app, Worksheet& sheet, CorrelationRun& ru
     run.CursorRow = 3002;
   }
 
-  // Step 2: the correlation graphs (an error ends the command with its report).
+  // Step 2: the correlation graphs. A picture that fails is a failed step of the command; the
+  // tables already written stay and are saved.
   app.SetStatusBar("Drawing the correlation graphs...");
-  DrawCorrelationGraphsOfRun(sheet, run);
+  DrawCorrelationGraphsOfRun(sheet, run, run.FailedSteps);
 
   // Steps 3 and 4: the pictures, then their files.
   for (const Picture& p : kPictures) {
@@ -131,7 +132,7 @@ void FinishCorrelationRun(Application& app, Worksheet& sheet, CorrelationRun& ru
   sheet.GetRange("H3").Select();
   for (const DropDownPlace& d : kDropDowns) PlaceDropDown(sheet, d.template_name, d.new_name, d.row, d.col, d.width_factor);
   sheet.GetRange("H3").Select();
-  app.SetStatusBar("Ready !");
+  if (run.FailedSteps.empty()) app.SetStatusBar("Ready !");
 
   // Step 8: the correlation viewer.
   OpenCorrelationViewer(app, run);

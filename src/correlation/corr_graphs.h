@@ -18,13 +18,16 @@ using CorrSectorNames = std::array<std::string, kCorrMaxSectors>;
 // All steps in order. Reads sync-udir.bin, ref-inc.bin, sync.bin, belvanne.txt, pdir.bin and
 // pu.bin of the working folder; deletes sync-udir.bin, pdir.bin and pu.bin when erasing. A
 // missing or short file, or an engine function that is missing, throws std::runtime_error
-// naming it; the pictures written before stay.
+// naming it; the pictures written before stay. With `failures`, a family of pictures that fails
+// ends alone: "name: reason" is added to it and the next family is drawn.
 void DrawCorrelationGraphs(Worksheet& belvanne, const CorrelationRun& run, const EngineFunctions& engine,
-                           const CorrSectorNames& english_names, const CorrSectorNames& greek_names);
+                           const CorrSectorNames& english_names, const CorrSectorNames& greek_names,
+                           std::vector<std::string>* failures = nullptr);
 
 // The call of Calculate Correlations: opens the engine library of the run's library folder
-// (rtwo, dir_binning and timeunpack are required) and draws with the run's sector names.
-void DrawCorrelationGraphsOfRun(Worksheet& belvanne, const CorrelationRun& run);
+// (rtwo, dir_binning and timeunpack are required) and draws with the run's sector names; what
+// fails is added to `failures` (the tables of the run stay whatever the pictures do).
+void DrawCorrelationGraphsOfRun(Worksheet& belvanne, const CorrelationRun& run, std::vector<std::string>& failures);
 
 // ---- the steps (each on the context of one call) ----
 void DrawConcurrentScatterPictures(CorrGraphContext& c, const CorrSectorNames& english_names,

@@ -86,7 +86,12 @@ void ReportCorrelationError(Ui& ui, const CorrelationRun& run, std::int32_t code
       break;
     case 22: text = "The computation library and the add-in were built by compilers that do not match."; break;
     case 23: text = "Cannot open internal file: WaspTabAdj.txt"; break;
-    default: return;
+    case 0: return;
+    default:
+      // A code with no message of its own still ends the command: the user is told which.
+      text = "The correlation could not be calculated: the computation library returned the result code " +
+             std::to_string(code) + ", which has no message of its own.";
+      break;
   }
   ui.Message(text, title, MsgIcon::Critical);
 }

@@ -78,8 +78,14 @@ struct CorrArrays {
 inline bool IsNoValue(float v) { return v == kNoValue; }
 
 struct CorrelationRun {
+  // Steps of the command that failed ("name: reason"); the command then ends completed with
+  // failed steps, naming each.
+  std::vector<std::string> FailedSteps;
   // ---- switches and folders ----
   std::string TempDir;  // working folder with its trailing separator
+  // Folder of file names given without a folder: the workbook's, or the working folder for a
+  // workbook never saved (empty: the working folder).
+  std::string NamesFolder;
   std::string LibraryFolder;  // folder of the engine library, kept by the belvanne call
   bool EraseIntermediateFlag = false;
   bool CupLidarMode = false;

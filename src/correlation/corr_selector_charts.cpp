@@ -60,7 +60,11 @@ void WriteSelectorAndCharts(Worksheet& sheet, CorrelationRun& run) {
   sheet.SetValue(124, 1, run.CorrBinWidth);
   sheet.SetValue(125, 1, n);
   sheet.SetValue(126, 1, 1);
-  sheet.GetRange(127, 1, 161, 1).ClearContents();
+  // The longest list (64 sectors) reaches A193: everything of an earlier, longer list goes,
+  // its frame and fill included.
+  sheet.GetRange(127, 1, 193, 1).ClearContents();
+  sheet.GetRange(127, 1, 193, 1).ClearFill();
+  sheet.GetRange(127, 1, 193, 1).SetAllBorders(LineStyle::None);
   const std::string all = Pick(gr, "All directions included", "Όλες οι διευθύνσεις μαζί");
   sheet.SetValue(127, 1, all);
   for (int k = 1; k <= n; ++k) {

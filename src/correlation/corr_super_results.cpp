@@ -64,6 +64,18 @@ std::string SuperCorrelLine(const CorrelationRun& run, const SuperFile& ref, con
   add(ListValueText(ref.y));
   add(ListValueText(target.x));
   add(ListValueText(target.y));
+  if (run.LibraryResult != 0) {
+    // A pair the library could not correlate has no results: its result fields stay empty (never
+    // a count or coefficient left in the arrays) and the line ends saying why.
+    for (int k = 0; k < 5; ++k) add("");
+    add(std::to_string(i));
+    add(std::to_string(j));
+    for (int k = 0; k < 5; ++k) add("");
+    add("\"" + ref.mast_name + "\"");
+    add("\"" + target.mast_name + "\"");
+    add("\"failed: result code " + std::to_string(run.LibraryResult) + "\"");
+    return line + "\r\n";
+  }
   add(SingleText(run.Arrays.Result(kCorrCoeff, kQtySpeed, 0, 0), invariant));
   for (int v = 0; v < 2; ++v) {
     add(DoubleText(vx[v], invariant));
@@ -90,6 +102,16 @@ void WriteSuperMatrices(Worksheet& sheet, const CorrelationRun& run, int n, int 
   const float shift = s[126];
   auto top = [&](int m) { return 1 + (m - 1) * (n + 2); };
   const int block1_row = top(1) + i, block1_col = 2 + j;
+  if (run.LibraryResult != 0) {
+    // A failed pair: its labels, "---" for the coefficient and its result code; no other value.
+    for (int m = 1; m <= 8; ++m) {
+      Label(sheet, top(m) + i, 2, i);
+      Label(sheet, top(m), 2 + j, j);
+    }
+    sheet.SetValue(block1_row, block1_col, CellValue("---"));
+    sheet.SetValue(top(2) + i, 2 + j, run.LibraryResult);
+    return;
+  }
   for (int m = 1; m <= 8; ++m) {
     const int t = top(m);
     Label(sheet, t + i, 2, i);

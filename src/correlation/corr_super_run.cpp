@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "computation/library_check.h"
 #include "correlation/corr_engine_call.h"
 #include "correlation/corr_run_state.h"
+#include "host/folders.h"
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
@@ -23,6 +25,8 @@
 #include "host/ui.h"
 #include "host/vb_number.h"
 #include "run/input_cells.h"
+#include "run/input_vesk_ini.h"
+#include "velantis2_files.h"
 
 namespace velantis {
 
@@ -54,19 +58,20 @@ std::string OwnName(const std::string& path) {
   return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-std::string ElapsedText(std::chrono::steady_clock::duration elapsed) {
+}  // namespace
+
+std::string SuperElapsedText(std::chrono::steady_clock::duration elapsed) {
   const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", (seconds / 3600) % 24, (seconds / 60) % 60, seconds % 60);
+  // Hours go on past 24: a run of 26 hours shows 26:00:00.
+  std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", seconds / 3600, (seconds / 60) % 60, seconds % 60);
   return buffer;
 }
 
-}  // namespace
-
-std::filesystem::path MastsListFile(SettingsStore& settings, const std::filesystem::path& working_folder) {
+std::filesystem::path MastsListFile(SettingsStore& settings, const std::filesystem::path& folder) {
   const std::string named = RegValueText(settings.Read(kMastsListSetting));
   if (!named.empty()) return std::filesystem::path(named);
-  return working_folder / "SuperData" / "masts2.txt";
+  return folder / "SuperData" / "masts2.txt";
 }
 
 std::vector<MastRecord> ParseMastsList(const std::string& text, int count) {
@@ -151,6 +156,7 @@ class SuperDriver {
   CorrelationRun& run_;
   Worksheet* sheet_ = nullptr;
   std::vector<SuperFile> files_;
+  std::filesystem::path names_folder_;  // folder of relative names: the workbook's
 };
 
 bool SuperDriver::ReadFileList() {
@@ -159,10 +165,19 @@ bool SuperDriver::ReadFileList() {
     const std::string name = CellText(sheet_->Value(row, 1));
     if (name.empty()) break;
     app_.SetStatusBar("Checking paths & files...:" + std::to_string(k));
-    files_.push_back(SuperFile{name, 0.0, 0.0, ""});
+    // The name goes quoted into the settings file of every pair, as the names of A2 to A8 do.
+    if (HasQuoteOrLineBreak(name)) {
+      return StopAt("The file name in cell A" + std::to_string(row) +
+                        " holds a double quote or a line break, which the settings file of the correlation cannot carry.",
+                    row);
+    }
+    // A name without a folder is taken from the workbook's folder and handed on with it: the
+    // engine runs in the working folder.
     const std::filesystem::path p(name);
+    const std::filesystem::path where = p.is_absolute() ? p : (names_folder_ / p).lexically_normal();
+    files_.push_back(SuperFile{where.string(), 0.0, 0.0, ""});
     std::error_code ec;
-    if (!std::filesystem::exists(p.is_absolute() ? p : std::filesystem::path(run_.TempDir) / p, ec)) {
+    if (!std::filesystem::exists(where, ec)) {
       return StopAt("The file " + name + " does NOT exist", row);
     }
   }
@@ -224,9 +239,11 @@ bool SuperDriver::Run() {
   if (dir.empty() || dir.back() != '/') dir += '/';
   run_.TempDir = dir;
   run_.HostVersion = app_.version;
+  names_folder_ = Folders::RelativeNamesFolder(wb->path(), folders_.working);
+  run_.NamesFolder = names_folder_.string();
 
-  // The masts list: read once.
-  const std::filesystem::path list_file = MastsListFile(settings_, folders_.working);
+  // The masts list: read once (by default from SuperData beside the workbook).
+  const std::filesystem::path list_file = MastsListFile(settings_, names_folder_);
   std::ifstream list(list_file, std::ios::binary);
   if (!list) {
     ui().Message("The masts list " + list_file.string() + " cannot be opened.\r\n\r\nIts place is the setting " +
@@ -248,13 +265,18 @@ bool SuperDriver::Run() {
   if (!FindMasts(masts)) return false;
   const int n = int(files_.size());
 
-  const std::filesystem::path result_file = std::filesystem::path(run_.TempDir) / "SuperCorrel.txt";
+  // The result file of the command goes beside the workbook: the working folder goes at the end.
+  const std::filesystem::path result_file = names_folder_ / "SuperCorrel.txt";
   {
-    std::ofstream out(result_file, std::ios::binary | std::ios::trunc);
-    out << n << "\r\n";
-    if (!out) throw std::runtime_error("Cannot write the result file " + result_file.string());
+    if (!velantis::files::WriteFileNoFollow(result_file, std::to_string(n) + "\r\n")) throw std::runtime_error("Cannot write the result file " + result_file.string());
   }
-  std::fill(run_.Arrays.Results.begin(), run_.Arrays.Results.end(), 0.0f);
+  // Nothing of an earlier command stays among the new matrices: everything right of the file
+  // list goes.
+  if (const std::optional<RangeRef> used = sheet_->UsedRange(); used && used->last.col >= 2) {
+    for (int row = used->first.row; row <= used->last.row; ++row) {
+      for (int col = std::max(2, used->first.col); col <= used->last.col; ++col) sheet_->ClearCell(row, col, true, true, false);
+    }
+  }
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= i; ++j) {
       PreparePair(i, j);
@@ -268,14 +290,13 @@ bool SuperDriver::Run() {
       run_.CorrNoSdv = s[139] == 1.0f;
       run_.CorrNoGust = s[140] == 1.0f;
       {
-        std::ofstream out(result_file, std::ios::binary | std::ios::app);
-        out << SuperCorrelLine(run_, files_[std::size_t(i - 1)], files_[std::size_t(j - 1)], i, j);
-        if (!out) throw std::runtime_error("Cannot write the result file " + result_file.string());
+        const std::string line = SuperCorrelLine(run_, files_[std::size_t(i - 1)], files_[std::size_t(j - 1)], i, j);
+        if (!velantis::files::WriteFileNoFollow(result_file, line, /*append=*/true)) throw std::runtime_error("Cannot write the result file " + result_file.string());
       }
       WriteSuperMatrices(*sheet_, run_, n, i, j);
     }
   }
-  app_.SetStatusBar("Finished ! (elapsed time: " + ElapsedText(std::chrono::steady_clock::now() - started) + ")");
+  app_.SetStatusBar("Finished ! (elapsed time: " + SuperElapsedText(std::chrono::steady_clock::now() - started) + ")");
   return true;
 }
 

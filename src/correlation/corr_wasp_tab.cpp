@@ -1,13 +1,13 @@
 #include "correlation/corr_wasp_tab.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "correlation/corr_run_state.h"
 #include "host/settings_store.h"
 #include "host/ui.h"
 #include "run/input_vesk_ini.h"
 #include "run/input_write_record.h"
+#include "velantis2_files.h"
 
 namespace velantis {
 
@@ -28,10 +28,7 @@ void AskWaspTabAdjustment(Ui& ui, SettingsStore& settings, CorrelationRun& run) 
   const std::filesystem::path typed(*answer);
   const std::filesystem::path where = typed.is_absolute() ? typed : std::filesystem::path(run.TempDir) / typed;
   if (!HasQuoteOrLineBreak(*answer) && std::filesystem::exists(where, ec)) {
-    std::ofstream out(std::filesystem::path(run.TempDir) / "WaspTabAdj.txt", std::ios::binary | std::ios::trunc);
-    out << FileNameLine(*answer);
-    out.close();
-    if (out) {
+    if (velantis::files::WriteFileNoFollow(std::filesystem::path(run.TempDir) / "WaspTabAdj.txt", FileNameLine(*answer))) {
       run.Settings[16] = 1;
       return;
     }

@@ -1,7 +1,9 @@
 #include "run_log.h"
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
+
+#include "velantis2_files.h"
 
 #include "packed_time.h"
 
@@ -55,8 +57,7 @@ void RunLog::Note(std::string_view text) {
 }
 
 bool RunLog::Write(const std::filesystem::path& file, const std::vector<std::string>& dataFiles) const {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  std::ostringstream out;
   out << "Velantis data check\r\n\r\nData files:\r\n";
   for (size_t i = 0; i < dataFiles.size(); ++i) out << "  " << (i + 1) << ": " << dataFiles[i] << "\r\n";
   out << "\r\nFindings (rule, file number, line, record time, details):\r\n";
@@ -68,7 +69,7 @@ bool RunLog::Write(const std::filesystem::path& file, const std::vector<std::str
     any = true;
     out << "  " << r.rule << ": " << r.hidden << " more\r\n";
   }
-  return static_cast<bool>(out);
+  return velantis::files::WriteFileNoFollow(file, out.str());
 }
 
 }  // namespace velantis::engine

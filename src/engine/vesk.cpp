@@ -24,6 +24,7 @@
 #include "vesk_arrays.h"
 #include "vesk_files.h"
 #include "working_folder.h"
+#include "writers/export_file_writer.h"
 #include "writers/sheet_files.h"
 
 namespace velantis::engine {
@@ -156,6 +157,7 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
     writers::WriteSheetFiles(run, folder);
     if (std::lround(S[331]) == 1) ExportWindShear(S, folder, BuildWindShearTable(derived, sectors.count), log);
     correlation::WriteRunCorrelationSeries(run, folder);
+    writers::WriteExportFile(run, folder);
   } catch (const std::exception& e) {
     return fileFailure(e.what());
   }

@@ -1,9 +1,9 @@
 #include "vesk_files.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "velantis2_files.h"
 #include "weibull.h"
 
 namespace velantis::engine {
@@ -11,10 +11,7 @@ namespace velantis::engine {
 namespace {
 
 bool WriteText(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return static_cast<bool>(out);
+  return velantis::files::WriteFileNoFollow(file, text);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "graphs/graph_methods.h"
 
+#include <exception>
+#include <mutex>
+
 #include "graphs/graphsa_graphs.h"
+#include "host/model/application.h"
 #include "graphs/graphsb_methods.h"
 #include "run/run_state.h"
 
@@ -47,10 +51,24 @@ GraphMethod FindGraphMethod(const GraphMethodTable& table, const std::string& na
   return nullptr;
 }
 
+bool RunGraphStep(GraphForm& form, const std::string& name, const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    // Methods may be drawn side by side; the run's list of failed steps takes one at a time.
+    static std::mutex failures;
+    const std::lock_guard lock(failures);
+    form.run.FailedSteps.push_back(name + ": " + e.what());
+    form.app.SetStatusBar(name + " could not be completed: " + e.what());
+    return false;
+  }
+}
+
 bool CallGraphMethod(const GraphMethodTable& table, const std::string& name, GraphForm& form) {
   const GraphMethod m = FindGraphMethod(table, name);
   if (!m) return false;
-  m(form);
+  RunGraphStep(form, name, [&] { m(form); });
   return true;
 }
 

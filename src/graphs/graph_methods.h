@@ -64,7 +64,13 @@ const GraphMethodTable& DefaultGraphMethods();
 // The method of that name in the table; an empty function when it is absent or not built.
 GraphMethod FindGraphMethod(const GraphMethodTable& table, const std::string& name);
 
-// Calls the named method when the table has it; returns whether it was called.
+// Calls the named method when the table has it; returns whether it was called. A method that
+// fails ends alone: its failure is recorded as a failed step of the run (named in the run's
+// summary) and the next method is drawn.
 bool CallGraphMethod(const GraphMethodTable& table, const std::string& name, GraphForm& form);
+
+// Runs one graph step (a method or another picture family) on its own: a failure is recorded as a
+// failed step of the run and shown in the status bar. False when it failed.
+bool RunGraphStep(GraphForm& form, const std::string& name, const std::function<void()>& step);
 
 }  // namespace velantis

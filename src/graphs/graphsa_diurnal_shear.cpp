@@ -70,6 +70,18 @@ DiurnalSelection ReadDiurnalSelection(SettingsStore& store, int best_sector) {
   return sel;
 }
 
+DiurnalSelection ReadDiurnalSelectionOrDefault(SettingsStore& store, int best_sector, std::string& problem) {
+  problem.clear();
+  try {
+    return ReadDiurnalSelection(store, best_sector);
+  } catch (const std::runtime_error& e) {
+    problem = std::string(e.what()) + ". The graphs use the default \"" + kDefaultSetting + "\".";
+    DiurnalSelection sel;
+    sel.chosen_sector = best_sector;
+    return sel;
+  }
+}
+
 namespace {
 
 // Count-weighted mean shear exponent of hour h over months [m1, m2] and sectors [s1, s2], the
@@ -276,7 +288,11 @@ void DrawDiurnalShearPerMonth(GraphForm& form, const DiurnalSelection& sel) {
 }
 
 void PE_Diurnal_Shear_Exp(GraphForm& form, SettingsStore& store) {
-  const DiurnalSelection sel = ReadDiurnalSelection(store, form.run.BestEnergySector);
+  // A setting that cannot be read does not cost the run its graphs: the default is drawn and the
+  // user told why.
+  std::string problem;
+  const DiurnalSelection sel = ReadDiurnalSelectionOrDefault(store, form.run.BestEnergySector, problem);
+  if (!problem.empty()) form.app.ui().Message(problem, "Velantis: Warning", MsgIcon::Exclamation, MsgButtons::Ok);
   DrawDiurnalShearAllData(form, sel);
   DrawDiurnalShearPerMonth(form, sel);
 }

@@ -20,6 +20,10 @@ struct DiurnalSelection {
 // Throws std::runtime_error naming the setting when it holds no speed range or sector.
 DiurnalSelection ReadDiurnalSelection(SettingsStore& store, int best_sector);
 
+// The same, but a value that holds no speed range or sector gives the default selection
+// ("0710best"), and `problem` says why the value was not used (empty when it was).
+DiurnalSelection ReadDiurnalSelectionOrDefault(SettingsStore& store, int best_sector, std::string& problem);
+
 // "ws2.png": every month and sector (the sector choice does not apply).
 void DrawDiurnalShearAllData(GraphForm& form, const DiurnalSelection& selection);
 

@@ -45,7 +45,7 @@ void PE_Polar_Graphs(GraphForm& form, const GraphMethodTable& methods) {
   FillCompassLabels(form);
   const bool several_anemometers = s.InstrumentCount[kWindSpeed] > 1;
   if (several_anemometers) {
-    DrawTowerShadowGraphs(form);
+    RunGraphStep(form, "TowerShadowGraphs", [&] { DrawTowerShadowGraphs(form); });
     RemoveIfErasing(form, "TowerShadow.bin");
   }
   if (s.SdvPosition > 0) {

@@ -15,6 +15,11 @@ void OpenTimeSeriesViewerForm(Application& app, RunState& run) {
   GraphForm graphs(app, run);
   TimeSeriesViewerForm form;
   PrepareTimeSeriesViewerForm(form, graphs.Folder());
+  // However the viewer ends, it is closed and its series file goes with it.
+  struct CloseAtEnd {
+    TimeSeriesViewerForm& form;
+    ~CloseAtEnd() { TimeSeriesViewerCloseClick(form); }
+  } close_at_end{form};
   std::unique_ptr<EngineLibrary> library = EngineLibrary::OpenInFolder(Folders::LibraryFolder());
   library->Require("timeunpack");
   graphs.engine = &library->functions();
@@ -26,7 +31,6 @@ void OpenTimeSeriesViewerForm(Application& app, RunState& run) {
   // No window to keep open: the view as loaded is written when asked for, then the viewer ends
   // as its Close button ends it.
   if (loaded && !app.viewer_picture.empty()) WriteTimeSeriesViewerPicture(form, app.viewer_picture);
-  TimeSeriesViewerCloseClick(form);
 }
 
 }  // namespace velantis

@@ -6,6 +6,7 @@
 
 #include "host/model/workbook.h"
 #include "host/ui.h"
+#include "host/workbook_lock.h"
 #include "workbook/template_restore.h"
 
 namespace velantis::gui {
@@ -49,6 +50,14 @@ bool DesktopSession::OpenWorkbook(const std::string& path) {
 
 CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index) {
   connect_.command_arguments.clear();
+  // The workbook is this command's until it is saved; another command on it waits or stops here.
+  WorkbookLock lock;
+  if (workbook_ != nullptr && !workbook_->path().empty()) {
+    if (std::string busy = lock.Acquire(workbook_->path(), std::chrono::seconds(5)); !busy.empty()) {
+      ui_.Message(busy, "Velantis", MsgIcon::Critical);
+      return CommandOutcome::Stopped;
+    }
+  }
   CommandOutcome outcome = CommandOutcome::Stopped;
   try {
     if (control.type() == ControlType::DropDown) {
@@ -68,8 +77,14 @@ CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index
   } else {
     app_.ActivateWorkbook(*workbook_);
   }
-  if (outcome == CommandOutcome::Done) {
-    if (SaveWorkbook()) return outcome;
+  if (outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps) {
+    if (SaveWorkbook()) {
+      // The same summary as on the command line: the run is not shown as complete.
+      if (outcome == CommandOutcome::DoneWithFailedSteps) {
+        ui_.Message(FailedStepsSummary(connect_.last_failed_steps()), "Velantis", MsgIcon::Exclamation);
+      }
+      return outcome;
+    }
     outcome = CommandOutcome::Stopped;
   }
   // As on the command line, the file holds only what completed commands made: what a stopped

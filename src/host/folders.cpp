@@ -1,8 +1,15 @@
 #include "host/folders.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
 #include <system_error>
 
 #include "host/ui.h"
@@ -33,10 +40,106 @@ bool ChangeTo(const fs::path& folder) {
 
 }  // namespace
 
+namespace {
+
+// The scope of the command that runs now (innermost), and the folder of the process outside
+// any command.
+CommandWorkingFolderScope*& ActiveScope() {
+  static CommandWorkingFolderScope* scope = nullptr;
+  return scope;
+}
+
+std::unique_ptr<CommandWorkingFolderScope>& ProcessScope() {
+  static std::unique_ptr<CommandWorkingFolderScope> scope;
+  return scope;
+}
+
+fs::path RuntimeBase() {
+  for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    if (const char* dir = Env(name)) {
+      std::error_code ec;
+      if (fs::is_directory(dir, ec)) return fs::path(dir);
+    }
+  }
+  return fs::path("/tmp");
+}
+
+// Makes (or takes) the folder of a command; throws std::runtime_error naming it when refused.
+fs::path OpenFolder(bool& made_here) {
+  made_here = false;
+  if (const char* dir = Env("VELANTIS_WORK_DIR")) {
+    const fs::path folder(dir);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 && errno == ENOENT) {
+      std::error_code ec;
+      if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
+      if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw std::runtime_error("The working folder " + folder.string() + " cannot be created: " +
+                                 std::strerror(errno));
+      }
+    }
+    if (std::string refused = Folders::CheckPrivateFolder(folder); !refused.empty()) {
+      throw std::runtime_error(refused);
+    }
+    return folder;
+  }
+  const fs::path base = RuntimeBase();
+  std::string pattern = (base / "velantis-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("A working folder cannot be created in " + base.string() + ": " +
+                             std::strerror(errno));
+  }
+  const fs::path folder(pattern);
+  if (std::string refused = Folders::CheckPrivateFolder(folder); !refused.empty()) {
+    throw std::runtime_error(refused);
+  }
+  made_here = true;
+  return folder;
+}
+
+CommandWorkingFolderScope& CurrentScope() {
+  if (CommandWorkingFolderScope* scope = ActiveScope()) return *scope;
+  std::unique_ptr<CommandWorkingFolderScope>& process = ProcessScope();
+  if (!process) {
+    process = std::make_unique<CommandWorkingFolderScope>(false);
+    ActiveScope() = nullptr;  // the process's folder serves only outside commands
+  }
+  return *process;
+}
+
+}  // namespace
+
+fs::path Folders::RelativeNamesFolder(const std::string& workbook_path, const fs::path& working_folder) {
+  if (workbook_path.empty()) return working_folder;
+  std::error_code ec;
+  const fs::path book = fs::absolute(workbook_path, ec);
+  if (ec || !book.has_parent_path()) return working_folder;
+  return book.parent_path();
+}
+
+std::string Folders::CheckPrivateFolder(const fs::path& folder) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) {
+    return "The working folder " + folder.string() + " cannot be used: " + std::strerror(errno);
+  }
+  if (S_ISLNK(st.st_mode)) return "The working folder " + folder.string() + " is a link; it is not used.";
+  if (!S_ISDIR(st.st_mode)) return "The working folder " + folder.string() + " is not a folder.";
+  if (st.st_uid != ::geteuid()) {
+    return "The working folder " + folder.string() + " belongs to another user; it is not used.";
+  }
+  if ((st.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+    return "The working folder " + folder.string() + " is open to other users (mode " + mode +
+           "); it is not used. Make it private (chmod 700) or name another one.";
+  }
+  return {};
+}
+
 fs::path Folders::WorkingFolder() {
-  if (const char* dir = Env("VELANTIS_WORK_DIR")) return fs::path(dir);
-  const char* tmp = Env("TMPDIR");
-  return fs::path(tmp != nullptr ? tmp : "/tmp") / "Velantis";
+  CommandWorkingFolderScope& scope = CurrentScope();
+  if (scope.folder_.empty()) scope.folder_ = OpenFolder(scope.made_here_);
+  return scope.folder_;
 }
 
 std::string Folders::TempDir() {
@@ -46,18 +149,36 @@ std::string Folders::TempDir() {
 }
 
 bool Folders::EnsureWorkingFolder(std::string* error) {
-  std::error_code ec;
-  const fs::path folder = WorkingFolder();
-  fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder)) {
-    if (error != nullptr) {
-      *error = "The working folder " + folder.string() + " cannot be created: " +
-               (ec ? ec.message() : std::string("a file of that name is in the way"));
-    }
+  try {
+    WorkingFolder();
+    return true;
+  } catch (const std::exception& e) {
+    if (error != nullptr) *error = e.what();
     return false;
   }
-  return true;
 }
+
+CommandWorkingFolderScope::CommandWorkingFolderScope(bool keep_at_end)
+    : keep_at_end_(keep_at_end), outer_(nullptr) {
+  std::error_code ec;
+  previous_current_ = fs::current_path(ec);
+  outer_ = ActiveScope();
+  ActiveScope() = this;
+}
+
+CommandWorkingFolderScope::~CommandWorkingFolderScope() {
+  if (ActiveScope() == this) ActiveScope() = outer_;
+  std::error_code ec;
+  if (!previous_current_.empty()) fs::current_path(previous_current_, ec);
+  if (folder_.empty() || !made_here_) return;
+  if (keep_at_end_) {
+    std::cerr << "velantis: the working folder " << folder_.string() << " is kept (developer mode)\n";
+    return;
+  }
+  fs::remove_all(folder_, ec);  // links inside are removed, never followed
+}
+
+fs::path CommandWorkingFolderScope::folder() const { return folder_; }
 
 fs::path Folders::LibraryFolder() {
   if (const char* dir = Env("VELANTIS_LIBRARY_DIR")) return fs::path(dir);
@@ -77,7 +198,10 @@ fs::path Folders::LibraryFolder() {
 
 bool Folders::ChangeToAddinsFolder() { return ChangeTo(LibraryFolder()); }
 
-bool Folders::ChangeToTempFolder() { return ChangeTo(WorkingFolder()); }
+bool Folders::ChangeToTempFolder() {
+  std::string refused;
+  return EnsureWorkingFolder(&refused) && ChangeTo(WorkingFolder());
+}
 
 bool Folders::Is64BitWindows() { return Env("ProgramW6432") != nullptr; }
 

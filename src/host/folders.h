@@ -15,12 +15,27 @@ class Ui;
 
 class Folders {
  public:
-  // The working folder: $VELANTIS_WORK_DIR, else $TMPDIR (or /tmp) followed by "Velantis".
+  // The private working folder of the command that runs: $VELANTIS_WORK_DIR when set (made
+  // when missing), else a new folder "velantis-XXXXXX" of its own under $XDG_RUNTIME_DIR, $TMPDIR
+  // or /tmp. It is opened at the first use within a command (see CommandWorkingFolderScope);
+  // outside a command, one folder serves the process and goes at its end. A folder that is a
+  // link, or is owned by someone else, or that others may read or write, is refused.
+  // Throws std::runtime_error naming the folder when it cannot be made or is refused.
   static std::filesystem::path WorkingFolder();
-  // TempDir: the working folder with its trailing separator ("/tmp/Velantis/").
+  // TempDir: the working folder with its trailing separator.
   static std::string TempDir();
-  // Creates the working folder when missing; false (with the reason) when it cannot be made.
+  // Opens the working folder when not yet open; false (with the reason) when it cannot be made
+  // or is refused.
   static bool EnsureWorkingFolder(std::string* error = nullptr);
+  // The folder that file names without a folder (data files, series files, output files) are
+  // taken from: the folder of the workbook of the command, or the working folder for a workbook
+  // that was never saved. The working folder belongs to one command and goes at its end, so it
+  // can neither hold the user's files nor keep what is written for the user.
+  static std::filesystem::path RelativeNamesFolder(const std::string& workbook_path,
+                                                   const std::filesystem::path& working_folder);
+  // Empty when `folder` is a private folder of this user (a folder, not a link, owned by the
+  // user, no access for group and others); else the reason, naming the folder.
+  static std::string CheckPrivateFolder(const std::filesystem::path& folder);
 
   // The library folder: $VELANTIS_LIBRARY_DIR, else the first of <program>/../lib/velantis,
   // <program>/../lib, the build's lib folder and the install's lib folder that holds the engine
@@ -42,6 +57,30 @@ class Folders {
   static std::string SelectDataFolder(Ui& ui, const std::string& initial_folder);
   static constexpr const char* kSelectDataFolderTitle =
       "Velantis: Select the Folder of the ASCII Data files";
+};
+
+// The working folder of one command, from its start to its end. While the scope lives,
+// Folders::WorkingFolder() is the command's own folder (opened at its first use). At the end the
+// previous current folder is restored and the folder made for the command is removed with all it
+// holds, unless `keep_at_end` (developer mode) is set; a folder named by $VELANTIS_WORK_DIR is
+// never removed.
+class CommandWorkingFolderScope {
+ public:
+  explicit CommandWorkingFolderScope(bool keep_at_end);
+  ~CommandWorkingFolderScope();
+  CommandWorkingFolderScope(const CommandWorkingFolderScope&) = delete;
+  CommandWorkingFolderScope& operator=(const CommandWorkingFolderScope&) = delete;
+
+  // The folder when it was opened by the command; empty otherwise.
+  std::filesystem::path folder() const;
+
+ private:
+  bool keep_at_end_;
+  CommandWorkingFolderScope* outer_;
+  std::filesystem::path previous_current_;
+  friend class Folders;
+  std::filesystem::path folder_;
+  bool made_here_ = false;
 };
 
 }  // namespace velantis

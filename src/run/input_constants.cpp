@@ -1,10 +1,12 @@
 #include "run/input_constants.h"
 
 #include <cmath>
+#include <filesystem>
 #include <system_error>
 
 #include "host/host_locale.h"
 #include "host/model/range.h"
+#include "host/model/workbook.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "run/input_cells.h"
@@ -150,6 +152,20 @@ bool CheckOutputFile(const RunContext& ctx, const std::string& name, int row) {
   return true;
 }
 
+// A name without a folder is taken from the folder of the workbook: the working folder belongs
+// to one command and goes at its end, and what the engine writes there would be lost with it. A
+// workbook that was never saved keeps the name as given (the working folder).
+std::string OutputFileOfWorkbook(const RunContext& ctx, const std::string& name) {
+  const std::filesystem::path given(name);
+  if (given.is_absolute()) return name;
+  const Workbook* wb = ctx.app.ActiveWorkbook();
+  if (wb == nullptr || wb->path().empty()) return name;
+  std::error_code ec;
+  const std::filesystem::path book = std::filesystem::absolute(wb->path(), ec);
+  if (ec) return name;
+  return (book.parent_path() / given).lexically_normal().string();
+}
+
 }  // namespace
 
 bool ReadOutputFiles(const RunContext& ctx) {
@@ -157,6 +173,7 @@ bool ReadOutputFiles(const RunContext& ctx) {
   const char d = ctx.decimal_separator();
   Worksheet& input = ctx.sheet("Input");
   s.CorrelationFile = CellText(input.Value(34, kColU), d);
+  if (!s.CorrelationFile.empty()) s.CorrelationFile = OutputFileOfWorkbook(ctx, s.CorrelationFile);
   if (s.CorrelationFile.empty()) {
     s.Settings[21] = -1;
   } else {
@@ -164,6 +181,7 @@ bool ReadOutputFiles(const RunContext& ctx) {
     if (!CheckOutputFile(ctx, s.CorrelationFile, 34)) return false;
   }
   s.ExportFile = CellText(input.Value(37, kColU), d);
+  if (!s.ExportFile.empty()) s.ExportFile = OutputFileOfWorkbook(ctx, s.ExportFile);
   if (!s.ExportFile.empty() && !CheckOutputFile(ctx, s.ExportFile, 37)) return false;
   return true;
 }

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "host/folders.h"
 #include "host/model/range.h"
+#include "host/model/workbook.h"
 #include "host/vb_number.h"
 #include "run/input_cells.h"
 #include "run/input_shell_services.h"
@@ -183,15 +185,20 @@ class DataFileTableReader {
       }
       return Fail("The file " + name + " does NOT exist", row, 1);
     }
-    // A bare name found in the working folder is passed on with its folder: the engine does not
-    // run in the working folder.
-    if (name.find('/') == std::string::npos) name = s_.TempDir + name;
+    // A relative name is passed on with its folder: the engine does not run in that folder.
+    if (std::filesystem::path(name).is_relative()) name = (NamesFolder() / name).lexically_normal().string();
     return ReadColumnsAndCoefficients(row, n);
+  }
+
+  // The folder of relative names: the workbook's (the working folder for one never saved).
+  std::filesystem::path NamesFolder() const {
+    const Workbook* wb = ctx_.app.ActiveWorkbook();
+    return Folders::RelativeNamesFolder(wb != nullptr ? wb->path() : std::string(), std::filesystem::path(s_.TempDir));
   }
 
   bool Exists(const std::string& name) const {
     std::filesystem::path path(name);
-    if (path.is_relative()) path = std::filesystem::path(s_.TempDir) / path;
+    if (path.is_relative()) path = NamesFolder() / path;
     return IsOrdinaryFile(path);
   }
 

@@ -1,19 +1,16 @@
 #include "run/input_parameter_vector.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include "run/input_write_record.h"
+#include "velantis2_files.h"
 
 namespace velantis {
 
 namespace {
 
 void WriteTextFile(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw std::runtime_error("Cannot write the file " + file.string());
+  if (!velantis::files::WriteFileNoFollow(file, text)) throw std::runtime_error("Cannot write the file " + file.string());
 }
 
 }  // namespace

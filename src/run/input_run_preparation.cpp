@@ -52,6 +52,8 @@ bool ClearResultSheets(const RunContext& ctx) {
     weibull->GetRange("A19:G83").ClearContents();
   }
   results->GetRange("B1:F33").ClearContents();
+  // The notes beside the energy block (shear note, developer's calculation time).
+  results->GetRange("G24:G25").ClearContents();
   ClearWholeSheet(*wb, "WTprodT");
   ClearWholeSheet(*wb, "UhourT");
   ClearWholeSheet(*wb, "DIRhourT");

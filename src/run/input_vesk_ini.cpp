@@ -1,11 +1,11 @@
 #include "run/input_vesk_ini.h"
 
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
 #include "host/vb_date.h"
 #include "run/input_write_record.h"
+#include "velantis2_files.h"
 
 namespace velantis {
 
@@ -110,10 +110,7 @@ std::string BuildVeskIni(const RunState& s) {
 void WriteVeskIni(const RunState& state, const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / "vesk.ini";
   const std::string text = BuildVeskIni(state);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw std::runtime_error("Cannot write the run settings file " + file.string());
+  if (!velantis::files::WriteFileNoFollow(file, text)) throw std::runtime_error("Cannot write the run settings file " + file.string());
 }
 
 }  // namespace velantis

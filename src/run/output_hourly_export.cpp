@@ -46,10 +46,14 @@ void ExportHourlyAverageFile(Application& app, RunState& s, SettingsStore& setti
   if (s.ExportFile.empty() || s.TimeStepSeconds >= 3600 || !s.ExportHourlyAverages) return;
   if (!s.HourlyCount.allocated() || !s.HourlyStats.allocated() || s.SpeedPosition <= 0) return;
 
-  // Only the file-name part of the output name: the export always goes to the working folder.
-  const std::string name = std::filesystem::path(s.ExportFile).filename().string();
+  // Beside the export file: its folder when it names one (the workbook's folder for a bare name
+  // in a saved workbook), else the working folder.
+  const std::filesystem::path export_file(s.ExportFile);
+  const std::string name = export_file.filename().string();
   if (name.empty()) return;
-  const std::filesystem::path file = std::filesystem::path(s.TempDir) / (name + "_1h.txt");
+  const std::filesystem::path folder =
+      export_file.is_absolute() ? export_file.parent_path() : std::filesystem::path(s.TempDir);
+  const std::filesystem::path file = folder / (name + "_1h.txt");
 
   const Locale locale = OutputLocale(app);
   const int ref_speed = s.ReferenceInstrument[kWindSpeed];

@@ -1,6 +1,8 @@
 // Step 25 of the Run: the message of a non-zero result code of the engine's vesk.
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "host/ui.h"
@@ -21,6 +23,22 @@ int FailingFileIndex(const RunState& s) {
   const double n = std::nearbyint(double(slot));
   if (n < 1 || n > kMaxDataFiles || n > double(s.DataFileNames.size())) return 0;
   return int(n);
+}
+
+// The result file the engine could not write, as its log (Velantis.log) names it; empty when
+// the log names none.
+std::string UnwritableResultFile(const RunState& s) {
+  std::ifstream log(std::filesystem::path(s.TempDir) / "Velantis.log", std::ios::binary);
+  const std::string mark = "A result file could not be written: ";
+  std::string line;
+  while (std::getline(log, line)) {
+    const std::size_t at = line.find(mark);
+    if (at == std::string::npos) continue;
+    std::string file = line.substr(at + mark.size());
+    while (!file.empty() && (file.back() == '\r' || file.back() == ' ')) file.pop_back();
+    return file;
+  }
+  return {};
 }
 
 // "File : <name>  Line Number:<line>" part of the parse errors; empty without a valid file.
@@ -69,7 +87,12 @@ std::string RunErrorMessage(const RunState& s, std::int32_t code) {
     case 19: {
       const int n = FailingFileIndex(s);
       std::string text = "A file could NOT be opened !";
-      if (n != 0) text += std::string(NL) + NL + "File : " + s.DataFileName(n);
+      if (n != 0) {
+        text += std::string(NL) + NL + "File : " + s.DataFileName(n);
+      } else if (const std::string result = UnwritableResultFile(s); !result.empty()) {
+        // No data file: a result file (an output file of U34 or U37 among them) could not be written.
+        text += std::string(NL) + NL + "File : " + result;
+      }
       return text;
     }
     case 20: return std::string("The total energy of the wind is 0.0 !! ") + NL + NL + "Something is wrong with the data";

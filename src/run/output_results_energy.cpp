@@ -91,6 +91,9 @@ void WriteEnergySummary(Application& app, RunState& s) {
     put(r, 1, s.CalcMeanSpeedHub);
     put(r, 2, "m/s");
     put(r, 3, shear_note);
+    // Nothing of the twelve-month layout of an earlier run stays beside it.
+    ws.ClearCell(r, col + 4, true, false, false);
+    ws.ClearCell(r, col + 5, true, false, false);
     SetCellNote(ws, r, col + 1, "");
     SetCellNote(ws, r, col + 4, "");
   }
@@ -105,7 +108,11 @@ void WriteEnergySummary(Application& app, RunState& s) {
   // The host stores the "#.0" text as that number.
   put(r, 1, std::stod(FormatNumber(double(S[326]) * 100.0, "0.0")));
   put(r, 2, Pick(gr, "% of time", "%"));
-  if (s.DeveloperMode) put(r, 5, "(calc. in " + FormatNumber(S[327], "0.00", loc) + " sec)");
+  if (s.DeveloperMode) {
+    put(r, 5, "(calc. in " + FormatNumber(S[327], "0.00", loc) + " sec)");
+  } else {
+    ws.ClearCell(r, col + 5, true, false, false);  // a developer run's time does not outlive it
+  }
 
   // Rows 26 to 28: annual production and capacity factor from the two distributions.
   s.ResultsRow = 26;

@@ -74,7 +74,10 @@ void WriteVersionStamps(Application& app, RunState& s) {
     input->SetValue(2, 20, "Velantis.COM+ version:" + addin + "    " + "Velantis.DLL version:" + library);
   }
   s.VersionText = " v." + addin + "-" + library;
+}
 
+void StampRunFooters(Application& app, const RunState& s) {
+  Workbook& wb = RunWorkbook(app, s);
   // Every sheet of the list gets the program's name and version; a sheet that is missing keeps
   // nothing to set and the others are still stamped.
   const std::string footer = "&\"Arial\" &8 &IVelantis" + s.VersionText;

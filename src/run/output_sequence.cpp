@@ -7,7 +7,6 @@
 // that it skipped it. Adding a builder is a one-line edit of its row.
 
 #include <filesystem>
-#include <fstream>
 #include <exception>
 #include <functional>
 #include <string>
@@ -37,19 +36,21 @@
 #include "sheets/shear_sheet.h"
 #include "sheets/tables_sheet.h"
 #include "sheets/time_pattern_sheets.h"
+#include "sheets/time_sheet_common.h"
 #include "sheets/turbulence_sheet.h"
+#include "velantis2_files.h"
 
 namespace velantis {
 
 namespace {
 
 void AppendRunLog(const RunState& s, const std::string& line) {
-  std::ofstream log(std::filesystem::path(s.TempDir) / kRunLogName, std::ios::app | std::ios::binary);
-  log << line << "\n";
+  velantis::files::WriteFileNoFollow(std::filesystem::path(s.TempDir) / kRunLogName, line + "\n", /*append=*/true);
 }
 
-// Runs one step: a step this version lacks is said and logged; a step that fails is reported
-// in a warning and logged, and the run goes on.
+// Runs one step: a step this version lacks is said and logged; a step that fails is recorded as
+// a failed step (named in the summary that ends the run), shown in the status bar and logged,
+// and the run goes on.
 void RunStep(Application& app, RunState& s, const std::string& name, const std::function<void()>& call) {
   if (!call) {
     const std::string text = name + ": not available in this version, skipped";
@@ -62,8 +63,8 @@ void RunStep(Application& app, RunState& s, const std::string& name, const std::
   } catch (const std::exception& e) {
     const std::string text = name + " could not be completed: " + e.what();
     AppendRunLog(s, text);
-    app.ui().Message(text + "\r\n\r\nThe run goes on with the next step.", "Velantis: Warning",
-                     MsgIcon::Exclamation, MsgButtons::Ok);
+    app.SetStatusBar(text);
+    s.FailedSteps.push_back(name + ": " + e.what());
   }
 }
 
@@ -144,6 +145,16 @@ void PlaceRunPictures(Application& app, RunState& s, const OutputStep& shear_pic
       }
     }
   }
+}
+
+void RemoveEarlierPictures(const RunState& s) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> pictures;
+  for (std::filesystem::directory_iterator it(std::filesystem::path(s.TempDir), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (it->path().extension() == ".png" && it->is_regular_file(ec)) pictures.push_back(it->path());
+  }
+  for (const std::filesystem::path& p : pictures) std::filesystem::remove(p, ec);
 }
 
 void ActivateAtA1(Workbook& wb, const char* name) {
@@ -272,7 +283,12 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
   for (const OutputStep& step : steps.sheet_builders) RunStep(app, s, step);
   for (std::size_t i = 0; i < std::size(kSignalPairs); ++i) {
     const SignalPair& p = kSignalPairs[i];
-    if (p.skip_when == nullptr || !(s.*p.skip_when)) {
+    if (p.skip_when != nullptr && (s.*p.skip_when)) {
+      // The signal has another role in this run: the sheet an earlier run made of it goes, as the
+      // sheet of an absent quantity does.
+      RunStep(app, s, std::string("Remove ") + p.sheet,
+              [&] { DeleteWorksheetsNamedExactly(app, RunWorkbook(app, s), p.sheet); });
+    } else {
       RunStep(app, s, "WriteHourlySignalMeans", steps.write_signal_means ? std::function<void()>([&] {
         steps.write_signal_means(app, s, s.*p.position, p.quantity, p.column);
       }) : nullptr);
@@ -294,20 +310,27 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
 
   // Step 35: refresh, then the host gets its state back.
   for (const OutputStep& step : steps.refresh) RunStep(app, s, step);
-  app.SetStatusBar("Finished !");
+  if (s.FailedSteps.empty()) app.SetStatusBar("Finished !");
   app.ResetStatusBar();
   app.display_status_bar = s.SavedDisplayStatusBar;
   app.calculation = CalculationMode::Automatic;
   app.screen_updating = true;
 
-  // Steps 36 and 37.
+  // Steps 36 and 37. Pictures of an earlier run left in the working folder (kept when erasing is
+  // off) go first: a graph that fails now leaves no picture, rather than the old one.
+  RemoveEarlierPictures(s);
   RunStep(app, s, steps.open_viewer);
   RunStep(app, s, "PlaceRunPictures", [&] { PlaceRunPictures(app, s, steps.insert_shear_pictures); });
   RunStep(app, s, steps.time_series_check_sheet);
   Workbook& wb = RunWorkbook(app, s);
   ActivateAtA1(wb, "TScheck");
   ActivateAtA1(wb, "Results");
-  app.SetStatusBar("Ready !");
+  // "Ready !" only for a complete run; otherwise the command's summary names the failed steps.
+  if (s.FailedSteps.empty()) {
+    app.SetStatusBar("Ready !");
+  } else {
+    app.SetStatusBar("Completed with " + std::to_string(s.FailedSteps.size()) + " failed step(s)");
+  }
 }
 
 }  // namespace velantis

@@ -3,8 +3,9 @@
 // The order of the output steps of the Run (steps 28 to 37), as one table. Each row names an
 // operation and holds its function; a row without a function is an operation this version does
 // not have yet, which the run skips with a status text and a line in the run log
-// (VelantisRun.log in the working folder). A step that fails is reported in a warning and in the
-// run log, and the run goes on with the next step.
+// (VelantisRun.log in the working folder). A step that fails is recorded as a failed step of the
+// run (RunState::FailedSteps, named in the summary that ends the command), shown in the status bar
+// and the run log, and the run goes on with the next step; the run then never ends "Ready !".
 
 #include <functional>
 #include <string>

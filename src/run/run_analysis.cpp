@@ -141,6 +141,7 @@ bool CallEngineAndBuildResults(const RunContext& ctx, const RunFolders& folders)
   WriteWindSummary(app, s);
   WriteEnergySummary(app, s);
   RunOutputSequence(app, s);                                             // steps 28 to 37
+  StampRunFooters(app, s);
   ExportHourlyAverageFile(app, s, ctx.store());                          // step 38
   EraseRunLeftovers(s);                                                  // step 39
   return true;

@@ -60,6 +60,9 @@ std::string RunErrorMessage(const RunState& state, std::int32_t code);
 // Step 26.
 void TakeRunResults(Application& app, RunState& state);
 void WriteVersionStamps(Application& app, RunState& state);
+// The left page footer of the result sheets: stamped once the last of them has been rebuilt
+// (after the output sequence), so that every sheet of the run carries it.
+void StampRunFooters(Application& app, const RunState& state);
 
 // Step 27 (the Results sheet).
 void ComputeUnsafeEstimates(RunState& state);

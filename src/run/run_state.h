@@ -68,6 +68,9 @@ struct RunState {
   bool GreekResults = false;
   bool DeveloperMode = false;
   bool AbortRun = false;
+  // Steps of the run that failed ("name: reason"), in the order they failed; the run then ends
+  // completed with failed steps, naming each.
+  std::vector<std::string> FailedSteps;
   bool SavedDisplayStatusBar = true;
   float PreviousAddinVersion = -1;
   float PreviousLibraryVersion = -1;

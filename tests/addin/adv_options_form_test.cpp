@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/model/application.h"
 #include "host/settings_store.h"
 #include "support/scripted_ui.h"
@@ -93,6 +95,22 @@ TEST_F(AdvOptionsTest, OkNormalisesAndStoresSectionRowsEmpty) {
   EXPECT_FALSE(form.Loaded());
   EXPECT_EQ(InForce(), WithField(2, "2.5"));
   EXPECT_EQ(form.CellText(2, 1), "2.5");
+}
+
+TEST_F(AdvOptionsTest, OkThatCannotSaveSaysSoAndKeepsTheFormOpen) {
+  std::filesystem::create_directories(folder / "cfg");
+  SettingsStore store(folder / "cfg" / "s.json");
+  store.Write("ControlParameters", defaults);
+  AdvOptionsForm form(ControlParameterContext{app, store, Locale::Default(), false, 4.37f});
+  form.Load(false);
+  Edit(form, 2, "2.5");
+  // The settings folder is gone and a file stands in its place: nothing can be saved there.
+  std::filesystem::remove_all(folder / "cfg");
+  folder.WriteFile("cfg", "not a folder");
+  ui.ExpectMessage("Velantis", "The Advanced Options could not be saved in the settings file " +
+                                   (folder / "cfg" / "s.json").string() + ". Nothing was changed.");
+  EXPECT_FALSE(form.OK_Click());
+  EXPECT_TRUE(form.Loaded());
 }
 
 TEST_F(AdvOptionsTest, OkRefusesTextAndNonPositiveSpeedBand) {

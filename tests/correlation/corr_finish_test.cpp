@@ -143,6 +143,23 @@ TEST_F(FinishTest, DeveloperModeAddsTheSpeedUpTableAboveTheDailyRow) {
   EXPECT_EQ(ws.Style(3006, 4).fill.colour, Colour::FromIndex(40));
 }
 
+TEST_F(FinishTest, ARunAfterADeveloperRunShowsTheRowsItHid) {
+  settings_->Write("DeveloperMode", int32_t{1});
+  std::vector<std::string> script = GoodScript();
+  script.push_back("slot 138 10");
+  Script(script);
+  std::ofstream(work() / "speedup.txt", std::ios::binary) << SpeedUpFile(16, 20, 2);
+  belvanne().SetValue(18, 1, 2);
+  ASSERT_TRUE(Calculate());
+  ASSERT_TRUE(belvanne().RowHidden(3003));
+
+  settings_->Write("DeveloperMode", int32_t{0});
+  Script(GoodScript());
+  ASSERT_TRUE(Calculate());
+  for (int row = 3001; row <= 3045; ++row) EXPECT_FALSE(belvanne().RowHidden(row)) << row;
+  EXPECT_TRUE(belvanne().Value(3001, 3).IsEmpty()) << "no speed-up table outside developer mode";
+}
+
 TEST_F(FinishTest, SpeedUpThresholdCountsHoursAtTheEngineTimeStep) {
   CorrelationRun run;
   run.TempDir = work().string() + "/";
@@ -229,10 +246,19 @@ TEST(CorrelationResultCodes, EachCodeHasItsMessage) {
     ASSERT_EQ(ui.messages().size(), 1u) << c.code;
     EXPECT_EQ(ui.messages()[0].icon, MsgIcon::Critical);
   }
-  for (int silent : {0, 11, 24}) {
+  {
     ScriptedUi ui;
-    ReportCorrelationError(ui, run, silent);
-    EXPECT_TRUE(ui.shown().empty()) << silent;
+    ReportCorrelationError(ui, run, 0);
+    EXPECT_TRUE(ui.shown().empty());
+  }
+  // A code without a message of its own still tells the user the command ended, naming it.
+  for (int unknown : {11, 24, -1}) {
+    ScriptedUi ui;
+    ui.ExpectMessage("Velantis", "The correlation could not be calculated: the computation library returned the "
+                                 "result code " + std::to_string(unknown) + ", which has no message of its own.");
+    ReportCorrelationError(ui, run, unknown);
+    ASSERT_EQ(ui.messages().size(), 1u) << unknown;
+    EXPECT_EQ(ui.messages()[0].icon, MsgIcon::Critical);
   }
 }
 

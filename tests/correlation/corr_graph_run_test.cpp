@@ -1,5 +1,6 @@
 // The correlation pictures within Calculate Correlations, on the fake engine: drawn from the
-// engine's files and placed on the sheet; without those files the command ends naming the file.
+// engine's files and placed on the sheet; without those files the pictures are failed steps
+// that name the file, and the tables stay.
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,23 @@ TEST_F(CorrGraphRunTest, PicturesAreDrawnFromTheEngineFilesAndPlaced) {
   EXPECT_EQ(Text(101, 32), "Max");
 }
 
-TEST_F(CorrGraphRunTest, WithoutTheEngineFilesTheCommandEndsNamingTheFile) {
+TEST_F(CorrGraphRunTest, WithoutTheEngineFilesThePicturesFailAndTheTablesStay) {
   std::vector<std::string> script = GoodScript();
   script.push_back("no_graph_files");
   Script(script);
-  ui_.ExpectMessage("Velantis: Error", "sync-udir.bin", MsgAnswer::Ok, TextMatch::Contains);
-  EXPECT_FALSE(Calculate());
-  ui_.VerifyAllShown();
+  // The correlation viewer opens after the pictures and misses the same files.
+  ui_.ExpectMessage("Velantis: Warning", "A necessary file was NOT found !");
+  ASSERT_TRUE(Calculate()) << "a failing picture does not cost the command its tables";
   EXPECT_EQ(belvanne().FindShape("sync-u.png"), nullptr);
+  // The tables of the run are on the sheet, to be saved.
+  EXPECT_EQ(Text(199, 3), "Ref. site Main direction:  NE. Target site Main direction: ENE");
+  EXPECT_EQ(belvanne().Value(3, 7), CellValue(875));
+  // Each failing family of pictures is a failed step naming the missing file; no "Ready !".
+  ASSERT_FALSE(run_.FailedSteps.empty());
+  bool named = false;
+  for (const std::string& step : run_.FailedSteps) named = named || step.find("sync-udir.bin") != std::string::npos;
+  EXPECT_TRUE(named) << run_.FailedSteps.front();
+  EXPECT_NE(app_.StatusBar().value_or(""), "Ready !");
 }
 
 }  // namespace

@@ -217,6 +217,24 @@ TEST_F(WriterTest, BinLabelsFollowTheBinWidth) {
   EXPECT_EQ(BinLabel(half, 4), "1.5+    ");
 }
 
+TEST_F(WriterTest, ARunWithFewerSectorsLeavesNothingOfTheLongerList) {
+  for (int sectors : {64, 8}) {
+    CorrelationRun run = MakeRun(sectors, 20);
+    StoreDirectionBinTables(belvanne(), run);
+    WriteSelectorAndCharts(belvanne(), run);
+  }
+  Worksheet& ws = belvanne();
+  // 8 sectors: the list A127:A136, the selection cell A137; nothing below it of the 64-sector list
+  // (which reached A193), neither value nor frame.
+  EXPECT_EQ(ws.Formula(137, 1), "=INDEX(A127:A136,A126)");
+  for (int row = 138; row <= 193; ++row) {
+    EXPECT_TRUE(ws.Value(row, 1).IsEmpty()) << "A" << row;
+    EXPECT_TRUE(ws.Style(row, 1).borders.bottom.IsNone()) << "A" << row;
+    EXPECT_TRUE(ws.Style(row, 1).borders.left.IsNone()) << "A" << row;
+  }
+  EXPECT_FALSE(ws.Style(137, 1).borders.bottom.IsNone()) << "the new frame";
+}
+
 TEST_F(WriterTest, SelectorListChartsAndSectorColumns) {
   struct Case {
     int sectors;

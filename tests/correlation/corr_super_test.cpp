@@ -48,7 +48,7 @@ TEST_F(SuperTest, EveryPairOnceWithItsLineAndMatrixCells) {
   Script({"fill 999.999", "corr 2 0 0 0 0.8765", "corr 6 0 0 0 875", "corr 0 0 0 0 5.5", "corr 1 0 0 0 6.25",
           "corr 2 0 0 3 0.5", "corr 0 0 0 3 7", "corr 1 0 0 5 8", "slot 124 52000", "slot 125 7000",
           "slot 126 150", "slot 127 3", "slot 128 5", "slot 129 3", "slot 131 2", "slot 130 7", "slot 132 1.5",
-          "slot 133 0.25", "result 4"});
+          "slot 133 0.25", "result 0"});
   ASSERT_TRUE(Super());
   EXPECT_EQ(app_.StatusBar().value_or("").rfind("Finished ! (elapsed time: 0:00:0", 0), 0u);
 
@@ -70,7 +70,7 @@ TEST_F(SuperTest, EveryPairOnceWithItsLineAndMatrixCells) {
   EXPECT_EQ(ws.Style(2, 2).fill.colour, Colour::FromIndex(39));
   EXPECT_EQ(ws.Value(3, 3), CellValue(0.877));     // block 1, pair (2, 1)
   EXPECT_EQ(ws.Style(3, 3).font.colour, Colour::FromIndex(40));  // main sectors differ
-  EXPECT_EQ(ws.Value(7, 3), CellValue(4));          // block 2: the result code
+  EXPECT_EQ(ws.Value(7, 3), CellValue(0));          // block 2: the result code
   EXPECT_EQ(ws.Value(11, 3), CellValue(0.5));       // block 3: main-sector correlation
   EXPECT_EQ(ws.Value(15, 3), CellValue(" E "));     // block 4: reference main sector 3
   EXPECT_EQ(ws.Value(14, 4), CellValue(" S "));     // its mirror: target main sector 5
@@ -93,6 +93,50 @@ TEST_F(SuperTest, EveryPairOnceWithItsLineAndMatrixCells) {
   EXPECT_EQ(ini[6 + 9], "2");
   EXPECT_EQ(ini[6 + 10], "1");
   EXPECT_NE(EngineCall().find("slot 7 5"), std::string::npos);
+}
+
+TEST_F(SuperTest, FailedPairsAreWrittenAsFailedAndNothingOfAnEarlierRunStays) {
+  belvanne2().SetValue(2, 1, File("AB12_2009.bin"));
+  belvanne2().SetValue(3, 1, File("CD34.bin"));
+  // Matrices of an earlier run with more files.
+  belvanne2().SetValue(13, 5, 0.999);
+  belvanne2().SetValue(40, 9, 1234);
+  Script({"fill 999.999", "corr 2 0 0 0 0.8765", "corr 6 0 0 0 875", "corr 0 0 0 0 5.5", "slot 124 52000",
+          "result 4"});
+  ASSERT_TRUE(Super());
+  const std::vector<std::string> lines = Lines(TempFolder::ReadFile(work() / "SuperCorrel.txt"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "110,210,110,210,,,,,,1,1,,,,,,\"Later\",\"Later\",\"failed: result code 4\"");
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("875"), std::string::npos) << "no count of a failed pair: " << line;
+    EXPECT_EQ(line.find("52000"), std::string::npos) << line;
+  }
+  Worksheet& ws = belvanne2();
+  EXPECT_EQ(ws.Value(3, 3), CellValue("---"));  // block 1, pair (2, 1)
+  EXPECT_EQ(ws.Value(7, 3), CellValue(4));      // block 2: the result code
+  EXPECT_TRUE(ws.Value(23, 3).IsEmpty()) << "no count of a failed pair";
+  EXPECT_TRUE(ws.Value(27, 3).IsEmpty());
+  EXPECT_TRUE(ws.Value(13, 5).IsEmpty()) << "earlier matrices cleared";
+  EXPECT_TRUE(ws.Value(40, 9).IsEmpty());
+  EXPECT_FALSE(ws.Value(2, 1).IsEmpty()) << "the file list stays";
+}
+
+TEST_F(SuperTest, AFileNameWithADoubleQuoteStopsBeforeAnyPair) {
+  belvanne2().SetValue(2, 1, File("AB12.bin"));
+  belvanne2().SetValue(3, 1, File("CD34\"x.bin"));
+  ui_.ExpectMessage("Velantis: File Name Error",
+                    "The file name in cell A3 holds a double quote or a line break, which the settings file of the "
+                    "correlation cannot carry.");
+  EXPECT_FALSE(Super());
+  EXPECT_EQ(ActiveCell(), "Belvanne2!A3");
+  EXPECT_EQ(EngineCall(), "");
+}
+
+TEST(SuperElapsedTime, HoursGoOnPast24) {
+  using std::chrono::seconds;
+  EXPECT_EQ(SuperElapsedText(seconds(5)), "0:00:05");
+  EXPECT_EQ(SuperElapsedText(seconds(3600 + 62)), "1:01:02");
+  EXPECT_EQ(SuperElapsedText(seconds(26 * 3600 + 59 * 60 + 1)), "26:59:01");
 }
 
 TEST_F(SuperTest, MissingFilesAndMastsStopBeforeAnyPair) {

@@ -105,5 +105,29 @@ TEST(CorrelateCommand, AveragedRunCountsTheHourlyBlocks) {
   EXPECT_EQ(ws.Value(3, 7), CellValue(480));  // the concurrent hourly pairs
 }
 
+TEST(CorrelateCommand, ARerunWithFewerSectorsLeavesNothingOfTheLongerSelectorList) {
+  Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
+  WriteSeries(sandbox / "ref.txt", 1, 0);
+  WriteSeries(sandbox / "target.txt", 0.9, 10);
+  const std::filesystem::path book = sandbox / "book.xlsx";
+  for (int choice : {6, 2}) {  // 64 sectors, then 8
+    EditBelvanne(book, [&](Worksheet& ws) {
+      ws.SetValue(2, 1, (sandbox / "ref.txt").string());
+      ws.SetValue(4, 1, (sandbox / "target.txt").string());
+      ws.SetValue(100, 1, 1);
+      ws.SetValue(110, 1, choice);
+    });
+    const CommandResult r = sandbox.Velantis({"--yes", "correlate", "book.xlsx"});
+    ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  }
+  testing::ScriptedUi ui;
+  Application app(ui);
+  Worksheet& ws = app.OpenWorkbook(book.string()).GetWorksheet("Belvanne");
+  // 8 sectors: entries A127 to A136, the selection cell A137; the 64-sector list reached A193.
+  EXPECT_EQ(ws.Formula(137, 1), "=INDEX(A127:A136,A126)");
+  for (int row = 138; row <= 193; ++row) EXPECT_TRUE(ws.Value(row, 1).IsEmpty()) << "A" << row;
+}
+
 }  // namespace
 }  // namespace velantis::e2e

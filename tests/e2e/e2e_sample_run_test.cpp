@@ -80,6 +80,29 @@ TEST_F(SampleRun, EndsReadyWithThePathOfTheSavedWorkbook) {
   EXPECT_TRUE(fs::equivalent(saved, Book())) << out.back();
   // The whole run went through the workbook's steps, not only the engine.
   EXPECT_TRUE(HasLine(run_.err, "Finished !")) << run_.Describe();
+  // A complete run: no step failed, nothing to warn about.
+  EXPECT_EQ(run_.err.find("could not be completed"), std::string::npos) << run_.Describe();
+  EXPECT_EQ(run_.err.find("failed"), std::string::npos) << run_.Describe();
+  EXPECT_EQ(run_.err.find("Warning"), std::string::npos) << run_.Describe();
+}
+
+TEST_F(SampleRun, EveryResultSheetCarriesTheVersionFooter) {
+  ASSERT_NO_FATAL_FAILURE(MakeAndRun());
+  const SavedWorkbook book(Book());
+  // The sheets rebuilt late in the run (hourly charts, production) keep the footer too.
+  int stamped = 0;
+  for (const char* name : {"Results", "Upolar", "Weibull", "UhourG", "UhourT", "DIRhourG", "DIRhourT", "WTprodG",
+                           "WTprodT", "Tables", "3D", "TimeCharts", "12pie", "12diurnal"}) {
+    const Worksheet* ws = book.workbook().FindWorksheet(name);
+    if (ws == nullptr) continue;
+    EXPECT_EQ(ws->page_setup.left_footer.rfind("&\"Arial\" &8 &IVelantis v.", 0), 0u)
+        << name << ": " << ws->page_setup.left_footer;
+    ++stamped;
+  }
+  EXPECT_GE(stamped, 10);
+  for (const char* rebuilt : {"UhourG", "DIRhourG", "WTprodG"}) {
+    EXPECT_NE(book.workbook().FindWorksheet(rebuilt), nullptr) << rebuilt;
+  }
 }
 
 TEST_F(SampleRun, ResultsAgreeWithTheSampleDataFile) {

@@ -125,6 +125,8 @@ CommandResult RunProgram(const std::vector<std::string>& argv, const std::vector
 
 Sandbox::Sandbox() {
   for (const char* sub : {"files", "home", "config", "tmp", "work"}) fs::create_directories(root_.path() / sub);
+  // The program takes only a private working folder.
+  fs::permissions(work(), fs::perms::owner_all, fs::perm_options::replace);
 }
 
 std::vector<std::string> Sandbox::Environment() const {

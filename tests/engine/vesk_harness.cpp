@@ -79,7 +79,9 @@ std::string BuildIni(const MastSpec& spec, const std::vector<std::filesystem::pa
   }
   s += std::to_string(spec.heights.size()) + ",";
   for (float h : spec.heights) s += Num(h) + ",";
-  s += "\r\n0,\"\"\r\n0,\"\"\r\nTitle one\r\nTitle two\r\n";
+  s += "\r\n0,\"\"\r\n";
+  s += std::to_string(spec.exportFile.size()) + ",\"" + spec.exportFile + "\"\r\n";
+  s += "Title one\r\nTitle two\r\n";
   return s;
 }
 

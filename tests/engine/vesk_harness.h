@@ -25,6 +25,7 @@ struct MastSpec {
   std::vector<float> heights{10};
   std::string start = "20210101000000";
   std::string end = "20211231235000";
+  std::string exportFile;  // the second output file of vesk.ini; none when empty
 };
 
 // A working folder of its own, removed at the end.

@@ -138,12 +138,18 @@ TEST(GraphsaDiurnalShear, AllDataPictureOverEverySectorWithItsCount) {
   EXPECT_NE(u.form().Pesgo1.Legend(0), "Jan");
 }
 
-TEST(GraphsaDiurnalShear, ASettingThatIsNoRangeStopsBeforeAnyPicture) {
+TEST(GraphsaDiurnalShear, ASettingThatIsNoRangeFallsBackToTheDefaultWithAMessage) {
   for (const char* bad : {"07", "0710xy", "ab10best"}) {
     DiurnalRun t;
     t.Setting(bad);
-    EXPECT_THROW(PE_Diurnal_Shear_Exp(t.form()), std::runtime_error) << bad;
-    EXPECT_FALSE(t.Exists("ws2.png")) << bad;
+    t.ui.ExpectMessage("Velantis: Warning",
+                       std::string("The setting DWSconstants \"") + bad + "\" is not valid: ", MsgAnswer::Ok,
+                       testing::TextMatch::StartsWith);
+    EXPECT_NO_THROW(PE_Diurnal_Shear_Exp(t.form())) << bad;
+    EXPECT_TRUE(t.Exists("ws2.png")) << bad;
+    EXPECT_TRUE(t.Exists("ws3.png")) << bad;
+    // The default range 7 to 10 m/s is drawn.
+    EXPECT_NE(t.form().Pesgo1.subtitle.find("7m/s < U < 10m/s"), std::string::npos) << t.form().Pesgo1.subtitle;
   }
 }
 

@@ -140,6 +140,30 @@ TEST_F(DesktopWindowTest, MenuItemRunsItsProcedureAndACompletedCommandSavesTheWo
   EXPECT_EQ(saved.FindWorksheet("Input")->Cells(2, 40).Value().AsText(), "done");
 }
 
+TEST_F(DesktopWindowTest, ACommandWithFailedStepsIsSavedAndEndsWithTheirSummary) {
+  const std::string path = NewWorkbookFile();
+  RegisterProcedure("ClearResultSheets", [&](AddinContext& ctx) {
+    ctx.app.ActiveWorkbook()->FindWorksheet("Input")->Cells(2, 40).SetValue("kept");
+    ctx.failed_steps = {"BuildTablesSheet: Cannot open the file U_bin_stats.txt."};
+    return CommandOutcome::DoneWithFailedSteps;
+  });
+  MainWindow window(settings);
+  ASSERT_TRUE(window.OpenWorkbook(path));
+  QString told;
+  WhenModalOpens([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    told = box->text();
+    box->accept();
+  });
+  ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
+  EXPECT_EQ(told.toStdString(), FailedStepsSummary({"BuildTablesSheet: Cannot open the file U_bin_stats.txt."}));
+  EXPECT_NE(told.indexOf("BuildTablesSheet"), -1);
+  velantis::testing::ScriptedUi quiet;
+  Application reader(quiet);
+  EXPECT_EQ(reader.OpenWorkbook(path).FindWorksheet("Input")->Cells(2, 40).Value().AsText(), "kept");
+}
+
 TEST_F(DesktopWindowTest, LanguageItemSwitchesAndTheMenuShowsTheNewCaption) {
   MainWindow window(settings);
   QString told;

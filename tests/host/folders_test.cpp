@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
 
 #include "host/cell_address.h"
 #include "support/scripted_ui.h"
@@ -43,14 +46,77 @@ TEST(CellAddress, ColumnsAToZZ) {
   EXPECT_EQ(BuildRangeAddress(1, 54, 66, 56), "BB1:BD66");
 }
 
-TEST(Folders, WorkingFolderFromTheEnvironment) {
+mode_t ModeOf(const std::filesystem::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+TEST(Folders, EachCommandGetsItsOwnPrivateFolderRemovedAtItsEnd) {
+  testing::TempFolder root;
+  EnvVar work("VELANTIS_WORK_DIR", nullptr);
+  EnvVar runtime("XDG_RUNTIME_DIR", root.path().c_str());
+  // A shared folder of the old fixed name, planted by someone else, is never used.
+  std::filesystem::create_directories(root / "Velantis");
+  std::filesystem::path first;
+  std::filesystem::path second;
   {
-    EnvVar work("VELANTIS_WORK_DIR", nullptr);
-    EnvVar tmp("TMPDIR", "/var/tmp");
-    EXPECT_EQ(Folders::TempDir(), "/var/tmp/Velantis/");
+    CommandWorkingFolderScope command(false);
+    first = Folders::WorkingFolder();
+    EXPECT_EQ(first.parent_path(), root.path());
+    EXPECT_EQ(first.filename().string().rfind("velantis-", 0), 0u) << first;
+    EXPECT_EQ(ModeOf(first), 0700u);
+    EXPECT_EQ(Folders::TempDir(), first.string() + "/");
+    EXPECT_EQ(Folders::WorkingFolder(), first);  // the same folder for the whole command
+    std::ofstream(first / "vesk.ini") << "x";
+    {
+      CommandWorkingFolderScope other(false);
+      second = Folders::WorkingFolder();
+      EXPECT_NE(second, first);
+    }
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_EQ(Folders::WorkingFolder(), first);
   }
-  EnvVar work("VELANTIS_WORK_DIR", "/data/work");
-  EXPECT_EQ(Folders::TempDir(), "/data/work/");
+  EXPECT_FALSE(std::filesystem::exists(first)) << "removed at the end of the command";
+  EXPECT_TRUE(std::filesystem::is_directory(root / "Velantis"));
+  {
+    CommandWorkingFolderScope developer(true);
+    first = Folders::WorkingFolder();
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(first)) << "developer mode keeps the folder";
+}
+
+TEST(Folders, NamedWorkingFolderMustBePrivate) {
+  testing::TempFolder root;
+  const std::filesystem::path named = root / "work";
+  EnvVar work("VELANTIS_WORK_DIR", named.c_str());
+  {
+    CommandWorkingFolderScope command(false);
+    EXPECT_EQ(Folders::TempDir(), named.string() + "/");
+    EXPECT_EQ(ModeOf(named), 0700u) << "made private when missing";
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(named)) << "a named folder is never removed";
+
+  // Open to others, or a link: refused with a message naming the folder.
+  std::filesystem::permissions(named, std::filesystem::perms(0777), std::filesystem::perm_options::replace);
+  {
+    CommandWorkingFolderScope command(false);
+    std::string error;
+    EXPECT_FALSE(Folders::EnsureWorkingFolder(&error));
+    EXPECT_NE(error.find(named.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("0777"), std::string::npos) << error;
+    EXPECT_THROW(Folders::WorkingFolder(), std::runtime_error);
+  }
+  std::filesystem::create_directories(root / "elsewhere");
+  std::filesystem::permissions(root / "elsewhere", std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  const std::filesystem::path link = root / "link";
+  std::filesystem::create_directory_symlink(root / "elsewhere", link);
+  EnvVar linked("VELANTIS_WORK_DIR", link.c_str());
+  CommandWorkingFolderScope command(false);
+  std::string error;
+  EXPECT_FALSE(Folders::EnsureWorkingFolder(&error));
+  EXPECT_NE(error.find("is a link"), std::string::npos) << error;
 }
 
 TEST(Folders, SwitchesBetweenWorkingAndLibraryFolder) {
@@ -58,8 +124,7 @@ TEST(Folders, SwitchesBetweenWorkingAndLibraryFolder) {
   EnvVar work("VELANTIS_WORK_DIR", (root / "work").c_str());
   EnvVar lib("VELANTIS_LIBRARY_DIR", (root / "lib").c_str());
   const auto before = std::filesystem::current_path();
-  EXPECT_FALSE(Folders::ChangeToTempFolder());  // not made yet: nothing changes
-  EXPECT_EQ(std::filesystem::current_path(), before);
+  CommandWorkingFolderScope command(false);
   ASSERT_TRUE(Folders::EnsureWorkingFolder());
   std::filesystem::create_directories(root / "lib");
   EXPECT_TRUE(Folders::ChangeToAddinsFolder());

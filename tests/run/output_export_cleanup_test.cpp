@@ -5,6 +5,7 @@
 #include "host/settings_store.h"
 #include "run/run_output.h"
 #include "support/run_output_fixture.h"
+#include "support/temp_folder.h"
 
 namespace velantis {
 namespace {
@@ -82,11 +83,15 @@ TEST_F(HourlyExport, NoExportWithoutFileNameForHourlyDataOrWhenSwitchedOff) {
   }
 }
 
-TEST_F(HourlyExport, AnOutputNameWithAFolderExportsIntoTheWorkingFolder) {
+TEST_F(HourlyExport, AnOutputNameWithAFolderExportsBesideIt) {
+  // The working folder belongs to one command and goes at its end: the export stays beside the
+  // export file.
   settings.Write("ExportAlso1hAveData", std::int32_t{1});
-  f.state.ExportFile = "/elsewhere/out/mast.dat";
+  velantis::testing::TempFolder elsewhere;
+  f.state.ExportFile = (elsewhere / "mast.dat").string();
   ExportHourlyAverageFile(f.app, f.state, settings);
-  EXPECT_TRUE(f.Exists("mast.dat_1h.txt"));
+  EXPECT_TRUE(std::filesystem::exists(elsewhere / "mast.dat_1h.txt"));
+  EXPECT_FALSE(f.Exists("mast.dat_1h.txt"));
 }
 
 // ---- clean-up ----

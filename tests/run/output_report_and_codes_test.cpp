@@ -158,6 +158,14 @@ TEST(RunErrorMessage, AFilePositionOutsideTheListLeavesTheFilePartOut) {
   }
 }
 
+TEST(RunErrorMessage, AResultFileThatCannotBeWrittenIsNamedFromTheEngineLog) {
+  RunOutputFixture f;
+  f.state.DataFileNames = {"/data/a.txt"};
+  f.state.Settings[2] = 0;
+  f.WriteFile("Velantis.log", "Velantis data check\r\n\r\nA result file could not be written: /no/such/folder/export.txt\r\n");
+  EXPECT_EQ(RunErrorMessage(f.state, 19), "A file could NOT be opened !\r\n\r\nFile : /no/such/folder/export.txt");
+}
+
 TEST(ReportRunError, ShowsOneErrorBoxTitledVelantis) {
   RunOutputFixture f;
   f.ui.ExpectMessage("Velantis", "Column number exceeds limits");

@@ -88,6 +88,7 @@ TEST_F(ResultsSheet, TakesTheResultsFromSettings) {
 TEST_F(ResultsSheet, StampsTheVersionsInInputAndTheFootersOfTheSheetsThatExist) {
   TakeRunResults(f.app, f.state);
   WriteVersionStamps(f.app, f.state);
+  StampRunFooters(f.app, f.state);
   Workbook& wb = *f.state.WorkbookRef;
   EXPECT_EQ(wb.GetWorksheet("Input").Value(2, 20).Text(),
             "Velantis.COM+ version:4.37    Velantis.DLL version:2.10");

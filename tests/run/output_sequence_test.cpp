@@ -312,16 +312,46 @@ TEST_F(OutputSteps, SequenceRunsTheStepsInOrderSaysWhatItSkipsAndHandsTheHostBac
   EXPECT_EQ(Sheet("Results").active_cell, (CellRef{1, 1}));
 }
 
-TEST_F(OutputSteps, AFailingBuilderIsReportedAndTheRunGoesOn) {
+TEST_F(OutputSteps, AFailingBuilderIsRecordedAsAFailedStepAndTheRunGoesOn) {
   RecordedSteps recorded;
   recorded.steps.sheet_builders[0].call = [](Application&, RunState&) {
     throw std::runtime_error("Cannot open the file U_bin_stats.txt.");
   };
-  f.ui.ExpectMessage("Velantis: Warning", "BuildTablesSheet could not be completed: Cannot open the file U_bin_stats.txt.",
-                     MsgAnswer::Ok, testing::TextMatch::StartsWith);
+  recorded.steps.late_builders[1].call = [](Application&, RunState&) { throw std::runtime_error("no yearly file"); };
   RunOutputSequence(f.app, f.state, recorded.steps);
   EXPECT_EQ(recorded.calls.at(1), "BuildTurbulenceSheet");
   EXPECT_THAT(f.ReadFile("VelantisRun.log"), HasSubstr("BuildTablesSheet could not be completed"));
+  EXPECT_EQ(f.state.FailedSteps,
+            (std::vector<std::string>{"BuildTablesSheet: Cannot open the file U_bin_stats.txt.",
+                                      recorded.steps.late_builders[1].name + ": no yearly file"}));
+  // Not shown as a complete run.
+  EXPECT_FALSE(f.ui.StatusShown("Ready !"));
+  EXPECT_FALSE(f.ui.StatusShown("Finished !"));
+  EXPECT_EQ(f.ui.statuses().back(), "Completed with 2 failed step(s)");
+}
+
+TEST_F(OutputSteps, AControlSignalInAnotherRoleLeavesNoSheetOfAnEarlierRun) {
+  RecordedSteps recorded;
+  // An earlier run charted control signals A and B on their own sheets; now A is the direction
+  // SDV and B the minimum speed.
+  f.state.WorkbookRef->AddWorksheet("CtrlAhourG").SetValue(1, 3, "Mean Control A per hour and per day");
+  f.state.WorkbookRef->AddWorksheet("CtrlBhourG").SetValue(1, 3, "Mean Control B per hour and per day");
+  f.state.ControlAIsDirSdv = true;
+  f.state.ControlBIsUmin = true;
+  RunOutputSequence(f.app, f.state, recorded.steps);
+  EXPECT_EQ(f.state.WorkbookRef->FindWorksheet("CtrlAhourG"), nullptr);
+  EXPECT_EQ(f.state.WorkbookRef->FindWorksheet("CtrlBhourG"), nullptr);
+  for (const std::string& call : recorded.calls) {
+    EXPECT_EQ(call.find("CtrlAhourG"), std::string::npos) << call;
+    EXPECT_EQ(call.find("CtrlBhourG"), std::string::npos) << call;
+  }
+}
+
+TEST_F(OutputSteps, ACompleteRunEndsReadyWithNoFailedStep) {
+  RecordedSteps recorded;
+  RunOutputSequence(f.app, f.state, recorded.steps);
+  EXPECT_TRUE(f.state.FailedSteps.empty());
+  EXPECT_TRUE(f.ui.StatusShown("Finished !"));
   EXPECT_EQ(f.ui.statuses().back(), "Ready !");
 }
 

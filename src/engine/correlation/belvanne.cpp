@@ -19,6 +19,7 @@
 #include "correlation/corr_writers.h"
 #include "packed_time.h"
 #include "velantis2.h"
+#include "velantis2_files.h"
 #include "working_folder.h"
 #include "writers/text_output.h"
 
@@ -239,9 +240,7 @@ int32_t Correlate(const Arguments& a, std::string& log) {
     if (adjusted.empty()) {
       log += "The TAB file " + tab.source.string() + " has no speed factor on its third line; not adjusted.\n";
     } else {
-      std::ofstream out(folder / (tab.source.stem().string() + "_adjusted.tab"), std::ios::binary | std::ios::trunc);
-      out << adjusted;
-      if (!out) log += "The adjusted TAB file could not be written.\n";
+      if (!velantis::files::WriteFileNoFollow(folder / (tab.source.stem().string() + "_adjusted.tab"), adjusted)) log += "The adjusted TAB file could not be written.\n";
     }
   }
 
@@ -294,8 +293,7 @@ extern "C" VELANTIS2_API void belvanne(float* CorrResults, float* CorrResultsByS
   if (log.empty() && code == kCorrOk) {
     std::filesystem::remove(errors, ignored);
   } else {
-    std::ofstream out(errors, std::ios::binary | std::ios::trunc);
-    out << log << "Result code " << code << "\r\n";
+    velantis::files::WriteFileNoFollow(errors, log + "Result code " + std::to_string(code) + "\r\n");
   }
   *LibraryResult = code;
 }

@@ -1,5 +1,8 @@
 #include "graphs/plot/graph_render_support.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -9,6 +12,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "velantis2_files.h"
 
 namespace velantis::graph_render {
 
@@ -52,7 +57,22 @@ void Canvas::SavePng(const std::filesystem::path& file) {
   cairo_surface_flush(surface_);
   std::filesystem::path tmp = file;
   tmp += ".part";
-  const cairo_status_t st = cairo_surface_write_to_png(surface_, tmp.string().c_str());
+  // The temporary is made new and never followed through a link.
+  ::unlink(tmp.c_str());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  cairo_status_t st = CAIRO_STATUS_WRITE_ERROR;
+  if (fd >= 0) {
+    st = cairo_surface_write_to_png_stream(
+        surface_,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+          const int out = *static_cast<int*>(closure);
+          return velantis::files::WriteAll(out, std::string_view(reinterpret_cast<const char*>(data), length))
+                     ? CAIRO_STATUS_SUCCESS
+                     : CAIRO_STATUS_WRITE_ERROR;
+        },
+        &fd);
+    if (::close(fd) != 0 && st == CAIRO_STATUS_SUCCESS) st = CAIRO_STATUS_WRITE_ERROR;
+  }
   std::error_code ec;
   if (st != CAIRO_STATUS_SUCCESS) {
     std::filesystem::remove(tmp, ec);
