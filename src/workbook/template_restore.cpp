@@ -50,6 +50,11 @@ void RestoreWorksheet(const Worksheet& tpl, Worksheet& ws, RestoreReport& report
     if (shape->kind != ShapeKind::DropDown || ws.FindShape(shape->name)) continue;
     Shape& s = ws.AddDropDown(shape->name, shape->left, shape->top, shape->width, shape->height);
     s = *shape;
+    // The control stays over its cell (as a spreadsheet program moves controls with their cells)
+    // where the sheet's rows and columns differ from the template's.
+    const CellRef at = DropDownShownCell(tpl, *shape);
+    s.left = ws.ColumnLeft(at.col) + (shape->left - tpl.ColumnLeft(at.col));
+    s.top = ws.RowTop(at.row) + (shape->top - tpl.RowTop(at.row));
     // The chosen entry lives on in the cell that showed it (under the control, or the linked
     // cell).
     TakeShownChoice(ws.workbook(), ws, s);

@@ -295,9 +295,14 @@ TEST_F(CorrelationTest, ResultsSurviveSavingAndLoading) {
   const Shape* shown = sheet.FindShape("DrDnBtSelDirs");
   ASSERT_NE(shown, nullptr);
   const std::string under = CellAddress(DropDownShownCell(sheet, *shown));
+  // The entries as a list of texts, or (when too long for one) as the range holding them.
+  std::string entries;
+  for (int r = 127; r <= 144; ++r)
+    if (!sheet.Value(r, 1).AsText().empty()) entries += (entries.empty() ? "" : ",") + sheet.Value(r, 1).AsText();
   bool listed = false;
   for (const auto& v : saved.Validations("Belvanne"))
-    listed = listed || (v.sqref == under && v.type == "list" && v.formula1.rfind("Belvanne!$A$127:$A$", 0) == 0);
+    listed = listed || (v.sqref == under && v.type == "list" &&
+                        (v.formula1 == "\"" + entries + "\"" || v.formula1.rfind("Belvanne!$A$127:$A$", 0) == 0));
   EXPECT_TRUE(listed) << "no list validation at " << under;
 
   ScriptedUi ui;

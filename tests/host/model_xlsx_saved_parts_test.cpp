@@ -558,3 +558,38 @@ INSTANTIATE_TEST_SUITE_P(Charts, ChartPartRoundTrip,
 
 }  // namespace
 }  // namespace velantis
+
+namespace velantis {
+namespace {
+
+// Settings a chart's part has no place for (pie settings on columns, a line series in a 3-D
+// chart) stay with the workbook through its private part.
+TEST(XlsxSavedParts, WhatAChartPartCannotHoldSurvivesSaveAndLoad) {
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Data");
+  for (int r = 1; r <= 4; ++r) ws.SetValue(r, 1, r);
+  ChartObject& columns = ws.AddChart(0, 0, 200, 150, "Columns");
+  Series& s = columns.chart.AddSeries("S", "=Data!$A$1:$A$4");
+  columns.chart.first_slice_angle = 315;
+  s.points[2] = PointFormat{Colour::FromIndex(31), 40};
+  ChartObject& three_d = ws.AddChart(0, 200, 200, 150, "ThreeD");
+  three_d.chart.type = ChartType::Column3D;
+  three_d.chart.AddSeries("A", "=Data!$A$1:$A$4");
+  Series& line = three_d.chart.AddSeries("B", "=Data!$A$1:$A$4");
+  line.chart_type = ChartType::Line;
+  EXPECT_FALSE(ChartPartHoldsAll(columns.chart));
+  EXPECT_FALSE(ChartPartHoldsAll(three_d.chart));
+  fs::path file = Save(wb, dir, "kept.xlsx");
+  auto loaded = LoadWorkbookXlsx(file.string());
+  const Worksheet& back = loaded->GetWorksheet("Data");
+  ASSERT_NE(back.FindChart("Columns"), nullptr);
+  EXPECT_EQ(back.FindChart("Columns")->chart.first_slice_angle, 315);
+  EXPECT_EQ(back.FindChart("Columns")->chart.series.at(0).points.at(2).explosion, 40);
+  EXPECT_NEAR(back.FindChart("ThreeD")->top, 200, 0.01);  // placed where the drawing puts it
+  EXPECT_EQ(back.FindChart("ThreeD")->chart.series.at(1).chart_type, ChartType::Line);
+  EXPECT_EQ(back.ChartCount(), 2);
+}
+
+}  // namespace
+}  // namespace velantis

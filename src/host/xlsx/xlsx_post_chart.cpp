@@ -541,7 +541,13 @@ void AxisPair(Node area, const Chart& c, AxisGroup group, bool all_scatter, bool
 }  // namespace
 
 bool ChartPartHoldsAll(const Chart& c) {
+  // Pie and 3-D settings on a chart of another type have no place in its part.
+  if (!IsPieType(c.type) && c.first_slice_angle != 0) return false;
+  if (!Is3DType(c.type) && (c.elevation != 15 || c.rotation != 20)) return false;
   for (const Series& s : c.series) {
+    if (!IsPieType(c.type) && s.explosion != 0) return false;
+    for (const auto& [number, format] : s.points)
+      if (!IsPieType(c.type) && format.explosion != 0) return false;
     if (s.values.IsEmpty()) return false;
     if ((Is3DType(c.type) || IsPieType(c.type)) &&
         ((s.chart_type && *s.chart_type != c.type) || s.axis_group != AxisGroup::Primary))
