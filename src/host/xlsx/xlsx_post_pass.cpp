@@ -11,6 +11,7 @@
 
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
 
 namespace velantis {
@@ -253,6 +254,17 @@ void PostProcessParts(zip_t* z, const Workbook& model, std::deque<std::string>& 
   if (sheet_parts.size() != model_sheets.size()) throw HostError("the written sheets do not match the workbook");
 
   for (std::size_t i = 0; i < model_sheets.size(); ++i) {
+    if (model_sheets[i]->kind() == SheetKind::Worksheet) {
+      const auto& ws = *static_cast<const Worksheet*>(model_sheets[i]);
+      std::vector<DropDownList> ranged;
+      for (const auto& shape : ws.Shapes())
+        if (auto list = DropDownListOf(model, ws, *shape); list && !list->range.empty()) ranged.push_back(*list);
+      if (!ranged.empty()) {
+        std::string xml = ReadZipEntry(z, sheet_parts[i].c_str());
+        if (xml.empty()) throw HostError("could not read the written part " + sheet_parts[i]);
+        parts.Put(sheet_parts[i], AddRangeListValidations(std::move(xml), ranged));
+      }
+    }
     std::string drawing = parts.DrawingOf(sheet_parts[i]);
     if (drawing.empty()) continue;
     pugi::xml_node root = parts.Load(drawing).document_element();

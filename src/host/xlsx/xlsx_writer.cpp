@@ -15,11 +15,11 @@
 #include <memory>
 #include <vector>
 
-#include "host/model/drop_down_choice.h"
 #include "host/model/host_error.h"
 #include "host/model/palette.h"
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_post_pass.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
@@ -264,43 +264,22 @@ class Writer {
   // entry's text; the linked cell keeps the position the workbook's code reads, and the reader
   // turns the shown text back into it (drop_down_choice).
   void WriteDropDown(const Worksheet& ws, lxw_worksheet* sh, const Shape& s) {
-    auto at = DropDownChoiceCell(ws, s);
-    if (!at) return;
-    std::vector<std::string> entries = DropDownEntries(model_, ws, s);
-    if (entries.empty()) return;
-    lxw_data_validation dv{};
-    dv.validate = LXW_VALIDATION_TYPE_LIST;
-    dv.ignore_blank = LXW_VALIDATION_ON;
-    std::size_t total = 0;
-    for (const auto& entry : entries) total += entry.size() + 1;
-    std::vector<char*> list;
-    bool unlistable = false;
-    for (const auto& entry : entries) unlistable = unlistable || entry.empty() || entry.find(',') != std::string::npos;
-    if (total <= 255 && !unlistable) {
-      for (const auto& entry : entries) list.push_back(keeper_.Keep(entry));
-      list.push_back(nullptr);
-      dv.value_list = list.data();
-    } else {
-      // A long list (or one with gaps or commas) is offered from its cells.
-      auto source = ParseSheetReference(s.drop_down.list_fill_range);
-      if (!source) return;
-      int rows = int(entries.size());
-      RangeRef range = source->range;
-      if (range.first.col == range.last.col) range.last.row = std::min(range.last.row, range.first.row + rows - 1);
-      dv.validate = LXW_VALIDATION_TYPE_LIST_FORMULA;
-      dv.value_formula = keeper_.Keep("=" + SheetReferenceText(source->sheet.empty() ? ws.name() : source->sheet, range));
-    }
-    const lxw_row_t row = lxw_row_t(at->row - 1);
-    const lxw_col_t col = lxw_col_t(at->col - 1);
-    worksheet_data_validation_cell(sh, row, col, &dv);
-    // The linked cell and the control agree in the host: a position set in the cell is the choice.
-    int chosen = s.drop_down.value;
-    if (auto linked = ParseSheetReference(s.drop_down.linked_cell);
-        linked && (linked->sheet.empty() || SheetNamesEqual(linked->sheet, ws.name())))
-      if (auto n = ws.Value(linked->range.first.row, linked->range.first.col).AsNumber()) chosen = int(*n);
-    if (chosen >= 1 && std::size_t(chosen) <= entries.size() && !entries[std::size_t(chosen - 1)].empty())
-      worksheet_write_string(sh, row, col, entries[std::size_t(chosen - 1)].c_str(),
-                             FormatFor(ws, ws.StyleIndex(at->row, at->col)));
+    auto list = DropDownListOf(model_, ws, s);
+    if (!list) return;
+    const lxw_row_t row = lxw_row_t(list->at.row - 1);
+    const lxw_col_t col = lxw_col_t(list->at.col - 1);
+    if (!list->items.empty()) {
+      lxw_data_validation dv{};
+      dv.validate = LXW_VALIDATION_TYPE_LIST;
+      dv.ignore_blank = LXW_VALIDATION_ON;
+      std::vector<char*> items;
+      for (const auto& item : list->items) items.push_back(keeper_.Keep(item));
+      items.push_back(nullptr);
+      dv.value_list = items.data();
+      worksheet_data_validation_cell(sh, row, col, &dv);
+    }  // a list from a range is added after the library (xlsx_post_pass)
+    if (!list->shown.empty())
+      worksheet_write_string(sh, row, col, list->shown.c_str(), FormatFor(ws, ws.StyleIndex(list->at.row, list->at.col)));
   }
 
   void WriteCell(const Worksheet& ws, lxw_worksheet* sh, int r, int c, const Cell& cell) {
