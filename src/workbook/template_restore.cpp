@@ -1,6 +1,7 @@
 #include "workbook/template_restore.h"
 
 #include "host/model/application.h"
+#include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
 #include "workbook/template.h"
 
@@ -9,48 +10,6 @@ namespace velantis {
 namespace {
 
 void CopyChart(const Chart& from, Chart& to) { to = from; }
-
-// The entries a drop-down offers: its own items, or the cells of its list range.
-std::vector<std::string> DropDownEntries(const Workbook& wb, const Worksheet& ws,
-                                         const DropDownControl& d) {
-  if (d.list_fill_range.empty()) return d.items;
-  std::vector<std::string> entries;
-  auto ref = ParseSheetReference(d.list_fill_range);
-  if (!ref) return entries;
-  const Worksheet* source = &ws;
-  if (!ref->sheet.empty()) {
-    const Sheet* s = wb.FindSheet(ref->sheet);
-    source = s && s->kind() == SheetKind::Worksheet ? static_cast<const Worksheet*>(s) : nullptr;
-  }
-  if (!source || ref->range.CellCount() > 10000) return entries;
-  for (int r = ref->range.first.row; r <= ref->range.last.row; ++r)
-    for (int c = ref->range.first.col; c <= ref->range.last.col; ++c)
-      entries.push_back(source->Value(r, c).AsText());
-  return entries;
-}
-
-// Another program shows a drop-down as a list of choices in its linked cell, so the user's choice
-// comes back as the entry's text where the workbook keeps the entry's 1-based position. Turn such
-// a text back into the position.
-void TakeLinkedChoice(const Workbook& wb, Worksheet& ws, Shape& s) {
-  auto linked = ParseSheetReference(s.drop_down.linked_cell);
-  if (!linked || !linked->sheet.empty()) return;
-  const int row = linked->range.first.row, col = linked->range.first.col;
-  const CellValue v = ws.Value(row, col);
-  if (auto n = v.AsNumber()) {
-    s.drop_down.value = int(*n);
-    return;
-  }
-  if (!v.IsText()) return;
-  const auto entries = DropDownEntries(wb, ws, s.drop_down);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i].empty() && entries[i] == v.AsText()) {
-      s.drop_down.value = int(i + 1);
-      ws.SetValue(row, col, CellValue(double(i + 1)));
-      return;
-    }
-  }
-}
 
 void RestoreWorksheet(const Worksheet& tpl, Worksheet& ws, RestoreReport& report) {
   const bool user_sheet = IsUserInputSheet(ws.name());
@@ -91,8 +50,14 @@ void RestoreWorksheet(const Worksheet& tpl, Worksheet& ws, RestoreReport& report
     if (shape->kind != ShapeKind::DropDown || ws.FindShape(shape->name)) continue;
     Shape& s = ws.AddDropDown(shape->name, shape->left, shape->top, shape->width, shape->height);
     s = *shape;
-    // The chosen entry lives on in the linked cell.
-    TakeLinkedChoice(ws.workbook(), ws, s);
+    // The control stays over its cell (as a spreadsheet program moves controls with their cells)
+    // where the sheet's rows and columns differ from the template's.
+    const CellRef at = DropDownShownCell(tpl, *shape);
+    s.left = ws.ColumnLeft(at.col) + (shape->left - tpl.ColumnLeft(at.col));
+    s.top = ws.RowTop(at.row) + (shape->top - tpl.RowTop(at.row));
+    // The chosen entry lives on in the cell that showed it (under the control, or the linked
+    // cell).
+    TakeShownChoice(ws.workbook(), ws, s);
     report.restored.push_back("drop-down " + ws.name() + "!" + shape->name);
   }
 }

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include "addin/direction_sectors.h"
 #include "correlation/corr_fixture.h"
 #include "correlation/corr_sheet_writers.h"
+#include "host/model/drop_down_choice.h"
 #include "host/model/palette.h"
 #include "host/model/workbook.h"
+#include "support/xlsx_parts.h"
 
 namespace velantis::testing {
 namespace {
@@ -293,6 +297,32 @@ TEST_F(CorrelationTest, ResultsSurviveSavingAndLoading) {
   ASSERT_TRUE(Calculate());
   const std::string file = (folder_ / "saved.xlsx").string();
   wb_->SaveAs(file);
+
+  // What the file itself shows: the regression chart's line through the origin under the title
+  // cell's text, and the direction selector as a list under the control.
+  const Worksheet& sheet = wb_->GetWorksheet("Belvanne");
+  const SavedXlsx saved(file);
+  const std::string xml = saved.ChartXml("Belvanne", sheet.Charts().at(1)->name);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(xml.c_str())) << "no chart part for the second chart";
+  EXPECT_EQ(std::string(doc.select_node("//c:trendline/c:intercept/@val").attribute().value()), "0");
+  EXPECT_EQ(std::string(doc.select_node("/c:chartSpace/c:chart/c:title/c:tx/c:strRef/c:f").node().text().get()),
+            "Belvanne!$A$145");
+  EXPECT_EQ(std::string(doc.select_node("/c:chartSpace/c:chart/c:title//c:strCache/c:pt/c:v").node().text().get()),
+            sheet.Value(145, 1).AsText());
+  const Shape* shown = sheet.FindShape("DrDnBtSelDirs");
+  ASSERT_NE(shown, nullptr);
+  const std::string under = CellAddress(DropDownShownCell(sheet, *shown));
+  // The entries as a list of texts, or (when too long for one) as the range holding them.
+  std::string entries;
+  for (int r = 127; r <= 144; ++r)
+    if (!sheet.Value(r, 1).AsText().empty()) entries += (entries.empty() ? "" : ",") + sheet.Value(r, 1).AsText();
+  bool listed = false;
+  for (const auto& v : saved.Validations("Belvanne"))
+    listed = listed || (v.sqref == under && v.type == "list" &&
+                        (v.formula1 == "\"" + entries + "\"" || v.formula1.rfind("Belvanne!$A$127:$A$", 0) == 0));
+  EXPECT_TRUE(listed) << "no list validation at " << under;
+
   ScriptedUi ui;
   Application app(ui);
   Workbook& loaded = app.OpenWorkbook(file);

@@ -220,7 +220,7 @@ TEST(XlsxPostPass, CombinationChartWithSecondaryAxesAndRichTitleIsWrittenWhole) 
   EXPECT_EQ(back.title.runs, ws.FindChart("Combined")->chart.title.runs);
 }
 
-TEST(XlsxPostPass, ThreeDChartsGetTheirOwnPlotAndSimpleChartsKeepTheLibrarysPart) {
+TEST(XlsxPostPass, ThreeDChartsGetTheirOwnPlotAndSimpleChartsAPlainOne) {
   testing::TempFolder dir;
   Workbook wb;
   Worksheet& ws = wb.AddWorksheet("Data");
@@ -246,11 +246,8 @@ TEST(XlsxPostPass, ThreeDChartsGetTheirOwnPlotAndSimpleChartsKeepTheLibrarysPart
   ASSERT_NE(simple, nullptr);
   EXPECT_FALSE(simple->view3d);
 
-  std::string plain_xml;
-  for (const auto& [part, xml] : Parts(file, "xl/charts/chart"))
-    if (xml.find("bar3DChart") == std::string::npos) plain_xml = xml;
-  EXPECT_FALSE(NeedsOwnChartPart(plain.chart));
-  EXPECT_EQ(plain_xml.find("8101000"), std::string::npos) << "the library's own part was replaced";
+  EXPECT_EQ(simple->plots.at("barChart"), 1);
+  EXPECT_EQ(simple->title_runs, (std::vector<std::pair<std::string, bool>>{{"Plain title", true}}));
 }
 
 TEST(XlsxPostPass, LibreOfficeReadsTheCombinationChart) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <pugixml.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/model/host_error.h"
 #include "host/vb_date.h"
 #include "sheets/time_pattern_sheets.h"
 #include "support/time_pattern_fixture.h"
+#include "support/xlsx_parts.h"
 
 namespace velantis {
 namespace {
@@ -83,12 +87,35 @@ TEST_F(ResultFileBuildersTest, MonthlyPiesMarkTheBestSectorsOfEachMonth) {
   EXPECT_TRUE(pies.FindChart("Pie2")->chart.series[0].points.empty());
   EXPECT_FALSE(Exists("vesk.12s"));
 
-  // The marked slices and the dial's angle survive saving and loading the workbook.
+  // The saved file shows the marked slices pulled out in their colours on a one-colour dial,
+  // turned by the angle, under the month's name.
   f.wb().SaveAs((f.folder / "pies.xlsx").string());
+  const std::string xml = testing::SavedXlsx(f.folder / "pies.xlsx").ChartXml("12pie", "Pie1");
+  ASSERT_FALSE(xml.empty());
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(xml.c_str()));
+  const pugi::xml_node pie = doc.select_node("//c:plotArea/c:pieChart").node();
+  EXPECT_EQ(std::string(pie.select_node("c:varyColors/@val").attribute().value()), "0");
+  EXPECT_EQ(std::string(pie.select_node("c:firstSliceAng/@val").attribute().value()), "315");
+  std::vector<std::pair<std::string, std::string>> points;
+  for (const auto& n : pie.select_nodes("c:ser/c:dPt"))
+    points.emplace_back(n.node().select_node("c:idx/@val").attribute().value(),
+                        n.node().select_node("c:explosion/@val").attribute().value());
+  EXPECT_EQ(points, (std::vector<std::pair<std::string, std::string>>{{"0", "40"}, {"2", "40"}}));
+  EXPECT_EQ(std::string(doc.select_node("//c:title//c:strCache/c:pt/c:v").node().text().get()), "January");
+
   Workbook& loaded = f.app.OpenWorkbook((f.folder / "pies.xlsx").string());
   const Chart& back = loaded.GetWorksheet("12pie").FindChart("Pie1")->chart;
   EXPECT_EQ(back.first_slice_angle, 315);
-  EXPECT_EQ(back.series[0].points, s.points);
+  // Colours come back as the colours they are (the default palette repeats some of them).
+  ASSERT_EQ(back.series[0].points.size(), s.points.size());
+  for (const auto& [number, format] : s.points) {
+    ASSERT_TRUE(back.series[0].points.count(number)) << number;
+    const PointFormat& p = back.series[0].points.at(number);
+    EXPECT_EQ(p.explosion, format.explosion);
+    ASSERT_TRUE(p.fill && format.fill);
+    EXPECT_EQ(p.fill->Resolve(), format.fill->Resolve());
+  }
 }
 
 TEST_F(ResultFileBuildersTest, MonthlyPiesStopOnAShortFile) {

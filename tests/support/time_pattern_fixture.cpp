@@ -33,7 +33,9 @@ TimePatternFixture::TimePatternFixture() {
   }
   Worksheet& pies = workbook->GetWorksheet("12pie");
   for (int m = 1; m <= 12; ++m) {
-    pies.AddChart(0, 200.0 * m, 200, 200, "Pie" + std::to_string(m)).chart.AddSeries();
+    Chart& pie = pies.AddChart(0, 200.0 * m, 200, 200, "Pie" + std::to_string(m)).chart;
+    pie.type = ChartType::Pie;  // as the product workbook has them
+    pie.AddSeries();
   }
   workbook->GetWorksheet("Results").Activate();
   SetLanguage(false);

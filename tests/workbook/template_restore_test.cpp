@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "host/model/application.h"
+#include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_writer.h"
 #include "support/scripted_ui.h"
@@ -122,6 +123,24 @@ TEST(TemplateRestore, DropDownChoiceTypedAsTextBecomesItsPosition) {
   EXPECT_EQ(input.FindShape("Drop Down 8")->drop_down.value, 3);
   EXPECT_EQ(input.Value(20, 49), CellValue(2.0));
   EXPECT_EQ(input.FindShape("Drop Down 3")->drop_down.value, 2);
+}
+
+// Another program kept the chosen text under the control but dropped the control; the sheet's
+// first row was made taller after the template was written. The control comes back over its cell,
+// and the text there becomes its position.
+TEST(TemplateRestore, DropDownComesBackOverItsCellAndTakesTheTextShownThere) {
+  auto wb = NewProductWorkbook();
+  Worksheet& belvanne = wb->GetWorksheet("Belvanne");
+  belvanne.DeleteShape("Drop Down 2");
+  belvanne.SetRowHeight(1, 51);
+  belvanne.SetValue(12, 1, "3 hours");  // A12: the fourth entry of the averaging choice
+  RestoreFromTemplate(*wb);
+  const Shape* averaging = belvanne.FindShape("Drop Down 2");
+  ASSERT_NE(averaging, nullptr);
+  EXPECT_EQ(DropDownShownCell(belvanne, *averaging), (CellRef{12, 1}));
+  EXPECT_EQ(averaging->drop_down.value, 4);
+  EXPECT_EQ(belvanne.Value(100, 1), CellValue(4.0));
+  EXPECT_TRUE(belvanne.Value(12, 1).IsEmpty());
 }
 
 TEST(TemplateRestore, LibreOfficeOpensTheNewWorkbookAndItsConversionLoads) {

@@ -67,6 +67,7 @@ std::optional<CellRef> ParseCellAddress(std::string_view text);
 struct SheetRangeRef {
   std::string sheet;  // empty when the text named no sheet
   RangeRef range;
+  friend bool operator==(const SheetRangeRef&, const SheetRangeRef&) = default;
 };
 std::optional<SheetRangeRef> ParseSheetReference(std::string_view text);
 // "'My sheet'!$A$1:$A$10" (quotes only when the name needs them), absolute addresses.

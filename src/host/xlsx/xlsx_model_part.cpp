@@ -4,6 +4,7 @@
 
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_post_pass.h"
 
 namespace velantis {
 
@@ -12,29 +13,6 @@ using json = nlohmann::json;
 namespace {
 
 // ---- small helpers ---------------------------------------------------------------------------
-
-std::string Base64Encode(const std::string& in) {
-  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((in.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
-    unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
-    out += k[v >> 18];
-    out += k[(v >> 12) & 63];
-    out += k[(v >> 6) & 63];
-    out += k[v & 63];
-  }
-  if (i < in.size()) {
-    unsigned v = (unsigned char)in[i] << 16;
-    if (i + 1 < in.size()) v |= (unsigned char)in[i + 1] << 8;
-    out += k[v >> 18];
-    out += k[(v >> 12) & 63];
-    out += i + 1 < in.size() ? k[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
 
 std::string Base64Decode(const std::string& in) {
   auto val = [](char c) -> int {
@@ -323,8 +301,8 @@ json ShapeJson(const Shape& s) {
   json j = {{"kind", int(s.kind)}, {"name", s.name}, {"left", s.left}, {"top", s.top},
             {"width", s.width}, {"height", s.height}, {"visible", s.visible}};
   if (s.kind == ShapeKind::Picture) {
+    // The picture itself, its place and size are the drawing's (the reader takes them from it).
     j["file_name"] = s.file_name;
-    j["png"] = Base64Encode(s.image_data);
   } else {
     const auto& d = s.drop_down;
     j["drop_down"] = {{"list", d.list_fill_range}, {"items", d.items}, {"linked", d.linked_cell},
@@ -339,13 +317,18 @@ std::string ModelPartJson(const Workbook& wb) {
   json sheets = json::array();
   for (const Sheet* sheet : wb.Sheets()) {
     json js = {{"name", sheet->name()}, {"visibility", int(sheet->visibility)}};
+    // Charts the writer puts in the file whole are read from their own parts; only the others
+    // (with no series taken from a sheet, or more than their part holds) are kept here.
+    auto kept = [](const Chart& c) { return !ChartWritten(c) || !ChartPartHoldsAll(c); };
     if (sheet->kind() == SheetKind::Chart) {
-      js["chart"] = ChartToJson(static_cast<const ChartSheet*>(sheet)->chart);
+      const Chart& chart = static_cast<const ChartSheet*>(sheet)->chart;
+      if (kept(chart)) js["chart"] = ChartToJson(chart);
     } else {
       const auto& ws = *static_cast<const Worksheet*>(sheet);
       json charts = json::array();
       for (const auto& c : ws.Charts())
-        charts.push_back({{"name", c->name}, {"left", c->left}, {"top", c->top}, {"width", c->width},
+        if (kept(c->chart))
+          charts.push_back({{"name", c->name}, {"left", c->left}, {"top", c->top}, {"width", c->width},
                           {"height", c->height}, {"chart", ChartToJson(c->chart)}});
       json shapes = json::array();
       for (const auto& s : ws.Shapes()) shapes.push_back(ShapeJson(*s));
@@ -377,11 +360,21 @@ void ApplyModelPart(Workbook& wb, const std::string& text) {
       auto vis = static_cast<SheetVisibility>(js.value("visibility", 0));
       if (vis == SheetVisibility::VeryHidden && !sheet->IsVisible()) sheet->visibility = vis;
       if (sheet->kind() == SheetKind::Chart) {
-        if (js.contains("chart")) ChartFromJson(js["chart"], static_cast<ChartSheet*>(sheet)->chart);
+        if (js.contains("chart")) {
+          Chart& chart = static_cast<ChartSheet*>(sheet)->chart;
+          chart = Chart{};
+          ChartFromJson(js["chart"], chart);
+        }
         continue;
       }
       auto& ws = *static_cast<Worksheet*>(sheet);
       for (const auto& jc : js.value("charts", json::array())) {
+        // A chart read from the file's parts takes the fuller model kept here, at its place.
+        if (ChartObject* read = ws.FindChart(jc.value("name", ""))) {
+          read->chart = Chart{};
+          ChartFromJson(jc.at("chart"), read->chart);
+          continue;
+        }
         ChartObject& o = ws.AddChart(jc.value("left", 0.0), jc.value("top", 0.0), jc.value("width", 360.0),
                                      jc.value("height", 216.0), jc.value("name", ""));
         ChartFromJson(jc.at("chart"), o.chart);
@@ -390,6 +383,13 @@ void ApplyModelPart(Workbook& wb, const std::string& text) {
         auto kind = static_cast<ShapeKind>(s.value("kind", 0));
         Shape* shape = nullptr;
         if (kind == ShapeKind::Picture) {
+          // Read from the sheet's drawing already; older files carry the bytes here.
+          shape = ws.FindShape(s.value("name", ""));
+          if (shape && shape->kind == ShapeKind::Picture) {
+            shape->file_name = s.value("file_name", "");
+            shape->visible = s.value("visible", true);
+            continue;
+          }
           std::string png = Base64Decode(s.value("png", ""));
           int w, h;
           if (!PngSize(png, w, h)) continue;

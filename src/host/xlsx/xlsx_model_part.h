@@ -1,9 +1,11 @@
 #pragma once
 
-// The part "velantis/model.json" that our writer adds to a saved workbook: what the .xlsx
-// form written by libxlsxwriter cannot hold in full (chart names and every chart property,
-// picture and drop-down shapes, notes, per-character fonts, very-hidden sheets). The reader
-// restores these from it; files saved by other programs simply lack the part.
+// The part "velantis/model.json" that our writer adds to a saved workbook: what no other part of
+// the .xlsx can hold (the chart model as the workbook's code drives it, the drop-down controls
+// with their macros and linked cells, the file a picture came from, notes, per-character fonts,
+// very-hidden sheets). Pictures and their places, the charts' own parts and the drop-downs'
+// choices are read from the file's own parts; files saved by other programs simply lack this
+// part.
 
 #include <string>
 

@@ -1,6 +1,7 @@
-// Our own chart part (DrawingML c:chartSpace) for the charts libxlsxwriter cannot express:
-// several plot types in one plot area, secondary axes, 3-D columns and titles with runs of
-// their own fonts. Built from the chart model with pugixml (which escapes the texts).
+// The chart part (DrawingML c:chartSpace) of every chart the writer saves, built from the chart
+// model with pugixml (which escapes the texts): titles with the cached text of their cells,
+// per-point fills and explosions, data labels, axes, several plot types in one plot area,
+// secondary axes, 3-D columns and titles with runs of their own fonts.
 
 #include <pugixml.hpp>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "host/model/chart.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
 #include "host/model/palette.h"
 #include "host/xlsx/xlsx_post_pass.h"
 
@@ -156,12 +159,30 @@ void RichText(Node rich, const ChartTitle& t) {
   flush();
 }
 
-void Title(Node parent, const ChartTitle& t) {
+// The text a spreadsheet program shows for a cell reference until it reads the cells itself:
+// the first cell's value as text (the model's own text when the workbook cannot tell).
+std::string CachedText(const Workbook* wb, const SheetRangeRef& ref, const std::string& fallback) {
+  const Worksheet* ws = wb ? wb->FindWorksheet(ref.sheet) : nullptr;
+  if (!ws) return fallback;
+  std::string text = ws->Value(ref.range.first.row, ref.range.first.col).AsText();
+  return text.empty() ? fallback : text;
+}
+
+void StrRef(Node parent, const SheetRangeRef& ref, const std::string& cached) {
+  Node r = parent.append_child("c:strRef");
+  r.append_child("c:f").text().set(SheetReferenceText(ref.sheet, ref.range).c_str());
+  Node cache = r.append_child("c:strCache");
+  Val(cache, "c:ptCount", 1);
+  Node pt = cache.append_child("c:pt");
+  pt.append_attribute("idx") = 0;
+  pt.append_child("c:v").text().set(cached.c_str());
+}
+
+void Title(Node parent, const ChartTitle& t, const Workbook* wb) {
   Node title = parent.append_child("c:title");
   Node tx = title.append_child("c:tx");
   if (t.link) {
-    Node ref = tx.append_child("c:strRef");
-    ref.append_child("c:f").text().set(SheetReferenceText(t.link->sheet, t.link->range).c_str());
+    StrRef(tx, *t.link, CachedText(wb, *t.link, t.text));
   } else {
     RichText(tx.append_child("c:rich"), t);
   }
@@ -238,6 +259,22 @@ void MarkerXml(Node parent, const Series& s, ChartType type) {
   }
 }
 
+// True when the first filled cell of a sheet range holds a number: category labels taken from
+// numbers are numbers to a spreadsheet program (texts otherwise).
+bool RefHoldsNumbers(const Workbook* wb, const SheetRangeRef& ref) {
+  const Worksheet* ws = wb ? wb->FindWorksheet(ref.sheet) : nullptr;
+  if (!ws) return false;
+  const RangeRef& r = ref.range;
+  int cells = 0;
+  for (int row = r.first.row; row <= r.last.row && cells < 64; ++row)
+    for (int col = r.first.col; col <= r.last.col && cells < 64; ++col, ++cells) {
+      CellValue v = ws->Value(row, col);
+      if (v.IsEmpty()) continue;
+      return v.IsNumber();
+    }
+  return false;
+}
+
 void Source(Node parent, const char* name, const SeriesSource& src, bool numbers) {
   if (src.IsEmpty()) return;
   Node n = parent.append_child(name);
@@ -265,7 +302,31 @@ void Source(Node parent, const char* name, const SeriesSource& src, bool numbers
   }
 }
 
-void DataLabelsXml(Node parent, const DataLabels& l) {
+const char* LabelPositionName(LabelPosition p) {
+  switch (p) {
+    case LabelPosition::Automatic: return nullptr;
+    case LabelPosition::Center: return "ctr";
+    case LabelPosition::InsideEnd: return "inEnd";
+    case LabelPosition::InsideBase: return "inBase";
+    case LabelPosition::OutsideEnd: return "outEnd";
+    case LabelPosition::Above: return "t";
+    case LabelPosition::Below: return "b";
+    case LabelPosition::Left: return "l";
+    case LabelPosition::Right: return "r";
+    case LabelPosition::BestFit: return "bestFit";
+  }
+  return nullptr;
+}
+
+// The label positions a plot family accepts (a spreadsheet program rejects the others).
+bool PositionFits(const std::string& element, const std::string& pos) {
+  if (element == "pieChart") return pos == "ctr" || pos == "inEnd" || pos == "outEnd" || pos == "bestFit";
+  if (element == "barChart") return pos == "ctr" || pos == "inEnd" || pos == "inBase" || pos == "outEnd";
+  if (element == "lineChart" || element == "scatterChart") return pos == "ctr" || pos == "l" || pos == "r" || pos == "t" || pos == "b";
+  return false;
+}
+
+void DataLabelsXml(Node parent, const DataLabels& l, const std::string& element) {
   if (!l.visible) return;
   Node d = parent.append_child("c:dLbls");
   if (!l.number_format.empty()) {
@@ -274,6 +335,7 @@ void DataLabelsXml(Node parent, const DataLabels& l) {
     f.append_attribute("sourceLinked") = "0";
   }
   TextProps(d, l.font);
+  if (const char* pos = LabelPositionName(l.position); pos && PositionFits(element, pos)) Val(d, "c:dLblPos", pos);
   Bool(d, "c:showLegendKey", false);
   Bool(d, "c:showVal", l.show_value);
   Bool(d, "c:showCatName", l.show_category);
@@ -303,7 +365,7 @@ void TrendlineXml(Node parent, const Trendline& t) {
   Bool(n, "c:dispEq", t.display_equation);
 }
 
-void SeriesXml(Node plot, const Chart& c, const Series& s, int index, const PlotKey& key) {
+void SeriesXml(Node plot, const Chart& c, const Series& s, int index, const PlotKey& key, const Workbook* wb) {
   ChartType type = SeriesType(c, s);
   const std::string& e = key.element;
   bool bar = e == "barChart" || e == "bar3DChart";
@@ -312,8 +374,7 @@ void SeriesXml(Node plot, const Chart& c, const Series& s, int index, const Plot
   Val(ser, "c:idx", index);
   Val(ser, "c:order", index);
   if (s.name_ref) {
-    Node ref = ser.append_child("c:tx").append_child("c:strRef");
-    ref.append_child("c:f").text().set(SheetReferenceText(s.name_ref->sheet, s.name_ref->range).c_str());
+    StrRef(ser.append_child("c:tx"), *s.name_ref, CachedText(wb, *s.name_ref, s.name));
   } else if (!s.name.empty()) {
     ser.append_child("c:tx").append_child("c:v").text().set(s.name.c_str());
   }
@@ -333,13 +394,13 @@ void SeriesXml(Node plot, const Chart& c, const Series& s, int index, const Plot
     if (e == "pieChart" && format.explosion > 0) Val(pt, "c:explosion", format.explosion);
     if (format.fill) SolidFill(pt.append_child("c:spPr"), *format.fill);
   }
-  DataLabelsXml(ser, s.labels);
+  DataLabelsXml(ser, s.labels, e);
   if (s.trendline && e != "pieChart" && e != "radarChart" && e != "bar3DChart") TrendlineXml(ser, *s.trendline);
   if (e == "scatterChart") {
     Source(ser, "c:xVal", s.categories, true);
     Source(ser, "c:yVal", s.values, true);
   } else {
-    Source(ser, "c:cat", s.categories, s.categories.ref ? false : !s.categories.numbers.empty());
+    Source(ser, "c:cat", s.categories, s.categories.ref ? RefHoldsNumbers(wb, *s.categories.ref) : !s.categories.numbers.empty());
     Source(ser, "c:val", s.values, true);
   }
   if (e == "lineChart" || e == "scatterChart") {
@@ -351,7 +412,8 @@ void SeriesXml(Node plot, const Chart& c, const Series& s, int index, const Plot
 // Axis ids: primary category, primary value, secondary category, secondary value, series.
 constexpr int kAxisIds[] = {81010001, 81010002, 81010003, 81010004, 81010005};
 
-void PlotXml(Node area, const Chart& c, const PlotKey& key, const std::vector<int>& members, bool series_axis) {
+void PlotXml(Node area, const Chart& c, const PlotKey& key, const std::vector<int>& members, bool series_axis,
+             const Workbook* wb) {
   Node plot = area.append_child(("c:" + key.element).c_str());
   const std::string& e = key.element;
   if (e == "barChart" || e == "bar3DChart") Val(plot, "c:barDir", key.direction);
@@ -359,7 +421,7 @@ void PlotXml(Node area, const Chart& c, const PlotKey& key, const std::vector<in
   else if (e == "radarChart") Val(plot, "c:radarStyle", key.grouping);
   else if (e != "pieChart") Val(plot, "c:grouping", key.grouping);
   Bool(plot, "c:varyColors", c.vary_by_categories);
-  for (int i : members) SeriesXml(plot, c, c.series[std::size_t(i)], i, key);
+  for (int i : members) SeriesXml(plot, c, c.series[std::size_t(i)], i, key, wb);
   if (e == "barChart" || e == "bar3DChart") {
     Val(plot, "c:gapWidth", std::clamp(c.gap_width, 0, 500));
     if (e == "barChart") {
@@ -418,7 +480,8 @@ struct AxisPlace {
   bool deleted;
 };
 
-void AxisXml(Node area, const Axis& a, const Axis& other, const AxisPlace& at, const char* automatic_crosses) {
+void AxisXml(Node area, const Axis& a, const Axis& other, const AxisPlace& at, const char* automatic_crosses,
+             const Workbook* wb) {
   Node ax = area.append_child(at.element);
   Val(ax, "c:axId", at.id);
   Node scaling = ax.append_child("c:scaling");
@@ -431,7 +494,7 @@ void AxisXml(Node area, const Axis& a, const Axis& other, const AxisPlace& at, c
   Val(ax, "c:axPos", at.position);
   if (a.major_gridlines) ax.append_child("c:majorGridlines");
   if (a.minor_gridlines) ax.append_child("c:minorGridlines");
-  if (a.title.visible && (a.title.link || !a.title.text.empty())) Title(ax, a.title);
+  if (a.title.visible && (a.title.link || !a.title.text.empty())) Title(ax, a.title, wb);
   Node fmt = ax.append_child("c:numFmt");
   fmt.append_attribute("formatCode") = a.number_format.empty() ? "General" : a.number_format.c_str();
   fmt.append_attribute("sourceLinked") = a.number_format.empty() ? "1" : "0";
@@ -461,7 +524,7 @@ void AxisXml(Node area, const Axis& a, const Axis& other, const AxisPlace& at, c
 
 // The axes of one axis group: the horizontal one is a value axis when only scatter plots use the
 // group, a category axis otherwise.
-void AxisPair(Node area, const Chart& c, AxisGroup group, bool all_scatter, bool bar_direction) {
+void AxisPair(Node area, const Chart& c, AxisGroup group, bool all_scatter, bool bar_direction, const Workbook* wb) {
   bool primary = group == AxisGroup::Primary;
   int base = primary ? 0 : 2;
   const Axis& x = c.GetAxis(AxisKind::Category, group);
@@ -471,26 +534,29 @@ void AxisPair(Node area, const Chart& c, AxisGroup group, bool all_scatter, bool
   AxisPlace yp{"c:valAx", kAxisIds[base + 1], kAxisIds[base], bar_direction ? (primary ? "b" : "t") : (primary ? "l" : "r"),
                false};
   // The secondary value axis stands on the far side: it crosses its category axis at the end.
-  AxisXml(area, x, y, xp, "autoZero");
-  AxisXml(area, y, x, yp, primary ? "autoZero" : "max");
+  AxisXml(area, x, y, xp, "autoZero", wb);
+  AxisXml(area, y, x, yp, primary ? "autoZero" : "max", wb);
 }
 
 }  // namespace
 
-bool NeedsOwnChartPart(const Chart& c) {
-  if (Is3DType(c.type) || c.HasSecondaryAxes() || !c.title.runs.empty()) return true;
-  PlotKey main = KeyOf(c.type, AxisGroup::Primary);
+bool ChartPartHoldsAll(const Chart& c) {
+  // Pie and 3-D settings on a chart of another type have no place in its part.
+  if (!IsPieType(c.type) && c.first_slice_angle != 0) return false;
+  if (!Is3DType(c.type) && (c.elevation != 15 || c.rotation != 20)) return false;
   for (const Series& s : c.series) {
-    if (!(KeyOf(SeriesType(c, s), AxisGroup::Primary) == main)) return true;
-    if (!s.values.ref && !s.values.IsEmpty()) return true;  // literal values: the library drops them
+    if (!IsPieType(c.type) && s.explosion != 0) return false;
+    for (const auto& [number, format] : s.points)
+      if (!IsPieType(c.type) && format.explosion != 0) return false;
+    if (s.values.IsEmpty()) return false;
+    if ((Is3DType(c.type) || IsPieType(c.type)) &&
+        ((s.chart_type && *s.chart_type != c.type) || s.axis_group != AxisGroup::Primary))
+      return false;
   }
-  for (AxisGroup g : {AxisGroup::Primary, AxisGroup::Secondary})
-    for (AxisKind k : {AxisKind::Category, AxisKind::Value})
-      if (!c.GetAxis(k, g).title.runs.empty()) return true;
-  return false;
+  return true;
 }
 
-std::string ChartPartXml(const Chart& c) {
+std::string ChartPartXml(const Chart& c, const Workbook* wb) {
   pugi::xml_document doc;
   Node space = doc.append_child("c:chartSpace");
   space.append_attribute("xmlns:c") = "http://schemas.openxmlformats.org/drawingml/2006/chart";
@@ -500,7 +566,7 @@ std::string ChartPartXml(const Chart& c) {
   Bool(space, "c:roundedCorners", false);
   Node chart = space.append_child("c:chart");
   if (c.title.visible && (c.title.link || !c.title.text.empty())) {
-    Title(chart, c.title);
+    Title(chart, c.title, wb);
     Bool(chart, "c:autoTitleDeleted", false);
   } else {
     Bool(chart, "c:autoTitleDeleted", true);
@@ -536,7 +602,7 @@ std::string ChartPartXml(const Chart& c) {
   if (!any_primary)
     for (PlotKey& k : keys) k.group = AxisGroup::Primary;
   bool series_axis = c.type == ChartType::Column3D;
-  for (std::size_t k = 0; k < keys.size(); ++k) PlotXml(area, c, keys[k], members[k], series_axis);
+  for (std::size_t k = 0; k < keys.size(); ++k) PlotXml(area, c, keys[k], members[k], series_axis, wb);
 
   if (!IsPieType(c.type)) {
     for (AxisGroup g : {AxisGroup::Primary, AxisGroup::Secondary}) {
@@ -547,11 +613,11 @@ std::string ChartPartXml(const Chart& c) {
         if (k.element != "scatterChart") all_scatter = false;
         if (k.direction == "bar") bar_direction = true;
       }
-      if (used || g == AxisGroup::Primary) AxisPair(area, c, g, used && all_scatter, bar_direction);
+      if (used || g == AxisGroup::Primary) AxisPair(area, c, g, used && all_scatter, bar_direction, wb);
     }
     if (series_axis)
       AxisXml(area, c.GetAxis(AxisKind::Series), c.GetAxis(AxisKind::Value),
-              AxisPlace{"c:serAx", kAxisIds[4], kAxisIds[1], "b", false}, "autoZero");
+              AxisPlace{"c:serAx", kAxisIds[4], kAxisIds[1], "b", false}, "autoZero", wb);
   }
   ShapeProps(area, &c.plot_area, nullptr);
 

@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -9,6 +11,8 @@
 
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_drop_down.h"
+#include "host/xlsx/xlsx_sheet_geometry.h"
 
 namespace velantis {
 
@@ -168,9 +172,46 @@ std::string ChartPartOf(pugi::xml_node frame, const std::map<std::string, std::s
   return it == rels.end() ? std::string() : it->second;
 }
 
-void ReplaceChartIfNeeded(PartEditor& parts, const std::string& chart_part, const Chart& chart) {
-  if (chart_part.empty() || !NeedsOwnChartPart(chart)) return;
-  parts.Put(chart_part, ChartPartXml(chart));
+void ReplaceChart(PartEditor& parts, const std::string& chart_part, const Chart& chart, const Workbook& model) {
+  if (chart_part.empty()) return;
+  parts.Put(chart_part, ChartPartXml(chart, &model));
+}
+
+void SetText(pugi::xml_node parent, const char* local, long long value) {
+  pugi::xml_node n = FirstChild(parent, local);
+  if (n) n.text().set(value);
+}
+
+void SetCellPoint(pugi::xml_node edge, const CellPoint& p) {
+  SetText(edge, "col", p.col - 1);
+  SetText(edge, "colOff", std::llround(p.col_offset * kEmuPerPoint));
+  SetText(edge, "row", p.row - 1);
+  SetText(edge, "rowOff", std::llround(p.row_offset * kEmuPerPoint));
+}
+
+// Puts a drawing object at the anchor of its rectangle (points) on the sheet, and sets the
+// position and size the object carries itself.
+void PlaceObject(pugi::xml_node obj, const SheetGeometry& geometry, double left, double top, double width,
+                 double height) {
+  pugi::xml_node anchor = obj.parent();
+  DrawingAnchor a = geometry.Anchor(left, top, width, height);
+  if (pugi::xml_node from = FirstChild(anchor, "from")) SetCellPoint(from, a.from);
+  if (pugi::xml_node to = FirstChild(anchor, "to")) SetCellPoint(to, a.to);
+  pugi::xml_node xfrm = FirstChild(obj, "xfrm");
+  if (!xfrm) xfrm = FirstChild(FirstChild(obj, "spPr"), "xfrm");
+  if (!xfrm) return;
+  double x = geometry.columns().Start(a.from.col) + a.from.col_offset;
+  double y = geometry.rows().Start(a.from.row) + a.from.row_offset;
+  double w = geometry.columns().Start(a.to.col) + a.to.col_offset - x;
+  double h = geometry.rows().Start(a.to.row) + a.to.row_offset - y;
+  if (pugi::xml_node off = FirstChild(xfrm, "off")) {
+    off.attribute("x").set_value(std::llround(x * kEmuPerPoint));
+    off.attribute("y").set_value(std::llround(y * kEmuPerPoint));
+  }
+  if (pugi::xml_node ext = FirstChild(xfrm, "ext")) {
+    ext.attribute("cx").set_value(std::llround(std::max(0.0, w) * kEmuPerPoint));
+    ext.attribute("cy").set_value(std::llround(std::max(0.0, h) * kEmuPerPoint));
+  }
 }
 
 }  // namespace
@@ -213,6 +254,17 @@ void PostProcessParts(zip_t* z, const Workbook& model, std::deque<std::string>& 
   if (sheet_parts.size() != model_sheets.size()) throw HostError("the written sheets do not match the workbook");
 
   for (std::size_t i = 0; i < model_sheets.size(); ++i) {
+    if (model_sheets[i]->kind() == SheetKind::Worksheet) {
+      const auto& ws = *static_cast<const Worksheet*>(model_sheets[i]);
+      std::vector<DropDownList> ranged;
+      for (const auto& shape : ws.Shapes())
+        if (auto list = DropDownListOf(model, ws, *shape); list && !list->range.empty()) ranged.push_back(*list);
+      if (!ranged.empty()) {
+        std::string xml = ReadZipEntry(z, sheet_parts[i].c_str());
+        if (xml.empty()) throw HostError("could not read the written part " + sheet_parts[i]);
+        parts.Put(sheet_parts[i], AddRangeListValidations(std::move(xml), ranged));
+      }
+    }
     std::string drawing = parts.DrawingOf(sheet_parts[i]);
     if (drawing.empty()) continue;
     pugi::xml_node root = parts.Load(drawing).document_element();
@@ -222,32 +274,35 @@ void PostProcessParts(zip_t* z, const Workbook& model, std::deque<std::string>& 
 
     if (model_sheets[i]->kind() == SheetKind::Chart) {
       const Chart& chart = static_cast<const ChartSheet*>(model_sheets[i])->chart;
-      if (!frames.empty()) ReplaceChartIfNeeded(parts, ChartPartOf(frames.front(), rels), chart);
+      if (!frames.empty()) ReplaceChart(parts, ChartPartOf(frames.front(), rels), chart, model);
       continue;
     }
     const auto& ws = *static_cast<const Worksheet*>(model_sheets[i]);
+    SheetGeometry geometry(ws);
 
     std::vector<const Shape*> pictures;
     for (const auto& shape : ws.Shapes())
       if (PictureWritten(*shape)) pictures.push_back(shape.get());
     std::vector<pugi::xml_node> pics = DrawingObjects(root, "pic");
     for (std::size_t k = 0; k < pics.size() && k < pictures.size(); ++k) {
-      pugi::xml_node props = NonVisualProps(pics[k]);
-      if (!props || pictures[k]->name.empty()) continue;
-      props.attribute("name").set_value(pictures[k]->name.c_str());
+      const Shape& shape = *pictures[k];
+      PlaceObject(pics[k], geometry, shape.left, shape.top, shape.width, shape.height);
       changed = true;
+      pugi::xml_node props = NonVisualProps(pics[k]);
+      if (props && !shape.name.empty()) props.attribute("name").set_value(shape.name.c_str());
+      if (props && !shape.visible) props.append_attribute("hidden") = "1";
     }
 
     std::vector<const ChartObject*> charts;
     for (const auto& obj : ws.Charts())
       if (ChartWritten(obj->chart)) charts.push_back(obj.get());
     for (std::size_t k = 0; k < frames.size() && k < charts.size(); ++k) {
+      const ChartObject& obj = *charts[k];
+      PlaceObject(frames[k], geometry, obj.left, obj.top, obj.width, obj.height);
+      changed = true;
       pugi::xml_node props = NonVisualProps(frames[k]);
-      if (props && !charts[k]->name.empty()) {
-        props.attribute("name").set_value(charts[k]->name.c_str());
-        changed = true;
-      }
-      ReplaceChartIfNeeded(parts, ChartPartOf(frames[k], rels), charts[k]->chart);
+      if (props && !obj.name.empty()) props.attribute("name").set_value(obj.name.c_str());
+      ReplaceChart(parts, ChartPartOf(frames[k], rels), obj.chart, model);
     }
     if (changed) parts.MarkChanged(drawing);
   }

@@ -2,8 +2,8 @@
 
 // The pass over a written .xlsx after libxlsxwriter has closed it: it puts in the parts what the
 // library cannot write itself, so that other spreadsheet programs see the workbook as our own
-// program does (pictures named after their files, combination charts, secondary axes, 3-D
-// charts, rich titles).
+// program does (pictures named after their files at their anchors, and every chart written
+// whole from the chart model).
 
 #include <deque>
 #include <string>
@@ -21,18 +21,21 @@ std::string ReadZipEntry(zip_t* z, const char* name);
 // that adding keeps earlier buffers where they are).
 bool ReplaceZipEntry(zip_t* z, const char* name, const std::string& data, std::deque<std::string>& keep);
 
-// Renames the drawing objects after the model's shapes and charts, and replaces the chart part
-// of every chart the library cannot express by our own DrawingML. Throws HostError on a part it
+// Renames the drawing objects after the model's shapes and charts, places them at the anchors
+// computed from the sheet's real column widths and row heights, and writes every chart part
+// from the chart model (the library writes a placeholder). Throws HostError on a part it
 // cannot read or write.
 void PostProcessParts(zip_t* z, const Workbook& model, std::deque<std::string>& keep);
 
 // True when the writer puts `chart` in the file (it needs a series taken from a sheet).
 bool ChartWritten(const Chart& chart);
 
-// True when the library's own chart part would lose what `chart` holds.
-bool NeedsOwnChartPart(const Chart& chart);
+// True when the chart part holds everything of `chart` (a 3-D or pie chart draws every series its
+// own way, and a series without values has nothing to write).
+bool ChartPartHoldsAll(const Chart& chart);
 
-// A whole chart part (c:chartSpace) for `chart`.
-std::string ChartPartXml(const Chart& chart);
+// A whole chart part (c:chartSpace) for `chart`; the texts of title and series-name cells
+// are taken from `wb` as the cached texts.
+std::string ChartPartXml(const Chart& chart, const Workbook* wb = nullptr);
 
 }  // namespace velantis

@@ -7,13 +7,17 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <pugixml.hpp>
 
+#include "host/model/drop_down_choice.h"
 #include "host/model/host_error.h"
 #include "host/model/palette.h"
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_chart_reader.h"
 #include "host/xlsx/xlsx_model_part.h"
+#include "host/xlsx/xlsx_sheet_geometry.h"
 
 namespace velantis {
 
@@ -579,6 +583,132 @@ void ReadComments(const Archive& a, const std::string& sheet_part, Worksheet& ws
   }
 }
 
+// One edge of a two-cell anchor in points from the sheet's top-left corner.
+std::pair<double, double> AnchorPoint(pugi::xml_node edge, const SheetGeometry& g) {
+  auto number = [&](const char* local) { return Child(edge, local).text().as_llong(); };
+  double x = g.columns().Start(int(number("col")) + 1) + double(number("colOff")) / kEmuPerPoint;
+  double y = g.rows().Start(int(number("row")) + 1) + double(number("rowOff")) / kEmuPerPoint;
+  return {x, y};
+}
+
+// Points kept to a hundredth: the file's anchors are whole EMU.
+double Hundredths(double v) { return std::round(v * 100.0) / 100.0; }
+
+// The drawing part of a sheet part; empty when it has none.
+std::string DrawingPart(const Archive& a, const std::string& sheet_part) {
+  std::string drawing;
+  for (const auto& [id, target] : ReadRels(a, sheet_part))
+    if (target.find("drawings/") != std::string::npos && target.find("vmlDrawing") == std::string::npos) drawing = target;
+  return drawing;
+}
+
+// The chart part a graphic frame of a drawing shows; empty when none.
+std::string FrameChartPart(pugi::xml_node frame, const std::map<std::string, std::string>& rels) {
+  pugi::xml_node chart = Child(Child(Child(frame, "graphic"), "graphicData"), "chart");
+  auto it = rels.find(Attr(chart, "id").value());
+  return it == rels.end() ? std::string() : it->second;
+}
+
+// Left, top, width and height in points of a drawing anchor (width -1 when the anchor leaves
+// the size to its object's extent).
+struct AnchorBox {
+  double left = 0, top = 0, width = -1, height = -1;
+  bool ok = false;
+};
+AnchorBox BoxOf(pugi::xml_node anchor, const SheetGeometry& geometry) {
+  AnchorBox b;
+  std::string kind = Local(anchor);
+  if (kind == "twoCellAnchor") {
+    auto [x0, y0] = AnchorPoint(Child(anchor, "from"), geometry);
+    auto [x1, y1] = AnchorPoint(Child(anchor, "to"), geometry);
+    b = {x0, y0, x1 - x0, y1 - y0, true};
+  } else if (kind == "oneCellAnchor") {
+    std::tie(b.left, b.top) = AnchorPoint(Child(anchor, "from"), geometry);
+    b.ok = true;
+  } else if (kind == "absoluteAnchor") {
+    pugi::xml_node pos = Child(anchor, "pos");
+    b.left = pos.attribute("x").as_llong() / double(kEmuPerPoint);
+    b.top = pos.attribute("y").as_llong() / double(kEmuPerPoint);
+    b.ok = true;
+  }
+  if (b.ok && b.width < 0) {
+    if (pugi::xml_node ext = Child(anchor, "ext")) {
+      b.width = ext.attribute("cx").as_llong() / double(kEmuPerPoint);
+      b.height = ext.attribute("cy").as_llong() / double(kEmuPerPoint);
+    }
+  }
+  return b;
+}
+
+// The charts of a sheet's drawing, read from their chart parts and placed at their anchors.
+void ReadCharts(const Archive& a, const std::string& sheet_part, Worksheet& ws) {
+  std::string drawing = DrawingPart(a, sheet_part);
+  if (drawing.empty()) return;
+  auto data = a.Read(drawing);
+  if (!data) return;
+  auto doc = ParseXml(a, drawing, *data);
+  auto rels = ReadRels(a, drawing);
+  SheetGeometry geometry(ws);
+  for (pugi::xml_node anchor : doc.document_element().children()) {
+    pugi::xml_node frame = Child(anchor, "graphicFrame");
+    if (!frame) continue;
+    auto part = a.Read(FrameChartPart(frame, rels));
+    Chart chart;
+    if (!part || !ReadChartPart(*part, chart)) continue;
+    AnchorBox box = BoxOf(anchor, geometry);
+    if (!box.ok) continue;
+    std::string name = Child(Child(frame, "nvGraphicFramePr"), "cNvPr").attribute("name").value();
+    ChartObject& obj = ws.AddChart(Hundredths(box.left), Hundredths(box.top), box.width > 0 ? Hundredths(box.width) : 360,
+                                   box.height > 0 ? Hundredths(box.height) : 216, name);
+    obj.chart = std::move(chart);
+  }
+}
+
+// The chart of a chart sheet from its drawing's chart part; false when there is none.
+bool ReadChartSheet(const Archive& a, const std::string& sheet_part, ChartSheet& cs) {
+  std::string drawing = DrawingPart(a, sheet_part);
+  if (drawing.empty()) return false;
+  auto data = a.Read(drawing);
+  if (!data) return false;
+  auto doc = ParseXml(a, drawing, *data);
+  auto rels = ReadRels(a, drawing);
+  for (pugi::xml_node anchor : doc.document_element().children())
+    if (pugi::xml_node frame = Child(anchor, "graphicFrame"))
+      if (auto part = a.Read(FrameChartPart(frame, rels))) return ReadChartPart(*part, cs.chart);
+  return false;
+}
+
+// The PNG pictures of a sheet's drawing, placed where their anchors put them (pictures of other
+// formats are left out: the workbook keeps PNG only).
+void ReadPictures(const Archive& a, const std::string& sheet_part, Worksheet& ws) {
+  std::string drawing = DrawingPart(a, sheet_part);
+  if (drawing.empty()) return;
+  auto data = a.Read(drawing);
+  if (!data) return;
+  auto doc = ParseXml(a, drawing, *data);
+  auto rels = ReadRels(a, drawing);
+  SheetGeometry geometry(ws);
+  for (pugi::xml_node anchor : doc.document_element().children()) {
+    pugi::xml_node pic = Child(anchor, "pic");
+    if (!pic) continue;
+    pugi::xml_node blip = Child(Child(pic, "blipFill"), "blip");
+    auto target = rels.find(Attr(blip, "embed").value());
+    if (target == rels.end()) continue;
+    auto bytes = a.Read(target->second);
+    int w = 0, h = 0;
+    if (!bytes || !PngSize(*bytes, w, h)) continue;
+    pugi::xml_node props = Child(Child(pic, "nvPicPr"), "cNvPr");
+    std::string name = props.attribute("name").value();
+    AnchorBox box = BoxOf(anchor, geometry);
+    if (!box.ok) continue;
+    double left = box.left, top = box.top, width = box.width, height = box.height;
+    Shape& shape = ws.AddPictureData(name, std::move(*bytes), Hundredths(left), Hundredths(top));
+    if (width > 0) shape.width = Hundredths(width);
+    if (height > 0) shape.height = Hundredths(height);
+    shape.visible = !ToBool(props.attribute("hidden"));
+  }
+}
+
 void ReadProperties(const Archive& a, Workbook& wb) {
   if (auto data = a.Read("docProps/core.xml")) {
     auto doc = ParseXml(a, "docProps/core.xml", *data);
@@ -641,6 +771,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
     SheetPosition at_end = wb->SheetCount() ? SheetPosition::After(wb->SheetAt(wb->SheetCount())) : SheetPosition{};
     if (part.find("chartsheets/") != std::string::npos) {
       sheet = &wb->AddChartSheet(name, at_end);
+      ReadChartSheet(archive, part, *static_cast<ChartSheet*>(sheet));
     } else if (part.find("worksheets/") != std::string::npos || archive.Has(part)) {
       Worksheet& ws = wb->AddWorksheet(name, at_end);
       sheet = &ws;
@@ -648,6 +779,8 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
         auto doc = ParseXml(archive, part, *data);
         SheetReader(ws, strings, styles).Read(doc.document_element());
         ReadComments(archive, part, ws);
+        ReadPictures(archive, part, ws);
+        ReadCharts(archive, part, ws);
       }
     } else {
       continue;
@@ -673,6 +806,8 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   if (auto part = archive.Read(kModelPartName)) {
     ApplyModelPart(*wb, *part);
     wb->from_own_writer = true;
+    // The drop-downs' choices as the file shows them (another program may have changed them).
+    TakeShownChoices(*wb);
   }
 
   Sheet* active = active_tab >= 0 && std::size_t(active_tab) < order.size() ? order[std::size_t(active_tab)] : nullptr;

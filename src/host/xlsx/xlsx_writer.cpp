@@ -19,8 +19,10 @@
 #include "host/model/palette.h"
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_post_pass.h"
+#include "host/xlsx/xlsx_sheet_geometry.h"
 
 namespace velantis {
 
@@ -116,45 +118,6 @@ std::size_t ByteOffset(const std::string& text, std::size_t n) {
   return text.size();
 }
 
-uint8_t LxwChartType(ChartType t) {
-  switch (t) {
-    case ChartType::ColumnClustered:
-    case ChartType::Column3D:
-    case ChartType::Column3DClustered: return LXW_CHART_COLUMN;
-    case ChartType::ColumnStacked: return LXW_CHART_COLUMN_STACKED;
-    case ChartType::BarClustered: return LXW_CHART_BAR;
-    case ChartType::BarStacked: return LXW_CHART_BAR_STACKED;
-    case ChartType::Line:
-    case ChartType::LineMarkers: return LXW_CHART_LINE;
-    case ChartType::XYScatter: return LXW_CHART_SCATTER;
-    case ChartType::XYScatterLines: return LXW_CHART_SCATTER_STRAIGHT_WITH_MARKERS;
-    case ChartType::XYScatterLinesNoMarkers: return LXW_CHART_SCATTER_STRAIGHT;
-    case ChartType::XYScatterSmooth: return LXW_CHART_SCATTER_SMOOTH_WITH_MARKERS;
-    case ChartType::XYScatterSmoothNoMarkers: return LXW_CHART_SCATTER_SMOOTH;
-    case ChartType::Pie: return LXW_CHART_PIE;
-    case ChartType::Area: return LXW_CHART_AREA;
-    case ChartType::Radar: return LXW_CHART_RADAR;
-  }
-  return LXW_CHART_COLUMN;
-}
-
-uint8_t LxwMarker(MarkerStyle m) {
-  switch (m) {
-    case MarkerStyle::Automatic: return LXW_CHART_MARKER_AUTOMATIC;
-    case MarkerStyle::None: return LXW_CHART_MARKER_NONE;
-    case MarkerStyle::Square: return LXW_CHART_MARKER_SQUARE;
-    case MarkerStyle::Diamond: return LXW_CHART_MARKER_DIAMOND;
-    case MarkerStyle::Triangle: return LXW_CHART_MARKER_TRIANGLE;
-    case MarkerStyle::X: return LXW_CHART_MARKER_X;
-    case MarkerStyle::Star: return LXW_CHART_MARKER_STAR;
-    case MarkerStyle::Dot: return LXW_CHART_MARKER_CIRCLE;
-    case MarkerStyle::Dash: return LXW_CHART_MARKER_SHORT_DASH;
-    case MarkerStyle::Circle: return LXW_CHART_MARKER_CIRCLE;
-    case MarkerStyle::Plus: return LXW_CHART_MARKER_PLUS;
-  }
-  return LXW_CHART_MARKER_AUTOMATIC;
-}
-
 // Strings handed to libxlsxwriter must live until the workbook is closed.
 class StringKeeper {
  public:
@@ -220,28 +183,13 @@ class Writer {
     if (!sh) throw HostError("The sheet '" + ws.name() + "' cannot be written.");
     if (std::abs(ws.standard_height - 15.0) > 1e-9) worksheet_set_default_row(sh, ws.standard_height, LXW_FALSE);
 
-    // Sizes first: cell positions of charts and pictures depend on them.
-    std::map<int, std::pair<double, bool>> cols;
-    for (const auto& [c, w] : ws.ColumnWidths()) cols[c] = {w, false};
-    for (const auto& [c, h] : ws.HiddenColumns())
-      if (h) cols.emplace(c, std::make_pair(ws.standard_width, false)).first->second.second = true;
-    for (const auto& [c, wh] : cols) {
+    // Sizes first: cell positions of charts and pictures depend on them. Columns go in as runs
+    // of equal width and hidden state (the sheet's own standard width included, the file format
+    // keeping it only as column ranges).
+    for (const SizeRun& run : ColumnRunsToWrite(ws)) {
       lxw_row_col_options opt{};
-      opt.hidden = wh.second;
-      worksheet_set_column_opt(sh, lxw_col_t(c - 1), lxw_col_t(c - 1), wh.first, nullptr, &opt);
-    }
-    // The file format keeps a sheet's own standard width only as column ranges: the columns
-    // between the ones set above get it, the last range reaching the sheet's last column.
-    if (std::abs(ws.standard_width - kDefaultColumnWidth) > 1e-6) {
-      int from = 1;
-      auto fill_gap = [&](int to) {
-        if (to >= from) worksheet_set_column(sh, lxw_col_t(from - 1), lxw_col_t(to - 1), ws.standard_width, nullptr);
-      };
-      for (const auto& [c, wh] : cols) {
-        fill_gap(c - 1);
-        from = c + 1;
-      }
-      fill_gap(kMaxColumns);
+      opt.hidden = run.hidden;
+      worksheet_set_column_opt(sh, lxw_col_t(run.first - 1), lxw_col_t(run.last - 1), run.size, nullptr, &opt);
     }
     std::map<int, std::pair<double, bool>> rows;
     for (const auto& [r, h] : ws.RowHeights()) rows[r] = {h, false};
@@ -271,37 +219,38 @@ class Writer {
     if (ws.tab_colour >= 0) worksheet_set_tab_color(sh, BgrToRgbHex(ws.tab_colour));
     WritePageSetup(ws.page_setup, sh);
 
+    SheetGeometry geometry(ws);
     for (const auto& obj : ws.Charts()) {
       lxw_chart* chart = BuildChart(obj->chart);
       if (!chart) continue;
       lxw_chart_options opt{};
-      CellRef at = Anchor(ws, obj->left, obj->top, opt.x_offset, opt.y_offset);
+      CellRef at = Anchor(geometry, obj->left, obj->top, opt.x_offset, opt.y_offset);
       opt.x_scale = std::max(0.01, obj->width / kPointsPerPixel / 480.0);
       opt.y_scale = std::max(0.01, obj->height / kPointsPerPixel / 288.0);
       opt.description = Keep(obj->name);
       worksheet_insert_chart_opt(sh, lxw_row_t(at.row - 1), lxw_col_t(at.col - 1), chart, &opt);
     }
     for (const auto& shape : ws.Shapes()) {
-      if (shape->kind == ShapeKind::Picture) WritePicture(ws, sh, *shape);
+      if (shape->kind == ShapeKind::Picture) WritePicture(geometry, sh, *shape);
       else WriteDropDown(ws, sh, *shape);
     }
     if (!ws.IsVisible()) worksheet_hide(sh);
     if (IsActive(ws)) worksheet_activate(sh);
   }
 
-  CellRef Anchor(const Worksheet& ws, double left, double top, int32_t& x_off, int32_t& y_off) {
-    CellRef at = ws.CellAtPoint(std::max(0.0, left), std::max(0.0, top));
-    x_off = int32_t(std::lround((left - ws.ColumnLeft(at.col)) / kPointsPerPixel));
-    y_off = int32_t(std::lround((top - ws.RowTop(at.row)) / kPointsPerPixel));
-    x_off = std::max(0, x_off);
-    y_off = std::max(0, y_off);
-    return at;
+  // The cell and pixel offset the library places an object at; the exact anchors are set after
+  // it (xlsx_post_pass) from the same sheet geometry.
+  static CellRef Anchor(const SheetGeometry& geometry, double left, double top, int32_t& x_off, int32_t& y_off) {
+    CellPoint at = geometry.Anchor(left, top, 0, 0).from;
+    x_off = std::max(0, int32_t(std::lround(at.col_offset / kPointsPerPixel)));
+    y_off = std::max(0, int32_t(std::lround(at.row_offset / kPointsPerPixel)));
+    return CellRef{at.row, at.col};
   }
 
-  void WritePicture(const Worksheet& ws, lxw_worksheet* sh, const Shape& s) {
+  void WritePicture(const SheetGeometry& geometry, lxw_worksheet* sh, const Shape& s) {
     if (s.image_data.empty() || s.pixel_width <= 0 || s.pixel_height <= 0) return;
     lxw_image_options opt{};
-    CellRef at = Anchor(ws, s.left, s.top, opt.x_offset, opt.y_offset);
+    CellRef at = Anchor(geometry, s.left, s.top, opt.x_offset, opt.y_offset);
     opt.x_scale = s.width / kPointsPerPixel / s.pixel_width;
     opt.y_scale = s.height / kPointsPerPixel / s.pixel_height;
     opt.description = Keep(s.name);
@@ -310,33 +259,27 @@ class Writer {
                                       s.image_data.size(), &opt);
   }
 
+  // A form drop-down goes in as a list validation on the cell that shows its choice (the cell
+  // under the control, or its linked cell when the sheet uses that one), holding the chosen
+  // entry's text; the linked cell keeps the position the workbook's code reads, and the reader
+  // turns the shown text back into it (drop_down_choice).
   void WriteDropDown(const Worksheet& ws, lxw_worksheet* sh, const Shape& s) {
-    // The nearest form of a form drop-down: a list validation on its linked cell.
-    auto linked = ParseSheetReference(s.drop_down.linked_cell);
-    if (!linked || (!linked->sheet.empty() && !SheetNamesEqual(linked->sheet, ws.name()))) return;
-    // The list goes in as items: libxlsxwriter's range-formula lists lose memory, and the
-    // drop-down itself (with its list range) is kept whole in the model part.
-    std::vector<std::string> items = s.drop_down.items;
-    if (items.empty() && !s.drop_down.list_fill_range.empty()) {
-      auto source = ParseSheetReference(s.drop_down.list_fill_range);
-      const Worksheet* from = source && !source->sheet.empty() ? model_.FindWorksheet(source->sheet) : &ws;
-      if (!source || !from || source->range.CellCount() > 1000) return;
-      for (int r = source->range.first.row; r <= source->range.last.row; ++r)
-        for (int c = source->range.first.col; c <= source->range.last.col; ++c) {
-          std::string text = from->Value(r, c).AsText();
-          if (!text.empty()) items.push_back(text);
-        }
-    }
-    std::size_t total = 0;
-    for (const auto& item : items) total += item.size() + 1;
-    if (items.empty() || total > 255) return;
-    lxw_data_validation dv{};
-    dv.validate = LXW_VALIDATION_TYPE_LIST;
-    std::vector<char*> list;
-    for (const auto& item : items) list.push_back(keeper_.Keep(item));
-    list.push_back(nullptr);
-    dv.value_list = list.data();
-    worksheet_data_validation_cell(sh, lxw_row_t(linked->range.first.row - 1), lxw_col_t(linked->range.first.col - 1), &dv);
+    auto list = DropDownListOf(model_, ws, s);
+    if (!list) return;
+    const lxw_row_t row = lxw_row_t(list->at.row - 1);
+    const lxw_col_t col = lxw_col_t(list->at.col - 1);
+    if (!list->items.empty()) {
+      lxw_data_validation dv{};
+      dv.validate = LXW_VALIDATION_TYPE_LIST;
+      dv.ignore_blank = LXW_VALIDATION_ON;
+      std::vector<char*> items;
+      for (const auto& item : list->items) items.push_back(keeper_.Keep(item));
+      items.push_back(nullptr);
+      dv.value_list = items.data();
+      worksheet_data_validation_cell(sh, row, col, &dv);
+    }  // a list from a range is added after the library (xlsx_post_pass)
+    if (!list->shown.empty())
+      worksheet_write_string(sh, row, col, list->shown.c_str(), FormatFor(ws, ws.StyleIndex(list->at.row, list->at.col)));
   }
 
   void WriteCell(const Worksheet& ws, lxw_worksheet* sh, int r, int c, const Cell& cell) {
@@ -423,170 +366,18 @@ class Writer {
                            lxw_row_t(area->last.row - 1), lxw_col_t(area->last.col - 1));
   }
 
-  lxw_chart_font* ChartFont(const Font& f) {
-    fonts_.push_back(std::make_unique<lxw_chart_font>());
-    lxw_chart_font* cf = fonts_.back().get();
-    *cf = lxw_chart_font{};
-    cf->name = keeper_.Keep(f.name);
-    cf->size = f.size;
-    cf->bold = f.bold ? LXW_TRUE : LXW_EXPLICIT_FALSE;
-    cf->italic = f.italic;
-    cf->underline = f.underline != Underline::None;
-    cf->color = LxwColour(f.colour) == LXW_COLOR_UNSET ? 0 : LxwColour(f.colour);
-    return cf;
-  }
-
-  lxw_chart_line* ChartLine(const LineFormat& l) {
-    lines_.push_back(std::make_unique<lxw_chart_line>());
-    lxw_chart_line* cl = lines_.back().get();
-    *cl = lxw_chart_line{};
-    cl->none = !l.visible;
-    if (!l.colour.IsAutomatic()) cl->color = LxwColour(l.colour);
-    if (l.weight > 0) cl->width = float(l.weight);
-    if (l.dash == LineStyle::Dash) cl->dash_type = LXW_CHART_LINE_DASH_DASH;
-    if (l.dash == LineStyle::Dot) cl->dash_type = LXW_CHART_LINE_DASH_ROUND_DOT;
-    if (l.dash == LineStyle::DashDot) cl->dash_type = LXW_CHART_LINE_DASH_DASH_DOT;
-    return cl;
-  }
-
-  lxw_chart_fill* ChartFill(const FillFormat& f) {
-    fills_.push_back(std::make_unique<lxw_chart_fill>());
-    lxw_chart_fill* cf = fills_.back().get();
-    *cf = lxw_chart_fill{};
-    cf->none = !f.visible;
-    if (!f.colour.IsAutomatic()) cf->color = LxwColour(f.colour);
-    return cf;
-  }
-
   static std::string RefFormula(const SheetRangeRef& r) { return "=" + SheetReferenceText(r.sheet, r.range); }
 
-  void WriteAxis(lxw_chart_axis* axis, const Axis& a, bool is_category) {
-    if (!axis) return;
-    if (!a.visible) chart_axis_off(axis);
-    if (a.title.visible) {
-      if (a.title.link) chart_axis_set_name_range(axis, a.title.link->sheet.c_str(), lxw_row_t(a.title.link->range.first.row - 1),
-                                                  lxw_col_t(a.title.link->range.first.col - 1));
-      else if (!a.title.text.empty()) chart_axis_set_name(axis, keeper_.Keep(a.title.text));
-      chart_axis_set_name_font(axis, ChartFont(a.title.font));
-    }
-    if (a.minimum) chart_axis_set_min(axis, *a.minimum);
-    if (a.maximum) chart_axis_set_max(axis, *a.maximum);
-    if (a.major_unit) chart_axis_set_major_unit(axis, *a.major_unit);
-    if (a.minor_unit) chart_axis_set_minor_unit(axis, *a.minor_unit);
-    if (a.crosses == AxisCrosses::Maximum) chart_axis_set_crossing_max(axis);
-    else if (a.crosses == AxisCrosses::Minimum) chart_axis_set_crossing_min(axis);
-    else if (a.crosses == AxisCrosses::Custom) chart_axis_set_crossing(axis, a.crosses_at);
-    switch (a.tick_label_position) {
-      case TickLabelPosition::NextToAxis: break;
-      case TickLabelPosition::Low: chart_axis_set_label_position(axis, LXW_CHART_AXIS_LABEL_POSITION_LOW); break;
-      case TickLabelPosition::High: chart_axis_set_label_position(axis, LXW_CHART_AXIS_LABEL_POSITION_HIGH); break;
-      case TickLabelPosition::None: chart_axis_set_label_position(axis, LXW_CHART_AXIS_LABEL_POSITION_NONE); break;
-    }
-    if (!a.number_format.empty()) chart_axis_set_num_format(axis, keeper_.Keep(a.number_format));
-    chart_axis_set_num_font(axis, ChartFont(a.tick_font));
-    if (is_category && a.tick_label_spacing > 0) chart_axis_set_interval_unit(axis, uint16_t(a.tick_label_spacing));
-    chart_axis_major_gridlines_set_visible(axis, a.major_gridlines);
-    chart_axis_minor_gridlines_set_visible(axis, a.minor_gridlines);
-    if (a.reverse_order) chart_axis_set_reverse(axis);
-    if (a.log_scale) chart_axis_set_log_base(axis, 10);
-  }
-
+  // The library writes the drawing, its relationships and a placeholder chart part; the pass
+  // after it (xlsx_post_pass) writes the chart part itself whole from the model.
   lxw_chart* BuildChart(const Chart& c) {
-    lxw_chart* chart = workbook_add_chart(wb_, LxwChartType(c.type));
+    if (!ChartWritten(c)) return nullptr;
+    lxw_chart* chart = workbook_add_chart(wb_, IsPieType(c.type) ? LXW_CHART_PIE : LXW_CHART_COLUMN);
     if (!chart) return nullptr;
-    bool any = false;
     for (const Series& s : c.series) {
-      if (!s.values.ref) continue;  // literal values: kept in the model part only
-      std::string values = RefFormula(*s.values.ref);
-      std::string categories = s.categories.ref ? RefFormula(*s.categories.ref) : std::string();
-      lxw_chart_series* ser = chart_add_series(chart, categories.empty() ? nullptr : keeper_.Keep(categories), keeper_.Keep(values));
-      if (!ser) continue;
-      any = true;
-      if (s.name_ref)
-        chart_series_set_name_range(ser, keeper_.Keep(s.name_ref->sheet), lxw_row_t(s.name_ref->range.first.row - 1),
-                                    lxw_col_t(s.name_ref->range.first.col - 1));
-      else if (!s.name.empty())
-        chart_series_set_name(ser, keeper_.Keep(s.name));
-      if (!s.line.visible || !s.line.colour.IsAutomatic() || s.line.weight > 0) chart_series_set_line(ser, ChartLine(s.line));
-      if (!s.fill.visible || !s.fill.colour.IsAutomatic()) chart_series_set_fill(ser, ChartFill(s.fill));
-      ChartType type = s.chart_type.value_or(c.type);
-      if (type == ChartType::Line) chart_series_set_marker_type(ser, LXW_CHART_MARKER_NONE);
-      if (s.marker.style != MarkerStyle::Automatic) chart_series_set_marker_type(ser, LxwMarker(s.marker.style));
-      if (s.marker.size != 5) chart_series_set_marker_size(ser, uint8_t(std::clamp(s.marker.size, 2, 72)));
-      if (!s.marker.background.IsAutomatic()) chart_series_set_marker_fill(ser, ChartFill(FillFormat{true, s.marker.background}));
-      if (!s.marker.foreground.IsAutomatic()) chart_series_set_marker_line(ser, ChartLine(LineFormat{true, s.marker.foreground}));
-      if (s.smooth) chart_series_set_smooth(ser, LXW_TRUE);
-      if (!s.points.empty() && s.points.rbegin()->first >= 1) {
-        // Points are positional: default entries up to the last formatted one (copied by the
-        // library).
-        std::vector<lxw_chart_point> points(std::size_t(s.points.rbegin()->first), lxw_chart_point{});
-        for (const auto& [index, format] : s.points) {
-          if (index >= 1 && format.fill) points[std::size_t(index - 1)].fill = ChartFill(FillFormat{true, *format.fill});
-        }
-        std::vector<lxw_chart_point*> list;
-        for (lxw_chart_point& point : points) list.push_back(&point);
-        list.push_back(nullptr);
-        chart_series_set_points(ser, list.data());
-      }
-      if (s.labels.visible) {
-        chart_series_set_labels(ser);
-        chart_series_set_labels_options(ser, s.labels.show_series_name, s.labels.show_category, s.labels.show_value);
-        if (s.labels.show_percent) chart_series_set_labels_percentage(ser);
-        if (!s.labels.number_format.empty()) chart_series_set_labels_num_format(ser, keeper_.Keep(s.labels.number_format));
-      }
-      if (s.trendline) {
-        const Trendline& t = *s.trendline;
-        uint8_t type_code = LXW_CHART_TRENDLINE_TYPE_LINEAR;
-        uint8_t value = 0;
-        switch (t.type) {
-          case TrendlineType::Linear: break;
-          case TrendlineType::Polynomial: type_code = LXW_CHART_TRENDLINE_TYPE_POLY; value = uint8_t(std::clamp(t.order, 2, 6)); break;
-          case TrendlineType::Exponential: type_code = LXW_CHART_TRENDLINE_TYPE_EXP; break;
-          case TrendlineType::Logarithmic: type_code = LXW_CHART_TRENDLINE_TYPE_LOG; break;
-          case TrendlineType::Power: type_code = LXW_CHART_TRENDLINE_TYPE_POWER; break;
-          case TrendlineType::MovingAverage: type_code = LXW_CHART_TRENDLINE_TYPE_AVERAGE; value = uint8_t(std::clamp(t.order, 2, 255)); break;
-        }
-        chart_series_set_trendline(ser, type_code, value);
-        if (t.display_equation) chart_series_set_trendline_equation(ser);
-        if (t.display_r_squared) chart_series_set_trendline_r_squared(ser);
-        if (!t.name.empty()) chart_series_set_trendline_name(ser, keeper_.Keep(t.name));
-        if (t.intercept) chart_series_set_trendline_intercept(ser, *t.intercept);
-      }
-    }
-    if (!any) {
-      // A chart with no series cannot be written; keep an empty placeholder series off-sheet.
-      return nullptr;
-    }
-    if (c.title.visible) {
-      if (c.title.link) chart_title_set_name_range(chart, keeper_.Keep(c.title.link->sheet), lxw_row_t(c.title.link->range.first.row - 1),
-                                                   lxw_col_t(c.title.link->range.first.col - 1));
-      else chart_title_set_name(chart, keeper_.Keep(c.title.text));
-      chart_title_set_name_font(chart, ChartFont(c.title.font));
-    } else {
-      chart_title_off(chart);
-    }
-    if (!c.legend.visible) chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
-    else {
-      switch (c.legend.position) {
-        case LegendPosition::Right: chart_legend_set_position(chart, LXW_CHART_LEGEND_RIGHT); break;
-        case LegendPosition::Left: chart_legend_set_position(chart, LXW_CHART_LEGEND_LEFT); break;
-        case LegendPosition::Top: chart_legend_set_position(chart, LXW_CHART_LEGEND_TOP); break;
-        case LegendPosition::Bottom: chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM); break;
-        case LegendPosition::Corner: chart_legend_set_position(chart, LXW_CHART_LEGEND_TOP_RIGHT); break;
-      }
-      chart_legend_set_font(chart, ChartFont(c.legend.font));
-    }
-    if (!c.chart_area.visible || !c.chart_area.colour.IsAutomatic()) chart_chartarea_set_fill(chart, ChartFill(c.chart_area));
-    if (!c.plot_area.visible || !c.plot_area.colour.IsAutomatic()) chart_plotarea_set_fill(chart, ChartFill(c.plot_area));
-    if (!IsPieType(c.type)) {
-      WriteAxis(chart->x_axis, c.GetAxis(AxisKind::Category), !IsScatterType(c.type));
-      WriteAxis(chart->y_axis, c.GetAxis(AxisKind::Value), false);
-      if (c.gap_width != 150) chart_set_series_gap(chart, uint16_t(std::clamp(c.gap_width, 0, 500)));
-      if (c.overlap != 0) chart_set_series_overlap(chart, int8_t(std::clamp(c.overlap, -100, 100)));
-    } else if (c.first_slice_angle > 0 && c.first_slice_angle < 360) {
-      chart_set_rotation(chart, uint16_t(c.first_slice_angle));
-    } else if (c.rotation != 20 && c.rotation >= 0 && c.rotation <= 360) {
-      chart_set_rotation(chart, uint16_t(c.rotation));
+      if (!s.values.ref) continue;
+      chart_add_series(chart, nullptr, keeper_.Keep(RefFormula(*s.values.ref)));
+      break;
     }
     return chart;
   }
@@ -595,9 +386,6 @@ class Writer {
   lxw_workbook* wb_;
   StringKeeper keeper_;
   std::vector<lxw_format*> formats_;
-  std::vector<std::unique_ptr<lxw_chart_font>> fonts_;
-  std::vector<std::unique_ptr<lxw_chart_line>> lines_;
-  std::vector<std::unique_ptr<lxw_chart_fill>> fills_;
 };
 
 std::string ZipErrorText(zip_t* z) {

@@ -1,0 +1,98 @@
+#include "host/model/drop_down_choice.h"
+
+#include "host/model/shape.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+
+namespace velantis {
+
+namespace {
+
+// The linked cell when it lies on the control's own sheet.
+std::optional<CellRef> LinkedCellOnSheet(const Worksheet& ws, const Shape& s) {
+  auto linked = ParseSheetReference(s.drop_down.linked_cell);
+  if (!linked || (!linked->sheet.empty() && !SheetNamesEqual(linked->sheet, ws.name()))) return std::nullopt;
+  return linked->range.first;
+}
+
+// 1-based position of a cell's shown value among the entries; 0 when it is none of them.
+int EntryPosition(const std::vector<std::string>& entries, const CellValue& v) {
+  if (v.IsEmpty()) return 0;
+  std::string text = v.AsText();
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].empty() && entries[i] == text) return int(i + 1);
+  return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> DropDownEntries(const Workbook& wb, const Worksheet& ws, const Shape& s) {
+  const DropDownControl& d = s.drop_down;
+  if (d.list_fill_range.empty()) return d.items;
+  std::vector<std::string> entries;
+  auto ref = ParseSheetReference(d.list_fill_range);
+  if (!ref) return entries;
+  const Worksheet* source = ref->sheet.empty() ? &ws : wb.FindWorksheet(ref->sheet);
+  if (!source || ref->range.CellCount() > 10000) return entries;
+  for (int r = ref->range.first.row; r <= ref->range.last.row; ++r)
+    for (int c = ref->range.first.col; c <= ref->range.last.col; ++c) entries.push_back(source->Value(r, c).AsText());
+  // Trailing blank cells of the range offer nothing.
+  while (!entries.empty() && entries.back().empty()) entries.pop_back();
+  return entries;
+}
+
+CellRef DropDownShownCell(const Worksheet& ws, const Shape& s) {
+  // Half a point inside the control: its corner may lie exactly on a cell border.
+  return ws.CellAtPoint(s.left + 0.5, s.top + 0.5);
+}
+
+std::optional<CellRef> DropDownChoiceCell(const Worksheet& ws, const Shape& s) {
+  CellRef under = DropDownShownCell(ws, s);
+  const Cell* cell = ws.FindCell(under.row, under.col);
+  if (!cell || (cell->value.IsEmpty() && !cell->has_formula)) return under;
+  return LinkedCellOnSheet(ws, s);
+}
+
+bool TakeShownChoice(const Workbook& wb, Worksheet& ws, Shape& s) {
+  if (s.kind != ShapeKind::DropDown) return false;
+  const auto entries = DropDownEntries(wb, ws, s);
+  const auto linked = LinkedCellOnSheet(ws, s);
+  const CellRef under = DropDownShownCell(ws, s);
+  auto choose = [&](int position) {
+    s.drop_down.value = position;
+    if (linked) ws.SetValue(linked->row, linked->col, CellValue(double(position)));
+  };
+  if (!linked || !(*linked == under)) {
+    const Cell* cell = ws.FindCell(under.row, under.col);
+    if (cell && !cell->has_formula) {
+      if (int position = EntryPosition(entries, cell->value)) {
+        ws.ClearCell(under.row, under.col, true, false, false);
+        choose(position);
+        return true;
+      }
+    }
+  }
+  if (!linked) return false;
+  // The linked cell holds the position as a number; a text there is an entry chosen in another
+  // program (a number could be either, and stays a position).
+  const CellValue v = ws.Value(linked->row, linked->col);
+  if (v.IsText()) {
+    if (int position = EntryPosition(entries, v)) {
+      choose(position);
+      return true;
+    }
+  } else if (auto n = v.AsNumber()) {
+    s.drop_down.value = int(*n);
+  }
+  return false;
+}
+
+void TakeShownChoices(Workbook& wb) {
+  for (Sheet* sheet : wb.Sheets()) {
+    if (sheet->kind() != SheetKind::Worksheet) continue;
+    auto& ws = *static_cast<Worksheet*>(sheet);
+    for (const auto& shape : ws.Shapes()) TakeShownChoice(wb, ws, *shape);
+  }
+}
+
+}  // namespace velantis

@@ -1,0 +1,40 @@
+#pragma once
+
+// Form drop-downs as any spreadsheet program shows them: the cell under the control holds the
+// chosen entry's text with a list of the entries to choose from, while the linked cell keeps the
+// entry's 1-based position that the workbook's code reads.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/model/address.h"
+
+namespace velantis {
+
+class Workbook;
+class Worksheet;
+class Shape;
+
+// The entries a drop-down offers: its own items, or the texts of the cells of its list range
+// (empty when the range cannot be read).
+std::vector<std::string> DropDownEntries(const Workbook& wb, const Worksheet& ws, const Shape& s);
+
+// The cell under the control's top-left corner: where the chosen text is shown.
+CellRef DropDownShownCell(const Worksheet& ws, const Shape& s);
+
+// The cell the file shows the drop-down's choice in: the cell under the control when the sheet
+// holds nothing there, else the linked cell (on the control's own sheet). Nothing when neither
+// can be used.
+std::optional<CellRef> DropDownChoiceCell(const Worksheet& ws, const Shape& s);
+
+// Reads the choice back from what a spreadsheet program left in the file: an entry's text in the
+// cell under the control or in the linked cell becomes the control's position and the linked
+// cell's number; the text under the control is cleared (it is the control's, not the sheet's).
+// True when a choice was taken.
+bool TakeShownChoice(const Workbook& wb, Worksheet& ws, Shape& s);
+
+// TakeShownChoice for every drop-down of every worksheet.
+void TakeShownChoices(Workbook& wb);
+
+}  // namespace velantis

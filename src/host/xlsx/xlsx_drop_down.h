@@ -1,0 +1,32 @@
+#pragma once
+
+// How a form drop-down goes into the file: a list validation on the cell that shows its choice,
+// the entries as a list of texts, or (too long for one, or with commas) the range holding them.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/model/address.h"
+
+namespace velantis {
+
+class Workbook;
+class Worksheet;
+class Shape;
+
+struct DropDownList {
+  CellRef at;                      // the cell showing the choice
+  std::vector<std::string> items;  // the entries, when they go in as a list of texts
+  std::string range;               // else the range holding them ("Sheet!$A$1:$A$9")
+  std::string shown;               // the chosen entry's text ("" when none is chosen)
+};
+
+// Nothing when the drop-down offers no entries or has no cell to show its choice.
+std::optional<DropDownList> DropDownListOf(const Workbook& wb, const Worksheet& ws, const Shape& s);
+
+// Adds list validations taken from ranges to a sheet part written by libxlsxwriter (which cannot
+// write them without losing memory). Returns the part unchanged when `lists` has none.
+std::string AddRangeListValidations(std::string sheet_xml, const std::vector<DropDownList>& lists);
+
+}  // namespace velantis

@@ -1,0 +1,134 @@
+#include "host/xlsx/xlsx_sheet_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "host/model/address.h"
+#include "host/model/text_metrics.h"
+#include "host/model/worksheet.h"
+
+namespace velantis {
+
+std::vector<SizeRun> SizeRuns(const std::map<int, double>& sizes, const std::map<int, bool>& hidden, double standard,
+                              int count) {
+  std::vector<SizeRun> out;
+  auto push = [&](int index, double size, bool is_hidden, bool custom) {
+    if (!out.empty()) {
+      SizeRun& last = out.back();
+      if (last.last + 1 == index && last.size == size && last.hidden == is_hidden && last.custom == custom) {
+        last.last = index;
+        return;
+      }
+    }
+    out.push_back({index, index, size, is_hidden, custom});
+  };
+  auto gap = [&](int from, int to) {
+    if (to < from) return;
+    if (!out.empty() && out.back().last + 1 == from && out.back().size == standard && !out.back().hidden &&
+        !out.back().custom) {
+      out.back().last = to;
+      return;
+    }
+    out.push_back({from, to, standard, false, false});
+  };
+  // The indexes set on the sheet, in order (both maps are ordered).
+  auto s = sizes.begin();
+  auto h = hidden.begin();
+  int next = 1;
+  while (s != sizes.end() || h != hidden.end()) {
+    int index = std::min(s != sizes.end() ? s->first : count + 1, h != hidden.end() ? h->first : count + 1);
+    if (index > count) break;
+    bool has_size = s != sizes.end() && s->first == index;
+    bool is_hidden = h != hidden.end() && h->first == index && h->second;
+    if (index >= next) {
+      gap(next, index - 1);
+      push(index, has_size ? s->second : standard, is_hidden, has_size);
+      next = index + 1;
+    }
+    if (has_size) ++s;
+    if (h != hidden.end() && h->first == index) ++h;
+  }
+  gap(next, count);
+  return out;
+}
+
+std::vector<SizeRun> ColumnRunsToWrite(const Worksheet& ws) {
+  std::vector<SizeRun> out;
+  for (const SizeRun& run : SizeRuns(ws.ColumnWidths(), ws.HiddenColumns(), ws.standard_width, kMaxColumns))
+    if (run.hidden || std::abs(run.size - kDefaultColumnWidth) > 1e-9) out.push_back(run);
+  return out;
+}
+
+SheetAxis::SheetAxis(const std::vector<SizeRun>& runs, bool columns) {
+  double start = 0;
+  for (const SizeRun& r : runs) {
+    double points = r.hidden ? 0 : columns ? ColumnWidthToPixels(r.size) * 0.75 : r.size;
+    runs_.push_back({r.first, r.last, points, start});
+    start += points * (r.last - r.first + 1);
+  }
+}
+
+std::size_t SheetAxis::RunOf(int index) const {
+  auto it = std::upper_bound(runs_.begin(), runs_.end(), index, [](int i, const Run& r) { return i < r.first; });
+  return it == runs_.begin() ? 0 : std::size_t(it - runs_.begin() - 1);
+}
+
+double SheetAxis::Start(int index) const {
+  if (runs_.empty()) return 0;
+  const Run& r = runs_[RunOf(index)];
+  return r.start + r.points * (std::clamp(index, r.first, r.last + 1) - r.first);
+}
+
+double SheetAxis::Size(int index) const {
+  if (runs_.empty()) return 0;
+  const Run& r = runs_[RunOf(index)];
+  return index >= r.first && index <= r.last ? r.points : 0;
+}
+
+std::pair<int, double> SheetAxis::Locate(double pos) const {
+  if (runs_.empty()) return {1, 0};
+  pos = std::max(0.0, pos);
+  // The last run with a positive size that starts at or before `pos`.
+  std::size_t k = runs_.size();
+  {
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), pos, [](double p, const Run& r) { return p < r.start; });
+    k = std::size_t(it - runs_.begin());
+  }
+  while (k > 0 && runs_[k - 1].points <= 0) --k;
+  if (k == 0) return {runs_.front().first, 0};
+  const Run& r = runs_[k - 1];
+  double into = pos - r.start;
+  int n = r.last - r.first + 1;
+  int step = int(std::floor(into / r.points + 1e-9));
+  if (step < n) return {r.first + step, std::max(0.0, into - step * r.points)};
+  // Past this run: the position lies in zero-size indexes after it or past the sheet's end.
+  if (k < runs_.size()) return {runs_[k].first, 0};
+  return {r.last, r.points};
+}
+
+namespace {
+std::vector<SizeRun> RowRuns(const Worksheet& ws) {
+  return SizeRuns(ws.RowHeights(), ws.HiddenRows(), ws.standard_height, kMaxRows);
+}
+std::vector<SizeRun> AllColumnRuns(const Worksheet& ws) {
+  return SizeRuns(ws.ColumnWidths(), ws.HiddenColumns(), ws.standard_width, kMaxColumns);
+}
+}  // namespace
+
+SheetGeometry::SheetGeometry(const Worksheet& ws) : columns_(AllColumnRuns(ws), true), rows_(RowRuns(ws), false) {}
+
+DrawingAnchor SheetGeometry::Anchor(double left, double top, double width, double height) const {
+  DrawingAnchor a;
+  left = std::max(0.0, left);
+  top = std::max(0.0, top);
+  auto [c0, x0] = columns_.Locate(left);
+  auto [r0, y0] = rows_.Locate(top);
+  auto [c1, x1] = columns_.Locate(left + std::max(0.0, width));
+  auto [r1, y1] = rows_.Locate(top + std::max(0.0, height));
+  a.from = {c0, r0, x0, y0};
+  a.to = {c1, r1, x1, y1};
+  return a;
+}
+
+}  // namespace velantis

@@ -1,0 +1,595 @@
+// What a saved workbook holds in its own parts, read as another spreadsheet program reads them:
+// column ranges, drawing anchors, chart parts and list validations.
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/model/drop_down_choice.h"
+#include "host/model/palette.h"
+#include "host/model/text_metrics.h"
+#include "host/model/workbook.h"
+#include "host/xlsx/xlsx_post_pass.h"
+#include "host/xlsx/xlsx_reader.h"
+#include "host/xlsx/xlsx_writer.h"
+#include "support/temp_folder.h"
+#include "support/xlsx_parts.h"
+
+namespace velantis {
+namespace {
+
+namespace fs = std::filesystem;
+using velantis::testing::SavedXlsx;
+
+// A 4 x 3 red PNG.
+const unsigned char kPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+    0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x03, 0x08, 0x02, 0x00, 0x00, 0x00, 0x3b, 0x96, 0x39, 0x91, 0x00,
+    0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x47, 0x0c, 0x38,
+    0x39, 0x00, 0xf5, 0x31, 0x0b, 0xf5, 0x35, 0x7b, 0xfb, 0x82, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e,
+    0x44, 0xae, 0x42, 0x60, 0x82};
+
+std::string PngBytes() { return std::string(reinterpret_cast<const char*>(kPng), sizeof kPng); }
+
+constexpr double kEmu = 12700;  // per point
+
+fs::path Save(const Workbook& wb, const testing::TempFolder& dir, const std::string& name) {
+  fs::path file = dir / name;
+  SaveWorkbookXlsx(wb, file.string());
+  return file;
+}
+
+// Column widths in points as the file format draws them (whole pixels of the standard font).
+double ColumnPoints(double width) { return ColumnWidthToPixels(width) * 0.75; }
+
+TEST(XlsxSavedParts, HiddenAndSizedColumnsAreWrittenAsRanges) {
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("TScheck");
+  ws.SetValue(1, 1, "x");
+  for (int c = 2; c <= 4; ++c) ws.SetColumnWidth(c, 12);
+  ws.SetColumnWidth(5, 20);
+  for (int c = 11; c <= kMaxColumns; ++c) ws.SetColumnHidden(c, true);
+  Worksheet& wide = wb.AddWorksheet("Wide");
+  wide.standard_width = 4;
+  wide.SetColumnWidth(3, 10);
+  SavedXlsx saved(Save(wb, dir, "cols.xlsx"));
+
+  auto cols = saved.Cols("TScheck");
+  ASSERT_EQ(cols.size(), 3u);
+  EXPECT_EQ(cols[0].min, 2);
+  EXPECT_EQ(cols[0].max, 4);
+  EXPECT_EQ(cols[1].min, 5);
+  EXPECT_EQ(cols[1].max, 5);
+  EXPECT_EQ(cols[2].min, 11);
+  EXPECT_EQ(cols[2].max, kMaxColumns);
+  EXPECT_TRUE(cols[2].hidden);
+  EXPECT_FALSE(cols[0].hidden);
+
+  // A sheet of its own standard width: that width in ranges around the column set apart.
+  auto wide_cols = saved.Cols("Wide");
+  ASSERT_EQ(wide_cols.size(), 3u);
+  EXPECT_EQ(wide_cols[0].min, 1);
+  EXPECT_EQ(wide_cols[0].max, 2);
+  EXPECT_EQ(wide_cols[1].min, 3);
+  EXPECT_EQ(wide_cols[2].min, 4);
+  EXPECT_EQ(wide_cols[2].max, kMaxColumns);
+
+  auto loaded = LoadWorkbookXlsx((dir / "cols.xlsx").string());
+  const Worksheet& back = loaded->GetWorksheet("TScheck");
+  EXPECT_TRUE(back.ColumnHidden(kMaxColumns));
+  EXPECT_TRUE(back.ColumnHidden(11));
+  EXPECT_FALSE(back.ColumnHidden(10));
+  EXPECT_NEAR(back.ColumnWidth(5), 20, 0.01);
+}
+
+// A picture and a chart over sized, hidden and standard columns and rows: the anchors must
+// put their corners where the model places them, counted independently here.
+TEST(XlsxSavedParts, AnchorsFollowTheRealColumnWidthsAndRowHeights) {
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Data");
+  for (int r = 1; r <= 6; ++r) ws.SetValue(r, 1, r);
+  ws.SetColumnWidth(2, 20);
+  ws.SetColumnHidden(3, true);
+  ws.SetRowHeight(2, 30);
+  ws.SetRowHidden(4, true);
+  // A picture from 10 points into column B, 5 points into row 3, 200 x 100 points.
+  const double b = ColumnPoints(kDefaultColumnWidth);  // column A
+  const double left = b + 10, top = ws.standard_height + 30 + 5;
+  Shape& pic = ws.AddPictureData("pic.png", PngBytes(), left, top);
+  pic.width = 200;
+  pic.height = 100;
+  ChartObject& chart = ws.AddChart(0, 0, 40, 20, "Small");
+  chart.chart.AddSeries("S", "=Data!$A$1:$A$6");
+  SavedXlsx saved(Save(wb, dir, "anchors.xlsx"));
+
+  auto anchors = saved.Anchors("Data");
+  ASSERT_EQ(anchors.size(), 2u);
+  const auto& chart_anchor = anchors[0].kind == "graphicFrame" ? anchors[0] : anchors[1];
+  const auto& p = anchors[0].kind == "pic" ? anchors[0] : anchors[1];
+  EXPECT_EQ(p.name, "pic.png");
+  // From: column B (index 1) 10 points in; row 3 (index 2) 5 points in.
+  EXPECT_EQ(p.from_col, 1);
+  EXPECT_EQ(p.from_row, 2);
+  EXPECT_EQ(p.from_col_off, std::llround(10 * kEmu));
+  EXPECT_EQ(p.from_row_off, std::llround(5 * kEmu));
+  // To: walk the columns from B: B is 20 characters wide, C hidden (0), then standard ones.
+  double right = 10 + 200;  // points from B's left edge
+  int col = 2;
+  double widths[] = {ColumnPoints(20), 0, ColumnPoints(kDefaultColumnWidth)};
+  int k = 0;
+  while (right >= (k < 3 ? widths[k] : widths[2])) {
+    right -= k < 3 ? widths[k] : widths[2];
+    ++col;
+    ++k;
+  }
+  EXPECT_EQ(p.to_col, col - 1);
+  EXPECT_EQ(p.to_col_off, std::llround(right * kEmu));
+  // Rows: 5 points into row 3 (standard), row 4 hidden, then standard rows.
+  double below = 5 + 100;
+  int row = 3;
+  while (true) {
+    double h = row == 4 ? 0 : ws.standard_height;
+    if (below < h) break;
+    below -= h;
+    ++row;
+  }
+  EXPECT_EQ(p.to_row, row - 1);
+  EXPECT_EQ(p.to_row_off, std::llround(below * kEmu));
+  EXPECT_EQ(chart_anchor.name, "Small");
+  EXPECT_EQ(chart_anchor.from_col, 0);
+  EXPECT_EQ(chart_anchor.to_col, 0);
+  EXPECT_EQ(chart_anchor.to_col_off, std::llround(40 * kEmu));
+  EXPECT_EQ(chart_anchor.to_row, 1);
+  EXPECT_EQ(chart_anchor.to_row_off, std::llround((20 - ws.standard_height) * kEmu));
+}
+
+TEST(XlsxSavedParts, NoAnchorLiesBeyondTheLastColumnOrRow) {
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("TScheck");
+  ws.SetValue(1, 1, 1.0);
+  for (int c = 11; c <= kMaxColumns; ++c) ws.SetColumnHidden(c, true);
+  // Wider than the ten visible columns, and one placed near the sheet's last row.
+  Shape& wide = ws.AddPictureData("wide.png", PngBytes(), 20, 0);
+  wide.width = 2000;
+  wide.height = 50;
+  Shape& low = ws.AddPictureData("low.png", PngBytes(), 0, ws.RowTop(kMaxRows - 2));
+  low.width = 30;
+  low.height = 200;
+  SavedXlsx saved(Save(wb, dir, "edge.xlsx"));
+  auto anchors = saved.Anchors("TScheck");
+  ASSERT_EQ(anchors.size(), 2u);
+  for (const auto& a : anchors) {
+    EXPECT_LT(a.to_col, kMaxColumns) << a.name;
+    EXPECT_LT(a.to_row, kMaxRows) << a.name;
+    EXPECT_LE(a.from_col, a.to_col) << a.name;
+    EXPECT_LE(a.from_row, a.to_row) << a.name;
+  }
+  // The wide picture ends where the visible columns end (column K starts the hidden run).
+  const auto& w = anchors[0].name == "wide.png" ? anchors[0] : anchors[1];
+  EXPECT_EQ(w.to_col, 10);
+  EXPECT_EQ(w.to_col_off, 0);
+}
+
+pugi::xml_node Find(pugi::xml_node n, const char* local) {
+  for (pugi::xml_node c : n.children()) {
+    const char* colon = std::strrchr(c.name(), ':');
+    if (std::strcmp(colon ? colon + 1 : c.name(), local) == 0) return c;
+  }
+  return {};
+}
+
+// Depth-first: the first descendant with that local name.
+pugi::xml_node Deep(pugi::xml_node n, const char* local) {
+  for (pugi::xml_node c : n.children()) {
+    const char* colon = std::strrchr(c.name(), ':');
+    if (std::strcmp(colon ? colon + 1 : c.name(), local) == 0) return c;
+    if (pugi::xml_node d = Deep(c, local)) return d;
+  }
+  return {};
+}
+
+std::string ValOf(pugi::xml_node n, const char* local) { return Find(n, local).attribute("val").value(); }
+
+std::string Hex(int index) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%06X", unsigned(BgrToRgbHex(Colour::FromIndex(index).Resolve())));
+  return buf;
+}
+
+TEST(XlsxSavedParts, ChartPartsCarryTitlesPointsLabelsAndAxes) {
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& data = wb.AddWorksheet("TempData");
+  for (int r = 2; r <= 9; ++r) {
+    data.SetValue(r, 4, "S" + std::to_string(r - 1));
+    data.SetValue(r, 5, r * 1.5);
+    data.SetValue(r, 6, double(r));
+  }
+  data.SetValue(1, 16, "January 2013");
+  Worksheet& pies = wb.AddWorksheet("12pie");
+  ChartObject& pie = pies.AddChart(0, 0, 200, 200, "Pie1");
+  Chart& c = pie.chart;
+  c.type = ChartType::Pie;
+  c.title.visible = true;
+  c.title.link = SheetRangeRef{"TempData", RangeRef::Cell(1, 16)};
+  Series& s = c.AddSeries("", "=TempData!$E$2:$E$9", "=TempData!$D$2:$D$9");
+  s.fill = {true, Colour::FromIndex(37)};
+  s.points[3] = PointFormat{Colour::FromIndex(31), 40};
+  s.labels.visible = true;
+  s.labels.show_percent = true;
+  s.labels.show_value = false;
+
+  ChartObject& line = pies.AddChart(0, 220, 300, 200, "Line");
+  Chart& l = line.chart;
+  l.type = ChartType::XYScatterLines;
+  l.AddSeries("Speed", "=TempData!$E$2:$E$9", "=TempData!$F$2:$F$9");
+  Axis& y = l.GetAxis(AxisKind::Value);
+  y.minimum = 0;
+  y.maximum = 20;
+  y.major_unit = 5;
+  y.number_format = "0.0";
+  y.title.Set("Speed [m/s]");
+  Axis& x = l.GetAxis(AxisKind::Category);
+  x.reverse_order = true;
+  y.crosses = AxisCrosses::Custom;
+  y.crosses_at = 3;
+  SavedXlsx saved(Save(wb, dir, "charts.xlsx"));
+
+  auto anchors = saved.Anchors("12pie");
+  ASSERT_EQ(anchors.size(), 2u);
+  std::map<std::string, pugi::xml_document> docs;
+  for (const auto& a : anchors) {
+    std::string xml = saved.Part(a.chart_part);
+    ASSERT_FALSE(xml.empty()) << a.name;
+    ASSERT_TRUE(docs[a.name].load_buffer(xml.data(), xml.size())) << a.name;
+  }
+  pugi::xml_node pie_chart = Find(docs["Pie1"].document_element(), "chart");
+  // The title is the cell's, with the cell's text cached for programs that show the cache.
+  pugi::xml_node title_ref = Find(Find(Find(pie_chart, "title"), "tx"), "strRef");
+  EXPECT_EQ(std::string(Find(title_ref, "f").text().get()), "TempData!$P$1");
+  EXPECT_EQ(std::string(Deep(Find(title_ref, "strCache"), "v").text().get()), "January 2013");
+  // One colour for the whole pie, the marked slice in its own colour and pulled out.
+  pugi::xml_node plot = Find(Find(pie_chart, "plotArea"), "pieChart");
+  EXPECT_EQ(ValOf(plot, "varyColors"), "0");
+  pugi::xml_node ser = Find(plot, "ser");
+  EXPECT_EQ(Deep(Find(ser, "spPr"), "srgbClr").attribute("val").value(), Hex(37));
+  pugi::xml_node point = Find(ser, "dPt");
+  EXPECT_EQ(ValOf(point, "idx"), "2");
+  EXPECT_EQ(ValOf(point, "explosion"), "40");
+  EXPECT_EQ(Deep(point, "srgbClr").attribute("val").value(), Hex(31));
+  pugi::xml_node labels = Find(ser, "dLbls");
+  EXPECT_EQ(ValOf(labels, "showPercent"), "1");
+  EXPECT_EQ(ValOf(labels, "showVal"), "0");
+
+  pugi::xml_node area = Find(Find(docs["Line"].document_element(), "chart"), "plotArea");
+  std::vector<pugi::xml_node> axes;
+  for (pugi::xml_node n : area.children())
+    if (std::strcmp(n.name(), "c:valAx") == 0) axes.push_back(n);
+  ASSERT_EQ(axes.size(), 2u);  // scatter: x and y are value axes
+  pugi::xml_node xa = axes[0], ya = axes[1];
+  EXPECT_EQ(ValOf(Find(xa, "scaling"), "orientation"), "maxMin");
+  EXPECT_EQ(ValOf(Find(ya, "scaling"), "min"), "0");
+  EXPECT_EQ(ValOf(Find(ya, "scaling"), "max"), "20");
+  EXPECT_EQ(ValOf(ya, "majorUnit"), "5");
+  EXPECT_EQ(std::string(Find(ya, "numFmt").attribute("formatCode").value()), "0.0");
+  EXPECT_EQ(std::string(Deep(Find(ya, "title"), "t").text().get()), "Speed [m/s]");
+  // The host keeps the crossing on the axis crossed: the x axis stands at y = 3.
+  EXPECT_EQ(ValOf(xa, "crossesAt"), "3");
+}
+
+// Drop-downs as any spreadsheet program shows them: the chosen text under the control with a
+// list of the entries; the linked cell keeps the position the code reads.
+struct DropDownCase {
+  const char* name;
+  std::vector<std::string> items;  // empty: the list comes from the range D1:D20
+  int value;
+  const char* shown_text;
+};
+
+class XlsxDropDowns : public ::testing::TestWithParam<DropDownCase> {};
+
+TEST_P(XlsxDropDowns, ChoiceIsAListValidationUnderTheControlAndComesBack) {
+  const DropDownCase& p = GetParam();
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Belvanne");
+  ws.SetValue(1, 1, "Averaging");
+  std::vector<std::string> entries = p.items;
+  if (p.items.empty()) {
+    for (int r = 1; r <= 20; ++r) {
+      entries.push_back("Power curve number " + std::to_string(r) + " of the site list");
+      ws.SetValue(r, 4, entries.back());
+    }
+  }
+  Shape& d = ws.AddDropDown("Drop Down 2", ws.ColumnLeft(1), ws.RowTop(12), 140, 12);
+  d.drop_down.items = p.items;
+  if (p.items.empty()) d.drop_down.list_fill_range = "$D$1:$D$20";
+  d.drop_down.linked_cell = "A100";
+  d.drop_down.value = p.value;
+  ws.SetValue(100, 1, double(p.value));
+  fs::path file = Save(wb, dir, "dropdown.xlsx");
+  SavedXlsx saved(file);
+
+  auto validations = saved.Validations("Belvanne");
+  ASSERT_EQ(validations.size(), 1u);
+  EXPECT_EQ(validations[0].type, "list");
+  EXPECT_EQ(validations[0].sqref, "A12");
+  if (p.items.empty()) {
+    EXPECT_EQ(validations[0].formula1, "Belvanne!$D$1:$D$20");
+  } else {
+    std::string list = "\"";
+    for (std::size_t i = 0; i < p.items.size(); ++i) list += (i ? "," : "") + p.items[i];
+    EXPECT_EQ(validations[0].formula1, list + "\"");
+  }
+  EXPECT_EQ(saved.CellText("Belvanne", "A12"), std::optional<std::string>(p.shown_text));
+  EXPECT_EQ(saved.CellText("Belvanne", "A100"), std::optional<std::string>(std::to_string(p.value)));
+
+  // Loaded back: the position in the control and in the linked cell, the cell under the control
+  // empty again (the sheet itself has nothing there).
+  auto loaded = LoadWorkbookXlsx(file.string());
+  Worksheet& back = loaded->GetWorksheet("Belvanne");
+  EXPECT_EQ(back.FindShape("Drop Down 2")->drop_down.value, p.value);
+  EXPECT_EQ(back.Value(100, 1), CellValue(double(p.value)));
+  EXPECT_TRUE(back.Value(12, 1).IsEmpty());
+  SaveWorkbookXlsx(*loaded, file.string());
+  EXPECT_EQ(SavedXlsx(file).CellText("Belvanne", "A12"), std::optional<std::string>(p.shown_text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, XlsxDropDowns,
+    ::testing::Values(DropDownCase{"items", {"No averaging", "1 hour", "2 hours", "3 hours"}, 2, "1 hour"},
+                      DropDownCase{"numbers", {"4", "8", "12", "16", "32", "64"}, 4, "16"},
+                      DropDownCase{"long_range", {}, 7, "Power curve number 7 of the site list"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A choice made in another program: the cell under the control holds the new entry's text (a
+// number for a list of numbers); loading turns it into the position.
+TEST(XlsxSavedParts, ChoiceMadeInAnotherProgramBecomesThePosition) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Belvanne");
+  Shape& avg = ws.AddDropDown("Drop Down 2", ws.ColumnLeft(1), ws.RowTop(12), 140, 12);
+  avg.drop_down.items = {"No averaging", "1 hour", "2 hours"};
+  avg.drop_down.linked_cell = "A100";
+  avg.drop_down.value = 2;
+  Shape& sectors = ws.AddDropDown("Drop Down 3", ws.ColumnLeft(1), ws.RowTop(20), 140, 12);
+  sectors.drop_down.items = {"4", "8", "12", "16"};
+  sectors.drop_down.linked_cell = "A110";
+  sectors.drop_down.value = 4;
+  ws.SetValue(100, 1, 2.0);
+  ws.SetValue(110, 1, 4.0);
+  // What the other program leaves: the chosen entries in the cells under the controls.
+  ws.SetValue(12, 1, "2 hours");
+  ws.SetValue(20, 1, 8.0);
+  EXPECT_TRUE(TakeShownChoice(wb, ws, avg));
+  EXPECT_TRUE(TakeShownChoice(wb, ws, sectors));
+  EXPECT_EQ(avg.drop_down.value, 3);
+  EXPECT_EQ(ws.Value(100, 1), CellValue(3.0));
+  EXPECT_EQ(sectors.drop_down.value, 2);
+  EXPECT_EQ(ws.Value(110, 1), CellValue(2.0));
+  EXPECT_TRUE(ws.Value(12, 1).IsEmpty());
+  EXPECT_TRUE(ws.Value(20, 1).IsEmpty());
+}
+
+// A sheet that fills the cell under a control: the choice is shown in the linked cell instead.
+TEST(XlsxSavedParts, FilledCellUnderTheControlLeavesTheChoiceToTheLinkedCell) {
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Input");
+  ws.SetValue(11, 52, "Label under the control");
+  Shape& d = ws.AddDropDown("Drop Down 8", ws.ColumnLeft(52), ws.RowTop(11), 160, 16);
+  d.drop_down.items = {"Site elevation", "Lapse rate and mean temperature", "Monthly densities"};
+  d.drop_down.linked_cell = "AW11";
+  d.drop_down.value = 3;
+  ws.SetValue(11, 49, 3.0);
+  fs::path file = Save(wb, dir, "linked.xlsx");
+  SavedXlsx saved(file);
+  auto validations = saved.Validations("Input");
+  ASSERT_EQ(validations.size(), 1u);
+  EXPECT_EQ(validations[0].sqref, "AW11");
+  EXPECT_EQ(saved.CellText("Input", "AW11"), std::optional<std::string>("Monthly densities"));
+  EXPECT_EQ(saved.CellText("Input", "AZ11"), std::optional<std::string>("Label under the control"));
+  auto loaded = LoadWorkbookXlsx(file.string());
+  EXPECT_EQ(loaded->GetWorksheet("Input").Value(11, 49), CellValue(3.0));
+  EXPECT_EQ(loaded->GetWorksheet("Input").FindShape("Drop Down 8")->drop_down.value, 3);
+}
+
+}  // namespace
+}  // namespace velantis
+
+namespace velantis {
+namespace {
+
+// Charts read back from their own parts (no private part involved) equal the charts saved.
+Chart PieChart() {
+  Chart c;
+  c.type = ChartType::Pie;
+  c.title.visible = true;
+  c.title.link = SheetRangeRef{"Data", RangeRef::Cell(1, 4)};
+  c.title.text = "Main directions";
+  c.first_slice_angle = 315;
+  Series& s = c.AddSeries("", "=Data!$B$2:$B$9", "=Data!$A$2:$A$9");
+  s.fill = {true, Colour::FromIndex(37)};
+  s.points[2] = PointFormat{Colour::FromIndex(31), 40};
+  s.points[5] = PointFormat{Colour::FromIndex(41), 40};
+  s.labels.visible = true;
+  s.labels.show_value = false;
+  s.labels.show_percent = true;
+  s.labels.number_format = "0%";
+  s.labels.position = LabelPosition::OutsideEnd;
+  return c;
+}
+
+Chart ScatterChart() {
+  Chart c;
+  c.type = ChartType::XYScatter;
+  c.title.Set("Correlation\nsecond line");
+  Series& s = c.AddSeries("Pairs", "=Data!$B$2:$B$9", "=Data!$C$2:$C$9");
+  s.marker.style = MarkerStyle::Circle;
+  s.marker.size = 3;
+  s.marker.background = Colour::FromIndex(5);
+  s.trendline = Trendline{TrendlineType::Linear, 2, true, true, "fit", {}, 0.0};
+  Axis& x = c.GetAxis(AxisKind::Category);
+  x.minimum = 0;
+  x.maximum = 25;
+  x.title.Set("Reference [m/s]");
+  x.major_gridlines = true;
+  Axis& y = c.GetAxis(AxisKind::Value);
+  y.number_format = "0.0";
+  y.major_unit = 5;
+  y.crosses = AxisCrosses::Custom;
+  y.crosses_at = 2;
+  y.reverse_order = true;
+  c.legend.visible = false;
+  return c;
+}
+
+Chart ColumnsWithLine() {
+  Chart c;
+  c.type = ChartType::ColumnStacked;
+  c.gap_width = 50;
+  Series& a = c.AddSeries("A", "=Data!$B$2:$B$9", "=Data!$A$2:$A$9");
+  a.fill = {true, Colour::FromRgb(Rgb(1, 2, 3))};
+  a.name_ref = SheetRangeRef{"Data", RangeRef::Cell(1, 2)};
+  a.name = "Speed";
+  Series& l = c.AddSeries("Share", "=Data!$C$2:$C$9", "=Data!$A$2:$A$9");
+  l.chart_type = ChartType::Line;
+  l.axis_group = AxisGroup::Secondary;
+  l.line = LineFormat{true, Colour::FromIndex(3), 2.25, LineStyle::Dash};
+  c.GetAxis(AxisKind::Value, AxisGroup::Secondary).maximum = 100;
+  c.legend.position = LegendPosition::Bottom;
+  c.GetAxis(AxisKind::Category).tick_label_spacing = 2;
+  return c;
+}
+
+class ChartPartRoundTrip : public ::testing::TestWithParam<std::pair<const char*, Chart (*)()>> {};
+
+TEST_P(ChartPartRoundTrip, ReadBackFromItsPartEqualsTheSavedChart) {
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Data");
+  ws.SetValue(1, 2, "Speed");
+  ws.SetValue(1, 4, "Main directions");
+  for (int r = 2; r <= 9; ++r) {
+    ws.SetValue(r, 1, "S" + std::to_string(r));
+    ws.SetValue(r, 2, r * 1.5);
+    ws.SetValue(r, 3, r * 0.5);
+  }
+  ChartObject& obj = ws.AddChart(30, 40, 300, 200, "Under test");
+  obj.chart = GetParam().second();
+  fs::path file = Save(wb, dir, "chart.xlsx");
+  // Without the private part: what any program that keeps the chart parts hands back.
+  {
+    int err = 0;
+    zip_t* z = zip_open(file.c_str(), 0, &err);
+    ASSERT_NE(z, nullptr);
+    zip_int64_t at = zip_name_locate(z, "velantis/model.json", 0);
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(zip_delete(z, zip_uint64_t(at)), 0);
+    ASSERT_EQ(zip_close(z), 0);
+  }
+  auto loaded = LoadWorkbookXlsx(file.string());
+  const ChartObject* back = loaded->GetWorksheet("Data").FindChart("Under test");
+  ASSERT_NE(back, nullptr);
+  EXPECT_NEAR(back->left, 30, 0.01);
+  EXPECT_NEAR(back->top, 40, 0.01);
+  EXPECT_NEAR(back->width, 300, 0.01);
+  EXPECT_NEAR(back->height, 200, 0.01);
+  const Chart& want = obj.chart;
+  const Chart& got = back->chart;
+  EXPECT_EQ(got.type, want.type);
+  EXPECT_EQ(got.title, want.title);
+  EXPECT_EQ(got.legend, want.legend);
+  EXPECT_EQ(got.first_slice_angle, want.first_slice_angle);
+  EXPECT_EQ(got.gap_width, want.gap_width);
+  ASSERT_EQ(got.series.size(), want.series.size());
+  for (std::size_t i = 0; i < want.series.size(); ++i) {
+    Series expected = want.series[i];
+    if (expected.chart_type == want.type) expected.chart_type.reset();
+    const Series& g = got.series[i];
+    EXPECT_EQ(g.name, expected.name);
+    EXPECT_EQ(g.name_ref, expected.name_ref);
+    EXPECT_EQ(g.values, expected.values);
+    EXPECT_EQ(g.categories, expected.categories);
+    EXPECT_EQ(g.chart_type, expected.chart_type);
+    EXPECT_EQ(g.axis_group, expected.axis_group);
+    EXPECT_EQ(g.fill, expected.fill);
+    EXPECT_EQ(g.line, expected.line);
+    EXPECT_EQ(g.marker, expected.marker);
+    EXPECT_EQ(g.labels, expected.labels);
+    EXPECT_EQ(g.trendline, expected.trendline);
+    // The default palette repeats some colours: a point's colour comes back as the same colour,
+    // not always under the same index.
+    ASSERT_EQ(g.points.size(), expected.points.size());
+    for (const auto& [number, format] : expected.points) {
+      ASSERT_TRUE(g.points.count(number)) << number;
+      const PointFormat& p = g.points.at(number);
+      EXPECT_EQ(p.explosion, format.explosion);
+      ASSERT_EQ(p.fill.has_value(), format.fill.has_value());
+      if (format.fill) {
+        EXPECT_EQ(p.fill->Resolve(), format.fill->Resolve());
+      }
+    }
+    EXPECT_EQ(g.smooth, expected.smooth);
+    EXPECT_EQ(g.explosion, expected.explosion);
+  }
+  for (AxisGroup g : {AxisGroup::Primary, AxisGroup::Secondary})
+    for (AxisKind k : {AxisKind::Category, AxisKind::Value})
+      EXPECT_EQ(got.GetAxis(k, g), want.GetAxis(k, g)) << int(g) << int(k);
+  EXPECT_EQ(got.chart_area, want.chart_area);
+  EXPECT_EQ(got.plot_area, want.plot_area);
+  EXPECT_EQ(got.vary_by_categories, want.vary_by_categories);
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, ChartPartRoundTrip,
+                         ::testing::Values(std::make_pair("pie", &PieChart), std::make_pair("scatter", &ScatterChart),
+                                           std::make_pair("columns_with_line", &ColumnsWithLine)),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+}  // namespace
+}  // namespace velantis
+
+namespace velantis {
+namespace {
+
+// Settings a chart's part has no place for (pie settings on columns, a line series in a 3-D
+// chart) stay with the workbook through its private part.
+TEST(XlsxSavedParts, WhatAChartPartCannotHoldSurvivesSaveAndLoad) {
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Data");
+  for (int r = 1; r <= 4; ++r) ws.SetValue(r, 1, r);
+  ChartObject& columns = ws.AddChart(0, 0, 200, 150, "Columns");
+  Series& s = columns.chart.AddSeries("S", "=Data!$A$1:$A$4");
+  columns.chart.first_slice_angle = 315;
+  s.points[2] = PointFormat{Colour::FromIndex(31), 40};
+  ChartObject& three_d = ws.AddChart(0, 200, 200, 150, "ThreeD");
+  three_d.chart.type = ChartType::Column3D;
+  three_d.chart.AddSeries("A", "=Data!$A$1:$A$4");
+  Series& line = three_d.chart.AddSeries("B", "=Data!$A$1:$A$4");
+  line.chart_type = ChartType::Line;
+  EXPECT_FALSE(ChartPartHoldsAll(columns.chart));
+  EXPECT_FALSE(ChartPartHoldsAll(three_d.chart));
+  fs::path file = Save(wb, dir, "kept.xlsx");
+  auto loaded = LoadWorkbookXlsx(file.string());
+  const Worksheet& back = loaded->GetWorksheet("Data");
+  ASSERT_NE(back.FindChart("Columns"), nullptr);
+  EXPECT_EQ(back.FindChart("Columns")->chart.first_slice_angle, 315);
+  EXPECT_EQ(back.FindChart("Columns")->chart.series.at(0).points.at(2).explosion, 40);
+  EXPECT_NEAR(back.FindChart("ThreeD")->top, 200, 0.01);  // placed where the drawing puts it
+  EXPECT_EQ(back.FindChart("ThreeD")->chart.series.at(1).chart_type, ChartType::Line);
+  EXPECT_EQ(back.ChartCount(), 2);
+}
+
+}  // namespace
+}  // namespace velantis
