@@ -166,6 +166,40 @@ TEST(PlotAnnotations, ErrorBarsAreDrawnAsBars) {
   EXPECT_GT(top_width, middle_width + 3);
 }
 
+// ---- Points on the limits ----
+
+// A point on an axis limit is inside the plot: its marker is drawn whole, as large as the marker
+// of a point in the middle (the frame line over it aside), not cut in half at the frame.
+TEST(PlotLimits, MarkersOnTheLimitsAreDrawnWhole) {
+  TempFolder dir;
+  auto changed = [&](bool polar, float x, float y) {
+    XyGraph xy;
+    PolarGraph pg;
+    GraphModel& g = polar ? static_cast<GraphModel&>(pg) : xy;
+    g.picture_folder = dir.path();
+    xy.x_scale = {kScaleFixedBoth, 0, 10};
+    g.y_scale = {kScaleFixedBoth, 0, 10};
+    g.plotting_style = kPlotPoints;
+    g.export_width = 800;
+    g.export_height = 800;
+    g.export_file = "empty.png";
+    g.SetPoints(0);
+    const PngPixels empty = Written(g);
+    g.SetPoints(1);
+    g.SetPoint(0, 0, x, y);
+    g.export_file = "point.png";
+    return Difference(empty, Written(g)).count;
+  };
+  const int middle = changed(false, 5, 5);
+  ASSERT_GT(middle, 20);
+  for (auto [x, y] : {std::pair{0.0f, 5.0f}, std::pair{10.0f, 5.0f}, std::pair{5.0f, 0.0f}, std::pair{5.0f, 10.0f}}) {
+    EXPECT_GT(changed(false, x, y), middle * 3 / 4) << x << ", " << y;
+  }
+  const int polar_middle = changed(true, 90, 5);
+  ASSERT_GT(polar_middle, 20);
+  EXPECT_GT(changed(true, 90, 10), polar_middle * 3 / 4) << "on the outer ring";
+}
+
 // ---- Colours ----
 
 int Distance(GraphColour a, GraphColour b) {

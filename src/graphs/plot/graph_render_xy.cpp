@@ -233,7 +233,16 @@ void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
     const double base = ys(std::clamp(0.0, std::min(ys.lo, ys.hi), std::max(ys.lo, ys.hi)));
     if (style == kPlotBars) DrawSubsetBars(cr, g, s, mx, ys, base);
     if (DrawsLines(style)) DrawSubsetLines(cr, g, s, mx, ys, lw, style == kPlotArea, base);
-    if (DrawsPoints(style)) DrawSubsetPoints(cr, g, s, mx, ys, marker);
+    if (DrawsPoints(style)) {
+      // A marker of a point on an axis limit is drawn whole, not cut in half by the frame.
+      cairo_save(cr);
+      cairo_reset_clip(cr);
+      const double room = marker + 2;
+      cairo_rectangle(cr, plot.x - room, plot.y - room, plot.w + 2 * room, plot.h + 2 * room);
+      cairo_clip(cr);
+      DrawSubsetPoints(cr, g, s, mx, ys, marker);
+      cairo_restore(cr);
+    }
   }
   if (subsets > 0 && (EffectivePlottingStyle(g, 0) == kPlotPointsAndFit || g.fit_option)) {
     const double a = g.FittedCoefficient(0), b = g.FittedCoefficient(1);
