@@ -173,7 +173,8 @@ void DrawRatioPolar(CorrGraphContext& c, const RatioPass& p, const RatioBins& b)
   } else {
     g.y_scale.mode = kScaleFixedBoth;
     g.y_scale.minimum = RoundHalfEven(minimum, 1) - 0.2;
-    g.y_scale.maximum = RoundHalfEven(maximum, 1);
+    // The maximum is rounded up so that every shown bin lies inside the rings.
+    g.y_scale.maximum = RoundUpTo(maximum, 1);
     g.y_scale.manual_grid = true;
     const double range = g.y_scale.maximum - g.y_scale.minimum;
     RatioRadiusSteps(p.ti, range, g.y_scale.grid_step, g.y_scale.tick_step);

@@ -116,14 +116,15 @@ HourMean MeanOfHour(const RunState& s, const std::array<bool, kSpeedBins + 1>& b
   return out;
 }
 
-// The value axis from the automatic scale, rounded to tenths, at least 0.25 wide.
+// The value axis from the automatic scale, on tenths, at least 0.25 wide. The maximum is rounded
+// up, so that no hour above the tenth below it (0.25 under a maximum of 0.2) falls off the plot.
 void SetShearValueAxis(XyGraph& g) {
   g.y_scale.mode = kScaleAutomatic;
   g.ComputeAutoScale();
   const double ymin = g.y_scale.minimum, ymax = g.y_scale.maximum;
   g.y_scale.mode = kScaleFixedBoth;
   g.y_scale.minimum = RoundHalfEvenTo(ymin, 1) - 0.1;
-  g.y_scale.maximum = RoundHalfEvenTo(ymax, 1) + (ymax < 0 ? 0.05 : 0.0);
+  g.y_scale.maximum = RoundUpTo(ymax, 1) + (ymax < 0 ? 0.05 : 0.0);
   if (g.y_scale.maximum - g.y_scale.minimum < 0.25) g.y_scale.maximum = g.y_scale.minimum + 0.25;
 }
 

@@ -135,10 +135,10 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
       if (bins.count[si][ii] < threshold) continue;
       g.SetPoint(1, i, bins.temperature[ii], bins.mean[si][ii]);
       const double x = g.X(1, i), y = g.Y(1, i), d = bins.sd[si][ii];
-      AddBarAnnotation(g, a, x, y + d, 43, bar);
-      AddBarAnnotation(g, a, x, y - d, 45, bar);
-      AddBarAnnotation(g, a, x, y + d, 72, bar);
-      AddBarAnnotation(g, a, x, y - d, 72, bar);
+      AddBarAnnotation(g, a, x, y + d, kAnnotationBarTop, bar);
+      AddBarAnnotation(g, a, x, y - d, kAnnotationBarBottom, bar);
+      AddBarAnnotation(g, a, x, y + d, kAnnotationBarEnd, bar);
+      AddBarAnnotation(g, a, x, y - d, kAnnotationBarEnd, bar);
     }
     g.annotations_shown = true;
     g.other_settings[154] = 1;

@@ -44,4 +44,10 @@ double RoundHalfEvenTo(double value, int decimals) {
   return RoundHalfEven(scaled) / scale;
 }
 
+double RoundUpTo(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = std::round(value * scale * 1e6) / 1e6;
+  return std::ceil(scaled) / scale;
+}
+
 }  // namespace velantis

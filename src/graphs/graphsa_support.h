@@ -38,6 +38,10 @@ class BinaryInput {
 // Round to `decimals` decimals with halves to the even neighbour.
 double RoundHalfEvenTo(double value, int decimals);
 
+// The smallest multiple of 10^-decimals that is not below the value (taken at its nearest form of
+// six more decimals, so that 1.2 held as a single stays 1.2): an axis limit that covers it.
+double RoundUpTo(double value, int decimals);
+
 
 
 

@@ -110,7 +110,8 @@ void SetRatioScale(PolarGraph& g, const RadiusRange& range) {
   a.mode = kScaleFixedBoth;
   if (range.Any()) {
     a.minimum = std::max(0.0, RoundHalfEvenTo(range.min, 1) - 0.3);
-    a.maximum = RoundHalfEvenTo(range.max, 1);
+    // Rounded up, so that the largest shown ratio stays inside the rings.
+    a.maximum = RoundUpTo(range.max, 1);
   } else {
     a.minimum = 0;
     a.maximum = 2;

@@ -19,6 +19,38 @@ void SetScatterStyle(XyGraph& g) {
 
 }  // namespace
 
+void DrawF1AgainstTime(GraphForm& form, const std::vector<float>& f1, const std::string& h,
+                       const std::string& averaging, const std::string& file) {
+  const bool greek = form.run.GreekResults;
+  XyGraph& g = form.Pesgo1;
+  const auto n = static_cast<int32_t>(f1.size());
+  // A record beyond the viewer's series has no time and is left out.
+  g.Reset();
+  g.SetPoints(n);
+  bool untimed = false;
+  for (int32_t j = 0; j < n; ++j) {
+    if (static_cast<size_t>(j) < form.ViewerTimes.size()) {
+      g.SetPoint(0, j, static_cast<float>(form.ViewerTimes[static_cast<size_t>(j)]), f1[static_cast<size_t>(j)]);
+    } else {
+      g.SetPoint(0, j, kMissingPoint, kMissingPoint);
+      untimed = true;
+    }
+  }
+  if (untimed) g.SetMissingMarks(kMissingPoint);
+  g.SetColour(0, Argb(255, 128, 100, 162));
+  SetScatterStyle(g);
+  g.left_axis_subsets = 1;
+  g.other_settings[376] = 2;
+  // The x values are the records' dates: the axis shows dates, not day numbers.
+  g.x_axis_dates = true;
+  g.y_scale = {kScaleFixedMinimum, 0, 1, true, 2, 0.5};
+  g.title = greek ? "(Umax - Umin) / σU  στα " + h + "μ ύψος" : "(Umax - Umin) / σU  at " + h + "m agl";
+  g.subtitle = averaging;
+  g.x_caption = greek ? "Χρόνος" : "Time";
+  g.y_caption = "(Umax - Umin) / σU";
+  WriteGraphPicture(g, 1300, 600, file);
+}
+
 void PE_UminUmaxUsdvUave(GraphForm& form) {
   const RunState& run = form.run;
   if (run.GustPosition <= 0 || !run.ControlBIsUmin) return;
@@ -68,30 +100,7 @@ void PE_UminUmaxUsdvUave(GraphForm& form) {
     g.title = (greek ? "Μεγέθυνση: " : "Detailed view of ") + g.title;
     WriteGraphPicture(g, 600, 600, "umaxmin_vs_uave" + number + "_zoom.png");
 
-    // f1 against time. A record beyond the viewer's series has no time and is left out.
-    g.Reset();
-    g.SetPoints(n);
-    bool untimed = false;
-    for (int32_t j = 0; j < n; ++j) {
-      if (static_cast<size_t>(j) < form.ViewerTimes.size()) {
-        g.SetPoint(0, j, static_cast<float>(form.ViewerTimes[static_cast<size_t>(j)]), at(f1, j));
-      } else {
-        g.SetPoint(0, j, kMissingPoint, kMissingPoint);
-        untimed = true;
-      }
-    }
-    if (untimed) g.SetMissingMarks(kMissingPoint);
-    g.SetColour(0, Argb(255, 128, 100, 162));
-    SetScatterStyle(g);
-    g.left_axis_subsets = 1;
-    g.other_settings[376] = 2;
-    g.y_scale = {kScaleFixedMinimum, 0, 1, true, 2, 0.5};
-    const std::string f1_title = greek ? "(Umax - Umin) / σU  στα " + h + "μ ύψος" : "(Umax - Umin) / σU  at " + h + "m agl";
-    g.title = f1_title;
-    g.subtitle = averaging;
-    g.x_caption = greek ? "Χρόνος" : "Time";
-    g.y_caption = "(Umax - Umin) / σU";
-    WriteGraphPicture(g, 1300, 600, "f1_vs_time" + number + ".png");
+    DrawF1AgainstTime(form, f1, h, averaging, "f1_vs_time" + number + ".png");
 
     // f1 against the mean speed.
     g.Reset();

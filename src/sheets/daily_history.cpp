@@ -2,11 +2,13 @@
 // speed statistics, gust, direction sector and statistics and data completeness, and the texts
 // of the chart "DayChart".
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "host/model/application.h"
+#include "host/model/chart.h"
 #include "host/model/host_error.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
@@ -107,6 +109,18 @@ void BuildDailyHistory(Application& app, const RunState& run) {
     tempData.SetValues(2, 6, left);
     if (gust) tempData.SetValues(2, 36, gustColumn);
     tempData.SetValues(2, 100, right);
+  }
+
+  // The chart plots every day of the period, however many years it spans: its series that read
+  // single columns of the day rows of TempData are pointed at rows 2 to the last day's row.
+  const int lastRow = std::max(days, 1) + 1;
+  for (Series& series : dayChart->chart.series) {
+    for (SeriesSource* source : {&series.values, &series.categories}) {
+      if (!source->ref || source->ref->sheet != tempData.name()) continue;
+      RangeRef& r = source->ref->range;
+      if (r.first.row != 2 || r.Columns() != 1) continue;
+      r = RangeRef::Block(2, r.first.col, lastRow, r.first.col);
+    }
   }
 
   // The daily table CV:DE takes the fill of column F.

@@ -7,6 +7,7 @@
 #include "host/model/chart.h"
 #include "host/model/palette.h"
 #include "host/model/worksheet.h"
+#include "host/vb_text.h"
 #include "run/run_state.h"
 #include "sheets/sheet_builder_support.h"
 #include "sheets/shear_tables.h"
@@ -57,21 +58,28 @@ void AddVerticalProfileChart(ShearContext& c) {
   profile.values = SheetRangeSource(sheet.name(), kScratchRow, 3, kScratchRow + top, 3);
   profile.categories = SheetRangeSource(sheet.name(), kScratchRow, 4, kScratchRow + top, 4);
 
-  Series& measured = chart.AddSeries();
-  measured.chart_type = ChartType::XYScatter;
-  measured.marker.style = MarkerStyle::Circle;
-  measured.marker.size = 7;
-  measured.marker.background = Colour::FromRgb(Rgb(255, 255, 255));
-  measured.marker.foreground = Colour::FromRgb(Rgb(0, 0, 255));
-  measured.line.visible = false;
-  measured.values = SheetRangeSource(sheet.name(), kScratchRow, 1, kScratchRow + ic, 1);
-  measured.categories = SheetRangeSource(sheet.name(), kScratchRow, 2, kScratchRow + ic, 2);
-  // Each measured point is labelled with its mean speed: "7.00 m/s".
-  measured.labels.visible = true;
-  measured.labels.show_value = false;
-  measured.labels.show_category = true;
-  measured.labels.number_format = "0.00\" m/s\"";
-  measured.labels.font.size = 7;
+  // The measured means: one series per anemometer (its one point at the mean speed and the
+  // height), named by its label text ("7.00 m/s": the mean of cell (1000 + i, B) formatted
+  // "0.00" and " m/s") and labelled with that name. A label of a scatter point's category shows
+  // its x value in one spreadsheet program and the point's number in another; a series name
+  // reads the same in every program. The legend is off, so the names show only as labels.
+  for (int i = 1; i <= ic; ++i) {
+    Series& measured = chart.AddSeries();
+    measured.name = FormatNumber(sheet.Value(kScratchRow + i, 2).AsNumber().value_or(0), "0.00") + " m/s";
+    measured.chart_type = ChartType::XYScatter;
+    measured.marker.style = MarkerStyle::Circle;
+    measured.marker.size = 7;
+    measured.marker.background = Colour::FromRgb(Rgb(255, 255, 255));
+    measured.marker.foreground = Colour::FromRgb(Rgb(0, 0, 255));
+    measured.line.visible = false;
+    measured.values = SheetRangeSource(sheet.name(), kScratchRow + i, 1, kScratchRow + i, 1);
+    measured.categories = SheetRangeSource(sheet.name(), kScratchRow + i, 2, kScratchRow + i, 2);
+    measured.labels.visible = true;
+    measured.labels.show_value = false;
+    measured.labels.show_category = false;
+    measured.labels.show_series_name = true;
+    measured.labels.font.size = 7;
+  }
 
   chart.title.Set(c.Text("Mean vertical wind profile", "Καθ΄ύψος μεταβολή της μέσης ταχύτητας"));
   chart.title.font.size = 10;

@@ -29,7 +29,8 @@ void AddTimeCharts(Workbook& wb) {
     c->GetAxis(AxisKind::Category).title.Set("Hour");
     c->GetAxis(AxisKind::Value).title.Set("Wind speed (m/s)");
   }
-  // Daily history: dates in F, mean, minimum and maximum in G to I (the first year of data).
+  // Daily history: dates in F, mean, minimum and maximum in G to I; a year of rows until the
+  // daily history of a Run points the series at the days of its period.
   if (Chart* c = NewTemplateChart(ws, "DayChart", 10, 280, 480, 260, ChartType::Line,
                                   "Variation of the wind speed per day")) {
     const char* names[3] = {"Daily Mean", "Daily Min", "Daily Max"};

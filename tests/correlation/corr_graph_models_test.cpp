@@ -156,6 +156,30 @@ TEST(CorrGraphModels, SpeedRatiosHideThinBinsAndFillTheTableCompletely) {
   EXPECT_TRUE(f.Exists("polar_uratio.png"));
 }
 
+// The radius scale holds every shown bin: with averages 1.00 to 1.24 shown, the maximum is
+// rounded up to 1.3 (rounded to 1.2 it would leave the bins above 1.2 off the picture).
+TEST(CorrGraphModels, SpeedRatioRadiusHoldsEveryShownBin) {
+  CorrGraphFixture f(4);
+  f.run.CorrNoSdv = true;
+  f.WriteInputFiles();
+  ScriptedDirBinning::counts.assign(60, 0);
+  for (int i = 0; i < 25; ++i) ScriptedDirBinning::counts[std::size_t(i)] = 20;
+  CorrGraphContext c(f.run, *f.sheet, f.engine);
+  ReadRefIncFile(f.File(kRefIncFile), c.headers);
+  DrawDirectionRatios(c);
+  const PolarGraph& g = c.form.Pepso1;
+  int shown = 0;
+  for (int i = 0; i < 60; ++i) {
+    if (g.IsMissing(0, i)) continue;
+    ++shown;
+    EXPECT_LE(g.Y(0, i), g.y_scale.maximum + 1e-9) << "bin " << i;
+    EXPECT_GE(g.Y(0, i), g.y_scale.minimum - 1e-9) << "bin " << i;
+  }
+  EXPECT_EQ(shown, 25);
+  EXPECT_NEAR(g.y_scale.maximum, 1.3, 1e-9);
+  EXPECT_NEAR(g.y_scale.minimum, 0.8, 1e-9);
+}
+
 TEST(CorrGraphModels, TurbulenceRatiosInCupLidarMode) {
   CorrGraphFixture f(4);
   f.run.CupLidarMode = true;

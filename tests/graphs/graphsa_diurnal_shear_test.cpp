@@ -138,6 +138,40 @@ TEST(GraphsaDiurnalShear, AllDataPictureOverEverySectorWithItsCount) {
   EXPECT_NE(u.form().Pesgo1.Legend(0), "Jan");
 }
 
+// The value axis holds every hour: night hours at 0.25 over day hours at 0.12 give an automatic
+// maximum of 0.25, which the axis rounds up to 0.3, not down to 0.2 (where the night would be
+// off the plot); the same rule serves the per-month picture.
+TEST(GraphsaDiurnalShear, ValueAxisHoldsEveryHour) {
+  DiurnalRun t;
+  for (int m : {1, 3}) {
+    for (int s = 1; s <= 3; ++s) {
+      for (int b = 8; b <= 11; ++b) {
+        for (int h : {5, 6, 12}) t.Cell(s, b, h, m, 0, 0);
+      }
+    }
+  }
+  for (int h = 0; h <= 5; ++h) t.Cell(2, 8, h, 1, 0.25f, 6);
+  for (int h = 10; h <= 15; ++h) t.Cell(2, 8, h, 1, 0.12f, 6);
+  DiurnalSelection sel;
+  sel.chosen_sector = 2;
+  auto every_point_inside = [](const XyGraph& g, int subset) {
+    int shown = 0;
+    for (int p = 0; p < g.Points(); ++p) {
+      if (g.IsMissing(subset, p)) continue;
+      ++shown;
+      EXPECT_LE(g.Y(subset, p), g.y_scale.maximum + 1e-9) << "hour " << p;
+      EXPECT_GE(g.Y(subset, p), g.y_scale.minimum - 1e-9) << "hour " << p;
+    }
+    return shown;
+  };
+  DrawDiurnalShearAllData(t.form(), sel);
+  EXPECT_EQ(every_point_inside(t.form().Pesgo1, 0), 12);
+  EXPECT_NEAR(t.form().Pesgo1.y_scale.maximum, 0.3, 1e-9);
+  EXPECT_NEAR(t.form().Pesgo1.y_scale.minimum, 0.0, 1e-9);
+  DrawDiurnalShearPerMonth(t.form(), sel);
+  EXPECT_EQ(every_point_inside(t.form().Pesgo1, 0), 12);
+}
+
 TEST(GraphsaDiurnalShear, ASettingThatIsNoRangeFallsBackToTheDefaultWithAMessage) {
   for (const char* bad : {"07", "0710xy", "ab10best"}) {
     DiurnalRun t;

@@ -29,7 +29,8 @@ void Block(BinaryFieldWriter& w, int instrument, int anemometer, float low, floa
 
 // The five reference blocks; range 2 (8-12 m/s) with the given counts. 3 records make a bin
 // valid at 10-minute data and 1 hour (half of 6).
-std::string ReferenceBlocks(const std::vector<int>& range2_counts, int ratio_instrument = 2) {
+std::string ReferenceBlocks(const std::vector<int>& range2_counts, int ratio_instrument = 2,
+                            const std::vector<float>& ratios = {1.2f, 9.0f, 1.5f, 1.1f}) {
   BinaryFieldWriter w;
   const float ranges[5][2] = {{4, 8}, {8, 12}, {12, 16}, {16, 20}, {20, 25}};
   for (int b = 0; b < 5; ++b) {
@@ -39,7 +40,7 @@ std::string ReferenceBlocks(const std::vector<int>& range2_counts, int ratio_ins
   // Two heights and the ratio of height 2 to the reference height 1.
   Block(w, 1, 1, 9, 11, 20, {5, 5, 5, 5}, {0.1f, 0.1f, 0.1f, 0.1f});
   Block(w, 2, 2, 9, 11, 20, {5, 5, 5, 5}, {0.2f, 0.2f, 0.2f, 0.2f});
-  Block(w, ratio_instrument, 2, 9, 11, 321, {5, 2, 5, 5}, {1.2f, 9.0f, 1.5f, 1.1f});
+  Block(w, ratio_instrument, 2, 9, 11, 321, {5, 2, 5, 5}, ratios);
   return w.bytes();
 }
 
@@ -84,6 +85,23 @@ TEST(GraphsaTiPolar, EveryPictureOfTwoHeightsWithTheRatioPoints) {
   EXPECT_EQ(g.subtitle, " 321  10min-data, with 9m/s < U < 11m/s, in 90°wide bins");
   EXPECT_EQ(g.angle_labels, t.form().CompassLabels);
   EXPECT_TRUE(t.Exists("TI_polar.bin"));  // the erase option is off
+}
+
+// The ratio scale holds every shown ratio: the largest, 1.54, lies under a maximum rounded up to
+// 1.6 (rounded to 1.5 it would fall off the picture).
+TEST(GraphsaTiPolar, RatioScaleHoldsEveryShownRatio) {
+  GraphsaRun t;
+  TwoHeights(t);
+  t.dir.WriteFile("TI_polar.bin", ReferenceBlocks({10, 10, 10, 10}, 2, {1.2f, 9.0f, 1.54f, 1.1f}));
+  PE_TI_Polar_Graphs(t.form());
+  const PolarGraph& g = t.form().Pepso1;
+  ASSERT_EQ(g.Points(), 5);
+  for (int p = 0; p < 4; ++p) {
+    if (g.IsMissing(0, p)) continue;
+    EXPECT_LE(g.Y(0, p), g.y_scale.maximum + 1e-9) << p;
+    EXPECT_GE(g.Y(0, p), g.y_scale.minimum - 1e-9) << p;
+  }
+  EXPECT_NEAR(g.y_scale.maximum, 1.6, 1e-9);
 }
 
 TEST(GraphsaTiPolar, OneAnemometerDrawsTheReferencePicturesWithTheClosedShape) {

@@ -203,6 +203,22 @@ TEST(GraphsbMinMaxSpeed, FivePicturesPerAnemometerAndF1AboveFiveMetresPerSecond)
   EXPECT_EQ(g.Y(0, 0), 2.0f);
 }
 
+// f1 against time over a year and a half of records: the time axis is a date axis whose
+// automatic limits are whole days around the records, so its labels are dates.
+TEST(GraphsbMinMaxSpeed, F1AgainstTimeHasADateAxis) {
+  GraphsbForm t;
+  const double first = 41275.25, last = 41820.5;  // 1 January 2013 06:00 to 30 June 2014 12:00
+  t.form().ViewerTimes = {first, (first + last) / 2, last, last + 1};
+  DrawF1AgainstTime(t.form(), {2, 3, 2.5f}, "40", " 10min average values", "f1_vs_time1.png");
+  XyGraph& g = t.form().Pesgo1;
+  EXPECT_TRUE(g.x_axis_dates);
+  g.ComputeAutoScale();
+  EXPECT_DOUBLE_EQ(g.x_scale.minimum, 41275.0);
+  EXPECT_DOUBLE_EQ(g.x_scale.maximum, 41821.0);
+  EXPECT_EQ(g.x_caption, "Time");
+  EXPECT_EQ(t.PictureSize("f1_vs_time1.png"), (std::pair<int, int>{1300, 600}));
+}
+
 TEST(GraphsbMinMaxSpeed, GreekTitlesDifferInSpacing) {
   GraphsbForm t;
   t.run.GustPosition = 3;

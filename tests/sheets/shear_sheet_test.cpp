@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "host/model/palette.h"
 #include "sheets/shear_fixture.h"
@@ -420,15 +422,29 @@ TEST(ShearSheet, ProfileChartFollowsTheWeightedExponent) {
     const Chart& chart = object.chart;
     EXPECT_EQ(chart.title.text, "Mean vertical wind profile");
     EXPECT_FALSE(chart.legend.visible);
-    ASSERT_EQ(chart.SeriesCount(), 2);
+    // The profile, then one series per anemometer whose one point is labelled with the series
+    // name, the mean speed as "0.00 m/s": what every spreadsheet program shows alike (a point's
+    // category label is its number in some).
+    ASSERT_EQ(chart.SeriesCount(), 3);
     EXPECT_EQ(chart.series[0].values.Text(), "Shear!$C$1000:$C$1060");
     EXPECT_EQ(chart.series[0].categories.Text(), "Shear!$D$1000:$D$1060");
     EXPECT_EQ(chart.series[0].line.colour, Colour::FromRgb(Rgb(255, 0, 0)));
-    EXPECT_EQ(chart.series[1].values.Text(), "Shear!$A$1000:$A$1002");
-    EXPECT_EQ(chart.series[1].categories.Text(), "Shear!$B$1000:$B$1002");
-    EXPECT_EQ(chart.series[1].marker.style, MarkerStyle::Circle);
-    EXPECT_TRUE(chart.series[1].labels.visible);
-    EXPECT_EQ(chart.series[1].labels.number_format, "0.00\" m/s\"");
+    for (int i = 1; i <= 2; ++i) {
+      const Series& m = chart.series[std::size_t(i)];
+      ASSERT_TRUE(m.values.ref && m.categories.ref);
+      EXPECT_EQ(m.values.ref->sheet, "Shear");
+      EXPECT_EQ(m.values.ref->range, RangeRef::Cell(1000 + i, 1));
+      EXPECT_EQ(m.categories.ref->range, RangeRef::Cell(1000 + i, 2));
+      EXPECT_EQ(m.marker.style, MarkerStyle::Circle);
+      EXPECT_TRUE(m.labels.visible);
+      EXPECT_TRUE(m.labels.show_series_name);
+      EXPECT_FALSE(m.labels.show_category);
+      EXPECT_FALSE(m.labels.show_value);
+      char text[32];
+      std::snprintf(text, sizeof text, "%.2f m/s", run.Number(1000 + i, 2));
+      EXPECT_EQ(m.name, text);
+    }
+    EXPECT_EQ(chart.series[2].name, "7.00 m/s");
     EXPECT_EQ(chart.GetAxis(AxisKind::Category).title.text, "Wind Speed  [m/s]");
     EXPECT_EQ(chart.GetAxis(AxisKind::Value).title.text, "Height  [m]");
     EXPECT_EQ(chart.GetAxis(AxisKind::Value).minimum, 0.0);

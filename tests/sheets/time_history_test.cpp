@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "host/model/chart.h"
+#include "host/model/worksheet.h"
 #include "host/vb_date.h"
 #include "sheets/time_pattern_sheets.h"
 #include "support/time_pattern_fixture.h"
@@ -77,6 +79,33 @@ TEST_F(HistoryTest, DailyRowsCountCalendarDatesAndWriteDirectionsOnlyWithDirecti
   const Chart& day = f.Sheet("TimeCharts").FindChart("DayChart")->chart;
   EXPECT_EQ(day.title.text, "Variation of the wind speed per day");
   EXPECT_EQ(day.GetAxis(AxisKind::Value).title.text, "Wind speed (m/s)");
+}
+
+// A period of two years: the day chart's series (a year of rows in the template) are pointed
+// at every day row, from row 2 to the row of the last date.
+TEST_F(HistoryTest, DayChartPlotsEveryDayOfALongerPeriod) {
+  f.run.TimeStepSeconds = 600;
+  f.SetPeriod(DateSerial(2012, 3, 1) + 0.5, DateSerial(2014, 2, 28) + 0.9);
+  Chart& day = f.Sheet("TimeCharts").FindChart("DayChart")->chart;
+  day.series.clear();
+  for (int k = 0; k < 3; ++k) {
+    day.AddSeries("Daily", "=TempData!$" + std::string(1, char('G' + k)) + "$2:$" + std::string(1, char('G' + k)) +
+                               "$367",
+                  "=TempData!$F$2:$F$367");
+  }
+  BuildDailyHistory(f.app, f.run);
+  // 1 March 2012 to 1 March 2014 is 730 days (29 February 2012 lies before it): the last date
+  // has offset 729 and row 731.
+  const int lastRow = 2 + 729;
+  EXPECT_EQ(T_(lastRow, 6), CellValue(DateSerial(2014, 2, 28)));
+  EXPECT_TRUE(T_(lastRow + 1, 6).IsEmpty());
+  ASSERT_EQ(day.series.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    const Series& s = day.series[std::size_t(k)];
+    ASSERT_TRUE(s.values.ref && s.categories.ref);
+    EXPECT_EQ(s.values.ref->range, RangeRef::Block(2, 7 + k, lastRow, 7 + k)) << k;
+    EXPECT_EQ(s.categories.ref->range, RangeRef::Block(2, 6, lastRow, 6)) << k;
+  }
 }
 
 TEST_F(HistoryTest, DailyHistoryInGreekWithGust) {

@@ -14,12 +14,15 @@ namespace {
 
 int Clamp255(int v) { return std::clamp(v, 0, 255); }
 
-// Default subset colours after a reset.
+// Default subset colours after a reset: sixteen colours told apart at a glance (one per
+// direction sector of the usual 16), none too light on white.
 const GraphColour kDefaultPalette[] = {
-    ColourFromArgb(255, 0, 0, 198),   ColourFromArgb(255, 198, 0, 0),   ColourFromArgb(255, 0, 140, 0),
-    ColourFromArgb(255, 198, 0, 198), ColourFromArgb(255, 0, 160, 160), ColourFromArgb(255, 160, 120, 0),
-    ColourFromArgb(255, 90, 90, 90),  ColourFromArgb(255, 255, 120, 0), ColourFromArgb(255, 100, 0, 200),
-    ColourFromArgb(255, 0, 120, 255), ColourFromArgb(255, 150, 75, 0),  ColourFromArgb(255, 255, 0, 120),
+    ColourFromArgb(255, 0, 0, 198),    ColourFromArgb(255, 198, 0, 0),    ColourFromArgb(255, 0, 140, 0),
+    ColourFromArgb(255, 198, 0, 198),  ColourFromArgb(255, 0, 160, 160),  ColourFromArgb(255, 230, 140, 0),
+    ColourFromArgb(255, 90, 90, 90),   ColourFromArgb(255, 255, 90, 160), ColourFromArgb(255, 120, 60, 220),
+    ColourFromArgb(255, 0, 120, 255),  ColourFromArgb(255, 130, 70, 20),  ColourFromArgb(255, 150, 190, 0),
+    ColourFromArgb(255, 0, 0, 90),     ColourFromArgb(255, 120, 0, 40),   ColourFromArgb(255, 0, 90, 60),
+    ColourFromArgb(255, 200, 170, 90),
 };
 
 }  // namespace
@@ -238,7 +241,14 @@ void XyGraph::ComputeAutoScale() {
   double lo = 0, hi = 0;
   bool any = false;
   DataRange(true, 0, last, lo, hi, any);
-  ApplyAutoScale(x_scale, any, lo, hi);
+  if (x_axis_dates && any && x_scale.mode != kScaleFixedBoth) {
+    // Dates: whole days (whole hours for a short span), not round numbers of days.
+    const NiceRange r = DateAxisRange(x_scale.mode == kScaleFixedMinimum ? x_scale.minimum : lo, hi);
+    if (x_scale.mode != kScaleFixedMinimum) x_scale.minimum = r.minimum;
+    x_scale.maximum = std::max(r.maximum, x_scale.minimum + r.step);
+  } else {
+    ApplyAutoScale(x_scale, any, lo, hi);
+  }
   DataRange(false, 0, left_last, lo, hi, any);
   ApplyAutoScale(y_scale, any, lo, hi);
   if (left_last < last) {

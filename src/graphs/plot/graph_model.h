@@ -80,6 +80,13 @@ inline constexpr int kPolygonFirst = 74;
 inline constexpr int kPolygonNext = 75;
 inline constexpr int kPolygonClose = 76;
 
+// X-y annotation type codes (179) of an error bar: the top of the bar, its bottom (the bar is
+// drawn from the top annotation before it), and an end mark (a short cross line). Other codes
+// draw their text, or a dot when the text is empty.
+inline constexpr int kAnnotationBarTop = 43;
+inline constexpr int kAnnotationBarBottom = 45;
+inline constexpr int kAnnotationBarEnd = 72;
+
 // Commands (108 / 76).
 inline constexpr int kCommandRecompute = 2;
 inline constexpr int kCommandWritePicture = 24;
@@ -256,7 +263,8 @@ class XyGraph : public GraphModel {
   std::string x_number_suffix;
 
   AxisScale x_scale;        // (58, 59, 60; grid 79, 88, 87)
-  // The x values are host date serials (days since 30 December 1899): labels show dates.
+  // The x values are host date serials (days since 30 December 1899): labels show dates, the
+  // automatic limits are whole days (hours for a short span) and the grid follows the calendar.
   bool x_axis_dates = false;
   AxisScale right_y_scale;  // (71, 72, 73; grid 81, 92, 91)
   // Subsets on the left y axis (228); later subsets use the right y axis. 0: all on the left.

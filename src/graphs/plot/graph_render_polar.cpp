@@ -186,6 +186,12 @@ void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
       cairo_stroke(cr);
     }
     if (DrawsPoints(style)) {
+      // A marker on the outer ring is drawn whole.
+      cairo_save(cr);
+      cairo_reset_clip(cr);
+      cairo_new_path(cr);
+      cairo_arc(cr, m.cx, m.cy, m.radius + marker + 2, 0, 2 * M_PI);
+      cairo_clip(cr);
       for (int p = 0; p < g.Points(); ++p) {
         if (g.IsMissing(s, p)) continue;
         // A point beyond the radial scale is not drawn (lines are kept at the rim instead).
@@ -196,6 +202,7 @@ void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
         SetColour(cr, PointColour(g, s, p));
         DrawMarker(cr, g.PointStyleOf(s), x, y, marker);
       }
+      cairo_restore(cr);
     }
   }
   cairo_restore(cr);

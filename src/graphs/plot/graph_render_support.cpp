@@ -133,26 +133,97 @@ void DrawText(cairo_t* cr, const std::string& text, double x, double y, double a
   cairo_restore(cr);
 }
 
+std::vector<FittedLine> FitTextLines(cairo_t* cr, const std::string& text, const std::string& family, double size,
+                                     bool bold, double max_width) {
+  std::vector<FittedLine> out;
+  if (text.empty()) return out;
+  SelectFont(cr, family, size, bold);
+  const double full = TextWidth(cr, text);
+  if (!(max_width > 0) || full <= max_width) {
+    out.push_back({text, size});
+    return out;
+  }
+  // A little too wide: the whole line a little smaller.
+  const double least = size * kLeastTitleScale;
+  if (full * least / size <= max_width) {
+    out.push_back({text, ShrunkToFit(cr, text, family, size, bold, max_width)});
+    return out;
+  }
+  // Wrapped at blanks at the smaller size; a piece that still does not fit (one long word)
+  // is shrunk to the width.
+  SelectFont(cr, family, least, bold);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.size();
+    if (TextWidth(cr, text.substr(start)) > max_width) {
+      // The farthest blank before which the piece fits; else the first blank.
+      std::size_t best = std::string::npos;
+      for (std::size_t b = text.find(' ', start + 1); b != std::string::npos; b = text.find(' ', b + 1)) {
+        if (TextWidth(cr, text.substr(start, b - start)) <= max_width) {
+          best = b;
+        } else {
+          if (best == std::string::npos) best = b;
+          break;
+        }
+      }
+      if (best != std::string::npos) end = best;
+    }
+    std::string piece = text.substr(start, end - start);
+    while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+    if (!piece.empty()) {
+      out.push_back({piece, ShrunkToFit(cr, piece, family, least, bold, max_width)});
+      SelectFont(cr, family, least, bold);
+    }
+    start = end;
+    while (start < text.size() && text[start] == ' ') ++start;
+  }
+  return out;
+}
+
+double ShrunkToFit(cairo_t* cr, const std::string& text, const std::string& family, double size, bool bold,
+                   double max_width) {
+  // Glyph advances are rounded at each size, so the width is not quite proportional to the size:
+  // the size is lowered until the text fits.
+  for (int i = 0; i < 20 && max_width > 0 && size > 4; ++i) {
+    SelectFont(cr, family, size, bold);
+    const double w = TextWidth(cr, text);
+    if (w <= max_width) break;
+    size = std::max(4.0, size * std::min(0.99, max_width / w));
+  }
+  return size;
+}
+
+std::vector<TitleLine> LayoutTitleBlock(cairo_t* cr, const GraphModel& g, const TextSizes& ts, double max_width) {
+  std::vector<TitleLine> lines;
+  for (const FittedLine& f : FitTextLines(cr, g.title, g.title_font, ts.title, true, max_width)) {
+    lines.push_back({f.text, f.size, g.title_font, true, ts.title * 1.35});
+  }
+  // A subtitle of several lines (CR LF, CR or LF between them) draws one line under another.
+  std::size_t start = 0;
+  while (start < g.subtitle.size()) {
+    std::size_t end = g.subtitle.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = g.subtitle.size();
+    for (const FittedLine& f :
+         FitTextLines(cr, g.subtitle.substr(start, end - start), g.label_font, ts.subtitle, g.subtitle_bold, max_width)) {
+      lines.push_back({f.text, f.size, g.label_font, g.subtitle_bold, ts.subtitle * 1.35});
+    }
+    if (end < g.subtitle.size() && g.subtitle[end] == '\r' && end + 1 < g.subtitle.size() && g.subtitle[end + 1] == '\n') {
+      ++end;
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
+double TitleMargin(int width) { return std::max(4.0, width * 0.02); }
+
 double DrawTitleBlock(cairo_t* cr, const GraphModel& g, const TextSizes& ts, int width) {
   double y = ts.title * 0.5;
   SetGrey(cr, 0);
-  if (!g.title.empty()) {
-    SelectFont(cr, g.title_font, ts.title, true);
-    DrawText(cr, g.title, width / 2.0, y, 0.5, 0);
-    y += ts.title * 1.35;
-  }
-  if (!g.subtitle.empty()) {
-    SelectFont(cr, g.label_font, ts.subtitle, g.subtitle_bold);
-    // A subtitle of several lines (CR LF, CR or LF between them) draws one line under another.
-    std::size_t start = 0;
-    while (start < g.subtitle.size()) {
-      std::size_t end = g.subtitle.find_first_of("\r\n", start);
-      if (end == std::string::npos) end = g.subtitle.size();
-      DrawText(cr, g.subtitle.substr(start, end - start), width / 2.0, y, 0.5, 0);
-      y += ts.subtitle * 1.35;
-      if (end < g.subtitle.size() && g.subtitle[end] == '\r' && end + 1 < g.subtitle.size() && g.subtitle[end + 1] == '\n') ++end;
-      start = end + 1;
-    }
+  for (const TitleLine& line : LayoutTitleBlock(cr, g, ts, width - 2 * TitleMargin(width))) {
+    SelectFont(cr, line.font, line.size, line.bold);
+    DrawText(cr, line.text, width / 2.0, y, 0.5, 0);
+    y += line.advance;
   }
   return y + ts.title * 0.3;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphs/plot/graph_model.h"
 
@@ -61,7 +62,39 @@ double TextWidth(cairo_t* cr, const std::string& text);
 void DrawText(cairo_t* cr, const std::string& text, double x, double y, double ax, double ay,
               double angle_radians = 0);
 
-// The title and, when not empty, the subtitle, centred at the top; returns the height used.
+// One line of text fitted to a width, and the font size it is drawn at.
+struct FittedLine {
+  std::string text;
+  double size = 0;
+};
+// The smallest share of its size a text line is shrunk to before it is wrapped.
+inline constexpr double kLeastTitleScale = 0.8;
+// A text fitted to max_width: as it is when it fits; a little smaller (down to kLeastTitleScale
+// of the size) when that is enough; otherwise wrapped at its blanks at that smaller size, a piece
+// without a blank that is still too wide shrunk to the width. The pieces keep every character
+// but the blanks at the breaks.
+std::vector<FittedLine> FitTextLines(cairo_t* cr, const std::string& text, const std::string& family, double size,
+                                     bool bold, double max_width);
+
+// The font size, at most `size`, at which the text is no wider than max_width.
+double ShrunkToFit(cairo_t* cr, const std::string& text, const std::string& family, double size, bool bold,
+                   double max_width);
+
+// The lines of the title block: the title, then each line of the subtitle, fitted to the width.
+struct TitleLine {
+  std::string text;
+  double size = 0;
+  std::string font;
+  bool bold = false;
+  double advance = 0;  // distance to the next line
+};
+std::vector<TitleLine> LayoutTitleBlock(cairo_t* cr, const GraphModel& g, const TextSizes& ts, double max_width);
+
+// The blank kept at the left and right of the title block.
+double TitleMargin(int width);
+
+// The title and, when not empty, the subtitle, centred at the top and fitted inside the width
+// less TitleMargin on each side; returns the height used.
 double DrawTitleBlock(cairo_t* cr, const GraphModel& g, const TextSizes& ts, int width);
 
 // The legend of the subsets that have a legend text, in rows centred at the bottom of `area`;

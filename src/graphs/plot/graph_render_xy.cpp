@@ -146,7 +146,19 @@ void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
   const int left_last = right_axis ? g.left_axis_subsets - 1 : subsets - 1;
 
   const std::vector<double> ygrid = AxisGrid(g.y_scale);
-  const std::vector<double> xgrid = AxisGrid(g.x_scale);
+  SelectFont(cr, g.label_font, ts.label, false);
+  // A date axis without a grid step of its own takes calendar steps (days, months, years) with
+  // room for every label.
+  std::string date_pattern;
+  std::vector<double> xgrid;
+  if (g.x_axis_dates && !(g.x_scale.manual_grid && g.x_scale.grid_step > 0)) {
+    const double room = TextWidth(cr, "00/00/0000") + ts.label * 1.5;
+    const DateGrid dates = DateAxisGrid(g.x_scale.minimum, g.x_scale.maximum, std::max(2, int((W * 0.8) / room)));
+    xgrid = dates.values;
+    date_pattern = dates.pattern;
+  } else {
+    xgrid = AxisGrid(g.x_scale);
+  }
   const std::vector<double> rgrid = right_axis ? AxisGrid(g.right_y_scale) : std::vector<double>{};
   const std::string ysuf = Suffix(g.y_number_suffix), xsuf = Suffix(g.x_number_suffix);
 
@@ -156,6 +168,7 @@ void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
   const double x_span = g.x_scale.maximum - g.x_scale.minimum;
   auto x_label = [&](double v) {
     if (!g.x_axis_dates) return TickLabel(v) + xsuf;
+    if (!date_pattern.empty()) return FormatDate(v, date_pattern);
     return FormatDate(v, x_span < 3 ? "dd/mm hh:nn" : "dd/mm/yyyy");
   };
   const double last_x_label = xgrid.empty() ? 0 : TextWidth(cr, x_label(xgrid.back())) / 2;
@@ -220,7 +233,16 @@ void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
     const double base = ys(std::clamp(0.0, std::min(ys.lo, ys.hi), std::max(ys.lo, ys.hi)));
     if (style == kPlotBars) DrawSubsetBars(cr, g, s, mx, ys, base);
     if (DrawsLines(style)) DrawSubsetLines(cr, g, s, mx, ys, lw, style == kPlotArea, base);
-    if (DrawsPoints(style)) DrawSubsetPoints(cr, g, s, mx, ys, marker);
+    if (DrawsPoints(style)) {
+      // A marker of a point on an axis limit is drawn whole, not cut in half by the frame.
+      cairo_save(cr);
+      cairo_reset_clip(cr);
+      const double room = marker + 2;
+      cairo_rectangle(cr, plot.x - room, plot.y - room, plot.w + 2 * room, plot.h + 2 * room);
+      cairo_clip(cr);
+      DrawSubsetPoints(cr, g, s, mx, ys, marker);
+      cairo_restore(cr);
+    }
   }
   if (subsets > 0 && (EffectivePlottingStyle(g, 0) == kPlotPointsAndFit || g.fit_option)) {
     const double a = g.FittedCoefficient(0), b = g.FittedCoefficient(1);
@@ -244,12 +266,33 @@ void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
   }
   if (g.annotations_shown) {
     SelectFont(cr, g.label_font, ts.label * g.graph_annotation_text_size / 100.0, false);
+    // Error bars: a bar-top annotation and the bar-bottom one after it draw the bar between
+    // them; a bar-end annotation draws a short cross line at its point.
+    const GraphAnnotation* bar_top = nullptr;
+    const double cap = std::max(3.0, marker * 1.6);
     for (const GraphAnnotation& an : g.annotations) {
       SetColour(cr, an.colour ? *an.colour : ColourFromArgb(255, 0, 0, 0));
-      if (an.text.empty()) {
-        DrawMarker(cr, kPointDot, mx(an.x), my(an.y), marker);
+      const double x = mx(an.x), y = my(an.y);
+      if (an.type == kAnnotationBarTop) {
+        bar_top = &an;
+      } else if (an.type == kAnnotationBarBottom && bar_top != nullptr) {
+        ApplyLineStyle(cr, kLineMedium, lw);
+        cairo_move_to(cr, mx(bar_top->x), my(bar_top->y));
+        cairo_line_to(cr, x, y);
+        cairo_stroke(cr);
+        bar_top = nullptr;
+      } else if (an.type == kAnnotationBarEnd) {
+        ApplyLineStyle(cr, kLineMedium, lw);
+        cairo_move_to(cr, x - cap, y);
+        cairo_line_to(cr, x + cap, y);
+        cairo_stroke(cr);
+      }
+      if (an.type == kAnnotationBarTop || an.type == kAnnotationBarBottom || an.type == kAnnotationBarEnd) {
+        if (!an.text.empty()) DrawText(cr, an.text, x + cap, y, 0, 0.5);
+      } else if (an.text.empty()) {
+        DrawMarker(cr, kPointDot, x, y, marker);
       } else {
-        DrawText(cr, an.text, mx(an.x), my(an.y), 0, 0.5);
+        DrawText(cr, an.text, x, y, 0, 0.5);
       }
     }
   }
@@ -261,10 +304,21 @@ void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, std::round(plot.x) + 0.5, std::round(plot.y) + 0.5, std::round(plot.w), std::round(plot.h));
   cairo_stroke(cr);
-  SelectFont(cr, g.label_font, ts.label, true);
-  DrawText(cr, g.x_caption, plot.x + plot.w / 2, plot.Bottom() + ts.label * 1.6, 0.5, 0);
-  DrawText(cr, g.y_caption, margin, plot.y + plot.h / 2, 0.5, 0, -M_PI / 2);
-  if (right_axis) DrawText(cr, g.right_y_caption, W - margin, plot.y + plot.h / 2, 0.5, 0, M_PI / 2);
+  // Captions centred on the plot, smaller where they would be longer than the picture, and
+  // kept inside it.
+  auto caption = [&](const std::string& text, double extent, double centre, double across, bool vertical,
+                     double angle) {
+    if (text.empty()) return;
+    const double size = ShrunkToFit(cr, text, g.label_font, ts.label, true, extent - 2 * margin);
+    SelectFont(cr, g.label_font, size, true);
+    const double half = TextWidth(cr, text) / 2;
+    const double c = std::clamp(centre, margin + half, std::max(margin + half, extent - margin - half));
+    if (vertical) DrawText(cr, text, across, c, 0.5, 0, angle);
+    else DrawText(cr, text, c, across, 0.5, 0, angle);
+  };
+  caption(g.x_caption, W, plot.x + plot.w / 2, plot.Bottom() + ts.label * 1.6, false, 0);
+  caption(g.y_caption, H, plot.y + plot.h / 2, margin, true, -M_PI / 2);
+  if (right_axis) caption(g.right_y_caption, H, plot.y + plot.h / 2, W - margin, true, M_PI / 2);
   if (legend_h > 0) DrawLegend(cr, g, ts, GraphRect{margin, H - legend_h - margin / 2, W - 2 * margin, legend_h});
 
   canvas.SavePng(file);
