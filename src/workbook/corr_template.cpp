@@ -84,7 +84,8 @@ void AddCharts(Worksheet& ws) {
     speed.values = SeriesSource{SheetRangeRef{"Belvanne", RangeRef::Block(55, 10, 70, 10)}, {}, {}};
     speed.axis_group = AxisGroup::Secondary;
   }
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 121, 11, 400, 250, ChartType::XYScatter,
+  // Beside chart 1 (C121, ten standard columns wide), with one column between them.
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 121, 14, 400, 250, ChartType::XYScatter,
                                         "All directions included")) {
     Series& s = c->AddSeries();
     s.name = "Mean wind speeds per bin";
@@ -100,11 +101,30 @@ void AddCharts(Worksheet& ws) {
   }
 }
 
+// Number formats of the per-direction table (rows 55 to 118, room for 64 sectors): the run
+// writes single-precision values, shown with the decimals that they carry.
+void AddResultFormats(Worksheet& ws) {
+  struct Format {
+    int first_col, last_col;
+    const char* format;
+  };
+  const Format formats[] = {
+      {4, 5, "0.00"},    // sector limits (348.75 - 11.25)
+      {6, 6, "0"},       // count of concurrent data
+      {7, 8, "0.0"},     // mean directions
+      {9, 9, "0.000"},   // correlation coefficient
+      {10, 11, "0.00"},  // mean wind speeds
+      {12, 12, "0.0"},   // direction difference
+  };
+  for (const Format& f : formats) ws.GetRange(55, f.first_col, 118, f.last_col).SetNumberFormat(f.format);
+}
+
 }  // namespace
 
 void AddCorrelationTemplateParts(Workbook& wb) {
   Worksheet& b = TemplateWorksheet(wb, "Belvanne");
   AddInputCells(b);
+  AddResultFormats(b);
   AddDropDowns(b);
   AddCharts(b);
   Worksheet& b2 = TemplateWorksheet(wb, "Belvanne2");

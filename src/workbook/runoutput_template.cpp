@@ -47,7 +47,8 @@ void AddResults(Workbook& wb) {
       {"E27", "0.0%"},  {"E28", "0.0%"},
   };
   for (const auto& [cell, format] : formats) ws.GetRange(cell).SetNumberFormat(format);
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 5", 36, 14, 420, 260, ChartType::ColumnClustered,
+  // Beside "Chart 4" (H36, 420 points wide), not over it.
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 5", 36, 17, 420, 260, ChartType::ColumnClustered,
                           "Mean Wind Speed variation")) {
     // The mean wind speed of each sector in the per-direction table of the Weibull sheet.
     Series& s = c->AddSeries("Mean Wind Speed (m/s)", Ref("Weibull", 20, 6, 19 + kTemplateSectors, 6),

@@ -105,7 +105,8 @@ void AddResultsCharts(Workbook& wb) {
 void AddWeibullChart(Workbook& wb) {
   Worksheet& ws = SheetOrNew(wb, "Weibull");
   const int n = kTemplateSectors;
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 3", 38, 1, 420, 240, ChartType::ColumnClustered,
+  // Beside the per-direction table A19:G(19 + n), which reaches row 83 with 64 sectors.
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 3", 19, 9, 420, 240, ChartType::ColumnClustered,
                           "Turbulence Intensity vs Wind Direction")) {
     Series& s = c->AddSeries("", TempRef(2, 25, n + 1, 25), TempRef(2, 24, n + 1, 24));
     s.name_ref = SheetRangeRef{kTempData, RangeRef::Cell(1, 25)};

@@ -217,6 +217,10 @@ TEST(SheetsDistChartRanges, PointsChartsAtTheSectorRowsAndFramesTheWeibullTable)
       EXPECT_EQ(classes.series[std::size_t(k - 1)].values.Text(),
                 "TempData!$" + ColumnLetters(40 + k) + "$3:$" + ColumnLetters(40 + k) + "$" + last2);
     }
+    // The mean speed per sector follows the per-direction table of the Weibull sheet.
+    const Series& speeds = run.Sheet("Results").FindChart("Chart 5")->chart.series[0];
+    EXPECT_EQ(speeds.categories.Text(), "Weibull!$A$20:$A$" + std::to_string(n + 19));
+    EXPECT_EQ(speeds.values.Text(), "Weibull!$F$20:$F$" + std::to_string(n + 19));
     EXPECT_EQ(weibull.Style(19, 1).borders.top.weight, BorderWeight::Medium);
     EXPECT_EQ(weibull.Style(n + 19, 7).borders.bottom.weight, BorderWeight::Medium);
     EXPECT_EQ(weibull.Style(n + 19, 7).borders.right.style, LineStyle::Continuous);

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "host/png_resolution.h"
 
 namespace velantis::graph_render {
 
@@ -52,12 +55,29 @@ void Canvas::SavePng(const std::filesystem::path& file) {
   cairo_surface_flush(surface_);
   std::filesystem::path tmp = file;
   tmp += ".part";
-  const cairo_status_t st = cairo_surface_write_to_png(surface_, tmp.string().c_str());
+  // The picture carries its export resolution, so that a workbook shows it at its intended size.
+  std::string png;
+  const cairo_status_t st = cairo_surface_write_to_png_stream(
+      surface_,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
   std::error_code ec;
   if (st != CAIRO_STATUS_SUCCESS) {
-    std::filesystem::remove(tmp, ec);
     throw std::runtime_error("graph picture " + file.string() + " could not be written: " +
                              cairo_status_to_string(st));
+  }
+  png = WithPngDpi(png, kExportPictureDpi);
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), std::streamsize(png.size()));
+    if (!out.flush()) {
+      out.close();
+      std::filesystem::remove(tmp, ec);
+      throw std::runtime_error("graph picture " + file.string() + " could not be written");
+    }
   }
   std::filesystem::rename(tmp, file, ec);
   if (ec) {
