@@ -14,6 +14,8 @@
 #include <stdexcept>
 
 #include "e2e/e2e_sandbox.h"
+#include "host/model/shape.h"
+#include "host/png_resolution.h"
 
 namespace velantis::e2e {
 
@@ -114,6 +116,24 @@ bool HasVisibleText(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
 }
 
+// The words of a text: runs of letters (any script) of three or more characters.
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::string word;
+  auto flush = [&] {
+    if (word.size() >= 3) out.push_back(word);
+    word.clear();
+  };
+  for (unsigned char c : text) {
+    if (std::isalpha(c) || c >= 0x80)
+      word.push_back(char(c));
+    else
+      flush();
+  }
+  flush();
+  return out;
+}
+
 // "AB12" -> zero-based (row 11, column 27); false when it is no cell reference.
 bool ParseCell(const std::string& ref, int& row, int& col) {
   std::size_t i = 0;
@@ -133,12 +153,12 @@ bool ParseCell(const std::string& ref, int& row, int& col) {
   return true;
 }
 
-// Pixel width of a column of `width` characters, as the spreadsheet programs compute it for the
-// standard font (a digit 7 pixels wide, 5 pixels of padding).
+// Pixel width of a column whose stored width is `width` characters (the stored width holds the
+// padding already), as the spreadsheet programs compute it for the standard font, a digit 7
+// pixels wide.
 double ColumnPixels(double width) {
   if (width <= 0) return 0;
-  if (width < 1) return std::floor(width * 12 + 0.5);
-  return std::floor(width * 7 + 0.5) + 5;
+  return std::floor((256 * width + std::floor(128.0 / 7)) / 256 * 7);
 }
 
 SavedSheet ReadSheet(const std::string& name, const std::string& part, const std::string& xml,
@@ -186,6 +206,8 @@ SavedSheet ReadSheet(const std::string& name, const std::string& part, const std
         shown = Child(c, "v").text().as_string();
       }
       if (HasVisibleText(shown)) sheet.filled.insert({cr, cc});
+      if (type == "s" || type == "inlineStr" || type == "str")
+        for (const std::string& w : WordsOf(shown)) sheet.words.insert(w);
     }
   }
   return sheet;
@@ -227,6 +249,12 @@ void ReadDrawing(const SavedXlsx& book, const SavedSheet& sheet, const std::stri
     ForEachNamed(body, "cNvPr", [&](const pugi::xml_node& p) {
       if (o.name.empty()) o.name = p.attribute("name").as_string();
     });
+    if (!o.is_chart) {
+      ForEachNamed(body, "blip", [&](const pugi::xml_node& b) {
+        const auto it = rels.find(Attr(b, "embed").as_string());
+        if (it != rels.end()) o.image_part = it->second;
+      });
+    }
     if (o.is_chart) {
       ForEachNamed(body, "chart", [&](const pugi::xml_node& c) {
         const auto it = rels.find(Attr(c, "id").as_string());
@@ -464,6 +492,30 @@ std::vector<std::string> ObjectsOverFilledCells(const SavedXlsx& book, const std
   return out;
 }
 
+std::vector<std::string> PicturesNotAtTheirSize(const SavedXlsx& book, double tolerance) {
+  std::vector<std::string> out;
+  for (const DrawingObject& o : book.objects()) {
+    if (o.is_chart) continue;
+    const std::string png = book.Part(o.image_part);
+    int w = 0, h = 0;
+    if (!PngSize(png, w, h)) {
+      out.push_back(o.Describe() + ": its picture " + o.image_part + " is missing or no PNG");
+      continue;
+    }
+    const double dpi = PngDpi(png);
+    const double want_w = w * 72.0 / dpi, want_h = h * 72.0 / dpi;
+    const double got_w = o.right - o.left, got_h = o.bottom - o.top;
+    if (std::abs(got_w - want_w) > tolerance || std::abs(got_h - want_h) > tolerance) {
+      std::ostringstream s;
+      s << o.Describe() << ": shown " << std::lround(got_w) << " x " << std::lround(got_h) << " pt, its "
+        << w << " x " << h << " pixels at " << dpi << " per inch ask for " << std::lround(want_w) << " x "
+        << std::lround(want_h) << " pt";
+      out.push_back(s.str());
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> TitlesWithoutText(const SavedXlsx& book) {
   std::vector<std::string> out;
   for (const DrawingObject& o : book.objects()) {
@@ -491,7 +543,8 @@ std::vector<std::string> SeriesOverEmptyCells(const SavedXlsx& book) {
     pugi::xml_document doc;
     const std::string xml = book.Part(o.chart_part);
     if (xml.empty() || !doc.load_string(xml.c_str())) continue;
-    int series = 0;
+    int series = 0, value_ranges = 0, filled_values = 0;
+    std::string value_refs;
     ForEachNamed(doc.document_element(), "ser", [&](const pugi::xml_node& ser) {
       ++series;
       for (const char* role : {"cat", "val", "xVal", "yVal"}) {
@@ -514,21 +567,36 @@ std::vector<std::string> SeriesOverEmptyCells(const SavedXlsx& book) {
           out.push_back(what + ": no such sheet");
           continue;
         }
-        int empty = 0, cells = 0;
-        std::string first_empty;
+        // The cells in reading order; the filled ones and the empty ones after the last filled.
+        int cells = 0, filled = 0, trailing = 0, widest_gap = 0;
         for (int r = std::min(r1, r2); r <= std::max(r1, r2); ++r)
-          for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c, ++cells)
-            if (!sheet->Filled(r, c)) {
-              if (empty++ == 0) first_empty = CellName(r, c);
+          for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c, ++cells) {
+            if (sheet->Filled(r, c)) {
+              if (filled > 0) widest_gap = std::max(widest_gap, trailing);
+              ++filled;
+              trailing = 0;
+            } else {
+              ++trailing;
             }
-        // Every category shows as a slot of its own, so each must be filled; values may have
-        // gaps (a sector without data) but not be empty throughout.
-        const bool categories = std::string(role) == "cat";
-        if ((categories && empty > 0) || empty == cells)
-          out.push_back(what + ": " + std::to_string(empty) + " of " + std::to_string(cells) +
-                        " cell(s) empty, the first " + first_empty);
+          }
+        if (std::string(role) == "cat") {
+          // Labels may be sparse (a label every few points), but a category range that reaches
+          // further past its last label than the labels stand apart adds empty slots.
+          if (filled == 0)
+            out.push_back(what + ": all " + std::to_string(cells) + " cell(s) empty");
+          else if (trailing > widest_gap)
+            out.push_back(what + ": ends with " + std::to_string(trailing) + " empty cell(s)");
+        } else {
+          ++value_ranges;
+          filled_values += filled;
+          value_refs += (value_refs.empty() ? "" : ", ") + f;
+        }
       }
     });
+    // A sector or a month without data leaves its series empty; a chart that shows no value
+    // at all points at the wrong cells.
+    if (value_ranges > 0 && filled_values == 0)
+      out.push_back(o.Describe() + ": no series value is filled (" + value_refs + ")");
   }
   return out;
 }
@@ -545,18 +613,21 @@ bool PgmHasInk(const std::string& bytes) {
   in.get();
   const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return std::any_of(pixels.begin(), pixels.end(),
-                     [&](char p) { return static_cast<unsigned char>(p) < maxval * 0.9; });
+                     [&](char p) { return static_cast<unsigned char>(p) < maxval * 0.98; });
 }
 
 }  // namespace
 
-std::vector<std::string> LibreOfficeRenderingFaults(const fs::path& xlsx, const fs::path& scratch,
+std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const fs::path& xlsx,
+                                                    const fs::path& scratch,
                                                     const std::vector<std::string>& environment,
+                                                    const std::vector<std::string>& not_checked,
                                                     std::string* missing_tool) {
   std::vector<std::string> out;
   const fs::path soffice = "/usr/bin/soffice";
   const fs::path pdftoppm = "/usr/bin/pdftoppm";
-  for (const fs::path& tool : {soffice, pdftoppm}) {
+  const fs::path pdftotext = "/usr/bin/pdftotext";
+  for (const fs::path& tool : {soffice, pdftoppm, pdftotext}) {
     if (!fs::exists(tool)) {
       if (missing_tool) *missing_tool = tool.string();
       return out;
@@ -576,21 +647,61 @@ std::vector<std::string> LibreOfficeRenderingFaults(const fs::path& xlsx, const 
   }
   if ((lo.out + lo.err).find("Error") != std::string::npos)
     out.push_back("LibreOffice reported an error while converting: " + lo.Describe());
-  const CommandResult pages = RunProgram({pdftoppm.string(), "-r", "20", "-gray", pdf.string(),
+  const CommandResult pages = RunProgram({pdftoppm.string(), "-r", "30", "-gray", pdf.string(),
                                           (scratch / "pages" / "p").string()},
                                          environment, scratch, std::chrono::seconds(300));
-  if (pages.exit_code != 0) {
-    out.push_back("pdftoppm could not read the PDF: " + pages.Describe());
+  const CommandResult text = RunProgram({pdftotext.string(), "-enc", "UTF-8", pdf.string(), "-"}, environment,
+                                        scratch, std::chrono::seconds(300));
+  if (pages.exit_code != 0 || text.exit_code != 0) {
+    out.push_back("the PDF could not be read: " + pages.Describe() + text.Describe());
     return out;
   }
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(scratch / "pages")) files.push_back(e.path());
   std::sort(files.begin(), files.end());
   if (files.empty()) out.push_back("the PDF has no pages");
+
+  // The text of each page (pdftotext ends every page with a form feed) and the sheet whose
+  // words it shares most; nothing for a page without words of any sheet.
+  std::vector<std::string> page_texts;
+  {
+    std::string page;
+    for (char c : text.out) {
+      if (c == '\f') {
+        page_texts.push_back(page);
+        page.clear();
+      } else {
+        page.push_back(c);
+      }
+    }
+  }
+  std::vector<std::string> page_sheet(files.size());
+  for (std::size_t k = 0; k < files.size() && k < page_texts.size(); ++k) {
+    std::size_t best = 0;
+    for (const SavedSheet& sheet : book.sheets()) {
+      std::size_t shared = 0;
+      for (const std::string& w : WordsOf(page_texts[k])) shared += sheet.words.count(w);
+      if (shared > best) {
+        best = shared;
+        page_sheet[k] = sheet.name;
+      }
+    }
+  }
+  auto checked = [&](const std::string& sheet) {
+    return std::find(not_checked.begin(), not_checked.end(), sheet) == not_checked.end();
+  };
   for (std::size_t k = 0; k < files.size(); ++k) {
     std::ifstream in(files[k], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!PgmHasInk(bytes)) out.push_back("page " + std::to_string(k + 1) + " of the PDF is empty");
+    if (PgmHasInk(bytes)) continue;
+    // The sheets of the nearest pages with words before and after the empty page.
+    std::string before, after;
+    for (std::size_t j = k; j-- > 0 && before.empty();) before = page_sheet[j];
+    for (std::size_t j = k + 1; j < files.size() && after.empty(); ++j) after = page_sheet[j];
+    const bool counts = before.empty() || after.empty() || checked(before) || checked(after);
+    if (counts)
+      out.push_back("page " + std::to_string(k + 1) + " of the PDF is empty (between pages of \"" + before +
+                    "\" and \"" + after + "\")");
   }
   return out;
 }

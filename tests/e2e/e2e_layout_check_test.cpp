@@ -104,12 +104,12 @@ TEST(LayoutCheck, FindsNothingInASoundLayout) {
 
 TEST(LayoutCheck, PlacesObjectsByTheSheetsOwnColumnWidthsAndHiddenRows) {
   HandMade m = Sound();
-  // Columns B:C 20 characters wide (145 pixels), column D hidden.
+  // Columns B:C 20 characters wide as stored (140 pixels), column D hidden.
   m.cols = "<cols><col min=\"2\" max=\"3\" width=\"20\" customWidth=\"1\"/><col min=\"4\" max=\"4\" width=\"9\" hidden=\"1\"/></cols>";
   const testing::TempFolder dir;
   const SavedXlsx book(Write(dir, m));
   const DrawingObject& pic = book.objects().at(1);  // F1:I11
-  EXPECT_DOUBLE_EQ(pic.left, (64 + 145 + 145 + 0 + 64) * 0.75);
+  EXPECT_DOUBLE_EQ(pic.left, (64 + 140 + 140 + 0 + 64) * 0.75);
   EXPECT_DOUBLE_EQ(pic.right, pic.left + 3 * 48);
   EXPECT_DOUBLE_EQ(pic.bottom, 10 * 15.0);
 }
@@ -168,6 +168,8 @@ TEST(LayoutCheck, FindsTitlesWithoutTextAndSeriesOverEmptyCells) {
       {"values with a gap after the filled cells", "", "Data!$A$1:$A$5", "Data!$A$1:$A$3", 0, 0},
       {"values over empty cells only", "", "Data!$B$1:$B$5", "Data!$A$1:$A$3", 0, 1},
       {"categories reaching past the filled cells", "", "Data!$A$1:$A$5", "Data!$A$1:$A$5", 0, 1},
+      {"sparse labels ending on a label", "", "Data!$A$1:$A$3", "Data!$E$3:$E$20", 0, 0},
+      {"one label and an empty cell after it", "", "Data!$A$1:$A$3", "Data!$E$3:$E$21", 0, 1},
       {"a series on a sheet that does not exist", "", "Nowhere!$A$1:$A$3", "Data!$A$1:$A$3", 0, 1},
   };
   for (const Case& c : cases) {
