@@ -46,6 +46,8 @@ void AddResults(Workbook& wb) {
       {"C16", "0.00"},  {"C18", "#,##0"}, {"C19", "#,##0"},    {"C22", "#,##0"},
       {"C23", "0.0"},   {"C24", "0.00"},  {"C25", "0.0"},   {"C27", "#,##0"},  {"C28", "#,##0"},
       {"E27", "0.0%"},  {"E28", "0.0%"},
+      // The share of the best and second-best sectors ("Best Sector in Energy contain" ...).
+      {"D30", "0.0%"},  {"D31", "0.0%"},  {"D32", "0.0%"},  {"D33", "0.0%"},
   };
   for (const auto& [cell, format] : formats) ws.GetRange(cell).SetNumberFormat(format);
   // Beside "Chart 4" (H36, 420 points wide), not over it.

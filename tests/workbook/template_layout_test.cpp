@@ -72,3 +72,28 @@ TEST(TemplateLayout, ChartsStandClearOfTheTablesTheRunFills) {
 
 }  // namespace
 }  // namespace velantis
+
+namespace velantis {
+namespace {
+
+// The result cells that the run fills with single-precision values show the decimals they
+// carry, and shares show as percent.
+TEST(TemplateLayout, ResultCellsCarryTheirNumberFormats) {
+  auto wb = NewProductWorkbook();
+  const struct {
+    const char* sheet;
+    int row, col;
+    const char* format;
+  } cases[] = {
+      {"Results", 30, 4, "0.0%"},  {"Results", 33, 4, "0.0%"},  {"12pie", 78, 3, "0.0%"},
+      {"12pie", 89, 9, "0.0%"},    {"Belvanne", 10, 5, "0.00"}, {"Belvanne", 49, 7, "0.000"},
+      {"Belvanne", 10, 11, "0.0"}, {"Belvanne", 55, 9, "0.000"}, {"Belvanne", 118, 10, "0.00"},
+      {"Belvanne", 55, 4, "0.00"}, {"Belvanne", 2, 6, "0.00"},  {"Belvanne", 4, 6, "0.00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(wb->GetWorksheet(c.sheet).Style(c.row, c.col).number_format, c.format)
+        << c.sheet << " row " << c.row << " column " << c.col;
+}
+
+}  // namespace
+}  // namespace velantis
