@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,15 +31,24 @@ constexpr bool kSanitizerBuild = true;
 constexpr bool kSanitizerBuild = false;
 #endif
 
-fs::path RealDataFile() { return fs::path(VELANTIS_SOURCE_DIR) / ".." / "shared" / "data" / "m5-2013.txt"; }
+// The year of real data beside the checkout; VELANTIS_M5_DATA names it where the checkout
+// stands elsewhere.
+fs::path RealDataFile() {
+  if (const char* given = std::getenv("VELANTIS_M5_DATA"); given != nullptr && *given != '\0') return given;
+  return fs::path(VELANTIS_SOURCE_DIR) / ".." / "shared" / "data" / "m5-2013.txt";
+}
 
 // A correlation series in the text form (date, time, speed, direction, speed SDV) from three
-// columns of the mast file; -999 where the file has no value.
+// columns of the mast file; -999 where the file has no value. A time stamp that the file
+// repeats (or that goes back) is written once: a series holds each time once.
 void WriteSeries(const std::vector<MastRecord>& records, int speed, int direction, int sdv, const fs::path& file) {
   std::ofstream out(file, std::ios::binary);
   out << "Date Time U D SD\n";
   char line[160];
+  std::int64_t last_minute = std::numeric_limits<std::int64_t>::min();
   for (const MastRecord& r : records) {
+    if (r.minute <= last_minute) continue;
+    last_minute = r.minute;
     const std::string date = DateText(r.minute);
     const int minute_of_day = int(((r.minute % 1440) + 1440) % 1440);
     auto value = [&](int c) { return r.Value(c).value_or(-999.0); };
