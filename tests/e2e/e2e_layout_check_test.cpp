@@ -2,13 +2,16 @@
 // chart and pictures at known cells, so that each check is shown to find exactly the fault put
 // in and nothing in the sound variant.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
 #include "e2e/e2e_layout_check.h"
+#include "host/png_resolution.h"
 #include "support/temp_folder.h"
 
 namespace velantis::e2e {
@@ -35,7 +38,33 @@ struct HandMade {
   std::string series_range = "Data!$A$1:$A$3";
   std::string category_range = "Data!$A$1:$A$3";
   std::string cols;  // the sheet's <cols> element
+  std::string png;   // xl/media/image1.png, the picture of rId2 of the drawing
 };
+
+// A picture anchor (K41 onwards) with offsets in points, showing xl/media/image1.png.
+std::string SizedPicture(double width_points, double height_points) {
+  auto emu = [](double points) { return std::to_string(std::lround(points * 12700)); };
+  return "<xdr:twoCellAnchor editAs=\"oneCell\"><xdr:from><xdr:col>10</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>40"
+         "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>10</xdr:col><xdr:colOff>" +
+         emu(width_points) + "</xdr:colOff><xdr:row>40</xdr:row><xdr:rowOff>" + emu(height_points) +
+         "</xdr:rowOff></xdr:to><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"9\" name=\"Sized\"/></xdr:nvPicPr><xdr:blipFill>"
+         "<a:blip r:embed=\"rId2\"/></xdr:blipFill></xdr:pic><xdr:clientData/></xdr:twoCellAnchor>";
+}
+
+// A blank PNG of the given size, with a resolution when `dpi` is above 0.
+std::string MakePng(int width, int height, double dpi) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  std::string bytes;
+  cairo_surface_write_to_png_stream(
+      surface,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &bytes);
+  cairo_surface_destroy(surface);
+  return dpi > 0 ? WithPngDpi(bytes, dpi) : bytes;
+}
 
 // Writes the workbook: sheet "Data" with A1:A3 and the drawing; the numbers in E20:F20.
 std::filesystem::path Write(const testing::TempFolder& dir, const HandMade& m) {
@@ -63,7 +92,8 @@ std::filesystem::path Write(const testing::TempFolder& dir, const HandMade& m) {
            rel + "\">" + m.anchors + "</xdr:wsDr>"},
       {"xl/drawings/_rels/drawing1.xml.rels",
        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
-           rel + "/chart\" Target=\"../charts/chart1.xml\"/></Relationships>"},
+           rel + "/chart\" Target=\"../charts/chart1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
+           "/image\" Target=\"../media/image1.png\"/></Relationships>"},
       {"xl/charts/chart1.xml",
        "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><c:chart>" +
@@ -71,6 +101,7 @@ std::filesystem::path Write(const testing::TempFolder& dir, const HandMade& m) {
            "</c:f></c:numRef></c:cat><c:val><c:numRef><c:f>" + m.series_range +
            "</c:f></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart></c:chartSpace>"},
   };
+  if (!m.png.empty()) parts["xl/media/image1.png"] = m.png;
   const std::filesystem::path file = dir / "hand-made.xlsx";
   int err = 0;
   zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -143,6 +174,33 @@ TEST(LayoutCheck, FindsPicturesOverFilledCellsButNotBesideThem) {
   EXPECT_NE(covered[0].find("1 filled cell(s): F20"), std::string::npos) << covered[0];
   // Limited to other sheets, nothing is reported.
   EXPECT_TRUE(ObjectsOverFilledCells(book, {"Elsewhere"}).empty());
+}
+
+TEST(LayoutCheck, FindsPicturesNotShownAtTheSizeTheirResolutionGives) {
+  const struct {
+    const char* what;
+    double dpi;  // of the PNG (0: none)
+    double width, height;  // shown, points
+    bool fault;
+  } cases[] = {
+      {"200 per inch shown at 200 per inch", 200, 28.8, 14.4, false},
+      {"200 per inch shown at screen size", 200, 60, 30, true},
+      {"200 per inch shown at half its size", 200, 13.8, 6.9, true},
+      {"no resolution shown at 96 per inch", 0, 60, 30, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandMade m = Sound();
+    m.anchors += SizedPicture(c.width, c.height);
+    m.png = MakePng(80, 40, c.dpi);
+    const testing::TempFolder dir;
+    const SavedXlsx book(Write(dir, m));
+    const std::vector<std::string> faults = PicturesNotAtTheirSize(book);
+    // The pictures of the sound layout have no image part: each is reported as such.
+    std::size_t sized = 0;
+    for (const std::string& f : faults) sized += f.find("\"Sized\"") != std::string::npos;
+    EXPECT_EQ(sized, c.fault ? 1u : 0u) << JoinLines(faults);
+  }
 }
 
 TEST(LayoutCheck, FindsTitlesWithoutTextAndSeriesOverEmptyCells) {
