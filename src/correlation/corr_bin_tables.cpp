@@ -75,6 +75,12 @@ void StoreDirectionBinTables(Worksheet& sheet, const CorrelationRun& run) {
       }
     }
   }
+  // The stored tables show as the displayed table does: each column takes the number format
+  // of the body's first row (C10:Q10).
+  for (int col = 4; col <= 17; ++col) {
+    const std::string format = sheet.Style(10, col).number_format;
+    if (!format.empty() && format != "General") sheet.GetRange(201, col, row, col).SetNumberFormat(format);
+  }
 }
 
 bool ShowSelectedDirectionTable(Worksheet& sheet, int* sector_count) {

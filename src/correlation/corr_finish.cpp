@@ -5,6 +5,7 @@
 // The correlation viewer is not part of this version: its step says so in the status bar. The
 // pictures are placed only when their files are in the working folder.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -27,14 +28,16 @@ struct Picture {
   int col;
 };
 
-// The pictures of the correlation graphs with their anchor cells.
+// The pictures of the correlation graphs with their anchor cells. The distributions in S and
+// AA are 600 pixels high at 200 per inch (216 points, 17 rows of 12.75 points), so they stand
+// 17 rows apart: rows 1, 18, 35, 52 and 69.
 const Picture kPictures[] = {
     {"ref-ts.png", 31, 5},         {"inc-ts.png", 42, 5},          {"sync-u.png", 31, 14},
     {"sync-dir.png", 53, 14},      {"polar_uratio.png", 72, 14},   {"polar_usdvratio.png", 72, 9},
-    {"DailyCorrel.png", 0, 2},     {"pu_both_all.png", 1, 19},     {"pu_both_sync.png", 10, 19},
-    {"pu_ref.png", 29, 19},        {"pu_target.png", 48, 19},      {"pu_pred.png", 67, 19},
-    {"pdir_both_all.png", 1, 27},  {"pdir_both_sync.png", 10, 27}, {"pdir_ref.png", 29, 27},
-    {"pdir_target.png", 48, 27},   {"pdir_pred.png", 67, 27},
+    {"DailyCorrel.png", 0, 2},     {"pu_both_all.png", 1, 19},     {"pu_both_sync.png", 18, 19},
+    {"pu_ref.png", 35, 19},        {"pu_target.png", 52, 19},      {"pu_pred.png", 69, 19},
+    {"pdir_both_all.png", 1, 27},  {"pdir_both_sync.png", 18, 27}, {"pdir_ref.png", 35, 27},
+    {"pdir_target.png", 52, 27},   {"pdir_pred.png", 69, 27},
 };
 
 const char* const kCleanUpFiles[] = {"belvanne.txt", "belvanne1.txt", "belvanne2.txt", "belvanne3.txt",
@@ -62,6 +65,15 @@ void InsertPicture(Worksheet& sheet, const CorrelationRun& run, const std::strin
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return;
   sheet.AddPicture(path.string(), row, col);
+}
+
+// The anchor row of a picture: the daily picture's row is the run's; the turbulence-ratio
+// polar stands under the per-direction table (rows 53 to 55 + n, columns C to L) also when
+// more than 16 sectors take it below row 72.
+int PictureRow(const Picture& p, const CorrelationRun& run) {
+  if (p.row == 0) return run.CursorRow;
+  if (std::string(p.file) == "polar_usdvratio.png") return std::max(p.row, 57 + run.CorrSectorCount);
+  return p.row;
 }
 
 void RemoveFile(const CorrelationRun& run, const std::string& file) {
@@ -110,7 +122,7 @@ void FinishCorrelationRun(Application& app, Worksheet& sheet, CorrelationRun& ru
   // Steps 3 and 4: the pictures, then their files.
   for (const Picture& p : kPictures) {
     if (!run.CorrNoSdv || std::string(p.file) != "polar_usdvratio.png") {
-      InsertPicture(sheet, run, p.file, p.row == 0 ? run.CursorRow : p.row, p.col);
+      InsertPicture(sheet, run, p.file, PictureRow(p, run), p.col);
     }
   }
   for (int k = 1; k <= n; ++k) {

@@ -72,6 +72,13 @@ void WriteRatioTable(Worksheet& sheet, int col, const char* caption, const Ratio
       sheet.SetValue(row, col + 5, double(b.maximum[i]));
     }
   }
+  // Angles with one decimal, counts whole, the ratios with three decimals.
+  if (!b.count.empty()) {
+    const int last = 101 + int(b.count.size());
+    sheet.GetRange(102, col, last, col).SetNumberFormat("0.0");
+    sheet.GetRange(102, col + 1, last, col + 1).SetNumberFormat("0");
+    sheet.GetRange(102, col + 2, last, col + 5).SetNumberFormat("0.000");
+  }
 }
 
 std::string RatioSubtitle(const CorrGraphContext& c, const RatioPass& p, std::int32_t total) {

@@ -111,7 +111,13 @@ void PlaceRunPictures(Application& app, RunState& s, const OutputStep& shear_pic
   }
   if (s.SdvPosition > 0) {
     PlacePicture(app, s, "TI", "ref_ti_in_bins.png", 1, 1);
-    PlacePicture(app, s, "TI", "ref_4ti_in_bins.png", 1, 5);
+    // The second polar picture from column E, or further right when the first (288 points
+    // wide at its export resolution) reaches past E.
+    int second_col = 5;
+    if (Worksheet* ti = wb.FindWorksheet("TI"))
+      if (const Shape* first = ti->FindShape("ref_ti_in_bins.png"))
+        while (ti->ColumnLeft(second_col) < first->left + first->width - 0.01) ++second_col;
+    PlacePicture(app, s, "TI", "ref_4ti_in_bins.png", 1, second_col);
   }
   RunStep(app, s, shear_pictures);
   if (s.InclinationPosition > 0) {

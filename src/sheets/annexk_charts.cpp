@@ -144,11 +144,14 @@ void AddAnnexKCharts(Worksheet& ws, const AnnexKData& data, const std::vector<An
   if (rows.empty()) return;
   ChartObject* previous = nullptr;
   std::string templateName;
+  // 300 points from the left edge, unless the tables (columns A to G) reach further: the
+  // charts never cover them.
+  const double left = std::max(kLeft, ws.ColumnLeft(8));
   for (std::size_t j = 0; j < rows.size(); ++j) {
     const AnnexKTableRows& t = rows[j];
     ChartObject* object = nullptr;
     if (j == 0) {
-      object = &ws.AddChart(kLeft, 10, kSize, kSize);
+      object = &ws.AddChart(left, 10, kSize, kSize);
       object->chart.AddSeries();
       object->chart.AddSeries();
       object->top = 5;
@@ -156,7 +159,7 @@ void AddAnnexKCharts(Worksheet& ws, const AnnexKData& data, const std::vector<An
       templateName = object->name;
     } else {
       object = &ws.DuplicateChart(templateName);
-      object->left = kLeft;
+      object->left = left;
       object->top = previous->top + previous->height + 5;
     }
     Chart& chart = object->chart;

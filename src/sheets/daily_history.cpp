@@ -106,6 +106,14 @@ void BuildDailyHistory(Application& app, const RunState& run) {
     rr[4] = gustColumn[std::size_t(i)][0];
   }
   if (days > 0) {
+    // The chart plots every day of the period: its series keep their columns and take the
+    // period's rows, so a longer period is shown whole and a shorter one has no empty days.
+    for (Series& series : dayChart->chart.series)
+      for (SeriesSource* source : {&series.categories, &series.values})
+        if (source->ref && SheetNamesEqual(source->ref->sheet, tempData.name())) {
+          source->ref->range.first.row = 2;
+          source->ref->range.last.row = 1 + days;
+        }
     tempData.SetValues(2, 6, left);
     if (gust) tempData.SetValues(2, 36, gustColumn);
     tempData.SetValues(2, 100, right);

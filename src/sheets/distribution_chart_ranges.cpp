@@ -48,6 +48,13 @@ void SetDistributionChartRanges(Application& app, RunState& state) {
   weibull.GetRange(19, 1, n + 19, 7).BorderAround(LineStyle::Continuous, BorderWeight::Medium, Colour::Auto());
 
   for (int k = 1; k <= 4; ++k) Point(SeriesOf(wb, "Results", "Chart 4", k), temp, 3, n + 2, 40, 40 + k);
+
+  // The mean speed per sector of the Results sheet reads the per-direction table of the Weibull
+  // sheet (sector names in A, mean speeds in F, one row per sector below the header row 19), so
+  // it shows as many sectors as the run has. A workbook without that chart keeps going.
+  if (ChartObject* speeds = wb.GetWorksheet("Results").FindChart("Chart 5")) {
+    if (Series* s = speeds->chart.SeriesAt(1)) Point(*s, weibull.name(), 20, 19 + n, 1, 6);
+  }
 }
 
 }  // namespace velantis

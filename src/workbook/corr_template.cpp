@@ -84,7 +84,8 @@ void AddCharts(Worksheet& ws) {
     speed.values = SeriesSource{SheetRangeRef{"Belvanne", RangeRef::Block(55, 10, 70, 10)}, {}, {}};
     speed.axis_group = AxisGroup::Secondary;
   }
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 121, 11, 400, 250, ChartType::XYScatter,
+  // Beside chart 1 (C121, ten standard columns wide), with one column between them.
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 121, 14, 400, 250, ChartType::XYScatter,
                                         "All directions included")) {
     Series& s = c->AddSeries();
     s.name = "Mean wind speeds per bin";
@@ -100,11 +101,47 @@ void AddCharts(Worksheet& ws) {
   }
 }
 
+// Number formats of the result tables: the run writes single-precision values, shown with the
+// decimals that they carry. The per-direction table has rows 55 to 118 (room for 64 sectors).
+void AddResultFormats(Worksheet& ws) {
+  struct Format {
+    int first_col, last_col;
+    const char* format;
+  };
+  const Format formats[] = {
+      {4, 5, "0.00"},    // sector limits (348.75 - 11.25)
+      {6, 6, "0"},       // count of concurrent data
+      {7, 8, "0.0"},     // mean directions
+      {9, 9, "0.000"},   // correlation coefficient
+      {10, 11, "0.00"},  // mean wind speeds
+      {12, 12, "0.0"},   // direction difference
+  };
+  for (const Format& f : formats) ws.GetRange(55, f.first_col, 118, f.last_col).SetNumberFormat(f.format);
+  // The bin table body (rows 10 to 49, room for 40 bins), which the direction selector fills.
+  const Format body[] = {
+      {4, 4, "0"},        // count
+      {5, 6, "0.00"},     // mean speeds
+      {7, 8, "0.000"},    // correlation coefficient, slope
+      {9, 9, "0.00"},     // offset [m/s]
+      {10, 10, "0.000"},  // R2
+      {11, 12, "0.0"},    // mean directions
+      {13, 14, "0.00"},   // mean SDVs
+      {15, 16, "0.000"},  // correlation coefficient and slope of the SDVs
+      {17, 17, "0.00"},   // offset of the SDVs
+  };
+  for (const Format& f : body) ws.GetRange(10, f.first_col, 49, f.last_col).SetNumberFormat(f.format);
+  // The mean speed of each site in the summary rows, and the engine's per-sector values.
+  ws.GetRange("F2").SetNumberFormat("0.00");
+  ws.GetRange("F4").SetNumberFormat("0.00");
+  ws.GetRange(11, 32, 74, 33).SetNumberFormat("0.000");
+}
+
 }  // namespace
 
 void AddCorrelationTemplateParts(Workbook& wb) {
   Worksheet& b = TemplateWorksheet(wb, "Belvanne");
   AddInputCells(b);
+  AddResultFormats(b);
   AddDropDowns(b);
   AddCharts(b);
   Worksheet& b2 = TemplateWorksheet(wb, "Belvanne2");

@@ -18,6 +18,7 @@ constexpr int kColU = 21;
 constexpr int kColAW = 49;
 constexpr int kColAY = 51;
 constexpr int kColAZ = 52;
+constexpr int kColBB = 54;
 
 Worksheet& SheetOrNew(Workbook& wb, const std::string& name) {
   if (Worksheet* ws = wb.FindWorksheet(name)) return *ws;
@@ -149,7 +150,9 @@ void AddDropDownsAndChart(Worksheet& ws) {
     ad.drop_down.value = 1;
   }
   if (!ws.FindChart("Chart 1")) {
-    ChartObject& object = ws.AddChart(ws.ColumnLeft(kColAW + 3), ws.RowTop(24), 360, 220, "Chart 1");
+    // Below the Advanced Options block (BB1:BD66, whose labels fill column BB), clear of the
+    // curve list in AW and the densities in AY:AZ.
+    ChartObject& object = ws.AddChart(ws.ColumnLeft(kColBB), ws.RowTop(68), 360, 220, "Chart 1");
     object.chart.type = ChartType::XYScatterLines;
     Series& s = object.chart.AddSeries();
     s.categories = SeriesSource{SheetRangeRef{"PowerCurve", RangeRef::Block(6, 1, 105, 1)}, {}, {}};

@@ -1,5 +1,6 @@
 #include "workbook/runoutput_template.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,9 +46,13 @@ void AddResults(Workbook& wb) {
       {"C16", "0.00"},  {"C18", "#,##0"}, {"C19", "#,##0"},    {"C22", "#,##0"},
       {"C23", "0.0"},   {"C24", "0.00"},  {"C25", "0.0"},   {"C27", "#,##0"},  {"C28", "#,##0"},
       {"E27", "0.0%"},  {"E28", "0.0%"},
+      // The share of the best and second-best sectors ("Best Sector in Energy contain" ...).
+      {"D30", "0.0%"},  {"D31", "0.0%"},  {"D32", "0.0%"},  {"D33", "0.0%"},
   };
   for (const auto& [cell, format] : formats) ws.GetRange(cell).SetNumberFormat(format);
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 5", 36, 14, 420, 260, ChartType::ColumnClustered,
+  // Beside "Chart 4" (H36, 420 points wide), not over it.
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 5", 36, ColumnAtOrRightOf(ws, ws.ColumnLeft(8) + 420), 420, 260,
+                                        ChartType::ColumnClustered,
                           "Mean Wind Speed variation")) {
     // The mean wind speed of each sector in the per-direction table of the Weibull sheet.
     Series& s = c->AddSeries("Mean Wind Speed (m/s)", Ref("Weibull", 20, 6, 19 + kTemplateSectors, 6),
@@ -69,7 +74,9 @@ void AddWeibull(Workbook& wb) {
   ws.GetRange(20, 5, 83, 5).SetNumberFormat("0.00");
   ws.GetRange(20, 6, 83, 6).SetNumberFormat("0.00");
   ws.GetRange(20, 7, 83, 7).SetNumberFormat("0.0");
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 1", 1, 1, 560, 260, ChartType::ColumnClustered,
+  // Above the per-direction table, whose header is row 19.
+  const double above_table = std::min(260.0, ws.RowTop(19) - ws.RowTop(1) - 2);
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 1", 1, 1, 560, above_table, ChartType::ColumnClustered,
                           "Wind Speed Distribution")) {
     // Measured distribution of the speed bins as columns, the fitted Weibull as a line
     // (TempData S:U, written by the run from vesk.wbl).

@@ -34,7 +34,9 @@ void AddThreeDCharts(Workbook& wb) {
     s.line.colour = Colour::FromRgb(Rgb(51, 51, 51));
     c->legend.visible = false;
   }
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 25, 1, 620, 330, ChartType::Column3D,
+  // Below chart 1 (A1, 330 points high), one row apart.
+  const int second_row = RowAtOrBelow(ws, ws.RowTop(1) + 330) + 1;
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", second_row, 1, 620, 330, ChartType::Column3D,
                           "Data distribution vs Wind Speed & Wind Direction")) {
     // Eight sectors in distinct colours; a run with more sectors repeats the last colour.
     const int palette[8] = {5, 3, 4, 6, 7, 8, 45, 46};
@@ -57,20 +59,23 @@ void AddBarCharts(Workbook& wb) {
         Colour::FromIndex(31);
     c->legend.visible = false;
   }
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 1, 10, 450, 260, ChartType::ColumnClustered,
+  // Two columns of charts 450 points wide, two rows 260 points high.
+  const int right_col = ColumnAtOrRightOf(ws, ws.ColumnLeft(1) + 450);
+  const int lower_row = RowAtOrBelow(ws, ws.RowTop(1) + 260) + 1;
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 1, right_col, 450, 260, ChartType::ColumnClustered,
                           "Energy Distribution vs Wind Speed")) {
     // The turbine energy distribution per speed bin of the Weibull bin table.
     c->AddSeries("Energy", TempRef(2, 22, 26, 22), TempRef(2, 19, 26, 19)).fill.colour =
         Colour::FromIndex(31);
     c->legend.visible = false;
   }
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 3", 22, 1, 450, 260, ChartType::ColumnClustered,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 3", lower_row, 1, 450, 260, ChartType::ColumnClustered,
                           "Time Distribution vs Wind Direction")) {
     c->AddSeries("Time", TempRef(2, 17, n + 1, 17), TempRef(2, 16, n + 1, 16)).fill.colour =
         Colour::FromIndex(41);
     c->legend.visible = false;
   }
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 4", 22, 10, 450, 260, ChartType::ColumnClustered,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 4", lower_row, right_col, 450, 260, ChartType::ColumnClustered,
                           "Time Distribution vs Wind Speed")) {
     // The measured data distribution per speed bin.
     c->AddSeries("Time", TempRef(2, 20, 26, 20), TempRef(2, 19, 26, 19)).fill.colour =
@@ -105,7 +110,8 @@ void AddResultsCharts(Workbook& wb) {
 void AddWeibullChart(Workbook& wb) {
   Worksheet& ws = SheetOrNew(wb, "Weibull");
   const int n = kTemplateSectors;
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 3", 38, 1, 420, 240, ChartType::ColumnClustered,
+  // Beside the per-direction table A19:G(19 + n), which reaches row 83 with 64 sectors.
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 3", 19, 9, 420, 240, ChartType::ColumnClustered,
                           "Turbulence Intensity vs Wind Direction")) {
     Series& s = c->AddSeries("", TempRef(2, 25, n + 1, 25), TempRef(2, 24, n + 1, 24));
     s.name_ref = SheetRangeRef{kTempData, RangeRef::Cell(1, 25)};
@@ -129,9 +135,13 @@ void AddWindRoses(Workbook& wb) {
         SheetRangeRef{kTempData, RangeRef::Cell(1, 3)};
     c->legend.visible = false;
   }
+  // The monthly roses, four to a row: each row of roses (210 points high) starts where the one
+  // above ends.
+  int rose_rows[3] = {58, 0, 0};
+  for (int k = 1; k < 3; ++k) rose_rows[k] = RowAtOrBelow(ws, ws.RowTop(rose_rows[k - 1]) + 210);
   for (int m = 1; m <= 12; ++m) {
     const int top = 65 * m + 2;
-    const int row = 58 + 16 * ((m - 1) / 4);
+    const int row = rose_rows[(m - 1) / 4];
     const int col = 2 + 5 * ((m - 1) % 4);
     if (Chart* c = NewTemplateChartAtCell(ws, "Rose Month " + std::to_string(m), row, col, 220, 210,
                             ChartType::Radar, "")) {

@@ -73,6 +73,8 @@ void AddTwelveDiurnal(Workbook& wb) {
 
 void AddTwelvePies(Workbook& wb) {
   Worksheet& ws = SheetOrNew(wb, "12pie");
+  // The monthly best-direction table (rows 78 to 89): the shares of time and energy as percent.
+  for (int col : {3, 5, 7, 9}) ws.GetRange(78, col, 89, col).SetNumberFormat("0.0%");
   for (int m = 1; m <= 12; ++m) {
     const double left = 10 + 200.0 * ((m - 1) % 4);
     const double top = 10 + 200.0 * ((m - 1) / 4);

@@ -57,6 +57,18 @@ Chart* NewTemplateChartAtCell(Worksheet& ws, const std::string& name, int row, i
   return NewTemplateChart(ws, name, ws.ColumnLeft(col), ws.RowTop(row), width, height, type, title);
 }
 
+int RowAtOrBelow(const Worksheet& ws, double points) {
+  int row = 1;
+  while (ws.RowTop(row) < points - 0.01) ++row;
+  return row;
+}
+
+int ColumnAtOrRightOf(const Worksheet& ws, double points) {
+  int col = 1;
+  while (ws.ColumnLeft(col) < points - 0.01) ++col;
+  return col;
+}
+
 bool IsProductWorkbook(const Workbook& wb) { return wb.FindWorksheet("Velantis") != nullptr; }
 
 bool IsUserInputSheet(const std::string& sheet_name) {

@@ -46,6 +46,12 @@ Chart* NewTemplateChartAtCell(Worksheet& ws, const std::string& name, int row, i
                               double width, double height, ChartType type,
                               const std::string& title);
 
+// The first row whose top edge lies at or below `points` from the sheet's top, and the first
+// column whose left edge lies at or right of `points` from its left: where an object placed
+// after another one of known size may start without covering it.
+int RowAtOrBelow(const Worksheet& ws, double points);
+int ColumnAtOrRightOf(const Worksheet& ws, double points);
+
 // True for the product's workbook: it has a `Velantis` sheet.
 bool IsProductWorkbook(const Workbook& wb);
 

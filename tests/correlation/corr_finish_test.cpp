@@ -1,6 +1,7 @@
 // The last steps of Calculate Correlations: pictures, drop-downs, clean-up, the developer's
 // speed-up table and the WAsP TAB prompt; and the messages of the engine's result codes.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "correlation/corr_wasp_tab.h"
 #include "host/model/palette.h"
 #include "host/model/workbook.h"
+#include "host/png_resolution.h"
 
 namespace velantis::testing {
 namespace {
@@ -81,6 +83,66 @@ TEST_F(FinishTest, PicturesDropDownsAndCleanUpAfterARun) {
   int pictures = 0;
   for (const auto& shape : ws.Shapes()) pictures += shape->name == "DailyCorrel.png" || shape->name == "sync-u16.png";
   EXPECT_LE(pictures, 2);
+}
+
+// A blank picture of the given size carrying the export resolution of the graphs.
+std::string ExportedPng(int width, int height) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  std::string bytes;
+  cairo_surface_write_to_png_stream(
+      s,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &bytes);
+  cairo_surface_destroy(s);
+  return WithPngDpi(bytes, kExportPictureDpi);
+}
+
+// Every correlation picture at the size the graphs draw it: none covers another, and none
+// reaches the per-direction table (C53 to L(55 + n), the note row included) or the bin table
+// above row 30; with 16 sectors and with 64.
+TEST_F(FinishTest, PicturesAtTheirExportSizeStandClearOfEachOtherAndOfTheTables) {
+  Script(GoodScript());
+  const struct {
+    const char* file;
+    int width, height;
+  } pictures[] = {
+      {"ref-ts.png", 1200, 350},         {"inc-ts.png", 1200, 350},          {"sync-u.png", 600, 600},
+      {"sync-dir.png", 600, 600},        {"polar_uratio.png", 600, 600},     {"polar_usdvratio.png", 600, 600},
+      {"DailyCorrel.png", 1200, 500},    {"pu_both_all.png", 1000, 600},     {"pu_both_sync.png", 1000, 600},
+      {"pu_ref.png", 1000, 600},         {"pu_target.png", 1000, 600},       {"pu_pred.png", 1000, 600},
+      {"pdir_both_all.png", 600, 600},   {"pdir_both_sync.png", 600, 600},   {"pdir_ref.png", 600, 600},
+      {"pdir_target.png", 600, 600},     {"pdir_pred.png", 600, 600},        {"sync-u1.png", 600, 600},
+      {"sync-dir1.png", 600, 600},       {"sync-u2.png", 600, 600},          {"sync-dir2.png", 600, 600},
+  };
+  for (const auto& p : pictures) std::ofstream(work() / p.file, std::ios::binary) << ExportedPng(p.width, p.height);
+  ASSERT_TRUE(Calculate());
+  Worksheet& ws = belvanne();
+  std::vector<const Shape*> placed;
+  for (const auto& shape : ws.Shapes())
+    if (shape->kind == ShapeKind::Picture) placed.push_back(shape.get());
+  // The graphs of the run itself (one scatter pair per sector) come on top of the files here.
+  ASSERT_GE(placed.size(), std::size(pictures));
+  const double table_top = ws.RowTop(53), table_left = ws.ColumnLeft(3), table_right = ws.ColumnLeft(13);
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const Shape& a = *placed[i];
+    EXPECT_NEAR(a.width, a.pixel_width * 72.0 / 200.0, 0.01) << a.name;
+    const bool beside_table = a.left >= table_right - 0.01 || a.left + a.width <= table_left + 0.01;
+    const bool above_or_below =
+        a.top + a.height <= table_top + 0.01 || a.top >= ws.RowTop(56 + run_.CorrSectorCount) - 0.01;
+    EXPECT_TRUE(beside_table || above_or_below) << a.name << " reaches the per-direction table";
+    if (a.left < table_right && a.top < table_top) {
+      EXPECT_GE(a.top, ws.RowTop(30)) << a.name << " covers the bin table";
+    }
+    for (std::size_t j = i + 1; j < placed.size(); ++j) {
+      const Shape& b = *placed[j];
+      const bool apart = a.left + a.width <= b.left + 0.01 || b.left + b.width <= a.left + 0.01 ||
+                         a.top + a.height <= b.top + 0.01 || b.top + b.height <= a.top + 0.01;
+      EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
+    }
+  }
 }
 
 TEST_F(FinishTest, WithoutSdvTheSdvRatioPictureIsLeftAlone) {

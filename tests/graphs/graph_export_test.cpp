@@ -4,6 +4,7 @@
 
 #include "graphs/graph_export.h"
 #include "graphs/plot/graph_model.h"
+#include "host/png_resolution.h"
 #include "support/png_pixels.h"
 #include "support/temp_folder.h"
 
@@ -45,6 +46,8 @@ TEST(GraphExport, WritesTheNamedPictureOfTheGivenSize) {
   ASSERT_TRUE(png.has_value());
   EXPECT_EQ(png->width(), 1100);
   EXPECT_EQ(png->height(), 500);
+  // The picture carries its export resolution, so that a workbook shows it 5.5 by 2.5 inches.
+  EXPECT_NEAR(PngDpi(testing::TempFolder::ReadFile(dir / "SigDirVsU1.png")), 200.0, 0.01);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -205,14 +206,17 @@ TEST_F(AnnexKSheetTest, TablesFromTheTopOfTheMastDown) {
   EXPECT_TRUE(Red(23, 3));   // 2 data
   EXPECT_DOUBLE_EQ(Sheet()->Value(22, 6).Number(), 0.1);
 
-  // One chart per control anemometer, stacked at the left edge 300.
+  // One chart per control anemometer, stacked at the left edge 300, or right of the tables
+  // (columns A to G) where they reach further: here they end at 336 points.
   ASSERT_EQ(Sheet()->ChartCount(), 2);
   const ChartObject& first = *Sheet()->ChartAt(1);
   const ChartObject& second = *Sheet()->ChartAt(2);
-  EXPECT_DOUBLE_EQ(first.left, 300);
+  const double beside_tables = std::max(300.0, Sheet()->ColumnLeft(8));
+  EXPECT_DOUBLE_EQ(beside_tables, 336);
+  EXPECT_DOUBLE_EQ(first.left, beside_tables);
   EXPECT_DOUBLE_EQ(first.top, 5);
   EXPECT_DOUBLE_EQ(first.width, 380);
-  EXPECT_DOUBLE_EQ(second.left, 300);
+  EXPECT_DOUBLE_EQ(second.left, beside_tables);
   EXPECT_DOUBLE_EQ(second.top, 390);
   EXPECT_EQ(first.chart.series[0].values.Text(), "AnnexK!$F$10");
   EXPECT_EQ(first.chart.series[0].categories.Text(), "AnnexK!$G$10");

@@ -7,6 +7,7 @@
 #include "sheets/distribution_chart_ranges.h"
 #include "sheets/polar_chart_tables.h"
 #include "sheets/sheetsdist_fixture.h"
+#include "workbook/runoutput_template.h"
 
 namespace velantis {
 namespace {
@@ -200,6 +201,12 @@ TEST(SheetsDistBestSectors, ShortBarFileIsAnErrorNamingTheFile) {
 TEST(SheetsDistChartRanges, PointsChartsAtTheSectorRowsAndFramesTheWeibullTable) {
   for (int n : {8, 16, 64}) {
     DistRun run(n, false, false);
+    // Without the Results sheet's mean-speed chart the ranges are set all the same; with it,
+    // that chart follows the sector count too.
+    if (n == 8) {
+      EXPECT_NO_THROW(SetDistributionChartRanges(run.app, run.state));
+    }
+    AddRunResultsTemplateParts(*run.wb);
     Worksheet& weibull = run.Sheet("Weibull");
     weibull.GetRange(19, 1, 83, 7).BorderAround(LineStyle::Continuous, BorderWeight::Thick);
     SetDistributionChartRanges(run.app, run.state);
@@ -217,6 +224,11 @@ TEST(SheetsDistChartRanges, PointsChartsAtTheSectorRowsAndFramesTheWeibullTable)
       EXPECT_EQ(classes.series[std::size_t(k - 1)].values.Text(),
                 "TempData!$" + ColumnLetters(40 + k) + "$3:$" + ColumnLetters(40 + k) + "$" + last2);
     }
+    // The mean speed per sector follows the per-direction table of the Weibull sheet.
+    ASSERT_NE(run.Sheet("Results").FindChart("Chart 5"), nullptr);
+    const Series& speeds = run.Sheet("Results").FindChart("Chart 5")->chart.series[0];
+    EXPECT_EQ(speeds.categories.Text(), "Weibull!$A$20:$A$" + std::to_string(n + 19));
+    EXPECT_EQ(speeds.values.Text(), "Weibull!$F$20:$F$" + std::to_string(n + 19));
     EXPECT_EQ(weibull.Style(19, 1).borders.top.weight, BorderWeight::Medium);
     EXPECT_EQ(weibull.Style(n + 19, 7).borders.bottom.weight, BorderWeight::Medium);
     EXPECT_EQ(weibull.Style(n + 19, 7).borders.right.style, LineStyle::Continuous);

@@ -52,6 +52,10 @@ TEST_F(HistoryTest, DailyRowsCountCalendarDatesAndWriteDirectionsOnlyWithDirecti
   f.run.DailyCount(S, 1, 31, 12, 2012) = 10;
   f.SetDay(S, 2012, 12, 31, 1, 3.0f);
   f.run.DailyCount(D, 1, 1, 1, 2013) = 5;
+  // The template's daily mean series: a year of rows.
+  Series& mean = f.Sheet("TimeCharts").FindChart("DayChart")->chart.series.at(0);
+  mean.categories = *SeriesSource::Parse("=TempData!$F$2:$F$367");
+  mean.values = *SeriesSource::Parse("=TempData!$G$2:$G$367");
 
   BuildDailyHistory(f.app, f.run);
   EXPECT_EQ(T_(1, 6), CellValue("Date"));
@@ -79,6 +83,9 @@ TEST_F(HistoryTest, DailyRowsCountCalendarDatesAndWriteDirectionsOnlyWithDirecti
   const Chart& day = f.Sheet("TimeCharts").FindChart("DayChart")->chart;
   EXPECT_EQ(day.title.text, "Variation of the wind speed per day");
   EXPECT_EQ(day.GetAxis(AxisKind::Value).title.text, "Wind speed (m/s)");
+  // The chart plots the three days of the period, no more.
+  EXPECT_EQ(day.series.at(0).categories.Text(), "TempData!$F$2:$F$4");
+  EXPECT_EQ(day.series.at(0).values.Text(), "TempData!$G$2:$G$4");
 }
 
 // A period of two years: the day chart's series (a year of rows in the template) are pointed

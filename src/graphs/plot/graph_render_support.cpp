@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "host/png_resolution.h"
 #include "velantis2_files.h"
 
 namespace velantis::graph_render {
@@ -57,27 +59,29 @@ void Canvas::SavePng(const std::filesystem::path& file) {
   cairo_surface_flush(surface_);
   std::filesystem::path tmp = file;
   tmp += ".part";
-  // The temporary is made new and never followed through a link.
-  ::unlink(tmp.c_str());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  cairo_status_t st = CAIRO_STATUS_WRITE_ERROR;
-  if (fd >= 0) {
-    st = cairo_surface_write_to_png_stream(
-        surface_,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-          const int out = *static_cast<int*>(closure);
-          return velantis::files::WriteAll(out, std::string_view(reinterpret_cast<const char*>(data), length))
-                     ? CAIRO_STATUS_SUCCESS
-                     : CAIRO_STATUS_WRITE_ERROR;
-        },
-        &fd);
-    if (::close(fd) != 0 && st == CAIRO_STATUS_SUCCESS) st = CAIRO_STATUS_WRITE_ERROR;
-  }
+  // The picture carries its export resolution, so that a workbook shows it at its intended size.
+  std::string png;
+  const cairo_status_t st = cairo_surface_write_to_png_stream(
+      surface_,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
   std::error_code ec;
   if (st != CAIRO_STATUS_SUCCESS) {
-    std::filesystem::remove(tmp, ec);
     throw std::runtime_error("graph picture " + file.string() + " could not be written: " +
                              cairo_status_to_string(st));
+  }
+  png = WithPngDpi(png, kExportPictureDpi);
+  // The temporary is made new and never followed through a link.
+  ::unlink(tmp.c_str());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  bool written = fd >= 0 && velantis::files::WriteAll(fd, png);
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (!written) {
+    std::filesystem::remove(tmp, ec);
+    throw std::runtime_error("graph picture " + file.string() + " could not be written");
   }
   std::filesystem::rename(tmp, file, ec);
   if (ec) {

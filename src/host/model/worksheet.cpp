@@ -9,6 +9,7 @@
 #include "host/model/host_error.h"
 #include "host/model/range.h"
 #include "host/model/text_metrics.h"
+#include "host/png_resolution.h"
 
 namespace velantis {
 
@@ -472,8 +473,10 @@ Shape& Worksheet::AddPictureData(const std::string& name, std::string png_bytes,
   s->top = top;
   s->pixel_width = w;
   s->pixel_height = h;
-  s->width = w * 0.75;  // 96 dpi pixels to points
-  s->height = h * 0.75;
+  // Shown at the resolution the picture was made for (96 per inch when it names none).
+  const double points_per_pixel = 72.0 / PngDpi(png_bytes);
+  s->width = w * points_per_pixel;
+  s->height = h * points_per_pixel;
   s->image_data = std::move(png_bytes);
   shapes_.push_back(std::move(s));
   return *shapes_.back();

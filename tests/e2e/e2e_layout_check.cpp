@@ -1,0 +1,716 @@
+#include "e2e/e2e_layout_check.h"
+
+#include <zip.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "e2e/e2e_sandbox.h"
+#include "host/model/shape.h"
+#include "host/png_resolution.h"
+
+namespace velantis::e2e {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kColumnsInSheet = 16384;
+constexpr int kRowsInSheet = 1048576;
+constexpr double kEmuPerPoint = 12700.0;
+constexpr double kPointsPerPixel = 0.75;
+
+// The directory part of a zip entry name ("xl/worksheets/sheet1.xml" -> "xl/worksheets").
+std::string Folder(const std::string& part) {
+  const auto slash = part.find_last_of('/');
+  return slash == std::string::npos ? std::string() : part.substr(0, slash);
+}
+
+// Resolves a relationship target against the folder of the part that names it.
+std::string Resolve(const std::string& folder, const std::string& target) {
+  if (!target.empty() && target[0] == '/') return target.substr(1);
+  std::vector<std::string> pieces;
+  std::stringstream in(folder + "/" + target);
+  std::string piece;
+  while (std::getline(in, piece, '/')) {
+    if (piece.empty() || piece == ".") continue;
+    if (piece == "..") {
+      if (!pieces.empty()) pieces.pop_back();
+    } else {
+      pieces.push_back(piece);
+    }
+  }
+  std::string out;
+  for (const auto& p : pieces) out += (out.empty() ? "" : "/") + p;
+  return out;
+}
+
+std::string RelsOf(const std::string& part) {
+  const std::string folder = Folder(part);
+  const std::string file = part.substr(folder.empty() ? 0 : folder.size() + 1);
+  return (folder.empty() ? "" : folder + "/") + "_rels/" + file + ".rels";
+}
+
+// Relationship id -> resolved part name, for the relationships of `part`.
+std::map<std::string, std::string> Relationships(const SavedXlsx& book, const std::string& part) {
+  std::map<std::string, std::string> out;
+  pugi::xml_document doc;
+  const std::string xml = book.Part(RelsOf(part));
+  if (xml.empty() || !doc.load_string(xml.c_str())) return out;
+  for (pugi::xml_node r : doc.child("Relationships").children("Relationship")) {
+    if (std::string(r.attribute("TargetMode").as_string()) == "External") continue;
+    out[r.attribute("Id").as_string()] = Resolve(Folder(part), r.attribute("Target").as_string());
+  }
+  return out;
+}
+
+// Local name of an element ("xdr:from" -> "from").
+std::string Local(const pugi::xml_node& n) {
+  std::string name = n.name();
+  const auto colon = name.find(':');
+  return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+pugi::xml_node Child(const pugi::xml_node& n, const std::string& local) {
+  for (pugi::xml_node c : n.children())
+    if (Local(c) == local) return c;
+  return {};
+}
+
+// Attribute by local name.
+pugi::xml_attribute Attr(const pugi::xml_node& n, const std::string& local) {
+  for (pugi::xml_attribute a : n.attributes()) {
+    std::string name = a.name();
+    const auto colon = name.find(':');
+    if ((colon == std::string::npos ? name : name.substr(colon + 1)) == local) return a;
+  }
+  return {};
+}
+
+// Depth-first walk over every descendant with the local name.
+template <typename Visit>
+void ForEachNamed(const pugi::xml_node& n, const std::string& local, Visit visit) {
+  for (pugi::xml_node c : n.children()) {
+    if (c.type() != pugi::node_element) continue;
+    if (Local(c) == local) visit(c);
+    ForEachNamed(c, local, visit);
+  }
+}
+
+// Concatenated text of every descendant with the local name.
+std::string TextsOf(const pugi::xml_node& n, const std::string& local) {
+  std::string out;
+  ForEachNamed(n, local, [&](const pugi::xml_node& t) { out += t.text().as_string(); });
+  return out;
+}
+
+bool HasVisibleText(const std::string& s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+}
+
+// The words of a text: runs of letters (any script) of three or more characters.
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::string word;
+  auto flush = [&] {
+    if (word.size() >= 3) out.push_back(word);
+    word.clear();
+  };
+  for (unsigned char c : text) {
+    if (std::isalpha(c) || c >= 0x80)
+      word.push_back(char(c));
+    else
+      flush();
+  }
+  flush();
+  return out;
+}
+
+// "AB12" -> zero-based (row 11, column 27); false when it is no cell reference.
+bool ParseCell(const std::string& ref, int& row, int& col) {
+  std::size_t i = 0;
+  if (i < ref.size() && ref[i] == '$') ++i;
+  long c = 0;
+  const std::size_t letters = i;
+  while (i < ref.size() && std::isalpha(static_cast<unsigned char>(ref[i])))
+    c = c * 26 + (std::toupper(static_cast<unsigned char>(ref[i++])) - 'A' + 1);
+  if (i == letters || c > kColumnsInSheet) return false;
+  if (i < ref.size() && ref[i] == '$') ++i;
+  long r = 0;
+  const std::size_t digits = i;
+  while (i < ref.size() && std::isdigit(static_cast<unsigned char>(ref[i]))) r = r * 10 + (ref[i++] - '0');
+  if (i == digits || i != ref.size() || r < 1 || r > kRowsInSheet) return false;
+  row = int(r - 1);
+  col = int(c - 1);
+  return true;
+}
+
+// Pixel width of a column whose stored width is `width` characters (the stored width holds the
+// padding already), as the spreadsheet programs compute it for the standard font, a digit 7
+// pixels wide.
+double ColumnPixels(double width) {
+  if (width <= 0) return 0;
+  return std::floor((256 * width + std::floor(128.0 / 7)) / 256 * 7);
+}
+
+SavedSheet ReadSheet(const std::string& name, const std::string& part, const std::string& xml,
+                     const std::vector<std::string>& shared) {
+  SavedSheet sheet;
+  sheet.name = name;
+  sheet.part = part;
+  pugi::xml_document doc;
+  if (!doc.load_string(xml.c_str())) throw std::runtime_error("sheet part " + part + " does not read as XML");
+  pugi::xml_node ws = doc.document_element();
+  if (pugi::xml_node f = Child(ws, "sheetFormatPr")) {
+    if (f.attribute("defaultRowHeight")) sheet.default_row_points = f.attribute("defaultRowHeight").as_double();
+    if (f.attribute("defaultColWidth"))
+      sheet.default_column_points = ColumnPixels(f.attribute("defaultColWidth").as_double()) * kPointsPerPixel;
+  }
+  for (pugi::xml_node col : Child(ws, "cols").children()) {
+    if (Local(col) != "col") continue;
+    const int first = col.attribute("min").as_int() - 1;
+    const int last = std::min(col.attribute("max").as_int(), kColumnsInSheet) - 1;
+    const bool hidden = col.attribute("hidden").as_bool();
+    const double points = hidden ? 0 : ColumnPixels(col.attribute("width").as_double()) * kPointsPerPixel;
+    if (last - first > 64 && points == sheet.default_column_points) continue;
+    for (int c = std::max(first, 0); c <= last; ++c) sheet.column_points[c] = points;
+  }
+  for (pugi::xml_node row : Child(ws, "sheetData").children()) {
+    if (Local(row) != "row") continue;
+    const int r = row.attribute("r").as_int() - 1;
+    if (row.attribute("hidden").as_bool())
+      sheet.row_points[r] = 0;
+    else if (row.attribute("ht"))
+      sheet.row_points[r] = row.attribute("ht").as_double();
+    for (pugi::xml_node c : row.children()) {
+      if (Local(c) != "c") continue;
+      int cr = 0, cc = 0;
+      if (!ParseCell(c.attribute("r").as_string(), cr, cc)) continue;
+      const std::string type = c.attribute("t").as_string();
+      std::string shown;
+      if (type == "inlineStr") {
+        shown = TextsOf(Child(c, "is"), "t");
+      } else if (type == "s") {
+        const std::string v = Child(c, "v").text().as_string();
+        const long k = v.empty() ? -1 : std::stol(v);
+        if (k >= 0 && k < long(shared.size())) shown = shared[std::size_t(k)];
+      } else {
+        shown = Child(c, "v").text().as_string();
+      }
+      if (HasVisibleText(shown)) sheet.filled.insert({cr, cc});
+      if (type == "s" || type == "inlineStr" || type == "str")
+        for (const std::string& w : WordsOf(shown)) sheet.words.insert(w);
+    }
+  }
+  return sheet;
+}
+
+// One anchor point of a drawing: zero-based cell plus offsets in EMU.
+struct Marker {
+  int col = 0, row = 0;
+  double col_off = 0, row_off = 0;
+};
+
+Marker ReadMarker(const pugi::xml_node& n) {
+  Marker m;
+  m.col = std::atoi(Child(n, "col").text().as_string());
+  m.row = std::atoi(Child(n, "row").text().as_string());
+  m.col_off = Child(n, "colOff").text().as_double();
+  m.row_off = Child(n, "rowOff").text().as_double();
+  return m;
+}
+
+void ReadDrawing(const SavedXlsx& book, const SavedSheet& sheet, const std::string& drawing_part,
+                 std::vector<DrawingObject>& out) {
+  pugi::xml_document doc;
+  const std::string xml = book.Part(drawing_part);
+  if (xml.empty() || !doc.load_string(xml.c_str())) return;
+  const auto rels = Relationships(book, drawing_part);
+  for (pugi::xml_node anchor : doc.document_element().children()) {
+    const std::string kind = Local(anchor);
+    if (kind != "twoCellAnchor" && kind != "oneCellAnchor" && kind != "absoluteAnchor") continue;
+    DrawingObject o;
+    o.sheet = sheet.name;
+    pugi::xml_node body;
+    for (pugi::xml_node c : anchor.children()) {
+      const std::string n = Local(c);
+      if (n == "pic" || n == "graphicFrame") body = c;
+    }
+    if (!body) continue;  // shapes and form controls are not pictures or charts
+    o.is_chart = Local(body) == "graphicFrame";
+    ForEachNamed(body, "cNvPr", [&](const pugi::xml_node& p) {
+      if (o.name.empty()) o.name = p.attribute("name").as_string();
+    });
+    if (!o.is_chart) {
+      ForEachNamed(body, "blip", [&](const pugi::xml_node& b) {
+        const auto it = rels.find(Attr(b, "embed").as_string());
+        if (it != rels.end()) o.image_part = it->second;
+      });
+    }
+    if (o.is_chart) {
+      ForEachNamed(body, "chart", [&](const pugi::xml_node& c) {
+        const auto it = rels.find(Attr(c, "id").as_string());
+        if (it != rels.end()) o.chart_part = it->second;
+      });
+    }
+    const pugi::xml_node ext = Child(anchor, "ext");
+    const double ext_w = Attr(ext, "cx").as_double() / kEmuPerPoint;
+    const double ext_h = Attr(ext, "cy").as_double() / kEmuPerPoint;
+    if (kind == "absoluteAnchor") {
+      const pugi::xml_node pos = Child(anchor, "pos");
+      o.left = Attr(pos, "x").as_double() / kEmuPerPoint;
+      o.top = Attr(pos, "y").as_double() / kEmuPerPoint;
+      o.right = o.left + ext_w;
+      o.bottom = o.top + ext_h;
+      o.from_col = o.to_col = -1;  // not tied to a cell
+      o.from_row = o.to_row = -1;
+    } else {
+      const Marker from = ReadMarker(Child(anchor, "from"));
+      o.from_col = from.col;
+      o.from_row = from.row;
+      o.left = sheet.ColumnLeft(from.col) + from.col_off / kEmuPerPoint;
+      o.top = sheet.RowTop(from.row) + from.row_off / kEmuPerPoint;
+      if (kind == "twoCellAnchor") {
+        const Marker to = ReadMarker(Child(anchor, "to"));
+        o.to_col = to.col;
+        o.to_row = to.row;
+        o.right = sheet.ColumnLeft(to.col) + to.col_off / kEmuPerPoint;
+        o.bottom = sheet.RowTop(to.row) + to.row_off / kEmuPerPoint;
+      } else {
+        o.right = o.left + ext_w;
+        o.bottom = o.top + ext_h;
+        o.to_col = o.from_col;
+        o.to_row = o.from_row;
+      }
+    }
+    out.push_back(o);
+  }
+}
+
+bool Overlap(double a1, double a2, double b1, double b2, double tolerance) {
+  return std::min(a2, b2) - std::max(a1, b1) > tolerance;
+}
+
+// "'My sheet'!$A$1:$B$3" -> sheet name and corner cells; false when it does not read.
+bool ParseRangeReference(const std::string& f, std::string& sheet, int& r1, int& c1, int& r2, int& c2) {
+  const auto bang = f.rfind('!');
+  if (bang == std::string::npos) return false;
+  sheet = f.substr(0, bang);
+  if (sheet.size() >= 2 && sheet.front() == '\'' && sheet.back() == '\'') {
+    sheet = sheet.substr(1, sheet.size() - 2);
+    std::string unq;
+    for (std::size_t i = 0; i < sheet.size(); ++i) {
+      unq += sheet[i];
+      if (sheet[i] == '\'' && i + 1 < sheet.size() && sheet[i + 1] == '\'') ++i;
+    }
+    sheet = unq;
+  }
+  const std::string cells = f.substr(bang + 1);
+  const auto colon = cells.find(':');
+  if (!ParseCell(cells.substr(0, colon), r1, c1)) return false;
+  if (colon == std::string::npos) {
+    r2 = r1;
+    c2 = c1;
+    return true;
+  }
+  return ParseCell(cells.substr(colon + 1), r2, c2);
+}
+
+std::string ColumnName(int col) {
+  std::string s;
+  for (int c = col + 1; c > 0; c = (c - 1) / 26) s.insert(s.begin(), char('A' + (c - 1) % 26));
+  return s;
+}
+
+std::string CellName(int row, int col) { return ColumnName(col) + std::to_string(row + 1); }
+
+// The title of a chart (or of an axis) with what it shows; empty text when it shows none.
+std::string TitleText(const pugi::xml_node& title) {
+  const pugi::xml_node tx = Child(title, "tx");
+  if (!tx) return {};
+  if (pugi::xml_node rich = Child(tx, "rich")) return TextsOf(rich, "t");
+  if (pugi::xml_node ref = Child(tx, "strRef")) return TextsOf(Child(ref, "strCache"), "v");
+  return {};
+}
+
+}  // namespace
+
+std::string DrawingObject::Describe() const {
+  std::ostringstream s;
+  s << sheet << "!" << (is_chart ? "chart " : "picture ") << "\"" << name << "\" at ";
+  if (from_col < 0) {
+    s << "an absolute place";
+  } else {
+    s << CellName(from_row, from_col) << ":" << CellName(to_row, to_col);
+  }
+  s << " (" << std::lround(left) << "," << std::lround(top) << ")-(" << std::lround(right) << ","
+    << std::lround(bottom) << " pt)";
+  return s.str();
+}
+
+double SavedSheet::ColumnWidth(int col) const {
+  const auto it = column_points.find(col);
+  return it == column_points.end() ? default_column_points : it->second;
+}
+
+double SavedSheet::RowHeight(int row) const {
+  const auto it = row_points.find(row);
+  return it == row_points.end() ? default_row_points : it->second;
+}
+
+double SavedSheet::ColumnLeft(int col) const {
+  double x = double(std::max(col, 0)) * default_column_points;
+  for (const auto& [c, w] : column_points) {
+    if (c >= col) break;
+    x += w - default_column_points;
+  }
+  return x;
+}
+
+double SavedSheet::RowTop(int row) const {
+  double y = double(std::max(row, 0)) * default_row_points;
+  for (const auto& [r, h] : row_points) {
+    if (r >= row) break;
+    y += h - default_row_points;
+  }
+  return y;
+}
+
+SavedXlsx::SavedXlsx(const fs::path& file) {
+  int err = 0;
+  zip_t* z = zip_open(file.c_str(), ZIP_RDONLY, &err);
+  if (z == nullptr) throw std::runtime_error(file.string() + " does not open as a zip file");
+  const zip_int64_t n = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0) continue;
+    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+    if (f == nullptr) continue;
+    std::string bytes(st.size, '\0');
+    const zip_int64_t got = zip_fread(f, bytes.data(), st.size);
+    zip_fclose(f);
+    if (got >= 0) bytes.resize(std::size_t(got));
+    parts_[st.name] = std::move(bytes);
+  }
+  zip_close(z);
+
+  std::vector<std::string> shared;
+  {
+    pugi::xml_document doc;
+    const std::string xml = Part("xl/sharedStrings.xml");
+    if (!xml.empty() && doc.load_string(xml.c_str()))
+      for (pugi::xml_node si : doc.document_element().children())
+        if (Local(si) == "si") shared.push_back(TextsOf(si, "t"));
+  }
+  pugi::xml_document wb;
+  if (!wb.load_string(Part("xl/workbook.xml").c_str())) throw std::runtime_error(file.string() + " has no workbook part");
+  const auto rels = Relationships(*this, "xl/workbook.xml");
+  for (pugi::xml_node s : Child(wb.document_element(), "sheets").children()) {
+    const auto it = rels.find(Attr(s, "id").as_string());
+    if (it == rels.end() || Part(it->second).empty()) continue;
+    // Worksheets and chart sheets alike (a chart sheet has a drawing and no cells).
+    const std::string xml = Part(it->second);
+    sheets_.push_back(ReadSheet(s.attribute("name").as_string(), it->second, xml, shared));
+  }
+  for (const SavedSheet& sheet : sheets_) {
+    pugi::xml_document doc;
+    if (!doc.load_string(Part(sheet.part).c_str())) continue;
+    const auto sheet_rels = Relationships(*this, sheet.part);
+    if (pugi::xml_node d = Child(doc.document_element(), "drawing")) {
+      const auto it = sheet_rels.find(Attr(d, "id").as_string());
+      if (it != sheet_rels.end()) ReadDrawing(*this, sheet, it->second, objects_);
+    }
+  }
+}
+
+const SavedSheet* SavedXlsx::Sheet(const std::string& name) const {
+  for (const SavedSheet& s : sheets_)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+std::string SavedXlsx::Part(const std::string& name) const {
+  const auto it = parts_.find(name);
+  return it == parts_.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> AnchorsOutsideTheSheet(const SavedXlsx& book) {
+  std::vector<std::string> out;
+  for (const DrawingObject& o : book.objects()) {
+    const bool inside = o.from_col < 0 ||
+                        (o.from_col < kColumnsInSheet && o.to_col < kColumnsInSheet && o.from_row < kRowsInSheet &&
+                         o.to_row < kRowsInSheet && o.to_col >= o.from_col && o.to_row >= o.from_row);
+    if (!inside) out.push_back(o.Describe() + " is anchored outside the sheet");
+  }
+  return out;
+}
+
+std::vector<std::string> OverlappingObjects(const SavedXlsx& book, double tolerance) {
+  std::vector<std::string> out;
+  const auto& objs = book.objects();
+  for (std::size_t i = 0; i < objs.size(); ++i)
+    for (std::size_t j = i + 1; j < objs.size(); ++j) {
+      const DrawingObject& a = objs[i];
+      const DrawingObject& b = objs[j];
+      if (a.sheet != b.sheet) continue;
+      if (Overlap(a.left, a.right, b.left, b.right, tolerance) && Overlap(a.top, a.bottom, b.top, b.bottom, tolerance))
+        out.push_back(a.Describe() + " overlaps " + b.Describe());
+    }
+  return out;
+}
+
+std::vector<std::string> ObjectsOverFilledCells(const SavedXlsx& book, const std::vector<std::string>& sheets) {
+  std::vector<std::string> out;
+  for (const DrawingObject& o : book.objects()) {
+    if (!sheets.empty() && std::find(sheets.begin(), sheets.end(), o.sheet) == sheets.end()) continue;
+    const SavedSheet* sheet = book.Sheet(o.sheet);
+    if (sheet == nullptr) continue;
+    std::vector<std::string> covered;
+    for (const auto& [row, col] : sheet->filled) {
+      const double l = sheet->ColumnLeft(col), w = sheet->ColumnWidth(col);
+      const double t = sheet->RowTop(row), h = sheet->RowHeight(row);
+      if (w <= 0 || h <= 0) continue;  // a hidden cell shows nothing to cover
+      const double across = std::min(o.right, l + w) - std::max(o.left, l);
+      const double down = std::min(o.bottom, t + h) - std::max(o.top, t);
+      if (across > 0.25 * w && down > 0.25 * h) covered.push_back(CellName(row, col));
+    }
+    if (!covered.empty()) {
+      std::string list;
+      for (std::size_t k = 0; k < covered.size() && k < 8; ++k) list += (k ? " " : "") + covered[k];
+      if (covered.size() > 8) list += " ...";
+      out.push_back(o.Describe() + " covers " + std::to_string(covered.size()) + " filled cell(s): " + list);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> PicturesNotAtTheirSize(const SavedXlsx& book, double tolerance) {
+  std::vector<std::string> out;
+  for (const DrawingObject& o : book.objects()) {
+    if (o.is_chart) continue;
+    const std::string png = book.Part(o.image_part);
+    int w = 0, h = 0;
+    if (!PngSize(png, w, h)) {
+      out.push_back(o.Describe() + ": its picture " + o.image_part + " is missing or no PNG");
+      continue;
+    }
+    const double dpi = PngDpi(png);
+    const double want_w = w * 72.0 / dpi, want_h = h * 72.0 / dpi;
+    const double got_w = o.right - o.left, got_h = o.bottom - o.top;
+    if (std::abs(got_w - want_w) > tolerance || std::abs(got_h - want_h) > tolerance) {
+      std::ostringstream s;
+      s << o.Describe() << ": shown " << std::lround(got_w) << " x " << std::lround(got_h) << " pt, its "
+        << w << " x " << h << " pixels at " << dpi << " per inch ask for " << std::lround(want_w) << " x "
+        << std::lround(want_h) << " pt";
+      out.push_back(s.str());
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> TitlesWithoutText(const SavedXlsx& book) {
+  std::vector<std::string> out;
+  for (const DrawingObject& o : book.objects()) {
+    if (!o.is_chart) continue;
+    pugi::xml_document doc;
+    const std::string xml = book.Part(o.chart_part);
+    if (xml.empty() || !doc.load_string(xml.c_str())) {
+      out.push_back(o.Describe() + ": its chart part " + o.chart_part + " is missing or does not read");
+      continue;
+    }
+    ForEachNamed(doc.document_element(), "title", [&](const pugi::xml_node& title) {
+      if (!HasVisibleText(TitleText(title))) {
+        const std::string where = Local(title.parent()) == "chart" ? "chart title" : Local(title.parent()) + " title";
+        out.push_back(o.Describe() + ": the " + where + " shows no text of its own");
+      }
+    });
+  }
+  return out;
+}
+
+std::vector<std::string> SeriesOverEmptyCells(const SavedXlsx& book) {
+  std::vector<std::string> out;
+  for (const DrawingObject& o : book.objects()) {
+    if (!o.is_chart) continue;
+    pugi::xml_document doc;
+    const std::string xml = book.Part(o.chart_part);
+    if (xml.empty() || !doc.load_string(xml.c_str())) continue;
+    int series = 0, value_ranges = 0, filled_values = 0;
+    std::string value_refs;
+    ForEachNamed(doc.document_element(), "ser", [&](const pugi::xml_node& ser) {
+      ++series;
+      for (const char* role : {"cat", "val", "xVal", "yVal"}) {
+        const pugi::xml_node data = Child(ser, role);
+        if (!data) continue;
+        std::string f;
+        ForEachNamed(data, "f", [&](const pugi::xml_node& n) {
+          if (f.empty()) f = n.text().as_string();
+        });
+        if (f.empty()) continue;  // literal data in the chart itself
+        std::string sheet_name;
+        int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        const std::string what = o.Describe() + " series " + std::to_string(series) + " " + role + " " + f;
+        if (!ParseRangeReference(f, sheet_name, r1, c1, r2, c2)) {
+          out.push_back(what + ": the reference does not read");
+          continue;
+        }
+        const SavedSheet* sheet = book.Sheet(sheet_name);
+        if (sheet == nullptr) {
+          out.push_back(what + ": no such sheet");
+          continue;
+        }
+        // The cells in reading order; the filled ones and the empty ones after the last filled.
+        int cells = 0, filled = 0, trailing = 0, widest_gap = 0;
+        for (int r = std::min(r1, r2); r <= std::max(r1, r2); ++r)
+          for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c, ++cells) {
+            if (sheet->Filled(r, c)) {
+              if (filled > 0) widest_gap = std::max(widest_gap, trailing);
+              ++filled;
+              trailing = 0;
+            } else {
+              ++trailing;
+            }
+          }
+        if (std::string(role) == "cat") {
+          // Labels may be sparse (a label every few points), but a category range that reaches
+          // further past its last label than the labels stand apart adds empty slots.
+          if (filled == 0)
+            out.push_back(what + ": all " + std::to_string(cells) + " cell(s) empty");
+          else if (trailing > widest_gap)
+            out.push_back(what + ": ends with " + std::to_string(trailing) + " empty cell(s)");
+        } else {
+          ++value_ranges;
+          filled_values += filled;
+          value_refs += (value_refs.empty() ? "" : ", ") + f;
+        }
+      }
+    });
+    // A sector or a month without data leaves its series empty; a chart that shows no value
+    // at all points at the wrong cells.
+    if (value_ranges > 0 && filled_values == 0)
+      out.push_back(o.Describe() + ": no series value is filled (" + value_refs + ")");
+  }
+  return out;
+}
+
+namespace {
+
+// True when the greyscale PGM picture holds a pixel darker than almost white.
+bool PgmHasInk(const std::string& bytes) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int w = 0, h = 0, maxval = 0;
+  in >> magic >> w >> h >> maxval;
+  if (magic != "P5" || w <= 0 || h <= 0 || maxval <= 0 || maxval > 255) return false;
+  in.get();
+  const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::any_of(pixels.begin(), pixels.end(),
+                     [&](char p) { return static_cast<unsigned char>(p) < maxval * 0.98; });
+}
+
+}  // namespace
+
+std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const fs::path& xlsx,
+                                                    const fs::path& scratch,
+                                                    const std::vector<std::string>& environment,
+                                                    const std::vector<std::string>& not_checked,
+                                                    std::string* missing_tool) {
+  std::vector<std::string> out;
+  const fs::path soffice = "/usr/bin/soffice";
+  const fs::path pdftoppm = "/usr/bin/pdftoppm";
+  const fs::path pdftotext = "/usr/bin/pdftotext";
+  for (const fs::path& tool : {soffice, pdftoppm, pdftotext}) {
+    if (!fs::exists(tool)) {
+      if (missing_tool) *missing_tool = tool.string();
+      return out;
+    }
+  }
+  fs::create_directories(scratch / "pdf");
+  fs::create_directories(scratch / "pages");
+  const std::string profile = "-env:UserInstallation=file://" + (scratch / "lo-profile").string();
+  const CommandResult lo =
+      RunProgram({soffice.string(), profile, "--headless", "--norestore", "--nolockcheck", "--convert-to", "pdf",
+                  "--outdir", (scratch / "pdf").string(), xlsx.string()},
+                 environment, scratch, std::chrono::seconds(600));
+  const fs::path pdf = scratch / "pdf" / (xlsx.stem().string() + ".pdf");
+  if (lo.exit_code != 0 || !fs::exists(pdf) || fs::file_size(pdf) == 0) {
+    out.push_back("LibreOffice did not convert the workbook to PDF: " + lo.Describe());
+    return out;
+  }
+  if ((lo.out + lo.err).find("Error") != std::string::npos)
+    out.push_back("LibreOffice reported an error while converting: " + lo.Describe());
+  const CommandResult pages = RunProgram({pdftoppm.string(), "-r", "30", "-gray", pdf.string(),
+                                          (scratch / "pages" / "p").string()},
+                                         environment, scratch, std::chrono::seconds(300));
+  const CommandResult text = RunProgram({pdftotext.string(), "-enc", "UTF-8", pdf.string(), "-"}, environment,
+                                        scratch, std::chrono::seconds(300));
+  if (pages.exit_code != 0 || text.exit_code != 0) {
+    out.push_back("the PDF could not be read: " + pages.Describe() + text.Describe());
+    return out;
+  }
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(scratch / "pages")) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  if (files.empty()) out.push_back("the PDF has no pages");
+
+  // The text of each page (pdftotext ends every page with a form feed) and the sheet whose
+  // words it shares most; nothing for a page without words of any sheet.
+  std::vector<std::string> page_texts;
+  {
+    std::string page;
+    for (char c : text.out) {
+      if (c == '\f') {
+        page_texts.push_back(page);
+        page.clear();
+      } else {
+        page.push_back(c);
+      }
+    }
+  }
+  std::vector<std::string> page_sheet(files.size());
+  for (std::size_t k = 0; k < files.size() && k < page_texts.size(); ++k) {
+    std::size_t best = 0;
+    for (const SavedSheet& sheet : book.sheets()) {
+      std::size_t shared = 0;
+      for (const std::string& w : WordsOf(page_texts[k])) shared += sheet.words.count(w);
+      if (shared > best) {
+        best = shared;
+        page_sheet[k] = sheet.name;
+      }
+    }
+  }
+  auto checked = [&](const std::string& sheet) {
+    return std::find(not_checked.begin(), not_checked.end(), sheet) == not_checked.end();
+  };
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    std::ifstream in(files[k], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (PgmHasInk(bytes)) continue;
+    // The sheets of the nearest pages with words before and after the empty page.
+    std::string before, after;
+    for (std::size_t j = k; j-- > 0 && before.empty();) before = page_sheet[j];
+    for (std::size_t j = k + 1; j < files.size() && after.empty(); ++j) after = page_sheet[j];
+    const bool counts = before.empty() || after.empty() || checked(before) || checked(after);
+    if (counts)
+      out.push_back("page " + std::to_string(k + 1) + " of the PDF is empty (between pages of \"" + before +
+                    "\" and \"" + after + "\")");
+  }
+  return out;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines, std::size_t at_most) {
+  std::string out;
+  for (std::size_t k = 0; k < lines.size() && k < at_most; ++k) out += lines[k] + "\n";
+  if (lines.size() > at_most) out += "... and " + std::to_string(lines.size() - at_most) + " more\n";
+  return out;
+}
+
+}  // namespace velantis::e2e

@@ -1,0 +1,103 @@
+#pragma once
+
+// What a user sees in a saved workbook, read from the .xlsx parts themselves (never from the
+// program's private part): the drawings of each sheet with the place of every picture and chart
+// computed from the sheet's own column widths and row heights, the cells that hold something,
+// and the charts' titles and series ranges. The checks report each fault they find as a text
+// naming the sheet and the object.
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velantis::e2e {
+
+// A picture or chart of a sheet's drawing, in points from the sheet's top-left corner.
+struct DrawingObject {
+  std::string sheet;
+  std::string name;          // the drawing's cNvPr name ("Picture 3", "Chart 1")
+  bool is_chart = false;     // a chart frame; otherwise a picture
+  std::string chart_part;    // "xl/charts/chart1.xml" for a chart
+  std::string image_part;    // "xl/media/image1.png" for a picture
+  int from_col = 0, from_row = 0, to_col = 0, to_row = 0;  // zero-based anchor cells
+  double left = 0, top = 0, right = 0, bottom = 0;
+  std::string Describe() const;
+};
+
+// One sheet: its cells that show something (a value, a text, a formula result) by zero-based
+// row and column, and its column widths and row heights in points.
+struct SavedSheet {
+  std::string name;
+  std::string part;  // "xl/worksheets/sheet3.xml"
+  std::set<std::pair<int, int>> filled;
+  std::set<std::string> words;  // the words (three letters or more) of its text cells
+  double default_column_points = 48;  // 64 pixels, the standard column
+  double default_row_points = 15;
+  std::map<int, double> column_points;  // zero-based column -> width in points (0 when hidden)
+  std::map<int, double> row_points;     // zero-based row -> height in points (0 when hidden)
+
+  double ColumnWidth(int col) const;
+  double RowHeight(int row) const;
+  double ColumnLeft(int col) const;  // distance of the column's left edge from column A
+  double RowTop(int row) const;
+  bool Filled(int row, int col) const { return filled.count({row, col}) > 0; }
+};
+
+class SavedXlsx {
+ public:
+  // Reads the workbook; throws std::runtime_error when it is no readable .xlsx.
+  explicit SavedXlsx(const std::filesystem::path& file);
+
+  const std::vector<SavedSheet>& sheets() const { return sheets_; }
+  const SavedSheet* Sheet(const std::string& name) const;
+  const std::vector<DrawingObject>& objects() const { return objects_; }
+  // The text of a part of the zip; empty when absent.
+  std::string Part(const std::string& name) const;
+
+ private:
+  std::map<std::string, std::string> parts_;
+  std::vector<SavedSheet> sheets_;
+  std::vector<DrawingObject> objects_;
+};
+
+// The checks on what a user sees. Each returns one line per fault; none when all is well.
+// Every drawing anchor inside the sheet (column below 16384, row below 1048576).
+std::vector<std::string> AnchorsOutsideTheSheet(const SavedXlsx& book);
+// Two pictures or charts of a sheet that overlap by more than `tolerance` points each way (a
+// pixel, 0.75 points, is the rounding of an anchor).
+std::vector<std::string> OverlappingObjects(const SavedXlsx& book, double tolerance = 1.0);
+// Pictures or charts that lie over a cell holding something, on the sheets named (every sheet
+// when the list is empty). A cell counts as covered when the object hides more than a quarter
+// of its width and of its height.
+std::vector<std::string> ObjectsOverFilledCells(const SavedXlsx& book, const std::vector<std::string>& sheets = {});
+// Pictures not shown at the size their PNG asks for (pixels * 72 / its resolution, 96 per
+// inch when it names none), to within `tolerance` points each way.
+std::vector<std::string> PicturesNotAtTheirSize(const SavedXlsx& book, double tolerance = 1.5);
+// Chart titles that do not resolve to text: neither rich text nor a cell reference with cached
+// text, or a title the chart shows without giving any.
+std::vector<std::string> TitlesWithoutText(const SavedXlsx& book);
+// Series ranges that point past their data: a category range that is empty or ends in empty
+// cells (each shows as an empty slot on the axis; labels in between may be sparse), a chart
+// whose value ranges (values, x or y values) hold no filled cell at all, a reference that does
+// not read or names a sheet that does not exist.
+std::vector<std::string> SeriesOverEmptyCells(const SavedXlsx& book);
+
+// Converts the workbook to PDF with LibreOffice (headless, private profile under `scratch`) and
+// returns the faults: a failed conversion or an error reported, and pages on which nothing is
+// drawn that belong to a sheet other than those in `not_checked` (the user's input sheets,
+// whose print layout is the user's). A page is told to a sheet by the words of its text; an
+// empty page goes with the pages on both sides of it. `environment` is the environment the
+// programs run in. When LibreOffice, pdftoppm or pdftotext is not installed nothing is checked
+// and `missing_tool` names it.
+std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const std::filesystem::path& xlsx,
+                                                    const std::filesystem::path& scratch,
+                                                    const std::vector<std::string>& environment,
+                                                    const std::vector<std::string>& not_checked,
+                                                    std::string* missing_tool);
+
+// Joins the lines of a check for a failure message.
+std::string JoinLines(const std::vector<std::string>& lines, std::size_t at_most = 40);
+
+}  // namespace velantis::e2e

@@ -1,0 +1,247 @@
+// The layout checks on a small workbook made by hand part by part: a sheet whose drawing holds a
+// chart and pictures at known cells, so that each check is shown to find exactly the fault put
+// in and nothing in the sound variant.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "e2e/e2e_layout_check.h"
+#include "host/png_resolution.h"
+#include "support/temp_folder.h"
+
+namespace velantis::e2e {
+namespace {
+
+// A two-cell anchor of a picture (kind "pic") or a chart ("chart") between zero-based cells.
+std::string Anchor(const std::string& kind, const std::string& name, int c1, int r1, int c2, int r2) {
+  const std::string cells = "<xdr:from><xdr:col>" + std::to_string(c1) + "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" +
+                            std::to_string(r1) + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>" +
+                            std::to_string(c2) + "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + std::to_string(r2) +
+                            "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>";
+  if (kind == "chart")
+    return "<xdr:twoCellAnchor>" + cells + "<xdr:graphicFrame><xdr:nvGraphicFramePr><xdr:cNvPr id=\"2\" name=\"" + name +
+           "\"/></xdr:nvGraphicFramePr><a:graphic><a:graphicData><c:chart r:id=\"rId1\"/></a:graphicData></a:graphic>"
+           "</xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor>";
+  return "<xdr:twoCellAnchor editAs=\"oneCell\">" + cells + "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"3\" name=\"" + name +
+         "\"/></xdr:nvPicPr></xdr:pic><xdr:clientData/></xdr:twoCellAnchor>";
+}
+
+struct HandMade {
+  std::string anchors;       // the drawing's anchors
+  std::string chart_title =  // the chart's <c:title>
+      "<c:title><c:tx><c:rich><a:p><a:r><a:t>Monthly means</a:t></a:r></a:p></c:rich></c:tx></c:title>";
+  std::string series_range = "Data!$A$1:$A$3";
+  std::string category_range = "Data!$A$1:$A$3";
+  std::string cols;  // the sheet's <cols> element
+  std::string png;   // xl/media/image1.png, the picture of rId2 of the drawing
+};
+
+// A picture anchor (K41 onwards) with offsets in points, showing xl/media/image1.png.
+std::string SizedPicture(double width_points, double height_points) {
+  auto emu = [](double points) { return std::to_string(std::lround(points * 12700)); };
+  return "<xdr:twoCellAnchor editAs=\"oneCell\"><xdr:from><xdr:col>10</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>40"
+         "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>10</xdr:col><xdr:colOff>" +
+         emu(width_points) + "</xdr:colOff><xdr:row>40</xdr:row><xdr:rowOff>" + emu(height_points) +
+         "</xdr:rowOff></xdr:to><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"9\" name=\"Sized\"/></xdr:nvPicPr><xdr:blipFill>"
+         "<a:blip r:embed=\"rId2\"/></xdr:blipFill></xdr:pic><xdr:clientData/></xdr:twoCellAnchor>";
+}
+
+// A blank PNG of the given size, with a resolution when `dpi` is above 0.
+std::string MakePng(int width, int height, double dpi) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  std::string bytes;
+  cairo_surface_write_to_png_stream(
+      surface,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &bytes);
+  cairo_surface_destroy(surface);
+  return dpi > 0 ? WithPngDpi(bytes, dpi) : bytes;
+}
+
+// Writes the workbook: sheet "Data" with A1:A3 and the drawing; the numbers in E20:F20.
+std::filesystem::path Write(const testing::TempFolder& dir, const HandMade& m) {
+  const std::string ns =
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  std::map<std::string, std::string> parts = {
+      {"xl/workbook.xml", "<workbook " + ns + "><sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
+           rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+      {"xl/worksheets/sheet1.xml",
+       "<worksheet " + ns + ">" + m.cols +
+           "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
+           "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row><row r=\"20\"><c r=\"E20\"><v>7.5</v></c>"
+           "<c r=\"F20\" t=\"inlineStr\"><is><t>m/s</t></is></c></row></sheetData><drawing r:id=\"rId1\"/></worksheet>"},
+      {"xl/worksheets/_rels/sheet1.xml.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
+           rel + "/drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>"},
+      {"xl/drawings/drawing1.xml",
+       "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+       "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" xmlns:r=\"" +
+           rel + "\">" + m.anchors + "</xdr:wsDr>"},
+      {"xl/drawings/_rels/drawing1.xml.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
+           rel + "/chart\" Target=\"../charts/chart1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
+           "/image\" Target=\"../media/image1.png\"/></Relationships>"},
+      {"xl/charts/chart1.xml",
+       "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><c:chart>" +
+           m.chart_title + "<c:plotArea><c:barChart><c:ser><c:cat><c:numRef><c:f>" + m.category_range +
+           "</c:f></c:numRef></c:cat><c:val><c:numRef><c:f>" + m.series_range +
+           "</c:f></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart></c:chartSpace>"},
+  };
+  if (!m.png.empty()) parts["xl/media/image1.png"] = m.png;
+  const std::filesystem::path file = dir / "hand-made.xlsx";
+  int err = 0;
+  zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (z == nullptr) throw std::runtime_error("cannot make " + file.string());
+  for (const auto& [name, text] : parts) {
+    zip_source_t* src = zip_source_buffer(z, text.data(), text.size(), 0);
+    zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE);
+  }
+  zip_close(z);
+  return file;
+}
+
+// The sound layout: a chart at A5:D14 and pictures at F1:H10 and A22:D30, clear of A1:A3 and E20:F20.
+HandMade Sound() {
+  HandMade m;
+  m.anchors = Anchor("chart", "Chart 1", 0, 4, 4, 14) + Anchor("pic", "Picture 1", 5, 0, 8, 10) +
+              Anchor("pic", "Picture 2", 0, 21, 4, 30);
+  return m;
+}
+
+TEST(LayoutCheck, FindsNothingInASoundLayout) {
+  const testing::TempFolder dir;
+  const SavedXlsx book(Write(dir, Sound()));
+  ASSERT_EQ(book.objects().size(), 3u);
+  EXPECT_TRUE(AnchorsOutsideTheSheet(book).empty()) << JoinLines(AnchorsOutsideTheSheet(book));
+  EXPECT_TRUE(OverlappingObjects(book).empty()) << JoinLines(OverlappingObjects(book));
+  EXPECT_TRUE(ObjectsOverFilledCells(book).empty()) << JoinLines(ObjectsOverFilledCells(book));
+  EXPECT_TRUE(TitlesWithoutText(book).empty()) << JoinLines(TitlesWithoutText(book));
+  EXPECT_TRUE(SeriesOverEmptyCells(book).empty()) << JoinLines(SeriesOverEmptyCells(book));
+}
+
+TEST(LayoutCheck, PlacesObjectsByTheSheetsOwnColumnWidthsAndHiddenRows) {
+  HandMade m = Sound();
+  // Columns B:C 20 characters wide as stored (140 pixels), column D hidden.
+  m.cols = "<cols><col min=\"2\" max=\"3\" width=\"20\" customWidth=\"1\"/><col min=\"4\" max=\"4\" width=\"9\" hidden=\"1\"/></cols>";
+  const testing::TempFolder dir;
+  const SavedXlsx book(Write(dir, m));
+  const DrawingObject& pic = book.objects().at(1);  // F1:I11
+  EXPECT_DOUBLE_EQ(pic.left, (64 + 140 + 140 + 0 + 64) * 0.75);
+  EXPECT_DOUBLE_EQ(pic.right, pic.left + 3 * 48);
+  EXPECT_DOUBLE_EQ(pic.bottom, 10 * 15.0);
+}
+
+TEST(LayoutCheck, FindsAnOverlapAndAnAnchorBeyondTheLastColumn) {
+  HandMade m = Sound();
+  // The second picture moved onto the chart, and a third anchored past column XFD.
+  m.anchors = Anchor("chart", "Chart 1", 0, 4, 4, 14) + Anchor("pic", "Picture 1", 5, 0, 8, 10) +
+              Anchor("pic", "Picture 2", 2, 10, 6, 18) + Anchor("pic", "Picture 3", 16380, 40, 16388, 50);
+  const testing::TempFolder dir;
+  const SavedXlsx book(Write(dir, m));
+
+  const std::vector<std::string> outside = AnchorsOutsideTheSheet(book);
+  ASSERT_EQ(outside.size(), 1u) << JoinLines(outside);
+  EXPECT_NE(outside[0].find("Picture 3"), std::string::npos) << outside[0];
+
+  const std::vector<std::string> overlaps = OverlappingObjects(book);
+  ASSERT_EQ(overlaps.size(), 1u) << JoinLines(overlaps);
+  EXPECT_NE(overlaps[0].find("Chart 1"), std::string::npos) << overlaps[0];
+  EXPECT_NE(overlaps[0].find("Picture 2"), std::string::npos) << overlaps[0];
+}
+
+TEST(LayoutCheck, FindsPicturesOverFilledCellsButNotBesideThem) {
+  HandMade m = Sound();
+  m.anchors += Anchor("pic", "Picture 3", 5, 18, 7, 25);  // over F20 (E20 stays clear)
+  const testing::TempFolder dir;
+  const SavedXlsx book(Write(dir, m));
+  const std::vector<std::string> covered = ObjectsOverFilledCells(book);
+  ASSERT_EQ(covered.size(), 1u) << JoinLines(covered);
+  EXPECT_NE(covered[0].find("Picture 3"), std::string::npos) << covered[0];
+  EXPECT_NE(covered[0].find("1 filled cell(s): F20"), std::string::npos) << covered[0];
+  // Limited to other sheets, nothing is reported.
+  EXPECT_TRUE(ObjectsOverFilledCells(book, {"Elsewhere"}).empty());
+}
+
+TEST(LayoutCheck, FindsPicturesNotShownAtTheSizeTheirResolutionGives) {
+  const struct {
+    const char* what;
+    double dpi;  // of the PNG (0: none)
+    double width, height;  // shown, points
+    bool fault;
+  } cases[] = {
+      {"200 per inch shown at 200 per inch", 200, 28.8, 14.4, false},
+      {"200 per inch shown at screen size", 200, 60, 30, true},
+      {"200 per inch shown at half its size", 200, 13.8, 6.9, true},
+      {"no resolution shown at 96 per inch", 0, 60, 30, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandMade m = Sound();
+    m.anchors += SizedPicture(c.width, c.height);
+    m.png = MakePng(80, 40, c.dpi);
+    const testing::TempFolder dir;
+    const SavedXlsx book(Write(dir, m));
+    const std::vector<std::string> faults = PicturesNotAtTheirSize(book);
+    // The pictures of the sound layout have no image part: each is reported as such.
+    std::size_t sized = 0;
+    for (const std::string& f : faults) sized += f.find("\"Sized\"") != std::string::npos;
+    EXPECT_EQ(sized, c.fault ? 1u : 0u) << JoinLines(faults);
+  }
+}
+
+TEST(LayoutCheck, FindsTitlesWithoutTextAndSeriesOverEmptyCells) {
+  struct Case {
+    const char* what;
+    std::string title;
+    std::string range;
+    std::string categories;
+    std::size_t title_faults;
+    std::size_t series_faults;
+  };
+  const Case cases[] = {
+      {"a cell-linked title with its cached text",
+       "<c:title><c:tx><c:strRef><c:f>Data!$F$20</c:f><c:strCache><c:ptCount val=\"1\"/><c:pt idx=\"0\"><c:v>m/s</c:v>"
+       "</c:pt></c:strCache></c:strRef></c:tx></c:title>",
+       "Data!$A$1:$A$3", "Data!$A$1:$A$3", 0, 0},
+      {"a cell-linked title without cached text",
+       "<c:title><c:tx><c:strRef><c:f>Data!$F$20</c:f></c:strRef></c:tx></c:title>", "Data!$A$1:$A$3",
+       "Data!$A$1:$A$3", 1, 0},
+      {"a title the chart shows with no text given", "<c:title><c:overlay val=\"0\"/></c:title>", "Data!$A$1:$A$3",
+       "Data!$A$1:$A$3", 1, 0},
+      {"no title at all", "", "'Data'!$A$1:$A$3", "Data!$A$1:$A$3", 0, 0},
+      {"values with a gap after the filled cells", "", "Data!$A$1:$A$5", "Data!$A$1:$A$3", 0, 0},
+      {"values over empty cells only", "", "Data!$B$1:$B$5", "Data!$A$1:$A$3", 0, 1},
+      {"categories reaching past the filled cells", "", "Data!$A$1:$A$5", "Data!$A$1:$A$5", 0, 1},
+      {"sparse labels ending on a label", "", "Data!$A$1:$A$3", "Data!$E$3:$E$20", 0, 0},
+      {"one label and an empty cell after it", "", "Data!$A$1:$A$3", "Data!$E$3:$E$21", 0, 1},
+      {"a series on a sheet that does not exist", "", "Nowhere!$A$1:$A$3", "Data!$A$1:$A$3", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandMade m = Sound();
+    m.chart_title = c.title;
+    m.series_range = c.range;
+    m.category_range = c.categories;
+    const testing::TempFolder dir;
+    const SavedXlsx book(Write(dir, m));
+    EXPECT_EQ(TitlesWithoutText(book).size(), c.title_faults) << JoinLines(TitlesWithoutText(book));
+    EXPECT_EQ(SeriesOverEmptyCells(book).size(), c.series_faults) << JoinLines(SeriesOverEmptyCells(book));
+  }
+}
+
+}  // namespace
+}  // namespace velantis::e2e
