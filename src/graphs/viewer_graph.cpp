@@ -23,6 +23,8 @@ std::string ViewModeHelpText() {
   return std::string("Change of the View Mode:") + "\r\r" + "Click the mouse button on the graph, Hold it down and Drag it";
 }
 
+bool IsViewerGap(float value) { return !std::isfinite(value) || value == kMissingPoint; }
+
 std::optional<std::pair<double, double>> ViewerDataRange(const std::vector<ViewerPlotView>& plots, int axis) {
   bool any = false;
   double lo = 0, hi = 0;
@@ -37,7 +39,9 @@ std::optional<std::pair<double, double>> ViewerDataRange(const std::vector<Viewe
     if (axis == 1) {
       for (double t : p.x) take(t);
     } else if (p.axis == axis) {
-      for (float v : p.y) take(v);
+      for (float v : p.y) {
+        if (!IsViewerGap(v)) take(v);
+      }
     }
   }
   if (!any) return std::nullopt;
@@ -117,9 +121,11 @@ AxisScale FixedScale(std::pair<double, double> r) {
 
 }  // namespace
 
-void WriteViewerPicture(const std::string& title, const std::vector<TimeSeriesAxis>& axes,
-                        const std::vector<ViewerPlotView>& plots, const std::vector<ViewerCaptionView>& captions,
-                        const std::filesystem::path& file, int width, int height) {
+namespace {
+
+XyGraph BuildViewerGraph(const std::string& title, const std::vector<TimeSeriesAxis>& axes,
+                         const std::vector<ViewerPlotView>& plots, const std::vector<ViewerCaptionView>& captions,
+                         int width, int height) {
   if (axes.size() < 3) throw std::runtime_error("The viewer's graph has no axes to draw (nothing loaded)");
   // Left: the wind-speed axis and the further value axes; right: the direction axis. When only
   // direction plots are visible they take the left axis.
@@ -173,7 +179,7 @@ void WriteViewerPicture(const std::string& title, const std::vector<TimeSeriesAx
     for (const ViewerPlotView* p : *group) {
       const std::size_t n = std::min(p->x.size(), p->y.size());
       for (std::size_t i = 0; i < points; ++i) {
-        if (i < n && std::isfinite(p->y[i])) {
+        if (i < n && !IsViewerGap(p->y[i])) {
           g.SetPoint(s, int(i), float(p->x[i]), p->y[i]);
         } else {
           g.SetPoint(s, int(i), kMissingPoint, kMissingPoint);
@@ -203,7 +209,21 @@ void WriteViewerPicture(const std::string& title, const std::vector<TimeSeriesAx
   g.annotations_shown = !g.annotations.empty();
   g.export_width = width;
   g.export_height = height;
-  RenderGraphPng(g, file);
+  return g;
+}
+
+}  // namespace
+
+void WriteViewerPicture(const std::string& title, const std::vector<TimeSeriesAxis>& axes,
+                        const std::vector<ViewerPlotView>& plots, const std::vector<ViewerCaptionView>& captions,
+                        const std::filesystem::path& file, int width, int height) {
+  RenderGraphPng(BuildViewerGraph(title, axes, plots, captions, width, height), file);
+}
+
+GraphImage RenderViewerImage(const std::string& title, const std::vector<TimeSeriesAxis>& axes,
+                             const std::vector<ViewerPlotView>& plots, const std::vector<ViewerCaptionView>& captions,
+                             int width, int height) {
+  return RenderGraphImage(BuildViewerGraph(title, axes, plots, captions, width, height));
 }
 
 }  // namespace velantis
