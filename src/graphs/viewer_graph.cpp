@@ -121,6 +121,37 @@ AxisScale FixedScale(std::pair<double, double> r) {
 
 }  // namespace
 
+std::vector<std::pair<float, float>> ViewerPlotPoints(const ViewerPlotView& plot) {
+  const std::size_t n = std::min(plot.x.size(), plot.y.size());
+  // The usual time step: the median of the steps between records.
+  std::vector<double> steps;
+  steps.reserve(n);
+  for (std::size_t i = 1; i < n; ++i) {
+    const double d = plot.x[i] - plot.x[i - 1];
+    if (d > 0) steps.push_back(d);
+  }
+  double usual = 0;
+  if (!steps.empty()) {
+    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+    usual = steps[steps.size() / 2];
+  }
+  const std::pair<float, float> gap{kMissingPoint, kMissingPoint};
+  std::vector<std::pair<float, float>> xy;
+  xy.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (IsViewerGap(plot.y[i])) {
+      if (xy.empty() || xy.back() != gap) xy.push_back(gap);
+      continue;
+    }
+    // Records missing from the series (a step of more than one and a half usual steps).
+    if (i > 0 && usual > 0 && plot.x[i] - plot.x[i - 1] > 1.5 * usual && !xy.empty() && xy.back() != gap) {
+      xy.push_back(gap);
+    }
+    xy.emplace_back(float(plot.x[i]), plot.y[i]);
+  }
+  return xy;
+}
+
 namespace {
 
 XyGraph BuildViewerGraph(const std::string& title, const std::vector<TimeSeriesAxis>& axes,
@@ -166,9 +197,15 @@ XyGraph BuildViewerGraph(const std::string& title, const std::vector<TimeSeriesA
     g.right_y_scale = FixedScale(rr);
   }
 
+  // Each plot's points in drawing order, with a missing point wherever the data leave a gap.
+  std::vector<std::vector<std::pair<float, float>>> drawn;
   std::size_t points = 0;
-  for (const auto* p : left) points = std::max(points, std::min(p->x.size(), p->y.size()));
-  for (const auto* p : right) points = std::max(points, std::min(p->x.size(), p->y.size()));
+  for (const auto* group : {&left, &right}) {
+    for (const ViewerPlotView* p : *group) {
+      drawn.push_back(ViewerPlotPoints(*p));
+      points = std::max(points, drawn.back().size());
+    }
+  }
   const int subsets = int(left.size() + right.size());
   g.SetSubsets(std::max(1, subsets));
   g.SetPoints(int(points));
@@ -177,10 +214,10 @@ XyGraph BuildViewerGraph(const std::string& title, const std::vector<TimeSeriesA
   int s = 0;
   for (const auto* group : {&left, &right}) {
     for (const ViewerPlotView* p : *group) {
-      const std::size_t n = std::min(p->x.size(), p->y.size());
+      const std::vector<std::pair<float, float>>& xy = drawn[std::size_t(s)];
       for (std::size_t i = 0; i < points; ++i) {
-        if (i < n && !IsViewerGap(p->y[i])) {
-          g.SetPoint(s, int(i), float(p->x[i]), p->y[i]);
+        if (i < xy.size()) {
+          g.SetPoint(s, int(i), xy[i].first, xy[i].second);
         } else {
           g.SetPoint(s, int(i), kMissingPoint, kMissingPoint);
         }
