@@ -95,7 +95,7 @@ CliCommand DefineOptionsCommand(CLI::App& app) {
   sub->add_option("--set", args->settings, "Set one row: ROW=VALUE (row 0 to 64); repeatable")
       ->check(CLI::Validator(CheckSetting, "ROW=VALUE"));
   return {sub, [args](const GlobalCliOptions& g) {
-            CliSession session(ConsoleUiOptions{g.batch, g.yes, g.quiet});
+            CliSession session(ConsoleUiOptions{g.batch, g.yes, g.quiet}, g.json_ui);
             session.ConnectAddin();
             // A change goes into the workbook's Advanced Options block too, so the workbook is
             // saved then; a listing leaves it untouched.
