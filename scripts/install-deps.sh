@@ -12,6 +12,7 @@ packages=(
   python3 python3-openpyxl libreoffice-calc-nogui
   python3-uno libreoffice-script-provider-python
   qt6-base-dev
+  xvfb xauth
 )
 
 # Calc with its window (scripts/calc-install.sh) serves as well as the headless variant.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "addin/control_parameter_check.h"
+#include "addin/control_parameter_sheets.h"
 #include "host/host_locale.h"
 #include "host/model/application.h"
 #include "host/settings_store.h"
@@ -128,7 +130,12 @@ bool AdvOptionsForm::OK_Click() {
       values[i] = "";
       continue;
     }
-    // An entry that is not a number is refused rather than stored as 0.
+    // An entry that is not a number is refused rather than stored as 0, and so is one whose
+    // separators the locale would misread (0,95 read as 95 with "." decimals).
+    if (HasWrongDecimalSeparator(cells_[i][1], ctx_.locale.decimal_separator, ctx_.locale.thousands_separator)) {
+      return RefuseRow(r, " has a wrong decimal separator (the decimal separator is " +
+                              ctx_.locale.decimal_separator + ")");
+    }
     const std::optional<double> number = ParseLocaleNumber(cells_[i][1], ctx_.locale);
     if (!number) return RefuseRow(r, " is not a number");
     values[i] = ControlNumberText(*number, ctx_.locale);
@@ -143,6 +150,15 @@ bool AdvOptionsForm::OK_Click() {
                               ctx_.settings.file().string() + ". Nothing was changed.",
                           "Velantis", MsgIcon::Critical);
     return false;
+  }
+  // The next command's check prefers the workbook's Advanced Options block to the setting: the
+  // block takes the same values, or the change would be undone by the next Run.
+  if (Workbook* workbook = ctx_.app.ActiveWorkbook()) {
+    if (!WriteControlParametersToSheets(*workbook, ctx_.settings, ctx_.locale, ctx_.greek_results, false, true)) {
+      ctx_.app.ui().Message("The Advanced Options block of the Input sheet could not be written.", "Velantis",
+                            MsgIcon::Critical);
+      return false;
+    }
   }
   loaded_ = false;
   return true;

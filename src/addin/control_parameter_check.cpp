@@ -5,6 +5,7 @@
 #include "host/settings_store.h"
 #include "host/ui.h"
 #include "host/vb_text.h"
+#include "host/problem_cell.h"
 
 namespace velantis {
 namespace {
@@ -64,10 +65,8 @@ std::string ValueText(const Worksheet* sheet, int row, int col, const Locale& lo
   return v.AsText();
 }
 
-void SelectCell(Application& app, Worksheet* sheet, int row, int col) {
-  if (sheet == nullptr) return;
-  sheet->workbook().Activate(*sheet);
-  sheet->Cells(row, col).Select();
+void SelectCell(Worksheet* sheet, int row, int col) {
+  if (sheet != nullptr) SelectProblemCell(*sheet, row, col);
 }
 
 constexpr int kColBB = 54, kColBC = 55, kColBO = 67, kColBP = 68;
@@ -199,10 +198,11 @@ void CheckControlParameters(const ControlParameterContext& ctx, bool& abort, boo
                    const std::vector<int>* sheet_rows) {
     const int bad = FirstNonNumericRow(values, ctx.locale);
     if (bad >= 0) {
+      // The cell is selected first, so that the message can name it.
+      const int row = sheet_rows != nullptr ? (*sheet_rows)[static_cast<size_t>(bad)] : bad + 2;
+      if (row > 0) SelectCell(sheet, row, value_col);
       ui.Message(ControlCheckMessages::NotANumber(ctx.greek_results, table.labels[static_cast<size_t>(bad)]),
                  kWrongInputTitle, MsgIcon::Critical);
-      const int row = sheet_rows != nullptr ? (*sheet_rows)[static_cast<size_t>(bad)] : bad + 2;
-      if (row > 0) SelectCell(app, sheet, row, value_col);
       abort = true;
       return;
     }
@@ -215,9 +215,9 @@ void CheckControlParameters(const ControlParameterContext& ctx, bool& abort, boo
     const std::string value = ValueText(sheets.input, r + 2, kColBC, ctx.locale);
     if (HasWrongDecimalSeparator(value, ctx.locale.decimal_separator,
                                  ctx.locale.thousands_separator)) {
+      SelectCell(sheets.input, r + 2, kColBC);
       ui.Message(ControlCheckMessages::WrongSeparator(ctx.greek_results), kWrongInputTitle,
                  MsgIcon::Critical);
-      SelectCell(app, sheets.input, r + 2, kColBC);
       abort = true;
       return;
     }

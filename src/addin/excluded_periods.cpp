@@ -8,6 +8,7 @@
 #include "host/ui.h"
 #include "host/vb_text.h"
 #include "velantis2_files.h"
+#include "host/problem_cell.h"
 
 namespace velantis {
 namespace {
@@ -84,10 +85,10 @@ void WritePeriodsToExclude(Workbook& workbook, Ui& ui, const Locale& locale,
   out << "Exclude data in between time periods (including both limits):" << kCrLf
       << "dd/mm/yyyy hh:nn:ss - dd/mm/yyyy hh:nn:ss" << kCrLf;
   auto fail_at = [&](const std::string& text, int row, int col) {
+    // The cell is selected first, so that the message can name it.
+    SelectProblemCell(*input, row, col);
     ui.Message(text, "Velantis", MsgIcon::Critical);
     abort_run = true;
-    workbook.Activate(*input);
-    input->Cells(row, col).Select();
   };
   for (int r = 3; r <= 300 && !abort_run; ++r) {
     const std::string start_text = CellText(*input, r, kColBF, locale);

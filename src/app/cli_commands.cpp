@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/cli_session.h"
+#include "app/cli_viewers.h"
 
 namespace velantis {
 namespace {
@@ -28,9 +29,13 @@ CliCommand MenuCommand(CLI::App& app, const char* name, const char* help, const 
   return {sub, [workbook, viewer_png, what, item](const GlobalCliOptions& g) {
             CliSession session(UiOptions(g), g.json_ui);
             if (!viewer_png->empty()) session.app().viewer_picture = std::filesystem::absolute(*viewer_png).string();
+            // Declared after the session: the windows' viewers end before the application.
+            CliViewers viewers(session.app(), g.batch, !viewer_png->empty());
             session.ConnectAddin();
             if (!session.OpenWorkbook(*workbook)) return kExitStopped;
-            return session.ClickAndFinish(session.connect().*item, what);
+            const int code = session.ClickAndFinish(session.connect().*item, what);
+            viewers.ShowUntilClosed();
+            return code;
           }};
 }
 

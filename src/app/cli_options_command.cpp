@@ -54,6 +54,8 @@ CommandOutcome ShowAdvOptions(AddinContext& ctx) {
     return CommandOutcome::Done;
   }
   if (!form.OK_Click()) {
+    std::cerr << "velantis: row " << form.Row() << " (" << form.CellText(form.Row(), 0)
+              << ") was refused; no Advanced Option was changed.\n";
     form.Cancel_Click();
     return CommandOutcome::Stopped;
   }
@@ -87,14 +89,18 @@ CliCommand DefineOptionsCommand(CLI::App& app) {
       "options",
       "Show or change the Advanced Options (menu: Advanced Options...). Without changes the 65 "
       "rows are listed; with a workbook its Advanced Options blocks are checked first");
-  sub->add_option("workbook", args->workbook, "A Velantis workbook (.xlsx), read only");
+  sub->add_option("workbook", args->workbook,
+                  "A Velantis workbook (.xlsx): its Advanced Options block is checked first and takes the changes");
   sub->add_flag("--defaults", args->defaults, "Reset every row to its default value");
   sub->add_option("--set", args->settings, "Set one row: ROW=VALUE (row 0 to 64); repeatable")
       ->check(CLI::Validator(CheckSetting, "ROW=VALUE"));
   return {sub, [args](const GlobalCliOptions& g) {
             CliSession session(ConsoleUiOptions{g.batch, g.yes, g.quiet}, g.json_ui);
             session.ConnectAddin();
-            if (!args->workbook.empty() && !session.OpenWorkbook(args->workbook, false)) {
+            // A change goes into the workbook's Advanced Options block too, so the workbook is
+            // saved then; a listing leaves it untouched.
+            const bool changes = args->defaults || !args->settings.empty();
+            if (!args->workbook.empty() && !session.OpenWorkbook(args->workbook, changes)) {
               return kExitStopped;
             }
             std::vector<std::string>& arguments = session.connect().command_arguments;

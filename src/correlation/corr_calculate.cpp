@@ -29,6 +29,7 @@
 #include "run/input_vesk_ini.h"
 #include "run/run_analysis.h"
 #include "run/run_context.h"
+#include "host/problem_cell.h"
 
 namespace velantis {
 
@@ -58,11 +59,9 @@ class Driver {
   double Number(int row) const { return ToDoubleOrZero(sheet_->Value(row, kColA), decimal()); }
   std::string Text(int row) const { return CellText(sheet_->Value(row, kColA), decimal()); }
   bool StopAt(const std::string& text, const std::string& title, MsgIcon icon, int row) {
+    // The cell is selected first, so that the message can name it.
+    if (row > 0) SelectProblemCell(*sheet_, row, kColA);
     ui().Message(text, title, icon);
-    if (row > 0) {
-      sheet_->Activate();
-      sheet_->Cells(row, kColA).Select();
-    }
     return false;
   }
 

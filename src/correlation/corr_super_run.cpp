@@ -27,6 +27,7 @@
 #include "run/input_cells.h"
 #include "run/input_vesk_ini.h"
 #include "velantis2_files.h"
+#include "host/problem_cell.h"
 
 namespace velantis {
 
@@ -141,9 +142,9 @@ class SuperDriver {
  private:
   Ui& ui() { return app_.ui(); }
   bool StopAt(const std::string& text, int row) {
+    // The cell is selected first, so that the message can name it.
+    SelectProblemCell(*sheet_, row, 1);
     ui().Message(text, kNameError, MsgIcon::Critical);
-    sheet_->Activate();
-    sheet_->Cells(row, 1).Select();
     return false;
   }
   bool ReadFileList();
@@ -258,8 +259,8 @@ bool SuperDriver::Run() {
 
   if (!ReadFileList()) return false;
   if (files_.empty()) {
+    SelectProblemCell(*sheet_, 2, 1);
     ui().Message("No series file is listed on the Belvanne2 sheet (from cell A2 down).", kNameError, MsgIcon::Critical);
-    sheet_->Cells(2, 1).Select();
     return false;
   }
   if (!FindMasts(masts)) return false;

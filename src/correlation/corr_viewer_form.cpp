@@ -77,10 +77,11 @@ std::array<std::string, kCorrViewerSeries> CorrViewerSeriesLabels(const CorrView
       "Target Site - Predicted Wind Speed SDV",
       "Target Site - Predicted Wind Gust"};
   if (in.CupLidarMode) {
-    l[3] = "Lidar";
-    l[4] = "Lidar's Dir.";
-    l[15] = "Cup anemometer";
-    l[16] = "Wind Vane";
+    // The target is the lidar (speed and direction), the initial reference the cup and vane.
+    l[4] = "Lidar";
+    l[5] = "Lidar's Dir.";
+    l[16] = "Cup anemometer";
+    l[17] = "Wind Vane";
   }
   return l;
 }
@@ -308,13 +309,25 @@ void CorrViewerTerminate(CorrViewerForm& form) {
   if (form.Loaded) CorrViewerCloseClick(form);
 }
 
-void WriteCorrViewerPicture(const CorrViewerForm& form, const std::filesystem::path& file) {
+namespace {
+
+std::vector<ViewerCaptionView> VisibleCaptions(const CorrViewerForm& form) {
   std::vector<ViewerCaptionView> captions;
   for (const CorrViewerAnnotation& a : form.annotations) {
     if (!a.visible || a.plot < 1 || std::size_t(a.plot) > form.plots.size()) continue;
     captions.push_back({a.text, a.x, a.y, form.plots[std::size_t(a.plot - 1)].axis, a.caption_colour});
   }
-  WriteViewerPicture(form.caption, form.axes, CorrViewerPlotViews(form), captions, file);
+  return captions;
+}
+
+}  // namespace
+
+void WriteCorrViewerPicture(const CorrViewerForm& form, const std::filesystem::path& file, int width, int height) {
+  WriteViewerPicture(form.caption, form.axes, CorrViewerPlotViews(form), VisibleCaptions(form), file, width, height);
+}
+
+GraphImage RenderCorrViewerImage(const CorrViewerForm& form, int width, int height) {
+  return RenderViewerImage(form.caption, form.axes, CorrViewerPlotViews(form), VisibleCaptions(form), width, height);
 }
 
 }  // namespace velantis

@@ -153,8 +153,11 @@ void CorrViewerReplotClick(CorrViewerForm& form);
 void CorrViewerCloseClick(CorrViewerForm& form);
 void CorrViewerTerminate(CorrViewerForm& form);
 
-// The current view as a PNG picture, with the visible annotations' captions.
-void WriteCorrViewerPicture(const CorrViewerForm& form, const std::filesystem::path& file);
+// The current view as a PNG picture, with the visible annotations' captions, and the same drawn
+// in memory.
+void WriteCorrViewerPicture(const CorrViewerForm& form, const std::filesystem::path& file, int width = 1600,
+                            int height = 900);
+GraphImage RenderCorrViewerImage(const CorrViewerForm& form, int width, int height);
 
 // ---- maximum annotations ----
 

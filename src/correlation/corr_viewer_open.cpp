@@ -8,6 +8,7 @@
 #include "correlation/corr_viewer_form.h"
 #include "host/folders.h"
 #include "host/model/application.h"
+#include "host/viewer_presenter.h"
 
 namespace velantis {
 
@@ -19,16 +20,22 @@ void OpenCorrelationViewer(Application& app, CorrelationRun& run, const std::fil
   const std::filesystem::path folder(run.TempDir);
   // The engine converts the series' times and searches the maxima; it is needed only when the
   // series files are there (without them the loader only warns).
-  std::unique_ptr<EngineLibrary> library;
+  std::shared_ptr<EngineLibrary> library;
   std::error_code ec;
   if (std::filesystem::is_regular_file(folder / kRefIncFile, ec)) {
     library = EngineLibrary::OpenInFolder(library_folder);
     library->Require("timeunpack");
     library->Require("loc_minmax");
   }
-  CorrViewerForm form;
+  auto owned_form = std::make_unique<CorrViewerForm>();
+  CorrViewerForm& form = *owned_form;
   PrepareCorrViewerForm(form, folder, library ? &library->functions() : nullptr);
   const bool loaded = LoadCorrViewer(form, CorrViewerInputsOf(run), app.ui());
+  // A front end with windows keeps the viewer open until the user closes it.
+  if (loaded && app.viewer_presenter != nullptr && app.viewer_picture.empty()) {
+    app.viewer_presenter->ShowCorrViewer(std::move(owned_form), std::move(library));
+    return;
+  }
   // No window to keep open: the view as loaded is written when asked for, then the viewer ends
   // as its Close button ends it.
   if (loaded && !app.viewer_picture.empty()) WriteCorrViewerPicture(form, app.viewer_picture);

@@ -128,8 +128,13 @@ void TimeSeriesViewerTerminate(TimeSeriesViewerForm& form) {
   TimeSeriesViewerCloseClick(form);
 }
 
-void WriteTimeSeriesViewerPicture(const TimeSeriesViewerForm& form, const std::filesystem::path& file) {
-  WriteViewerPicture(form.viewer.caption, form.viewer.axes, TimeSeriesViewerPlots(form), {}, file);
+void WriteTimeSeriesViewerPicture(const TimeSeriesViewerForm& form, const std::filesystem::path& file, int width,
+                                  int height) {
+  WriteViewerPicture(form.viewer.caption, form.viewer.axes, TimeSeriesViewerPlots(form), {}, file, width, height);
+}
+
+GraphImage RenderTimeSeriesViewerImage(const TimeSeriesViewerForm& form, int width, int height) {
+  return RenderViewerImage(form.viewer.caption, form.viewer.axes, TimeSeriesViewerPlots(form), {}, width, height);
 }
 
 }  // namespace velantis

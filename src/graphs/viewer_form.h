@@ -69,7 +69,9 @@ void TimeSeriesViewerCloseClick(TimeSeriesViewerForm& form);
 // The form's Terminate: the Close steps when the Close button is enabled; nothing while loading.
 void TimeSeriesViewerTerminate(TimeSeriesViewerForm& form);
 
-// The current view as a PNG picture (title: the form caption).
-void WriteTimeSeriesViewerPicture(const TimeSeriesViewerForm& form, const std::filesystem::path& file);
+// The current view as a PNG picture (title: the form caption), and the same drawn in memory.
+void WriteTimeSeriesViewerPicture(const TimeSeriesViewerForm& form, const std::filesystem::path& file,
+                                  int width = 1600, int height = 900);
+GraphImage RenderTimeSeriesViewerImage(const TimeSeriesViewerForm& form, int width, int height);
 
 }  // namespace velantis

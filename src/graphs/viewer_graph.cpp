@@ -23,6 +23,8 @@ std::string ViewModeHelpText() {
   return std::string("Change of the View Mode:") + "\r\r" + "Click the mouse button on the graph, Hold it down and Drag it";
 }
 
+bool IsViewerGap(float value) { return !std::isfinite(value) || value == kMissingPoint; }
+
 std::optional<std::pair<double, double>> ViewerDataRange(const std::vector<ViewerPlotView>& plots, int axis) {
   bool any = false;
   double lo = 0, hi = 0;
@@ -37,7 +39,9 @@ std::optional<std::pair<double, double>> ViewerDataRange(const std::vector<Viewe
     if (axis == 1) {
       for (double t : p.x) take(t);
     } else if (p.axis == axis) {
-      for (float v : p.y) take(v);
+      for (float v : p.y) {
+        if (!IsViewerGap(v)) take(v);
+      }
     }
   }
   if (!any) return std::nullopt;
@@ -117,9 +121,42 @@ AxisScale FixedScale(std::pair<double, double> r) {
 
 }  // namespace
 
-void WriteViewerPicture(const std::string& title, const std::vector<TimeSeriesAxis>& axes,
-                        const std::vector<ViewerPlotView>& plots, const std::vector<ViewerCaptionView>& captions,
-                        const std::filesystem::path& file, int width, int height) {
+std::vector<std::pair<float, float>> ViewerPlotPoints(const ViewerPlotView& plot) {
+  const std::size_t n = std::min(plot.x.size(), plot.y.size());
+  // The usual time step: the median of the steps between records.
+  std::vector<double> steps;
+  steps.reserve(n);
+  for (std::size_t i = 1; i < n; ++i) {
+    const double d = plot.x[i] - plot.x[i - 1];
+    if (d > 0) steps.push_back(d);
+  }
+  double usual = 0;
+  if (!steps.empty()) {
+    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+    usual = steps[steps.size() / 2];
+  }
+  const std::pair<float, float> gap{kMissingPoint, kMissingPoint};
+  std::vector<std::pair<float, float>> xy;
+  xy.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (IsViewerGap(plot.y[i])) {
+      if (xy.empty() || xy.back() != gap) xy.push_back(gap);
+      continue;
+    }
+    // Records missing from the series (a step of more than one and a half usual steps).
+    if (i > 0 && usual > 0 && plot.x[i] - plot.x[i - 1] > 1.5 * usual && !xy.empty() && xy.back() != gap) {
+      xy.push_back(gap);
+    }
+    xy.emplace_back(float(plot.x[i]), plot.y[i]);
+  }
+  return xy;
+}
+
+namespace {
+
+XyGraph BuildViewerGraph(const std::string& title, const std::vector<TimeSeriesAxis>& axes,
+                         const std::vector<ViewerPlotView>& plots, const std::vector<ViewerCaptionView>& captions,
+                         int width, int height) {
   if (axes.size() < 3) throw std::runtime_error("The viewer's graph has no axes to draw (nothing loaded)");
   // Left: the wind-speed axis and the further value axes; right: the direction axis. When only
   // direction plots are visible they take the left axis.
@@ -160,9 +197,15 @@ void WriteViewerPicture(const std::string& title, const std::vector<TimeSeriesAx
     g.right_y_scale = FixedScale(rr);
   }
 
+  // Each plot's points in drawing order, with a missing point wherever the data leave a gap.
+  std::vector<std::vector<std::pair<float, float>>> drawn;
   std::size_t points = 0;
-  for (const auto* p : left) points = std::max(points, std::min(p->x.size(), p->y.size()));
-  for (const auto* p : right) points = std::max(points, std::min(p->x.size(), p->y.size()));
+  for (const auto* group : {&left, &right}) {
+    for (const ViewerPlotView* p : *group) {
+      drawn.push_back(ViewerPlotPoints(*p));
+      points = std::max(points, drawn.back().size());
+    }
+  }
   const int subsets = int(left.size() + right.size());
   g.SetSubsets(std::max(1, subsets));
   g.SetPoints(int(points));
@@ -171,10 +214,10 @@ void WriteViewerPicture(const std::string& title, const std::vector<TimeSeriesAx
   int s = 0;
   for (const auto* group : {&left, &right}) {
     for (const ViewerPlotView* p : *group) {
-      const std::size_t n = std::min(p->x.size(), p->y.size());
+      const std::vector<std::pair<float, float>>& xy = drawn[std::size_t(s)];
       for (std::size_t i = 0; i < points; ++i) {
-        if (i < n && std::isfinite(p->y[i])) {
-          g.SetPoint(s, int(i), float(p->x[i]), p->y[i]);
+        if (i < xy.size()) {
+          g.SetPoint(s, int(i), xy[i].first, xy[i].second);
         } else {
           g.SetPoint(s, int(i), kMissingPoint, kMissingPoint);
         }
@@ -203,7 +246,21 @@ void WriteViewerPicture(const std::string& title, const std::vector<TimeSeriesAx
   g.annotations_shown = !g.annotations.empty();
   g.export_width = width;
   g.export_height = height;
-  RenderGraphPng(g, file);
+  return g;
+}
+
+}  // namespace
+
+void WriteViewerPicture(const std::string& title, const std::vector<TimeSeriesAxis>& axes,
+                        const std::vector<ViewerPlotView>& plots, const std::vector<ViewerCaptionView>& captions,
+                        const std::filesystem::path& file, int width, int height) {
+  RenderGraphPng(BuildViewerGraph(title, axes, plots, captions, width, height), file);
+}
+
+GraphImage RenderViewerImage(const std::string& title, const std::vector<TimeSeriesAxis>& axes,
+                             const std::vector<ViewerPlotView>& plots, const std::vector<ViewerCaptionView>& captions,
+                             int width, int height) {
+  return RenderGraphImage(BuildViewerGraph(title, axes, plots, captions, width, height));
 }
 
 }  // namespace velantis

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "graphs/plot/graph_renderer.h"
 #include "graphs/time_series_viewer.h"
 
 namespace velantis {
@@ -50,6 +52,15 @@ struct ViewerCaptionView {
   std::optional<std::int32_t> colour;
 };
 
+// A value the graph leaves out, so that the line breaks there: not a number, or the missing-value
+// mark -999 of the measurement and series files.
+bool IsViewerGap(float value);
+
+// The points of a plot as the picture draws them (time, value): a missing value, and a step of
+// more than one and a half times the plot's usual (median) time step where records are missing
+// from the series, become one missing point (kMissingPoint), so that the line breaks there.
+std::vector<std::pair<float, float>> ViewerPlotPoints(const ViewerPlotView& plot);
+
 // The range of the values of the visible plots on `axis` (1: their times); nothing when no
 // visible plot on it has a value.
 std::optional<std::pair<double, double>> ViewerDataRange(const std::vector<ViewerPlotView>& plots, int axis);
@@ -74,9 +85,15 @@ bool DragOnViewerGraph(std::vector<TimeSeriesAxis>& axes, const std::vector<View
 // The current view as a picture: the title, the time axis with date labels, the visible plots on
 // the wind-speed and further value axes against the left axis and those on the direction axis
 // (axis 3) against the right one, each axis over its visible range, and the visible captions.
+// Missing values and missing records are gaps: a line breaks there (ViewerPlotPoints).
 // Writes `file` (a .png path) of width x height pixels; throws std::runtime_error when it cannot.
 void WriteViewerPicture(const std::string& title, const std::vector<TimeSeriesAxis>& axes,
                         const std::vector<ViewerPlotView>& plots, const std::vector<ViewerCaptionView>& captions,
                         const std::filesystem::path& file, int width = 1600, int height = 900);
+
+// The same picture drawn in memory, with where its plot area lies (what a viewer window shows).
+GraphImage RenderViewerImage(const std::string& title, const std::vector<TimeSeriesAxis>& axes,
+                             const std::vector<ViewerPlotView>& plots, const std::vector<ViewerCaptionView>& captions,
+                             int width, int height);
 
 }  // namespace velantis

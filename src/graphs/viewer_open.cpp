@@ -7,13 +7,15 @@
 #include "host/folders.h"
 #include "host/model/application.h"
 #include "host/settings_store.h"
+#include "host/viewer_presenter.h"
 #include "run/run_state.h"
 
 namespace velantis {
 
 void OpenTimeSeriesViewerForm(Application& app, RunState& run) {
   GraphForm graphs(app, run);
-  TimeSeriesViewerForm form;
+  auto owned_form = std::make_unique<TimeSeriesViewerForm>();
+  TimeSeriesViewerForm& form = *owned_form;
   PrepareTimeSeriesViewerForm(form, graphs.Folder());
   // However the viewer ends, it is closed and its series file goes with it.
   struct CloseAtEnd {
@@ -28,6 +30,11 @@ void OpenTimeSeriesViewerForm(Application& app, RunState& run) {
   SettingsStore settings(SettingsStore::DefaultFile());
   graphs.settings = &settings;
   const bool loaded = LoadTimeSeriesViewer(form.viewer, graphs, library->functions());
+  // A front end with windows keeps the viewer open until the user closes it.
+  if (loaded && app.viewer_presenter != nullptr && app.viewer_picture.empty()) {
+    app.viewer_presenter->ShowTimeSeriesViewer(std::move(owned_form));
+    return;
+  }
   // No window to keep open: the view as loaded is written when asked for, then the viewer ends
   // as its Close button ends it.
   if (loaded && !app.viewer_picture.empty()) WriteTimeSeriesViewerPicture(form, app.viewer_picture);

@@ -16,6 +16,8 @@ DesktopSession::DesktopSession(Ui& ui, SettingsStore& settings)
 
 void DesktopSession::ConnectAddin() {
   connect_.OnConnection(app_, bars_, settings_);
+  // The desktop offers the Advanced Options editor in its menu.
+  if (connect_.MenuItem4b != nullptr) connect_.MenuItem4b->visible = true;
   std::string problems;
   for (const std::string& problem : connect_.connection_problems()) problems += problem + "\n";
   if (!problems.empty()) {
@@ -45,10 +47,36 @@ bool DesktopSession::OpenWorkbook(const std::string& path) {
   if (previous != nullptr && previous != workbook_) app_.CloseWorkbook(*previous);
   app_.ActivateWorkbook(*workbook_);
   connect_.command_workbook_path = path;
+  opened_ = StampOf(path);
   return true;
 }
 
+DesktopSession::FileStamp DesktopSession::StampOf(const std::string& path) {
+  std::error_code ec;
+  FileStamp stamp;
+  stamp.time = std::filesystem::last_write_time(path, ec);
+  stamp.size = std::filesystem::file_size(path, ec);
+  if (ec) stamp.size = 0;
+  return stamp;
+}
+
+bool DesktopSession::ChangedOnDisk() const {
+  if (workbook_ == nullptr || workbook_->path().empty()) return false;
+  return !(StampOf(workbook_->path()) == opened_);
+}
+
+bool DesktopSession::ChangesWorkbook(const CommandBarControl& control) const {
+  // The results language is a setting of the program, not of the workbook.
+  return &control != connect_.MenuItem6b && &control != connect_.MenuItem6;
+}
+
 CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index) {
+  // Edits made to the file elsewhere since it was opened are what the command works on.
+  if (ChangesWorkbook(control) && ChangedOnDisk()) {
+    const std::string path = workbook_->path();
+    if (!OpenWorkbook(path)) return CommandOutcome::Stopped;
+    ui_.ShowStatus("The workbook changed on disk and was read again: " + path);
+  }
   connect_.command_arguments.clear();
   // The workbook is this command's until it is saved; another command on it waits or stops here.
   WorkbookLock lock;
@@ -78,6 +106,7 @@ CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index
     app_.ActivateWorkbook(*workbook_);
   }
   if (outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps) {
+    if (!ChangesWorkbook(control)) return outcome;
     if (SaveWorkbook()) {
       // The same summary as on the command line: the run is not shown as complete.
       if (outcome == CommandOutcome::DoneWithFailedSteps) {
@@ -98,6 +127,13 @@ CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index
 
 bool DesktopSession::SaveWorkbook() {
   if (workbook_ == nullptr || workbook_->path().empty()) return true;
+  if (ChangedOnDisk()) {
+    ui_.Message("The workbook \"" + workbook_->path() +
+                    "\" was changed by another program while the command ran. The command's results "
+                    "were not saved over it; run the command again.",
+                "Velantis", MsgIcon::Exclamation);
+    return false;
+  }
   try {
     workbook_->Save();
   } catch (const std::exception& e) {
@@ -106,6 +142,7 @@ bool DesktopSession::SaveWorkbook() {
                 "Velantis", MsgIcon::Critical);
     return false;
   }
+  opened_ = StampOf(workbook_->path());
   return true;
 }
 

@@ -5,6 +5,8 @@
 // command line clicks, and a completed command saves the workbook as the command line does
 // (atomically, over the original file).
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "addin/connect.h"
@@ -35,10 +37,22 @@ class DesktopSession {
   // (after a message) when it cannot be opened.
   bool OpenWorkbook(const std::string& path);
   // Clicks (button) or changes (drop-down, `list_index` above 0) a menu control as the user
-  // would; after a completed command the open workbook is saved. The command's outcome.
+  // would; after a completed command the open workbook is saved. A workbook that changed on disk
+  // since it was opened is read again first, and is never saved over when it changed while the
+  // command ran; the choice of the results language does not touch the file. The outcome.
   CommandOutcome Choose(CommandBarControl& control, int list_index = 0);
 
+  // Whether the open workbook's file is no longer the one that was opened or last saved.
+  bool ChangedOnDisk() const;
+
  private:
+  struct FileStamp {
+    std::filesystem::file_time_type time{};
+    std::uintmax_t size = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp StampOf(const std::string& path);
+  bool ChangesWorkbook(const CommandBarControl& control) const;
   bool SaveWorkbook();
 
   Ui& ui_;
@@ -47,6 +61,7 @@ class DesktopSession {
   CommandBars bars_;
   Connect connect_;
   Workbook* workbook_ = nullptr;
+  FileStamp opened_;  // the workbook file as opened or last saved
 };
 
 }  // namespace velantis::gui

@@ -15,8 +15,10 @@
 
 namespace velantis::gui {
 
-MainWindow::MainWindow(SettingsStore& settings) : ui_(this), session_(ui_, settings) {
+MainWindow::MainWindow(SettingsStore& settings)
+    : ui_(this), session_(ui_, settings), viewers_(ui_, this) {
   setWindowTitle("Velantis");
+  session_.app().viewer_presenter = &viewers_;
   ui_.set_status_bar(statusBar());
 
   QMenu* file = menuBar()->addMenu("&File");

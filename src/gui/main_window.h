@@ -8,6 +8,7 @@
 
 #include "gui/desktop_session.h"
 #include "gui/qt_ui.h"
+#include "gui/viewer_windows.h"
 
 class QLabel;
 class QListWidget;
@@ -21,6 +22,8 @@ class MainWindow : public QMainWindow {
 
   DesktopSession& session() { return session_; }
   QtUi& qt_ui() { return ui_; }
+  // The viewer windows that the Run and Calculate Correlations open.
+  WindowViewerPresenter& viewers() { return viewers_; }
   QMenu* addin_menu() const { return addin_menu_; }
 
   // Rebuilds the Velantis menu from the add-in's menu model (captions change with the language).
@@ -37,6 +40,7 @@ class MainWindow : public QMainWindow {
 
   QtUi ui_;
   DesktopSession session_;
+  WindowViewerPresenter viewers_;
   QMenu* addin_menu_ = nullptr;
   QLabel* workbook_label_ = nullptr;
   QListWidget* sheet_list_ = nullptr;

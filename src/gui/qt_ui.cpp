@@ -66,7 +66,10 @@ QString FileDialogFilter(const std::vector<std::string>& filters) {
 void QtUi::set_status_bar(QStatusBar* status_bar) { status_bar_ = status_bar; }
 
 MsgAnswer QtUi::ShowMessage(const MessageBox& box) {
-  QMessageBox dialog(IconOf(box.icon), Q(box.title), Q(box.text), QMessageBox::NoButton, parent_);
+  // The cell a check selected for this message, on a line of its own under the text.
+  const std::string cell = TakeProblemCell();
+  const std::string text = cell.empty() ? box.text : box.text + "\n\n" + ProblemCellLine(cell);
+  QMessageBox dialog(IconOf(box.icon), Q(box.title), Q(text), QMessageBox::NoButton, parent_);
   const std::vector<MsgAnswer> answers = ButtonAnswers(box.buttons);
   std::vector<QAbstractButton*> buttons;
   for (MsgAnswer a : answers) buttons.push_back(dialog.addButton(ButtonOf(a)));
@@ -128,19 +131,24 @@ void QtUi::OpenTextFile(const std::string& path) {
     Message("The file \"" + path + "\" cannot be read.", "Velantis", MsgIcon::Exclamation);
     return;
   }
-  QDialog dialog(parent_);
-  dialog.setWindowTitle(QFileInfo(Q(path)).fileName());
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* text = new QPlainTextEdit(&dialog);
+  // A window of its own that the command does not wait for: the run goes on while it is open.
+  auto* dialog = new QDialog(parent_);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setModal(false);
+  dialog->setObjectName("text_file");
+  dialog->setWindowTitle(QFileInfo(Q(path)).fileName());
+  auto* layout = new QVBoxLayout(dialog);
+  auto* text = new QPlainTextEdit(dialog);
   text->setReadOnly(true);
   text->setPlainText(QString::fromUtf8(file.readAll()));
   text->setObjectName("text");
   layout->addWidget(text);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addWidget(buttons);
-  dialog.resize(800, 600);
-  dialog.exec();
+  dialog->resize(800, 600);
+  dialog->show();
+  opened_text_files_.push_back(dialog);
 }
 
 void QtUi::ShowStatus(const std::string& text) {

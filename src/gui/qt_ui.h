@@ -4,6 +4,7 @@
 // and colour choosers as Qt dialogs, and the status text in the main window's status bar.
 
 #include <QPointer>
+#include <vector>
 
 #include "host/ui.h"
 
@@ -33,11 +34,14 @@ class QtUi : public Ui {
 
   // The status text last shown (also when there is no status bar).
   const std::string& status_text() const { return status_text_; }
+  // The text-file windows opened (null once closed); they do not block the command.
+  const std::vector<QPointer<QWidget>>& opened_text_files() const { return opened_text_files_; }
 
  private:
   QPointer<QWidget> parent_;
   QPointer<QStatusBar> status_bar_;
   std::string status_text_;
+  std::vector<QPointer<QWidget>> opened_text_files_;
 };
 
 // The Qt file-dialog filter of the host's filter pairs: {"Excel files (*.xls)", "*.xls", ...}

@@ -43,6 +43,9 @@ std::optional<std::string> ConsoleUi::ReadLine() {
 
 MsgAnswer ConsoleUi::ShowMessage(const MessageBox& box) {
   err_ << '[' << box.title << "] " << box.text << '\n';
+  // The cell a check selected for this message, on a line of its own.
+  const std::string cell = TakeProblemCell();
+  if (!cell.empty()) err_ << ProblemCellLine(cell) << '\n';
   const std::vector<MsgAnswer> answers = ButtonAnswers(box.buttons);
   MsgAnswer chosen = DefaultAnswer(box);
   if (answers.size() == 1) return chosen;

@@ -70,9 +70,11 @@ MsgAnswer JsonLineUi::ShowMessage(const MessageBox& box) {
   const MsgAnswer fallback = DefaultAnswer(box);
   json buttons = json::array();
   for (MsgAnswer a : answers) buttons.push_back(AnswerName(a));
+  // The cell a check selected for this message, on a line of its own under the text.
+  const std::string cell = TakeProblemCell();
   std::optional<json> reply = Ask({{"type", "message"},
                                    {"title", box.title},
-                                   {"text", box.text},
+                                   {"text", cell.empty() ? box.text : box.text + "\n\n" + ProblemCellLine(cell)},
                                    {"icon", IconName(box.icon)},
                                    {"buttons", ButtonsName(box.buttons)},
                                    {"button_names", buttons},

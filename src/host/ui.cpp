@@ -37,3 +37,9 @@ const char* AnswerName(MsgAnswer answer) {
 }
 
 }  // namespace velantis
+
+namespace velantis {
+
+std::string ProblemCellLine(const std::string& address) { return "Cell: " + address; }
+
+}  // namespace velantis

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velantis {
@@ -66,6 +67,18 @@ class Ui {
                     int default_button = 1) {
     return ShowMessage(MessageBox{text, title, icon, buttons, default_button});
   }
+
+  // The cell a check selected for the user because of the message box that follows it, as
+  // "Sheet!A1" (host/problem_cell.h). The front ends name it on a line of its own under that
+  // message; the next message box takes it, and a front end drops one left at a command's end.
+  void NoteProblemCell(std::string address) { problem_cell_ = std::move(address); }
+  std::string TakeProblemCell() { return std::exchange(problem_cell_, std::string()); }
+
+ private:
+  std::string problem_cell_;
 };
+
+// The line a front end adds under a message for the cell a check selected: "Cell: Input!U9".
+std::string ProblemCellLine(const std::string& address);
 
 }  // namespace velantis

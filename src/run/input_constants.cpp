@@ -100,10 +100,10 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
   for (int i = 1; i <= anemometers; ++i) s.MinHeight = std::min(s.MinHeight, s.Heights[std::size_t(i)]);
   for (int i = 1; i <= anemometers - 1; ++i) {
     if (s.Heights[std::size_t(i + 1)] < s.Heights[std::size_t(i)]) {
+      SelectCell(ctx, "Input", 14, kColU);
       ctx.ui().Message(std::string("WARNING") + kCrLf + kCrLf +
                            "The anemometers should be in ASCENDING order with the height",
                        "Velantis - Warning", MsgIcon::Information);
-      SelectCell(ctx, "Input", 14, kColU);
       break;
     }
   }

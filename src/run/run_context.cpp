@@ -4,6 +4,7 @@
 
 #include "host/model/host_error.h"
 #include "host/model/range.h"
+#include "host/problem_cell.h"
 
 namespace velantis {
 
@@ -26,15 +27,14 @@ SettingsStore& RunContext::store() const {
 }
 
 void SelectCell(const RunContext& ctx, const std::string& sheet_name, int row, int col) {
-  Worksheet& ws = ctx.sheet(sheet_name);
-  ws.Activate();
-  ws.Cells(row, col).Select();
+  SelectProblemCell(ctx.sheet(sheet_name), row, col);
 }
 
 bool StopWithMessage(const RunContext& ctx, const std::string& text, MsgIcon icon,
                      const std::string& title, const std::string& sheet_name, int row, int col) {
-  ctx.ui().Message(text, title, icon);
+  // The cell is selected first, so that the message can name it.
   if (!sheet_name.empty() && row > 0) SelectCell(ctx, sheet_name, row, col);
+  ctx.ui().Message(text, title, icon);
   return false;
 }
 

@@ -117,6 +117,7 @@ TEST_F(ControlCheckTest, WrongDecimalSeparatorStopsWithTheCellSelected) {
   EXPECT_EQ(wb.ActiveSheet(), &input);
   EXPECT_EQ(input.active_cell.row, 21);
   EXPECT_EQ(input.active_cell.col, kBC);
+  EXPECT_EQ(ui.message_cells(), std::vector<std::string>{"Input!BC21"});
 }
 
 TEST_F(ControlCheckTest, EmptyOrTextValueNeverReachesTheSetInForce) {
@@ -134,6 +135,8 @@ TEST_F(ControlCheckTest, EmptyOrTextValueNeverReachesTheSetInForce) {
   EXPECT_EQ(InForce(), "before");
   EXPECT_EQ(input.active_cell.row, 8);
   EXPECT_EQ(input.active_cell.col, kBC);
+  // The question names no cell; the stop names the one it selected.
+  EXPECT_EQ(ui.message_cells(), (std::vector<std::string>{"", "Input!BC8"}));
 }
 
 TEST_F(ControlCheckTest, RedTempDataWithoutDifferencesStillAsks) {

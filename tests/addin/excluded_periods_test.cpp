@@ -106,6 +106,9 @@ TEST_F(PeriodsTest, InvalidPeriodsStopWithTheCellSelected) {
     EXPECT_EQ(wb.ActiveSheet(), &input);
     EXPECT_EQ(input.active_cell.row, 4);
     EXPECT_EQ(input.active_cell.col, c.col) << c.message;
+    // The message names the cell it selected.
+    ASSERT_FALSE(ui.message_cells().empty());
+    EXPECT_EQ(ui.message_cells().back(), c.col == kBF ? "Input!BF4" : "Input!BG4") << c.message;
     EXPECT_EQ(File(), kHeader + "01/01/2020 00:00:00 - 02/01/2020 00:00:00\r\n");
   }
 }

@@ -225,7 +225,8 @@ class CalcExtensionTest(unittest.TestCase):
         asked = [e for e in events if e["type"] == "answered"]
         self.assertEqual(len(asked), 1, events)
         messages = [e["text"] for e in events if e["type"] == "message" and "origin" not in e]
-        self.assertIn("The Time Step (in minutes) must be a number greater than 0 !!", messages)
+        # The message's own text, and under it the cell it selected.
+        self.assertIn("The Time Step (in minutes) must be a number greater than 0 !!\n\nCell: Input!U9", messages)
         outcome = [e for e in events if e["type"] == "outcome"][0]
         self.assertEqual(outcome["exit"], 1)
         self.assertIsNone(outcome["saved"])

@@ -4,6 +4,7 @@
 #include "test_paths.h"
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -100,10 +101,15 @@ TEST(CorrViewerForm, LabelsOfCupLidarModeAndAPrediction) {
   in.RefStep = 60;
   in.CupLidarMode = true;
   const auto labels = CorrViewerSeriesLabels(in);
-  EXPECT_EQ(labels[3], "Lidar");
-  EXPECT_EQ(labels[4], "Lidar's Dir.");
-  EXPECT_EQ(labels[15], "Cup anemometer");
-  EXPECT_EQ(labels[16], "Wind Vane");
+  // The target is the lidar: its wind speed and direction (items 4 and 5); the initial reference
+  // is the mast's cup and vane (items 16 and 17). The neighbours keep their own labels.
+  EXPECT_EQ(labels[4], "Lidar");
+  EXPECT_EQ(labels[5], "Lidar's Dir.");
+  EXPECT_EQ(labels[16], "Cup anemometer");
+  EXPECT_EQ(labels[17], "Wind Vane");
+  EXPECT_EQ(labels[3], "Reference Site - Wind Gust");
+  EXPECT_EQ(labels[15], "Concurrent Set: Target Site - Wind Gust");
+  EXPECT_EQ(labels[0], "Reference Site - Wind Speed ( 10min data )");
   EXPECT_EQ(labels[24], "Target Site - Predicted Wind Speed ( 10min data )");
   in.TimeShift = -30;
   EXPECT_EQ(CorrViewerSeriesLabels(in)[12], "Concurrent Set: Target Site - Wind Speed ( 10min data ) shifted by 30min");
@@ -290,6 +296,67 @@ TEST(CorrViewerOpening, TheCommandLoadsWritesTheViewWhenAskedAndErasesTheFiles) 
   EXPECT_TRUE(testing::PngPixels::Read(t.dir / "view.png").has_value());
   for (const char* f : {kRef0Inc0File, kRefIncFile, kSyncFile}) EXPECT_FALSE(std::filesystem::exists(t.dir / f)) << f;
   EXPECT_TRUE(t.ui.shown().empty());
+}
+
+}  // namespace
+}  // namespace velantis
+
+namespace velantis {
+namespace {
+
+// The series files mark a missing value with -999: the viewer leaves it out (a gap in the line,
+// not a point), so the speed axis keeps to the measured values and no maximum lands on it.
+TEST(CorrViewerForm, MissingValuesAreGapsNotData) {
+  CorrViewerRun t;
+  SeriesBlockFixture ref = RegularSeries(6, 0, 600, 5, 1, 30);
+  ref.speed[3] = -999;
+  ref.speed[4] = -999;
+  const SeriesBlockFixture target = RegularSeries(6, 1200, 600, 3, 0.5f, 45);
+  t.dir.WriteFile(kRefIncFile, testing::RefIncBytes(ref, target));
+  ASSERT_TRUE(t.Load());
+  const std::vector<ViewerPlotView> views = CorrViewerPlotViews(t.form);
+  ASSERT_EQ(views[0].y[3], -999.0f);  // the mark is kept in the data the plot is given
+  EXPECT_TRUE(IsViewerGap(views[0].y[3]));
+  const auto range = VisibleAxisRange(t.form.axes[1], views, 2);
+  // Visible: reference 5, 6, 7, (gap), 10 and target 3 .. 5.5.
+  EXPECT_DOUBLE_EQ(range.first, 3.0);
+  EXPECT_DOUBLE_EQ(range.second, 10.0);
+
+  // In the picture the reference line stops at record 2 and starts again at record 5: nothing of
+  // its colour between records 3 and 4.
+  const std::filesystem::path png = t.dir.path() / "view.png";
+  WriteCorrViewerPicture(t.form, png, 800, 500);
+  const GraphImage image = RenderCorrViewerImage(t.form, 800, 500);
+  auto x_of = [&](double time) {
+    const auto tr = VisibleAxisRange(t.form.axes[0], views, 1);
+    return int(image.plot_x + (time - tr.first) / (tr.second - tr.first) * image.plot_width);
+  };
+  const std::int32_t c = t.form.ColourTable[0];  // host RGB, red in the low byte
+  auto near_line_colour = [&](std::uint32_t p) {
+    const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+    return std::abs(r - (c & 0xFF)) < 40 && std::abs(g - ((c >> 8) & 0xFF)) < 40 && std::abs(b - ((c >> 16) & 0xFF)) < 40;
+  };
+  // Rows of the values 2 .. 9.5 m/s (the maximum's caption stands at the top, at 10).
+  const auto speed = VisibleAxisRange(t.form.axes[1], views, 2);
+  auto y_of = [&](double v) {
+    return int(image.plot_y + (speed.second - v) / (speed.second - speed.first) * image.plot_height);
+  };
+  auto line_pixels = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = std::max(y_of(9.5), int(image.plot_y) + 1); y < int(image.plot_y + image.plot_height) - 1; ++y) {
+      for (int x = x0; x < x1; ++x) n += near_line_colour(image.pixels[std::size_t(y) * std::size_t(image.width) + std::size_t(x)]);
+    }
+    return n;
+  };
+  // The plotting layer carries times as single-precision numbers (a few minutes): keep 5 minutes
+  // clear of the last and first points around the gap.
+  const std::vector<double>& times = t.form.groups[0].times;
+  const double five_minutes = 300.0 / 86400;
+  const int gap0 = x_of(times[2] + five_minutes), gap1 = x_of(times[5] - five_minutes);
+  ASSERT_LT(gap0, gap1);
+  EXPECT_EQ(line_pixels(gap0, gap1), 0);
+  EXPECT_GT(line_pixels(x_of(times[0] + five_minutes), x_of(times[2] - five_minutes)), 0);
+  EXPECT_TRUE(testing::PngPixels::Read(png).has_value());
 }
 
 }  // namespace

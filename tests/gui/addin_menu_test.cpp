@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <chrono>
+#include <filesystem>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -107,10 +109,12 @@ TEST_F(DesktopWindowTest, VelantisMenuHasTheItemsOfTheAddinMenu) {
   MainWindow window(settings);
   ASSERT_NE(window.addin_menu(), nullptr);
   EXPECT_EQ(window.addin_menu()->title(), "Vel&antis");
-  // Hidden items (Run in English, SUPER correlations, Advanced Options) are left out.
+  // Hidden items (Run in English, SUPER correlations) are left out; the desktop offers the
+  // Advanced Options editor.
   EXPECT_EQ(Shown(*window.addin_menu()),
             (std::vector<std::string>{"&Run", "&Calculate Correlations", "-", "Results in Greek", "-",
-                                      "C&lear Data", "&Import...", "-", "&Convert D.V. data files..."}));
+                                      "C&lear Data", "&Import...", "Advanced &Options...", "-",
+                                      "&Convert D.V. data files..."}));
 }
 
 TEST_F(DesktopWindowTest, MenuItemRunsItsProcedureAndACompletedCommandSavesTheWorkbook) {
@@ -178,6 +182,78 @@ TEST_F(DesktopWindowTest, LanguageItemSwitchesAndTheMenuShowsTheNewCaption) {
   window.RefreshMenu();
   EXPECT_NE(ActionNamed(*window.addin_menu(), "Results in English"), nullptr);
   EXPECT_TRUE(ReadsAsTrue(settings.Read("GreekLanguage")));
+}
+
+// Another program changes the workbook file: `Input!AN2` (row 2, column 40) gets `text`, and the
+// file's time moves on (as a later save does).
+void EditElsewhere(const std::string& path, const std::string& text) {
+  velantis::testing::ScriptedUi quiet;
+  Application other(quiet);
+  Workbook& wb = other.OpenWorkbook(path);
+  wb.FindWorksheet("Input")->Cells(2, 40).SetValue(text);
+  wb.Save();
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+}
+
+std::string SavedCell(const std::string& path, int row, int col) {
+  velantis::testing::ScriptedUi quiet;
+  Application reader(quiet);
+  return reader.OpenWorkbook(path).FindWorksheet("Input")->Cells(row, col).Value().AsText();
+}
+
+TEST_F(DesktopWindowTest, ACommandWorksOnTheFileAsAnotherProgramLeftIt) {
+  const std::string path = NewWorkbookFile();
+  std::string seen;
+  RegisterProcedure("ClearResultSheets", [&](AddinContext& ctx) {
+    Worksheet* input = ctx.app.ActiveWorkbook()->FindWorksheet("Input");
+    seen = input->Cells(2, 40).Value().AsText();
+    input->Cells(3, 40).SetValue("command");
+    return CommandOutcome::Done;
+  });
+  MainWindow window(settings);
+  ASSERT_TRUE(window.OpenWorkbook(path));
+  EditElsewhere(path, "edited elsewhere");
+  EXPECT_TRUE(window.session().ChangedOnDisk());
+  ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
+  EXPECT_EQ(seen, "edited elsewhere");
+  EXPECT_EQ(SavedCell(path, 2, 40), "edited elsewhere");
+  EXPECT_EQ(SavedCell(path, 3, 40), "command");
+  EXPECT_FALSE(window.session().ChangedOnDisk());
+}
+
+TEST_F(DesktopWindowTest, AnEditMadeWhileTheCommandRanIsNeverSavedOver) {
+  const std::string path = NewWorkbookFile();
+  RegisterProcedure("ClearResultSheets", [&](AddinContext& ctx) {
+    ctx.app.ActiveWorkbook()->FindWorksheet("Input")->Cells(3, 40).SetValue("command");
+    EditElsewhere(path, "edited meanwhile");
+    return CommandOutcome::Done;
+  });
+  MainWindow window(settings);
+  ASSERT_TRUE(window.OpenWorkbook(path));
+  QString told;
+  WhenModalOpens([&](QWidget* w) {
+    told = qobject_cast<QMessageBox*>(w)->text();
+    qobject_cast<QMessageBox*>(w)->accept();
+  });
+  ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
+  EXPECT_TRUE(told.contains("was changed by another program while the command ran")) << told.toStdString();
+  EXPECT_EQ(SavedCell(path, 2, 40), "edited meanwhile");
+  EXPECT_EQ(SavedCell(path, 3, 40), "");
+  // The window goes on with the file as the other program left it.
+  EXPECT_EQ(window.session().workbook()->FindWorksheet("Input")->Cells(2, 40).Value().AsText(), "edited meanwhile");
+}
+
+TEST_F(DesktopWindowTest, ChoosingTheResultsLanguageLeavesTheWorkbookFileAlone) {
+  const std::string path = NewWorkbookFile();
+  MainWindow window(settings);
+  ASSERT_TRUE(window.OpenWorkbook(path));
+  EditElsewhere(path, "edited elsewhere");
+  const auto time = std::filesystem::last_write_time(path);
+  WhenModalOpens([](QWidget* w) { qobject_cast<QMessageBox*>(w)->accept(); });
+  ActionNamed(*window.addin_menu(), "Results in Greek")->trigger();
+  EXPECT_TRUE(ReadsAsTrue(settings.Read("GreekLanguage")));
+  EXPECT_EQ(std::filesystem::last_write_time(path), time);
+  EXPECT_EQ(SavedCell(path, 2, 40), "edited elsewhere");
 }
 
 TEST_F(DesktopWindowTest, ItemWithoutProcedureSaysItIsNotAvailable) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QPlainTextEdit>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -10,6 +12,7 @@
 #include <QStatusBar>
 
 #include "gui/gui_test_support.h"
+#include "support/temp_folder.h"
 
 namespace velantis::gui {
 namespace {
@@ -44,6 +47,46 @@ TEST(QtUiTest, MessageBoxShowsTextIconButtonsAndGivesTheButtonClicked) {
   EXPECT_TRUE(shown_buttons.contains(QMessageBox::Yes));
   EXPECT_TRUE(shown_buttons.contains(QMessageBox::Cancel));
   EXPECT_EQ(shown_default, QMessageBox::No);  // the second button
+}
+
+// A check selected the bad cell before its message: the box names it under the text, once.
+TEST(QtUiTest, MessageBoxNamesTheCellACheckSelected) {
+  QtApp();
+  QtUi ui;
+  QStringList texts;
+  WhenModalOpens([&](QWidget* w) {
+    texts << qobject_cast<QMessageBox*>(w)->text();
+    w->close();
+  });
+  ui.NoteProblemCell("Input!U9");
+  ui.Message("Check the dates to exclude.", "Velantis", MsgIcon::Critical);
+  WhenModalOpens([&](QWidget* w) {
+    texts << qobject_cast<QMessageBox*>(w)->text();
+    w->close();
+  });
+  ui.Message("Ready !");
+  EXPECT_EQ(texts, (QStringList{"Check the dates to exclude.\n\nCell: Input!U9", "Ready !"}));
+}
+
+// The data-quality log opens in a window of its own: the command goes on at once.
+TEST(QtUiTest, ATextFileOpensWithoutHoldingUpTheCommand) {
+  QtApp();
+  velantis::testing::TempFolder dir;
+  dir.WriteFile("Velantis.log", "42 records rejected\n");
+  QtUi ui;
+  ui.OpenTextFile((dir.path() / "Velantis.log").string());  // returns without any event loop
+  ASSERT_EQ(ui.opened_text_files().size(), 1u);
+  QWidget* window = ui.opened_text_files().front();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isModal());
+  EXPECT_EQ(window->windowTitle(), "Velantis.log");
+  auto* text = window->findChild<QPlainTextEdit*>("text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->toPlainText(), "42 records rejected\n");
+  window->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ui.opened_text_files().front(), nullptr);
 }
 
 TEST(QtUiTest, ClosingAMessageBoxAnswersCancel) {

@@ -77,6 +77,19 @@ TEST(JsonLineUi, EndOfInputTakesDefaultsAndCancelsChoosers) {
   EXPECT_EQ(ui.ChooseColour(255), std::nullopt);
 }
 
+TEST(JsonLineUi, AMessageNamesTheCellACheckSelectedForIt) {
+  std::istringstream in("");
+  std::ostringstream out;
+  JsonLineUi ui(in, out);
+  ui.NoteProblemCell("Input!U9");
+  ui.Message("Check the dates to exclude.", "Velantis", MsgIcon::Critical);
+  ui.Message("Ready !");
+  const std::vector<json> lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["text"], "Check the dates to exclude.\n\nCell: Input!U9");
+  EXPECT_EQ(lines[1]["text"], "Ready !");
+}
+
 TEST(JsonLineUi, ReportsTheSelectedCellOfTheActiveSheet) {
   testing::ScriptedUi scripted;
   Application app(scripted);

@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "host/console_ui.h"
+#include "host/model/application.h"
+#include "host/model/worksheet.h"
+#include "host/problem_cell.h"
 #include "support/scripted_ui.h"
 
 namespace velantis {
@@ -91,6 +94,27 @@ TEST(ConsoleUi, BatchTakesDefaultsAndPrintsTitleAndText) {
   EXPECT_EQ(ui.AskInput({"Value", "T", "42"}), std::optional<std::string>("42"));
   EXPECT_EQ(ui.ChooseFolder("Folder", "/x"), std::nullopt);
   EXPECT_NE(err.str().find("[Velantis] Go on?"), std::string::npos) << err.str();
+}
+
+// A check selects the bad cell before its message: the message names it on its own line, once.
+TEST(ConsoleUi, NamesTheCellACheckSelectedUnderItsMessage) {
+  std::istringstream in;
+  std::ostringstream err;
+  ConsoleUi ui({.batch = true}, in, err, false);
+  Application app(ui);
+  Workbook& wb = app.AddWorkbook();
+  Worksheet& input = wb.AddWorksheet("Input");
+  Worksheet& other = wb.AddWorksheet("My data");
+  SelectProblemCell(input, 9, 21);
+  EXPECT_EQ(wb.ActiveSheet(), &input);
+  EXPECT_EQ(input.active_cell.row, 9);
+  ui.Message("Invalid parameter (wrong decimal separator)", "Velantis: Wrong input", MsgIcon::Critical);
+  ui.Message("Ready !");
+  EXPECT_EQ(err.str(),
+            "[Velantis: Wrong input] Invalid parameter (wrong decimal separator)\nCell: Input!U9\n"
+            "[Velantis] Ready !\n");
+  EXPECT_EQ(SheetCellAddress(other, 2, 28), "'My data'!AB2");
+  EXPECT_EQ(SheetCellAddress(input, 66, 55), "Input!BC66");
 }
 
 TEST(ConsoleUi, AsksOnATerminal) {

@@ -9,7 +9,8 @@
 namespace velantis::testing {
 
 CliResult RunVelantis(const std::filesystem::path& config_dir, const std::string& arguments) {
-  const std::string command = "VELANTIS_CONFIG_DIR='" + config_dir.string() + "' '" + VELANTIS_EXECUTABLE + "' " +
+  // Without a display: a command never opens its viewer windows in a test.
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY VELANTIS_CONFIG_DIR='" + config_dir.string() + "' '" + VELANTIS_EXECUTABLE + "' " +
                               arguments + " 2>&1 </dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;

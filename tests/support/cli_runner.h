@@ -13,7 +13,7 @@ struct CliResult {
 };
 
 // Runs the built velantis program with `arguments` (quoted as the shell needs them), its
-// settings kept in `config_dir`, with no input.
+// settings kept in `config_dir`, with no input and no display.
 CliResult RunVelantis(const std::filesystem::path& config_dir, const std::string& arguments);
 
 }  // namespace velantis::testing

@@ -156,6 +156,7 @@ MsgAnswer ScriptedUi::ShowMessage(const MessageBox& box) {
   d.title = box.title;
   d.text = box.text;
   d.message = box;
+  message_cells_.push_back(TakeProblemCell());
   d.answer = AnswerName(answer);
   d.cancelled = answer == MsgAnswer::Cancel;
   shown_.push_back(std::move(d));

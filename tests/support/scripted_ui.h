@@ -59,6 +59,8 @@ class ScriptedUi : public Ui {
   const std::vector<ShownDialog>& shown() const { return shown_; }
   // The message boxes shown, in order.
   std::vector<MessageBox> messages() const;
+  // For each message box shown, in order: the cell a check selected for it ("Input!U9"), or empty.
+  const std::vector<std::string>& message_cells() const { return message_cells_; }
   const std::vector<std::string>& statuses() const { return statuses_; }
   const std::vector<std::string>& opened_files() const { return opened_files_; }
   // True when some status text contains `fragment`.
@@ -99,6 +101,7 @@ class ScriptedUi : public Ui {
   std::deque<Expected> expected_;
   std::vector<ShownDialog> shown_;
   std::vector<std::string> statuses_;
+  std::vector<std::string> message_cells_;
   std::vector<std::string> opened_files_;
 };
 

@@ -55,6 +55,18 @@ Canvas::~Canvas() {
   cairo_surface_destroy(surface_);
 }
 
+std::vector<std::uint32_t> Canvas::Pixels() {
+  cairo_surface_flush(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  std::vector<std::uint32_t> pixels(std::size_t(width_) * std::size_t(height_));
+  for (int y = 0; y < height_; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+    for (int x = 0; x < width_; ++x) pixels[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = row[x] | 0xff000000u;
+  }
+  return pixels;
+}
+
 void Canvas::SavePng(const std::filesystem::path& file) {
   cairo_surface_flush(surface_);
   std::filesystem::path tmp = file;

@@ -5,6 +5,9 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+#include <vector>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +35,8 @@ class Canvas {
   int height() const { return height_; }
   // Writes the PNG beside `file` and renames it over `file`. Throws std::runtime_error.
   void SavePng(const std::filesystem::path& file);
+  // The pixels row by row, each 0xffRRGGBB.
+  std::vector<std::uint32_t> Pixels();
 
  private:
   int width_;

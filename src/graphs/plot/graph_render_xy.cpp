@@ -131,8 +131,10 @@ void DrawSubsetPoints(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, c
 
 }  // namespace
 
-void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
-  Canvas canvas(g.export_width, g.export_height);
+namespace {
+
+// Draws the whole graph on the canvas; returns the plot frame in pixels.
+GraphRect DrawXyGraph(Canvas& canvas, const XyGraph& g) {
   cairo_t* cr = canvas.cr();
   const double W = canvas.width(), H = canvas.height();
   const TextSizes ts = MakeTextSizes(g, canvas.width(), canvas.height());
@@ -320,8 +322,29 @@ void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
   caption(g.y_caption, H, plot.y + plot.h / 2, margin, true, -M_PI / 2);
   if (right_axis) caption(g.right_y_caption, H, plot.y + plot.h / 2, W - margin, true, M_PI / 2);
   if (legend_h > 0) DrawLegend(cr, g, ts, GraphRect{margin, H - legend_h - margin / 2, W - 2 * margin, legend_h});
+  return plot;
+}
 
+}  // namespace
+
+void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
+  Canvas canvas(g.export_width, g.export_height);
+  DrawXyGraph(canvas, g);
   canvas.SavePng(file);
+}
+
+GraphImage RenderGraphImage(const XyGraph& g) {
+  Canvas canvas(g.export_width, g.export_height);
+  const GraphRect plot = DrawXyGraph(canvas, g);
+  GraphImage image;
+  image.width = canvas.width();
+  image.height = canvas.height();
+  image.pixels = canvas.Pixels();
+  image.plot_x = plot.x;
+  image.plot_y = plot.y;
+  image.plot_width = plot.w;
+  image.plot_height = plot.h;
+  return image;
 }
 
 }  // namespace velantis

@@ -6,7 +6,9 @@
 // subset has a legend text. Missing points are left out. Texts use the DejaVu fonts for glyphs
 // the named fonts lack (Greek).
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace velantis {
 
@@ -18,5 +20,15 @@ class PolarGraph;
 // that cannot be written.
 void RenderGraphPng(const XyGraph& graph, const std::filesystem::path& file);
 void RenderGraphPng(const PolarGraph& graph, const std::filesystem::path& file);
+
+// An x-y graph drawn in memory, as RenderGraphPng would write it: the pixels row by row, each
+// 0xffRRGGBB, and where the plot frame lies in them (for a window that maps the mouse onto it).
+struct GraphImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  double plot_x = 0, plot_y = 0, plot_width = 0, plot_height = 0;
+};
+GraphImage RenderGraphImage(const XyGraph& graph);
 
 }  // namespace velantis

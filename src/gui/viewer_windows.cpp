@@ -1,0 +1,35 @@
+#include "gui/viewer_windows.h"
+
+#include "computation/engine_library.h"
+#include "correlation/corr_viewer_form.h"
+#include "graphs/viewer_form.h"
+
+namespace velantis::gui {
+
+WindowViewerPresenter::~WindowViewerPresenter() {
+  // Windows without a parent end with the presenter that opened them.
+  if (parent_ == nullptr) {
+    delete time_series_.data();
+    delete correlation_.data();
+  }
+}
+
+ViewerWindow* WindowViewerPresenter::Open(QPointer<ViewerWindow>& slot, std::unique_ptr<ViewerWindowModel> model) {
+  if (slot != nullptr) slot->close();  // deletes itself after its Close clean-up
+  auto* window = new ViewerWindow(std::move(model), ui_, parent_);
+  slot = window;
+  window->show();
+  window->raise();
+  return window;
+}
+
+void WindowViewerPresenter::ShowTimeSeriesViewer(std::unique_ptr<TimeSeriesViewerForm> form) {
+  Open(time_series_, TimeSeriesViewerModel(std::move(form)));
+}
+
+void WindowViewerPresenter::ShowCorrViewer(std::unique_ptr<CorrViewerForm> form,
+                                           std::shared_ptr<EngineLibrary> engine) {
+  Open(correlation_, CorrViewerModel(std::move(form), std::move(engine)));
+}
+
+}  // namespace velantis::gui

@@ -1,0 +1,36 @@
+#pragma once
+
+// The viewer presenter of the Qt front ends: each loaded viewer a command hands over opens in its
+// own ViewerWindow. As the one viewer form of each kind, a newer viewer replaces the window of
+// the one before (which runs its Close clean-up).
+
+#include <QPointer>
+
+#include "gui/viewer_window.h"
+#include "host/viewer_presenter.h"
+
+namespace velantis::gui {
+
+class WindowViewerPresenter : public ViewerPresenter {
+ public:
+  // Windows belong to `parent` (they close with it) and ask colours through `ui`.
+  explicit WindowViewerPresenter(Ui& ui, QWidget* parent = nullptr) : ui_(ui), parent_(parent) {}
+  ~WindowViewerPresenter() override;
+
+  void ShowTimeSeriesViewer(std::unique_ptr<TimeSeriesViewerForm> form) override;
+  void ShowCorrViewer(std::unique_ptr<CorrViewerForm> form, std::shared_ptr<EngineLibrary> engine) override;
+
+  // The open windows (null once closed).
+  ViewerWindow* time_series_window() const { return time_series_; }
+  ViewerWindow* correlation_window() const { return correlation_; }
+
+ private:
+  ViewerWindow* Open(QPointer<ViewerWindow>& slot, std::unique_ptr<ViewerWindowModel> model);
+
+  Ui& ui_;
+  QPointer<QWidget> parent_;
+  QPointer<ViewerWindow> time_series_;
+  QPointer<ViewerWindow> correlation_;
+};
+
+}  // namespace velantis::gui

@@ -1,0 +1,91 @@
+// Advanced Options changed from the command line reach the next Run through the workbook's own
+// block, wrong entries are refused naming their row, and a Run that stops on a bad input cell
+// names that cell under its message.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "e2e/e2e_sandbox.h"
+#include "e2e/e2e_workbook_reader.h"
+#include "host/model/application.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+
+namespace velantis::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Row r of the Advanced Options grid is row r + 2 of the blocks: Input!BC (values) and, after a
+// Run, TempData!BP (what the results were computed with).
+constexpr int kInputValueColumn = 55;     // BC
+constexpr int kTempDataValueColumn = 68;  // BP
+
+double BlockValue(const fs::path& book, const std::string& sheet, int column, int grid_row) {
+  SavedWorkbook saved(book);
+  const CellValue v = saved.sheet(sheet).Value(grid_row + 2, column);
+  return v.IsNumber() ? v.Number() : -1e300;
+}
+
+TEST(AdvancedOptionsFromTheCommandLine, ASetValueStaysInTheBlockAndTheNextRunUsesIt) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  const double before = BlockValue(sandbox / "book.xlsx", "Input", kInputValueColumn, 64);
+  ASSERT_NE(before, 30);
+
+  const CommandResult set = sandbox.Velantis({"options", "book.xlsx", "--set", "64=30", "--batch"});
+  ASSERT_EQ(set.exit_code, 0) << set.Describe();
+  EXPECT_EQ(BlockValue(sandbox / "book.xlsx", "Input", kInputValueColumn, 64), 30);
+
+  const CommandResult run = sandbox.Velantis({"run", "book.xlsx", "--batch"});
+  ASSERT_EQ(run.exit_code, 0) << run.Describe();
+  // The block keeps 30, and the results were computed with it.
+  EXPECT_EQ(BlockValue(sandbox / "book.xlsx", "Input", kInputValueColumn, 64), 30);
+  EXPECT_EQ(BlockValue(sandbox / "book.xlsx", "TempData", kTempDataValueColumn, 64), 30);
+}
+
+TEST(AdvancedOptionsFromTheCommandLine, ADecimalCommaOrATextIsRefusedNamingTheRow) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  const std::string bytes = testing::TempFolder::ReadFile(sandbox / "book.xlsx");
+  struct Case {
+    const char* setting;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"50=0,95", "wrong decimal separator"}, Case{"50=abc", "is not a number"}}) {
+    const CommandResult r = sandbox.Velantis({"options", "book.xlsx", "--set", c.setting, "--batch"});
+    EXPECT_EQ(r.exit_code, 1) << c.setting << "\n" << r.Describe();
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.Describe();
+    EXPECT_NE(r.err.find("row 50 ("), std::string::npos) << r.Describe();
+    // Nothing stored: the workbook as it was.
+    EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / "book.xlsx"), bytes) << c.setting;
+  }
+  const CommandResult listed = sandbox.Velantis({"options"});
+  EXPECT_EQ(listed.out.find("0,95"), std::string::npos);
+}
+
+TEST(StopMessages, NameTheCellTheyStopOn) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  {
+    testing::ScriptedUi ui;
+    Application app(ui);
+    Workbook& wb = app.OpenWorkbook((sandbox / "book.xlsx").string());
+    wb.GetWorksheet("Input").SetValue(9, 21, 0);  // U9: the time step must be above 0
+    wb.Save();
+  }
+  const CommandResult r = sandbox.Velantis({"run", "book.xlsx", "--batch"});
+  EXPECT_NE(r.exit_code, 0) << r.Describe();
+  const std::vector<std::string> lines = Lines(r.err);
+  const std::string message = "[Velantis] The Time Step (in minutes) must be a number greater than 0 !!";
+  auto at = std::find(lines.begin(), lines.end(), message);
+  ASSERT_NE(at, lines.end()) << r.Describe();
+  ASSERT_NE(at + 1, lines.end()) << r.Describe();
+  EXPECT_EQ(*(at + 1), "Cell: Input!U9") << r.Describe();
+}
+
+}  // namespace
+}  // namespace velantis::e2e
