@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "host/file_kind.h"
 #include "addin/direction_sectors.h"
 #include "computation/library_check.h"
 #include "correlation/corr_engine_call.h"
@@ -164,6 +165,10 @@ bool SuperDriver::ReadFileList() {
     std::error_code ec;
     if (!std::filesystem::exists(p.is_absolute() ? p : std::filesystem::path(run_.TempDir) / p, ec)) {
       return StopAt("The file " + name + " does NOT exist", row);
+    }
+    if (const std::string why = NotAnOrdinaryFile(p.is_absolute() ? p : std::filesystem::path(run_.TempDir) / p);
+        !why.empty()) {
+      return StopAt("The file " + name + why, row);
     }
   }
   return true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "host/file_kind.h"
 #include "host/model/range.h"
 #include "host/vb_number.h"
 #include "run/input_cells.h"
@@ -181,7 +182,11 @@ class DataFileTableReader {
         if (!CheckPathText(row, name)) return false;
         if (Exists(name)) break;
       }
-      return Fail("The file " + name + " does NOT exist", row, 1);
+      {
+        std::filesystem::path path(name);
+        if (path.is_relative()) path = std::filesystem::path(s_.TempDir) / path;
+        return Fail("The file " + name + NotAnOrdinaryFile(path), row, 1);
+      }
     }
     // A bare name found in the working folder is passed on with its folder: the engine does not
     // run in the working folder.
