@@ -1,4 +1,5 @@
-// Numbers beyond the range of a measured value never reach the records of a run.
+// Hostile data files: numbers beyond the range of a measured value, files that shrink while
+// they are read, dates the engine cannot hold, bad lines of correlation series.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,12 +20,13 @@ namespace {
 TEST(HostileNumbers, ValuesBeyondTheFloatRangeAreLineErrorsNotInfinities) {
   MastSpec spec;
   spec.columns[kSpeed] = {{3}};
-  spec.columns[kPressure] = {{4}};
+  spec.columns[kDirection] = {{4}};
+  spec.columns[kPressure] = {{5}};
   RunConfig config;
   ASSERT_EQ(ParseRunConfig(BuildIni(spec, {"a.txt"}), config), "");
   // Line 2 holds a pressure of 1e39 (beyond 3.4e38), line 3 a speed of -1e300, line 4 is sound.
-  std::string text = StepStamp(0) + " 6 1013\n" + StepStamp(1) + " 6 1e39\n" + StepStamp(2) + " -1e300 1013\n" +
-                     StepStamp(3) + " 7 3.0e38\n";
+  std::string text = StepStamp(0) + " 6 180 1013\n" + StepStamp(1) + " 6 180 1e39\n" + StepStamp(2) +
+                     " -1e300 180 1013\n" + StepStamp(3) + " 7 180 3.0e38\n";
   StagedRecords staged;
   ParseCounters counters;
   RunLog log;
@@ -72,6 +74,7 @@ TEST(HostileDataFiles, TheRunStopsWithTheFileNamedWhenADataFileCannotBeRead) {
   WorkFolder folder;
   MastSpec spec;
   spec.columns[kSpeed] = {{3}};
+  spec.columns[kDirection] = {{4}};
   std::filesystem::create_directory(folder.path() / "folder.txt");
   RunConfig config;
   ASSERT_EQ(ParseRunConfig(BuildIni(spec, {folder.path() / "folder.txt"}), config), "");
@@ -89,13 +92,14 @@ TEST(HostileDataFiles, TheRunStopsWithTheFileNamedWhenADataFileCannotBeRead) {
 TEST(HostileDataFiles, ADateAfter2067HasItsOwnCode) {
   MastSpec spec;
   spec.columns[kSpeed] = {{3}};
+  spec.columns[kDirection] = {{4}};
   RunConfig config;
   ASSERT_EQ(ParseRunConfig(BuildIni(spec, {"a.txt"}), config), "");
   StagedRecords staged;
   ParseCounters counters;
   RunLog log;
   ParseFailure failure;
-  EXPECT_FALSE(ParseDataText("01/01/2100 00:00 6\n", 1, config, ParseOptions{}, staged, counters, log, failure));
+  EXPECT_FALSE(ParseDataText("01/01/2100 00:00 6 180\n", 1, config, ParseOptions{}, staged, counters, log, failure));
   EXPECT_EQ(failure.code, kDateAfterRangeCode);
   EXPECT_EQ(failure.line, 1);
 }

@@ -192,7 +192,9 @@ TEST(NewWorkbook, SampleOptionNeverWritesOverADataFileThatIsThere) {
     ASSERT_TRUE(CommandNew(ui, {(dir / "sample.xlsx").string(), true}));
     EXPECT_EQ(testing::TempFolder::ReadFile(dir / kept), mine);
     for (const char* other : {kSampleMastFile, kSampleSiteFile, kSampleMastSeriesFile})
-      if (std::string(other) != kept) EXPECT_GT(fs::file_size(dir / other), 1000u) << other;
+      if (std::string(other) != kept) {
+        EXPECT_GT(fs::file_size(dir / other), 1000u) << other;
+      }
   }
 }
 
