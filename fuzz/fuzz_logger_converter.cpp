@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static const bool with_xls = std::getenv("VELANTIS_FUZZ_XLS") && std::strcmp(std::getenv("VELANTIS_FUZZ_XLS"), "1") == 0;
   const bool xlsx = (data[0] & 1) != 0 || !with_xls;
+  // The workbook opener tells the forms apart by their first bytes, not by the name: without
+  // the .xls reader, only zip files (.xlsx) go in.
+  if (!with_xls && (size < 5 || std::memcmp(data + 1, "PK\x03\x04", 4) != 0)) return 0;
   const auto file = velantis::fuzz::WriteScratchFile(xlsx ? "logger.xlsx" : "logger.xls",
                                                      velantis::fuzz::AsText(data + 1, size - 1));
   velantis::fuzz::SilentUi ui;
