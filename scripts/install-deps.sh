@@ -13,6 +13,7 @@ packages=(
   python3-uno libreoffice-script-provider-python
   qt6-base-dev
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 # Calc with its window (scripts/calc-install.sh) serves as well as the headless variant.

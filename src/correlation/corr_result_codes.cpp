@@ -1,5 +1,6 @@
 #include "correlation/corr_result_codes.h"
 
+#include <fstream>
 #include <string>
 
 #include "correlation/corr_engine_call.h"
@@ -20,6 +21,17 @@ std::string SlotWhole(const CorrelationRun& run, int slot) {
   return Str(double(ToLong(run.Settings[std::size_t(slot)]).value_or(0)));
 }
 
+// The engine's own first line about the fault (e.txt of the working folder: the file and the
+// line that could not be read), after a blank line; empty when there is none.
+std::string EngineFault(const CorrelationRun& run) {
+  std::ifstream in(run.TempDir + "e.txt", std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line)) return "";
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  if (line.empty() || line.rfind("Result code", 0) == 0) return "";
+  return Twice() + line;
+}
+
 }  // namespace
 
 void ReportCorrelationError(Ui& ui, const CorrelationRun& run, std::int32_t code, const Locale& locale) {
@@ -28,8 +40,8 @@ void ReportCorrelationError(Ui& ui, const CorrelationRun& run, std::int32_t code
   std::string title = def;
   switch (code) {
     case 1: text = "Problem with Initialization File !"; break;
-    case 2: text = "Error in the Reference site time-series !"; break;
-    case 3: text = "Error in the Target site time-series !"; break;
+    case 2: text = "Error in the Reference site time-series !" + EngineFault(run); break;
+    case 3: text = "Error in the Target site time-series !" + EngineFault(run); break;
     case 4: text = "Ref. time series have fewer points than uncompleted time-series !"; break;
     case 5: text = "Time series have different time-steps !" + Twice() + "Choose to average data on hour basis."; break;
     case 6: text = "Not enough memory to allocate !"; break;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "host/file_kind.h"
 #include "addin/direction_sectors.h"
 #include "computation/library_check.h"
 #include "correlation/corr_engine_call.h"
@@ -180,6 +181,10 @@ bool SuperDriver::ReadFileList() {
     std::error_code ec;
     if (!std::filesystem::exists(where, ec)) {
       return StopAt("The file " + name + " does NOT exist", row);
+    }
+    if (const std::string why = NotAnOrdinaryFile(p.is_absolute() ? p : std::filesystem::path(run_.TempDir) / p);
+        !why.empty()) {
+      return StopAt("The file " + name + why, row);
     }
   }
   return true;

@@ -1,12 +1,13 @@
 #include "data_parser.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "field_parsers.h"
@@ -17,43 +18,33 @@ int ColumnIndex(float column) { return static_cast<int>(std::lround(column)); }
 
 namespace {
 
-// A read-only mapping of a whole file.
-class MappedFile {
+// The whole text of a data file, read (not mapped: a mapped file that another program shortens
+// during the run ends the process with a bus error; a read sees the end and reports it).
+class DataFileText {
  public:
-  explicit MappedFile(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd_);
-      fd_ = -1;
+  explicit DataFileText(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error_ = std::strerror(errno);
       return;
     }
-    size_ = static_cast<size_t>(st.st_size);
-    if (size_ > 0) {
-      void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
-      if (p == MAP_FAILED) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-      ::madvise(p, size_, MADV_SEQUENTIAL);
-      data_ = static_cast<const char*>(p);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      error_ = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+      ::close(fd);
+      return;
     }
+    ok_ = ReadDataFileText(fd, static_cast<uint64_t>(st.st_size), text_, error_);
+    ::close(fd);
   }
-  ~MappedFile() {
-    if (data_) ::munmap(const_cast<char*>(data_), size_);
-    if (fd_ >= 0) ::close(fd_);
-  }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  bool ok() const { return fd_ >= 0; }
-  std::string_view text() const { return {data_ ? data_ : "", size_}; }
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+  std::string_view text() const { return text_; }
 
  private:
-  int fd_ = -1;
-  const char* data_ = nullptr;
-  size_t size_ = 0;
+  bool ok_ = false;
+  std::string text_;
+  std::string error_;
 };
 
 enum class Separator { kWhitespace, kSemicolon, kComma, kTab };
@@ -257,11 +248,11 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
     const int64_t t = (date.days - kEpochDays2000) * 86400 + secondsOfDay;
     if (!FitsPackedTime(t)) {
       if (!anyGood) {
-        failure = {15, fileIndex, static_cast<int32_t>(lineNo), "date outside 1970..2067"};
+        failure = {kDateAfterRangeCode, fileIndex, static_cast<int32_t>(lineNo), "date after 2067"};
         return false;
       }
       ++counters.wrongDate;
-      log.Add("wrong date format", fileIndex, lineNo, INT32_MIN, "date outside 1970..2067");
+      log.Add("wrong date format", fileIndex, lineNo, INT32_MIN, "date after 2067");
       continue;
     }
     anyGood = true;
@@ -301,6 +292,7 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
       speedOf[p.instrument] = p.gain * raw[k] + p.offset;
     }
     const size_t base = staged.size();
+    bool outOfRange = false;
     staged.time.push_back(t);
     staged.file.push_back(static_cast<uint16_t>(fileIndex));
     staged.line.push_back(static_cast<int32_t>(std::min<int64_t>(lineNo, INT32_MAX)));
@@ -327,8 +319,10 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
                 const double speed = std::hypot(u, v);
                 double dir = std::atan2(-u, -v) * 180.0 / std::numbers::pi;
                 if (dir < 0) dir += 360;
+                const float fspeed = static_cast<float>(speed);
+                if (std::isinf(fspeed)) outOfRange = true;
                 staged.channels[static_cast<size_t>((speedSlot - 1) * config.maxLevels + p.instrument - 1)][base] =
-                    static_cast<float>(speed);
+                    std::isinf(fspeed) ? kMissing : fspeed;
                 speedOf[p.instrument] = speed;
                 out = static_cast<float>(dir);
               }
@@ -361,8 +355,16 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
         }
       }
       if (p.quantity == kSpeed && p.format == 1) continue;  // filled by the direction
+      if (std::isinf(out)) {
+        // Beyond the range of a measured value (about 3.4e38): an error of the line, never a
+        // value of the run.
+        out = kMissing;
+        if (!outOfRange) log.Add("number out of range", fileIndex, lineNo, t, "value " + std::to_string(p.gain * raw[k] + p.offset) + " read as missing");
+        outOfRange = true;
+      }
       staged.channels[static_cast<size_t>(p.channel)][base] = out;
     }
+    if (outOfRange && !badNumber) ++counters.wrongNumber;
     (void)options;
   }
   return true;
@@ -371,14 +373,43 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
 bool ParseDataFiles(const RunConfig& config, const ParseOptions& options, StagedRecords& staged,
                     ParseCounters& counters, RunLog& log, ParseFailure& failure) {
   for (int f = 1; f <= static_cast<int>(config.files.size()); ++f) {
-    MappedFile file(config.files[f - 1].path);
+    DataFileText file(config.files[f - 1].path);
     if (!file.ok()) {
-      failure = {19, f, 0, "cannot open " + config.files[f - 1].path};
-      log.Add("file not opened", f, 0, INT32_MIN, config.files[f - 1].path);
+      const bool shrank = file.error().rfind(kFileShrankText, 0) == 0;
+      failure = {shrank ? kFileShrankCode : 19, f, 0, config.files[f - 1].path + ": " + file.error()};
+      log.Add(shrank ? "file changed while read" : "file not opened", f, 0, INT32_MIN, failure.detail);
       return false;
     }
     if (!ParseDataText(file.text(), f, config, options, staged, counters, log, failure)) return false;
   }
+  return true;
+}
+
+bool ReadDataFileText(int fd, uint64_t expectedSize, std::string& text, std::string& error) {
+  text.clear();
+  if (expectedSize > text.max_size()) {
+    error = "the file is too large to be read";
+    return false;
+  }
+  text.resize(static_cast<size_t>(expectedSize));
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got < text.size()) {
+    error = std::string(kFileShrankText) + " (" + std::to_string(got) + " of " + std::to_string(expectedSize) +
+            " bytes): was it being written by another program?";
+    text.clear();
+    return false;
+  }
+  // Lines appended after the file was opened are left for the next run.
   return true;
 }
 

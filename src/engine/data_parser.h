@@ -54,6 +54,17 @@ VELANTIS_ENGINE_INTERNAL bool ParseDataText(std::string_view text, int fileIndex
                    const ParseOptions& options, StagedRecords& staged, ParseCounters& counters,
                    RunLog& log, ParseFailure& failure);
 
+// Result code of a data file that became shorter while it was read, and the start of the text
+// that says so.
+constexpr int32_t kFileShrankCode = 25;
+// Result code of a date later than the engine's times reach (19 January 2068).
+constexpr int32_t kDateAfterRangeCode = 26;
+constexpr const char* kFileShrankText = "the file became shorter while it was read";
+
+// Reads a file of expectedSize bytes (its size when it was opened) from fd. False with error set
+// when it cannot be read or ends before expectedSize (it was shortened while it was read).
+VELANTIS_ENGINE_INTERNAL bool ReadDataFileText(int fd, uint64_t expectedSize, std::string& text, std::string& error);
+
 // Column number of a data-file declaration: rounded to the nearest whole number.
 int ColumnIndex(float column);
 constexpr int kMaxColumn = 1000;

@@ -230,7 +230,8 @@ FieldError ParseTime(std::string_view f, int32_t code, double gain, double offse
     bool missing;
     if (!ParseNumber(f, raw, missing) || missing) return FieldError::kTimeShape;
     const double s = gain * raw + offset;
-    if (s < 0) return FieldError::kHour;
+    // Negative, not a number, or beyond the span of the engine's times (about 68 years).
+    if (!(s >= 0 && s <= 2147483647.0)) return FieldError::kHour;
     seconds = static_cast<int64_t>(std::floor(s + 0.5));
     return FieldError::kNone;
   }

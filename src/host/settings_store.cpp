@@ -68,7 +68,8 @@ Json Load(const fs::path& file) {
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax errors, and numbers beyond the range of any number type (out_of_range).
     throw SettingsFileError("The settings file " + file.string() +
                             " is damaged and was left unchanged (" + e.what() +
                             "). Repair it or move it away to start with default settings.");

@@ -5,7 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <string_view>
 #include <system_error>
 
 #include "host/model/application.h"
@@ -27,12 +27,69 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
+// A scanner over one cell's text (a hand-written match: a pattern engine recurses once per
+// character and overflows the stack on the long texts a cell may hold).
+class TextScan {
+ public:
+  explicit TextScan(std::string_view text) : text_(text) {}
+  bool AtEnd() const { return at_ == text_.size(); }
+  // Skips blanks; true when at least `least` were skipped.
+  bool Blanks(std::size_t least = 0) {
+    std::size_t n = 0;
+    while (at_ < text_.size() && IsBlank(text_[at_])) ++at_, ++n;
+    return n >= least;
+  }
+  // Takes `least` to `most` digits.
+  bool Digits(std::size_t least, std::size_t most) {
+    std::size_t n = 0;
+    while (n < most && at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_, ++n;
+    return n >= least && !(at_ < text_.size() && n == most && text_[at_] >= '0' && text_[at_] <= '9');
+  }
+  bool OneOf(std::string_view signs) {
+    if (at_ < text_.size() && signs.find(text_[at_]) != std::string_view::npos) return ++at_, true;
+    return false;
+  }
+  std::size_t Mark() const { return at_; }
+  void Back(std::size_t mark) { at_ = mark; }
+
+ private:
+  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// hh:mm[:ss]
+bool ClockTime(TextScan& s) {
+  if (!s.Digits(1, 2) || !s.OneOf(":") || !s.Digits(2, 2)) return false;
+  const std::size_t mark = s.Mark();
+  if (!(s.OneOf(":") && s.Digits(2, 2))) s.Back(mark);
+  return true;
+}
+
 // A text that the spreadsheet would take for a date or a time: day, month and year parts with
-// "/", "-" or "." between them, or hours and minutes with ":".
+// "/", "-" or "." between them (and an optional time), or hours and minutes with ":" (and an
+// optional AM/PM).
 bool LooksLikeDate(const std::string& text) {
-  static const std::regex kDate(R"(^\s*\d{1,4}[/.-]\d{1,2}([/.-]\d{1,4})?(\s+\d{1,2}:\d{2}(:\d{2})?)?\s*$)");
-  static const std::regex kTime(R"(^\s*\d{1,2}:\d{2}(:\d{2})?(\s*[AaPp][Mm])?\s*$)");
-  return std::regex_match(text, kDate) || std::regex_match(text, kTime);
+  {
+    TextScan s(text);
+    s.Blanks();
+    if (s.Digits(1, 4) && s.OneOf("/.-") && s.Digits(1, 2)) {
+      std::size_t mark = s.Mark();
+      if (!(s.OneOf("/.-") && s.Digits(1, 4))) s.Back(mark);
+      mark = s.Mark();
+      if (!(s.Blanks(1) && ClockTime(s))) s.Back(mark);
+      s.Blanks();
+      if (s.AtEnd()) return true;
+    }
+  }
+  TextScan s(text);
+  s.Blanks();
+  if (!ClockTime(s)) return false;
+  const std::size_t mark = s.Mark();
+  s.Blanks();
+  if (!(s.OneOf("AaPp") && s.OneOf("Mm"))) s.Back(mark);
+  s.Blanks();
+  return s.AtEnd();
 }
 
 // The shortest plain decimal digits that read back as the value (no exponent: 100000, 0.5).

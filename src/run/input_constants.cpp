@@ -12,6 +12,7 @@
 #include "run/input_cells.h"
 #include "run/input_sectors.h"
 #include "run/input_shell_services.h"
+#include "run/output_text.h"
 #include "run/input_vesk_ini.h"
 #include "run/input_write_record.h"
 
@@ -67,6 +68,13 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
   if (!end) return FailAt(ctx, "The specified date to end the analysis is NOT correct", 7, kColU);
   s.AnalysisEnd = *end;
   if (s.AnalysisEnd < s.AnalysisStart) return FailAt(ctx, "Start date > End date !", 7, kColU);
+  // The engine's times run from 1970 to 2067: a period beyond them can hold no record (and its
+  // per-year statistics would need more memory than any computer has).
+  constexpr const char* kEngineYears = ": the engine reads dates from 1970 to 2067";
+  if (YearOfDate(s.AnalysisStart) < 1970 || YearOfDate(s.AnalysisStart) > 2067)
+    return FailAt(ctx, std::string("The specified date to begin the analysis is NOT correct") + kEngineYears, 6, kColU);
+  if (YearOfDate(s.AnalysisEnd) > 2067)
+    return FailAt(ctx, std::string("The specified date to end the analysis is NOT correct") + kEngineYears, 7, kColU);
 
   // Every expected record count is divided by the time step: it must be a positive number.
   const CellValue step_cell = input.Value(9, kColU);

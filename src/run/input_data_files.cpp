@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "host/folders.h"
+#include "host/file_kind.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/vb_number.h"
@@ -183,7 +184,11 @@ class DataFileTableReader {
         if (!CheckPathText(row, name)) return false;
         if (Exists(name)) break;
       }
-      return Fail("The file " + name + " does NOT exist", row, 1);
+      {
+        std::filesystem::path path(name);
+        if (path.is_relative()) path = NamesFolder() / path;
+        return Fail("The file " + name + NotAnOrdinaryFile(path), row, 1);
+      }
     }
     // A relative name is passed on with its folder: the engine does not run in that folder.
     if (std::filesystem::path(name).is_relative()) name = (NamesFolder() / name).lexically_normal().string();

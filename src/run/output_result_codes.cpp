@@ -87,12 +87,16 @@ std::string RunErrorMessage(const RunState& s, std::int32_t code) {
     case 19: {
       const int n = FailingFileIndex(s);
       std::string text = "A file could NOT be opened !";
-      if (n != 0) {
-        text += std::string(NL) + NL + "File : " + s.DataFileName(n);
-      } else if (const std::string result = UnwritableResultFile(s); !result.empty()) {
+      if (n != 0) return text + NL + NL + "File : " + s.DataFileName(n);
+      if (const std::string result = UnwritableResultFile(s); !result.empty()) {
         // No data file: a result file (an output file of U34 or U37 among them) could not be written.
         text += std::string(NL) + NL + "File : " + result;
+      } else {
+        text += std::string(NL) + NL + "A result file could not be written in the working folder " + s.TempDir;
       }
+      std::error_code ec;
+      const auto space = std::filesystem::space(s.TempDir.empty() ? "." : s.TempDir, ec);
+      if (!ec && space.available < 1024 * 1024) text += std::string(NL) + NL + "The disk of that folder is full.";
       return text;
     }
     case 20: return std::string("The total energy of the wind is 0.0 !! ") + NL + NL + "Something is wrong with the data";
@@ -102,6 +106,10 @@ std::string RunErrorMessage(const RunState& s, std::int32_t code) {
              FormatDate(RecordTime(s, 145), "dd/mm/yyyy hh:nn");
     case 22: return "Calculation error during the per hour binning";
     case 23: return "Valid data < 2 !!\n\nCheck log file (probably wrong column numbers).";
+    case 25:
+      return "A data file became shorter while it was read ! Was it being written by another program ?" +
+             FileAndLine(s);
+    case 26: return "Year > 2067 ! Wrong Date format" + FileAndLine(s);
     case 24:
       return "The computation engine (libvelantis2.so) does not match this version of Velantis. "
              "Re-install the program.";

@@ -1,5 +1,9 @@
 #include "workbook/new_workbook.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,10 +50,21 @@ SampleMastInputs SampleInputsFor(const fs::path& mast_file, const SampleDataOpti
   return in;
 }
 
+// Creates a new file with the text; false when it cannot be written or is there already (an
+// existing file is never written over).
 bool WriteTextFile(const fs::path& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return static_cast<bool>(f);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += std::size_t(n);
+  }
+  const bool ok = ::close(fd) == 0 && done == text.size();
+  if (!ok) ::unlink(path.c_str());
+  return ok;
 }
 
 }  // namespace
@@ -71,12 +86,15 @@ bool CommandNew(Ui& ui, const NewWorkbookOptions& options) {
     const SampleDataOptions data;
     const fs::path mast = target.parent_path() / kSampleMastFile;
     const fs::path site = target.parent_path() / kSampleSiteFile;
-    if ((!fs::exists(mast, ec) || !fs::exists(site, ec)) && !WriteSampleData(mast, site, data))
-      return fail("The sample data files cannot be written in " + target.parent_path().string() + ".");
+    // A sample file already there is used as it is, never written over (it may be the user's).
+    if (!fs::exists(mast, ec) && !WriteTextFile(mast, GenerateMastYear(data)))
+      return fail("The sample data file " + mast.string() + " cannot be written.");
+    if (!fs::exists(site, ec) && !WriteTextFile(site, GenerateSecondSite(data)))
+      return fail("The sample data file " + site.string() + " cannot be written.");
     SetSampleMastInputs(*wb, SampleInputsFor(mast, data));
     const fs::path series = target.parent_path() / kSampleMastSeriesFile;
     if (!fs::exists(series, ec) && !WriteTextFile(series, GenerateMastSeries(data)))
-      return fail("The sample data files cannot be written in " + target.parent_path().string() + ".");
+      return fail("The sample data file " + series.string() + " cannot be written.");
     Worksheet& belvanne = wb->GetWorksheet("Belvanne");
     belvanne.SetValue(2, 1, series.string());
     belvanne.SetValue(4, 1, site.string());

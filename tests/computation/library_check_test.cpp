@@ -18,7 +18,9 @@ TEST(CheckLibraryPresent, SilentWhenTheEngineIsInTheLibraryFolder) {
 
 TEST(CheckLibraryPresent, AMissingEngineGivesTheCriticalMessageAndTheCallerGoesOn) {
   testing::ScriptedUi ui;
-  ui.ExpectMessage("Velantis: Critical error", "A critical file is missing (Velantis2.dll). Re-install the program");
+  // The message names the engine's own file where it was looked for.
+  ui.ExpectMessage("Velantis: Critical error", "A critical file is missing (" + std::string(VELANTIS_FAKE_ENGINE_ROOT) +
+                                                   "/no-such-folder/libvelantis2.so). Re-install the program");
   EXPECT_FALSE(CheckLibraryPresent(ui, std::filesystem::path(VELANTIS_FAKE_ENGINE_ROOT) / "no-such-folder"));
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].icon, MsgIcon::Critical);

@@ -324,5 +324,24 @@ TEST(CorrelationResultCodes, EachCodeHasItsMessage) {
   }
 }
 
+// A series that cannot be read: the message names the file and the line, from the engine's own
+// account of the fault in the working folder.
+TEST(CorrelationResultCodes, ASeriesThatCannotBeReadIsNamedWithItsLine) {
+  TempFolder work;
+  CorrelationRun run;
+  run.TempDir = work.path().string() + "/";
+  {
+    ScriptedUi ui;
+    ui.ExpectMessage("Velantis", "Error in the Reference site time-series !");
+    ReportCorrelationError(ui, run, 2);
+  }
+  work.WriteFile("e.txt", "Reference series /data/ref.txt: unreadable line: wrong number format  line 57\r\n"
+                          "Result code 2\r\n");
+  ScriptedUi ui;
+  ui.ExpectMessage("Velantis", "Error in the Reference site time-series !\r\n\r\n"
+                               "Reference series /data/ref.txt: unreadable line: wrong number format  line 57");
+  ReportCorrelationError(ui, run, 2);
+}
+
 }  // namespace
 }  // namespace velantis::testing

@@ -92,6 +92,9 @@ TEST(FieldParsers, ReadTimesAndNumbers) {
       {"12:61", 0, 1, 0, 0, FieldError::kMinute},
       {"12:10:75", 0, 1, 0, 0, FieldError::kSecond},
       {"12h30", 0, 1, 0, 0, FieldError::kTimeShape},
+      // Seconds beyond the span of the engine's times (found by fuzzing: an undefined conversion).
+      {"7.7e115", 1, 1, 0, 0, FieldError::kHour},
+      {"-5", 1, 1, 0, 0, FieldError::kHour},
   };
   for (const Case& c : cases) {
     int64_t s = -1;

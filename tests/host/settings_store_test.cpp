@@ -124,6 +124,13 @@ TEST_F(SettingsStoreTest, CorruptFileIsReportedAndNeverOverwritten) {
 
   folder.WriteFile("config/settings.json", "[1,2]");
   EXPECT_THROW(store.Read("X"), SettingsFileError);
+
+  // A number beyond every number type (found by fuzzing) is damage too, not a crash.
+  const std::string overflow = "{\"keys\": 6666666666666666666666666e6666666}";
+  folder.WriteFile("config/settings.json", overflow);
+  EXPECT_THROW(store.Read("X"), SettingsFileError);
+  EXPECT_THROW(store.Write("X", std::string("y")), SettingsFileError);
+  EXPECT_EQ(TempFolder::ReadFile(file), overflow);
 }
 
 TEST(SettingsStoreLocation, EnvironmentChoosesTheFile) {

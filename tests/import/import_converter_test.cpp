@@ -204,3 +204,52 @@ TEST_F(ConverterTest, LegacyWorkbookDatesAreRefused) {
 
 }  // namespace
 }  // namespace velantis
+
+namespace velantis {
+namespace {
+
+// Texts that look like dates or times are refused as dates, other texts as not numbers; texts as
+// long as a cell holds (32,000 characters) are judged as quickly and without running out of
+// stack.
+TEST(LoggerConverterTexts, DateLikeTextsIncludingCellsOfThirtyTwoThousandCharacters) {
+  struct Case {
+    std::string text;
+    bool date;
+  };
+  const std::vector<Case> cases = {
+      {" 31/12/2020 ", true},
+      {"12:30 pm", true},
+      {"7:05:09", true},
+      {"1/2/3 4:05", true},
+      {"1/2/3 4:5", false},
+      {"12345/1", false},
+      {"2020-1", true},
+      {"12:3", false},
+      {std::string(32000, ' ') + "x", false},
+      {std::string(32000, ' ') + "1/2", true},
+      {"1/2" + std::string(32000, ' '), true},
+      {std::string(32000, '7'), false},
+  };
+  TempFolder folder;
+  ScriptedUi ui;
+  Application app{ui};
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Logger");
+  ws.SetValues(1, 1, {{"No", "U", "D", "T", "X", "Time", "Date"}});
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const int row = int(i) + 2;
+    ws.SetValues(row, 1, {{double(i + 1), cases[i].text, 1, 1, 1, 930, 10508}});
+    ui.ExpectMessage("Velantis", cases[i].date ? "Invalid Value in cell ! (date)" : "Invalid Value in cell ! (not a number)");
+  }
+  const std::string path = (folder / "long.xlsx").string();
+  wb.SaveAs(path);
+  KorvaneForm form(app);
+  form.Load();
+  form.Text1 = path;
+  form.Text2 = (folder / "long.txt").string();
+  ASSERT_TRUE(form.StartConverting());
+  EXPECT_EQ(form.records_written(), 0);
+}
+
+}  // namespace
+}  // namespace velantis

@@ -49,6 +49,13 @@ const std::vector<StopCase>& Cases() {
   static const std::vector<StopCase> cases = {
       {"missing data file", [](StopCaseWorkbook& t) { t.In("A3", "/no/such/folder/m.txt"); }, "Velantis",
        "The file /no/such/folder/m.txt does NOT exist", "Input!A3"},
+      {"data file is a folder", [](StopCaseWorkbook& t) { t.In("A3", "/tmp"); }, "Velantis",
+       "The file /tmp is a folder, not a file", "Input!A3"},
+      {"data file is a pipe", [](StopCaseWorkbook& t) { t.In("A3", "/dev/null"); }, "Velantis",
+       "The file /dev/null is not an ordinary file (a pipe, device or socket)", "Input!A3"},
+      {"end date beyond the engine's years", [](StopCaseWorkbook& t) { t.In("U7", "31/12/9999"); }, "Velantis",
+       "The specified date to end the analysis is NOT correct: the engine reads dates from 1970 to 2067",
+       "Input!U7"},
       {"data file name with a double quote",
        [](StopCaseWorkbook& t) { t.In("A3", t.File("odd\"name.txt")); }, "Velantis", "", "Input!A3"},
       {"more than 12 columns", [](StopCaseWorkbook& t) { t.In("B3", Thirteen()); }, "Velantis",

@@ -140,7 +140,9 @@ TEST(RunErrorMessage, EachCodeHasItsMessage) {
       {23, "Valid data < 2 !!\n\nCheck log file (probably wrong column numbers)."},
       {24, "The computation engine (libvelantis2.so) does not match this version of Velantis. "
            "Re-install the program."},
-      {25, "The computation engine stopped with result code 25, which has no message of its own. "
+      {25, "A data file became shorter while it was read ! Was it being written by another program ?" + FL},
+      {26, "Year > 2067 ! Wrong Date format" + FL},
+      {27, "The computation engine stopped with result code 27, which has no message of its own. "
            "The run was stopped."},
       {-7, "The computation engine stopped with result code -7, which has no message of its own. "
            "The run was stopped."},
@@ -151,10 +153,15 @@ TEST(RunErrorMessage, EachCodeHasItsMessage) {
 TEST(RunErrorMessage, AFilePositionOutsideTheListLeavesTheFilePartOut) {
   RunOutputFixture f;
   f.state.DataFileNames = {"/data/a.txt"};
+  f.state.TempDir = "/no/such/run/folder/";
   for (float position : {0.0f, 2.0f, 2001.0f, -3.0f}) {
     f.state.Settings[2] = position;
     EXPECT_EQ(RunErrorMessage(f.state, 6), "Month not in [1,12] ! Wrong Date format") << position;
-    EXPECT_EQ(RunErrorMessage(f.state, 19), "A file could NOT be opened !") << position;
+    // Without a data file, the file that failed is a result file of the working folder.
+    EXPECT_EQ(RunErrorMessage(f.state, 19),
+              "A file could NOT be opened !\r\n\r\nA result file could not be written in the working folder "
+              "/no/such/run/folder/\r\n\r\nThe log of the run names the file.")
+        << position;
   }
 }
 

@@ -199,5 +199,23 @@ TEST(NewWorkbook, SampleOptionWritesTheDataAndPointsInputAtIt) {
   EXPECT_TRUE(fs::exists(dir / kSampleMastSeriesFile));
 }
 
+TEST(NewWorkbook, SampleOptionNeverWritesOverADataFileThatIsThere) {
+  // One of the two sample files is there (the user's own, say): it is kept byte for byte, and
+  // only the missing one is written.
+  for (const char* kept : {kSampleMastFile, kSampleSiteFile, kSampleMastSeriesFile}) {
+    SCOPED_TRACE(kept);
+    testing::TempFolder dir;
+    testing::ScriptedUi ui;
+    const std::string mine = "my own measurements, not to be lost\n";
+    dir.WriteFile(kept, mine);
+    ASSERT_TRUE(CommandNew(ui, {(dir / "sample.xlsx").string(), true}));
+    EXPECT_EQ(testing::TempFolder::ReadFile(dir / kept), mine);
+    for (const char* other : {kSampleMastFile, kSampleSiteFile, kSampleMastSeriesFile})
+      if (std::string(other) != kept) {
+        EXPECT_GT(fs::file_size(dir / other), 1000u) << other;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace velantis

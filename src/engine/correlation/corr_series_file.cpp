@@ -122,8 +122,15 @@ SeriesReadResult ReadText(std::string_view text, CorrSeries& s) {
   ParseFailure failure;
   if (!ParseDataText(text, 1, config, ParseOptions{}, staged, counters, log, failure))
     return Fail(SeriesReadStatus::kDamaged, "line " + std::to_string(failure.line) + ": " + failure.detail);
-  if (counters.tooFewColumns + counters.wrongDate + counters.wrongTime + counters.wrongNumber > 0)
-    return Fail(SeriesReadStatus::kDamaged, "unreadable lines:\n" + log.Text());
+  if (const int64_t bad = counters.tooFewColumns + counters.wrongDate + counters.wrongTime + counters.wrongNumber;
+      bad > 0) {
+    // The first bad line with its number ("wrong number format  line 57  ..."), then the rest.
+    std::string first = log.Text().substr(0, log.Text().find("\r\n"));
+    if (const size_t f = first.find("  file 1"); f != std::string::npos) first.erase(f, 8);
+    return Fail(SeriesReadStatus::kDamaged, "unreadable line: " + first +
+                                                (bad > 1 ? " (" + std::to_string(bad) + " unreadable lines in all)" : "") +
+                                                "\n" + log.Text());
+  }
   if (staged.size() < 1) return Fail(SeriesReadStatus::kDamaged, "no records");
   const size_t n = staged.size();
   s.time.resize(n);

@@ -115,8 +115,7 @@ void ForEach(const RangeRef& r, Fn fn) {
 }  // namespace
 
 void Range::Clear() {
-  RangeRef r = Effective();
-  ForEach(r, [&](int row, int col) { sheet_->ClearCell(row, col, true, true, true); });
+  sheet_->ClearCells(Effective(), true, true, true);
   // Merged ranges lying inside the cleared block are undone.
   std::vector<RangeRef> inside;
   for (const auto& m : sheet_->MergedRanges())
@@ -125,15 +124,15 @@ void Range::Clear() {
 }
 
 void Range::ClearContents() {
-  ForEach(Effective(), [&](int row, int col) { sheet_->ClearCell(row, col, true, false, false); });
+  sheet_->ClearCells(Effective(), true, false, false);
 }
 
 void Range::ClearFormats() {
-  ForEach(Effective(), [&](int row, int col) { sheet_->ClearCell(row, col, false, true, false); });
+  sheet_->ClearCells(Effective(), false, true, false);
 }
 
 void Range::ClearNotes() {
-  ForEach(Effective(), [&](int row, int col) { sheet_->DeleteNote(row, col); });
+  sheet_->ClearCells(Effective(), false, false, true);
 }
 
 void Range::CopyTo(const Range& destination) const {

@@ -51,21 +51,13 @@ Range Worksheet::AllCells() { return Range(*this, RangeRef::Block(1, 1, kMaxRows
 
 // ---- Cells ----------------------------------------------------------------------------------
 
-const Cell* Worksheet::FindCell(int row, int col) const {
-  if (row < 1 || col < 1 || std::size_t(row) > rows_.size()) return nullptr;
-  const auto& cells = rows_[row - 1].cells;
-  if (std::size_t(col) > cells.size()) return nullptr;
-  return &cells[col - 1];
-}
+const Cell* Worksheet::FindCell(int row, int col) const { return cells_.Find(row, col); }
 
 Cell& Worksheet::CellAt(int row, int col) {
   if (row < 1 || row > kMaxRows || col < 1 || col > kMaxColumns)
     throw HostError("Cell R" + std::to_string(row) + "C" + std::to_string(col) +
                     " lies outside the sheet.");
-  if (std::size_t(row) > rows_.size()) rows_.resize(row);
-  auto& cells = rows_[row - 1].cells;
-  if (std::size_t(col) > cells.size()) cells.resize(col);
-  return cells[col - 1];
+  return cells_.At(row, col);
 }
 
 CellValue Worksheet::Value(int row, int col) const {
@@ -90,19 +82,19 @@ void Worksheet::SetValues(int row, int col, const std::vector<std::vector<CellVa
   for (std::size_t r = 0; r < values.size(); ++r) {
     const auto& line = values[r];
     if (line.empty()) continue;
-    CellAt(row + int(r), col + int(line.size()) - 1);  // sizes the row once
+    CellAt(row + int(r), col + int(line.size()) - 1);  // checks the far corner
+    cells_.Span(row + int(r), col, col + int(line.size()) - 1);  // sizes the row once
     for (std::size_t c = 0; c < line.size(); ++c) SetValue(row + int(r), col + int(c), line[c]);
   }
 }
 
 void Worksheet::SetNumbers(int row, int col, const double* data, int rows, int cols) {
   if (rows <= 0 || cols <= 0) return;
-  CellAt(row + rows - 1, col + cols - 1);
+  CellAt(row + rows - 1, col + cols - 1);  // checks the far corner
   for (int r = 0; r < rows; ++r) {
-    auto& cells = rows_[row + r - 1].cells;
-    if (cells.size() < std::size_t(col + cols - 1)) cells.resize(col + cols - 1);
+    Cell* cells = cells_.Span(row + r, col, col + cols - 1);
     for (int c = 0; c < cols; ++c) {
-      Cell& cell = cells[col + c - 1];
+      Cell& cell = cells[c];
       if (cell.has_formula || cell.has_runs) {
         SetValue(row + r, col + c, data[std::size_t(r) * cols + c]);
       } else {
@@ -170,10 +162,22 @@ void Worksheet::SetRuns(int row, int col, std::vector<TextRun> runs) {
 
 void Worksheet::ClearCell(int row, int col, bool contents, bool formats, bool notes) {
   if (notes) notes_.erase(CellRef{row, col});
-  if (std::size_t(row) > rows_.size()) return;
-  auto& cells = rows_[row - 1].cells;
-  if (std::size_t(col) > cells.size()) return;
-  Cell& c = cells[col - 1];
+  Cell* found = cells_.Find(row, col);
+  if (!found) return;
+  ClearStoredCell(row, col, *found, contents, formats);
+  cells_.Compact(row, row);
+}
+
+void Worksheet::ClearCells(const RangeRef& block, bool contents, bool formats, bool notes) {
+  if (notes) {
+    for (auto it = notes_.begin(); it != notes_.end();) it = block.Contains(it->first) ? notes_.erase(it) : std::next(it);
+  }
+  cells_.ForEachStored(block.first.row, block.last.row, block.first.col, block.last.col,
+                       [&](int row, int col, Cell& c) { ClearStoredCell(row, col, c, contents, formats); });
+  cells_.Compact(block.first.row, block.last.row);
+}
+
+void Worksheet::ClearStoredCell(int row, int col, Cell& c, bool contents, bool formats) {
   if (contents) {
     c.value = CellValue();
     if (c.has_formula) formulas_.erase(Key(row, col));
@@ -184,28 +188,16 @@ void Worksheet::ClearCell(int row, int col, bool contents, bool formats, bool no
     c.has_runs = false;
   }
   if (formats) c.style = 0;
-  if (std::size_t(col) == cells.size()) {
-    while (!cells.empty() && cells.back().IsBlank() && !cells.back().has_runs) cells.pop_back();
-  }
 }
 
 std::optional<RangeRef> Worksheet::UsedRange() const {
   int first_row = 0, last_row = 0, first_col = kMaxColumns + 1, last_col = 0;
-  for (std::size_t r = 0; r < rows_.size(); ++r) {
-    const auto& cells = rows_[r].cells;
-    int lo = 0, hi = 0;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      if (!cells[c].IsBlank()) {
-        if (!lo) lo = int(c) + 1;
-        hi = int(c) + 1;
-      }
-    }
-    if (!hi) continue;
-    if (!first_row) first_row = int(r) + 1;
-    last_row = int(r) + 1;
-    first_col = std::min(first_col, lo);
-    last_col = std::max(last_col, hi);
-  }
+  ForEachCell([&](int r, int c, const Cell&) {
+    if (!first_row) first_row = r;
+    last_row = r;
+    first_col = std::min(first_col, c);
+    last_col = std::max(last_col, c);
+  });
   for (const auto& [ref, text] : notes_) {
     if (!first_row || ref.row < first_row) first_row = ref.row;
     last_row = std::max(last_row, ref.row);
@@ -222,11 +214,10 @@ int Worksheet::LastUsedRow() const {
 }
 
 void Worksheet::ForEachCell(const std::function<void(int, int, const Cell&)>& fn) const {
-  for (std::size_t r = 0; r < rows_.size(); ++r) {
-    const auto& cells = rows_[r].cells;
-    for (std::size_t c = 0; c < cells.size(); ++c)
-      if (!cells[c].IsBlank()) fn(int(r) + 1, int(c) + 1, cells[c]);
-  }
+  const CellRows& cells = cells_;
+  cells.ForEachStored(1, kMaxRows, 1, kMaxColumns, [&](int r, int c, const Cell& cell) {
+    if (!cell.IsBlank()) fn(r, c, cell);
+  });
 }
 
 std::size_t Worksheet::StoredCellCount() const {
@@ -350,37 +341,38 @@ CellRef Worksheet::CellAtPoint(double left, double top) const {
 void Worksheet::AutoFitColumns(int first_col, int last_col, int first_row, int last_row) {
   if (first_col > last_col) std::swap(first_col, last_col);
   std::map<int, double> widest;
-  int row_limit = std::min<int>(last_row, int(rows_.size()));
-  for (int r = first_row; r <= row_limit; ++r) {
-    const auto& cells = rows_[r - 1].cells;
-    int col_limit = std::min<int>(last_col, int(cells.size()));
-    for (int c = first_col; c <= col_limit; ++c) {
-      const Cell& cell = cells[c - 1];
-      if (cell.value.IsEmpty() || MergeAreaOf(r, c)) continue;
-      const CellStyle& s = styles_.Get(cell.style);
-      double w = TextWidthInCharacters(ShownText(cell.value, s.number_format), s.font);
-      widest[c] = std::max(widest[c], w);
-    }
-  }
+  const CellRows& cells = cells_;
+  cells.ForEachStored(first_row, last_row, first_col, last_col, [&](int r, int c, const Cell& cell) {
+    if (cell.value.IsEmpty() || MergeAreaOf(r, c)) return;
+    const CellStyle& s = styles_.Get(cell.style);
+    double w = TextWidthInCharacters(ShownText(cell.value, s.number_format), s.font);
+    widest[c] = std::max(widest[c], w);
+  });
   for (const auto& [c, w] : widest) column_widths_[c] = std::min(255.0, std::max(w + 0.7, 1.0));
 }
 
 void Worksheet::AutoFitRows(int first_row, int last_row) {
   if (first_row > last_row) std::swap(first_row, last_row);
-  for (int r = first_row; r <= std::min<int>(last_row, int(rows_.size())); ++r) {
-    double tallest = 0;
-    int lines_max = 1;
-    const auto& cells = rows_[r - 1].cells;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      if (cells[c].IsBlank()) continue;
-      const CellStyle& s = styles_.Get(cells[c].style);
-      tallest = std::max(tallest, s.font.size);
-      if (s.alignment.wrap && cells[c].value.IsText()) {
-        double text_w = TextWidthInCharacters(cells[c].value.Text(), s.font);
-        int lines = int(std::ceil(text_w / std::max(1.0, ColumnWidth(int(c) + 1))));
-        lines_max = std::max(lines_max, lines);
-      }
+  // The tallest font and the most wrapped lines of each row that has cells.
+  std::map<int, std::pair<double, int>> fitted;
+  const CellRows& cells = cells_;
+  cells.ForEachStored(first_row, last_row, 1, kMaxColumns, [&](int r, int c, const Cell& cell) {
+    if (cell.IsBlank()) return;
+    auto& [tallest, lines_max] = fitted.try_emplace(r, 0.0, 1).first->second;
+    const CellStyle& s = styles_.Get(cell.style);
+    tallest = std::max(tallest, s.font.size);
+    if (s.alignment.wrap && cell.value.IsText()) {
+      double text_w = TextWidthInCharacters(cell.value.Text(), s.font);
+      int lines = int(std::ceil(text_w / std::max(1.0, ColumnWidth(c))));
+      lines_max = std::max(lines_max, lines);
     }
+  });
+  // Rows without cells before the last row with cells lose a height of their own.
+  const int last_fitted = fitted.empty() ? 0 : fitted.rbegin()->first;
+  for (auto it = row_heights_.lower_bound(first_row); it != row_heights_.end() && it->first <= std::min(last_row, last_fitted);)
+    it = fitted.count(it->first) ? std::next(it) : row_heights_.erase(it);
+  for (const auto& [r, fit] : fitted) {
+    const auto [tallest, lines_max] = fit;
     if (tallest == 0) {
       row_heights_.erase(r);
       continue;
@@ -526,7 +518,7 @@ void Worksheet::DeleteAllPictures() {
 }
 
 void Worksheet::Reset() {
-  rows_.clear();
+  cells_.Clear();
   styles_ = StylePool();
   formulas_.clear();
   runs_.clear();

@@ -1,6 +1,6 @@
 #pragma once
 
-// A worksheet: sparse cells (rows of cells, each cell a typed value, an optional formula with
+// A worksheet: sparse cells (rows of runs of adjacent cells, each cell a typed value, an optional formula with
 // its cached value, and a style index), notes, merged ranges, column and row sizes, charts,
 // shapes and page setup.
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/model/address.h"
+#include "host/model/cell_rows.h"
 #include "host/model/cell_value.h"
 #include "host/model/chart.h"
 #include "host/model/page_setup.h"
@@ -26,14 +27,6 @@
 namespace velantis {
 
 class Range;
-
-struct Cell {
-  CellValue value;             // the value, or the cached value of the formula
-  std::uint32_t style = 0;     // index into the sheet's StylePool
-  bool has_formula = false;    // the formula text is kept in the sheet's formula table
-  bool has_runs = false;       // per-character fonts are kept in the sheet's run table
-  bool IsBlank() const { return value.IsEmpty() && style == 0 && !has_formula; }
-};
 
 constexpr double kDefaultColumnWidth = 8.43;  // characters of the standard font
 constexpr double kDefaultRowHeight = 12.75;   // points
@@ -83,6 +76,8 @@ class Worksheet : public Sheet {
 
   // Clears value, formula, style, runs (and the note when `notes` is true) of one cell.
   void ClearCell(int row, int col, bool contents, bool formats, bool notes);
+  // The same for every cell of a block, in a time that follows the cells stored in it.
+  void ClearCells(const RangeRef& block, bool contents, bool formats, bool notes);
 
   // The block from A1-most used cell to the last used cell; nothing on an empty sheet.
   std::optional<RangeRef> UsedRange() const;
@@ -174,13 +169,11 @@ class Worksheet : public Sheet {
   void Reset();
 
  private:
-  struct Row {
-    std::vector<Cell> cells;  // index col-1; shorter than the last column when the rest is blank
-  };
+  void ClearStoredCell(int row, int col, Cell& c, bool contents, bool formats);
   static std::uint64_t Key(int row, int col) { return (std::uint64_t(row) << 16) | unsigned(col); }
   std::string NextChartName() const;
 
-  std::vector<Row> rows_;  // index row-1
+  CellRows cells_;
   StylePool styles_;
   std::unordered_map<std::uint64_t, std::string> formulas_;
   std::unordered_map<std::uint64_t, std::vector<TextRun>> runs_;

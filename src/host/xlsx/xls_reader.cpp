@@ -35,6 +35,13 @@ class XlsHandle {
  public:
   explicit XlsHandle(const std::string& path) {
     int rc = freexl_open(path.c_str(), &handle_);
+    if (rc == FREEXL_OK && !handle_) {
+      // The reader takes the file for a workbook but builds nothing from it: a form of the .xls
+      // format it does not support (LibreOffice writes such files), not a damaged file.
+      throw HostError("The .xls workbook '" + path +
+                      "' is written in a form of the .xls format that this program cannot read (as "
+                      "LibreOffice writes it, for instance). Save it as an .xlsx workbook and open that.");
+    }
     if (rc != FREEXL_OK) {
       // freexl hands out its half-built handle on failure too; it must be closed.
       if (handle_) freexl_close(handle_);

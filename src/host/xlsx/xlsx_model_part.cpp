@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_post_pass.h"
@@ -86,6 +89,17 @@ json RefJson(const std::optional<SheetRangeRef>& r) {
 std::optional<SheetRangeRef> RefFrom(const json& j) {
   if (!j.is_string()) return std::nullopt;
   return ParseSheetReference(j.get<std::string>());
+}
+
+// A position or size in points read from the part: a finite number within the largest sheet, else
+// the fallback. (An absurd size such as 1e308 must never reach the placement of an object.)
+constexpr double kMaxPoints = 2.0e7;
+double Points(const json& j, const char* key, double fallback) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_number()) return fallback;
+  const double v = it->get<double>();
+  if (!std::isfinite(v)) return fallback;
+  return std::clamp(v, 0.0, kMaxPoints);
 }
 
 json OptJson(const std::optional<double>& v) { return v ? json(*v) : json(nullptr); }
@@ -375,8 +389,8 @@ void ApplyModelPart(Workbook& wb, const std::string& text) {
           ChartFromJson(jc.at("chart"), read->chart);
           continue;
         }
-        ChartObject& o = ws.AddChart(jc.value("left", 0.0), jc.value("top", 0.0), jc.value("width", 360.0),
-                                     jc.value("height", 216.0), jc.value("name", ""));
+        ChartObject& o = ws.AddChart(Points(jc, "left", 0.0), Points(jc, "top", 0.0), Points(jc, "width", 360.0),
+                                     Points(jc, "height", 216.0), jc.value("name", ""));
         ChartFromJson(jc.at("chart"), o.chart);
       }
       for (const auto& s : js.value("shapes", json::array())) {
@@ -393,11 +407,11 @@ void ApplyModelPart(Workbook& wb, const std::string& text) {
           std::string png = Base64Decode(s.value("png", ""));
           int w, h;
           if (!PngSize(png, w, h)) continue;
-          shape = &ws.AddPictureData(s.value("name", ""), std::move(png), s.value("left", 0.0), s.value("top", 0.0));
+          shape = &ws.AddPictureData(s.value("name", ""), std::move(png), Points(s, "left", 0.0), Points(s, "top", 0.0));
           shape->file_name = s.value("file_name", "");
         } else {
-          shape = &ws.AddDropDown(s.value("name", ""), s.value("left", 0.0), s.value("top", 0.0),
-                                  s.value("width", 0.0), s.value("height", 0.0));
+          shape = &ws.AddDropDown(s.value("name", ""), Points(s, "left", 0.0), Points(s, "top", 0.0),
+                                  Points(s, "width", 0.0), Points(s, "height", 0.0));
           const auto& d = s.at("drop_down");
           shape->drop_down.list_fill_range = d.value("list", "");
           shape->drop_down.items = d.value("items", std::vector<std::string>{});
@@ -406,16 +420,18 @@ void ApplyModelPart(Workbook& wb, const std::string& text) {
           shape->drop_down.value = d.value("value", 0);
           shape->drop_down.on_action = d.value("macro", "");
         }
-        shape->width = s.value("width", shape->width);
-        shape->height = s.value("height", shape->height);
+        shape->width = Points(s, "width", shape->width);
+        shape->height = Points(s, "height", shape->height);
         shape->visible = s.value("visible", true);
       }
-      for (const auto& n : js.value("notes", json::array()))
-        if (!ws.Note(n.at(0).get<int>(), n.at(1).get<int>()))
-          ws.SetNote(n.at(0).get<int>(), n.at(1).get<int>(), n.at(2).get<std::string>());
+      auto on_sheet = [](int row, int col) { return row >= 1 && row <= kMaxRows && col >= 1 && col <= kMaxColumns; };
+      for (const auto& n : js.value("notes", json::array())) {
+        const int row = n.at(0).get<int>(), col = n.at(1).get<int>();
+        if (on_sheet(row, col) && !ws.Note(row, col)) ws.SetNote(row, col, n.at(2).get<std::string>());
+      }
       for (const auto& r : js.value("runs", json::array())) {
         int row = r.at(0).get<int>(), col = r.at(1).get<int>();
-        if (ws.Value(row, col).IsText()) ws.SetRuns(row, col, RunsFrom(r.at(2)));
+        if (on_sheet(row, col) && ws.Value(row, col).IsText()) ws.SetRuns(row, col, RunsFrom(r.at(2)));
       }
     }
   } catch (const json::exception& e) {

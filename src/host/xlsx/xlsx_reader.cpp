@@ -111,12 +111,41 @@ pugi::xml_attribute Attr(const pugi::xml_node& n, const char* local) {
   return {};
 }
 
+// "Data (2)", "Data (3)"... (cut to the 31 characters a name may have), or "Sheet N" for a name
+// that is no sheet name at all.
+std::string FreeSheetName(const Workbook& wb, const std::string& name) {
+  const bool usable = SheetNameProblem(name).empty();
+  for (int n = 2;; ++n) {
+    const std::string suffix = usable ? " (" + std::to_string(n) + ")" : std::to_string(n - 1);
+    std::string base = usable ? name : std::string("Sheet");
+    // Cut whole UTF-8 characters until base and suffix fit in 31 characters.
+    auto chars = [](const std::string& t) {
+      std::size_t c = 0;
+      for (unsigned char ch : t) c += (ch & 0xC0) != 0x80;
+      return c;
+    };
+    while (!base.empty() && chars(base) + chars(suffix) > 31) {
+      while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80) base.pop_back();
+      if (!base.empty()) base.pop_back();
+    }
+    std::string candidate = base + suffix;
+    if (SheetNameProblem(candidate).empty() && !wb.FindSheet(candidate)) return candidate;
+  }
+}
+
 double ToDouble(const char* s, double fallback = 0) {
   if (!s || !*s) return fallback;
   double v = fallback;
   auto [p, ec] = std::from_chars(s, s + std::strlen(s), v);
-  if (ec != std::errc()) return fallback;
+  // "inf", "nan" and numbers beyond the double range are no numbers a workbook can hold.
+  if (ec != std::errc() || !std::isfinite(v)) return fallback;
   return v;
+}
+
+// A whole number of the file clamped to [lo, hi]; fallback when the text is not a number.
+int ToWhole(const char* s, int lo, int hi, int fallback) {
+  const double v = ToDouble(s, double(fallback));
+  return int(std::clamp(std::floor(v), double(lo), double(hi)));
 }
 
 // A width as the file holds it (with the cell padding) to the model's characters, in the
@@ -234,7 +263,7 @@ Font ReadFont(const pugi::xml_node& n) {
   f.bold = false;
   if (auto x = Child(n, "name")) f.name = x.attribute("val").value();
   else if (auto rf = Child(n, "rFont")) f.name = rf.attribute("val").value();
-  if (auto x = Child(n, "sz")) f.size = ToDouble(x.attribute("val").value(), 10);
+  if (auto x = Child(n, "sz")) f.size = std::clamp(ToDouble(x.attribute("val").value(), 10), 1.0, 409.0);
   if (auto x = Child(n, "b")) f.bold = ToBool(x.attribute("val"), true);
   if (auto x = Child(n, "i")) f.italic = ToBool(x.attribute("val"), true);
   if (auto x = Child(n, "strike")) f.strikethrough = ToBool(x.attribute("val"), true);
@@ -434,7 +463,8 @@ class SheetReader {
     if (auto pane = Child(v, "pane")) {
       std::string state = pane.attribute("state").value();
       if (state == "frozen" || state == "frozenSplit") {
-        int x = int(ToDouble(pane.attribute("xSplit").value())), y = int(ToDouble(pane.attribute("ySplit").value()));
+        const int x = ToWhole(pane.attribute("xSplit").value(), 0, kMaxColumns - 1, 0);
+        const int y = ToWhole(pane.attribute("ySplit").value(), 0, kMaxRows - 1, 0);
         ws_.freeze_panes = CellRef{y + 1, x + 1};
       }
     }
@@ -538,18 +568,18 @@ class SheetReader {
       p.center_vertically = ToBool(po.attribute("verticalCentered"));
     }
     if (auto m = Child(root, "pageMargins")) {
-      p.left_margin = ToDouble(m.attribute("left").value(), p.left_margin);
-      p.right_margin = ToDouble(m.attribute("right").value(), p.right_margin);
-      p.top_margin = ToDouble(m.attribute("top").value(), p.top_margin);
-      p.bottom_margin = ToDouble(m.attribute("bottom").value(), p.bottom_margin);
+      p.left_margin = std::clamp(ToDouble(m.attribute("left").value(), p.left_margin), 0.0, 49.0);
+      p.right_margin = std::clamp(ToDouble(m.attribute("right").value(), p.right_margin), 0.0, 49.0);
+      p.top_margin = std::clamp(ToDouble(m.attribute("top").value(), p.top_margin), 0.0, 49.0);
+      p.bottom_margin = std::clamp(ToDouble(m.attribute("bottom").value(), p.bottom_margin), 0.0, 49.0);
     }
     if (auto ps = Child(root, "pageSetup")) {
       if (std::string(ps.attribute("orientation").value()) == "landscape") p.orientation = PageOrientation::Landscape;
       if (auto sc = ps.attribute("scale")) p.zoom = std::clamp(sc.as_int(), 10, 400);
-      if (auto ps_size = ps.attribute("paperSize")) p.paper_size = ps_size.as_int();
+      if (auto ps_size = ps.attribute("paperSize")) p.paper_size = ToWhole(ps_size.value(), 0, 255, 9);
       if (fit_to_page_) {
-        p.fit_to_pages_wide = ps.attribute("fitToWidth") ? ps.attribute("fitToWidth").as_int() : 1;
-        p.fit_to_pages_tall = ps.attribute("fitToHeight") ? ps.attribute("fitToHeight").as_int() : 1;
+        p.fit_to_pages_wide = ToWhole(ps.attribute("fitToWidth").value(), 0, 32767, 1);
+        p.fit_to_pages_tall = ToWhole(ps.attribute("fitToHeight").value(), 0, 32767, 1);
       }
     }
     if (auto hf = Child(root, "headerFooter")) {
@@ -765,7 +795,9 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
     std::string name = s.attribute("name").value();
     std::string rid = Attr(s, "id").value();
     auto it = rels.find(rid);
-    if (name.empty() || it == rels.end() || !SheetNameProblem(name).empty() || wb->FindSheet(name)) continue;
+    if (it == rels.end()) continue;
+    // A name the workbook cannot hold twice (or at all) gets a free one: a sheet is never dropped.
+    if (!SheetNameProblem(name).empty() || wb->FindSheet(name)) name = FreeSheetName(*wb, name);
     const std::string& part = it->second;
     Sheet* sheet = nullptr;
     SheetPosition at_end = wb->SheetCount() ? SheetPosition::After(wb->SheetAt(wb->SheetCount())) : SheetPosition{};

@@ -20,6 +20,8 @@
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_drop_down.h"
+#include "host/xlsx/save_file.h"
+#include "host/xlsx/xlsx_large_merge.h"
 #include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_post_pass.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
@@ -27,6 +29,9 @@
 namespace velantis {
 
 namespace {
+
+// The longest text a cell of the file format holds, in characters.
+constexpr std::size_t kMaxCellTextLength = 32767;
 
 namespace fs = std::filesystem;
 
@@ -202,14 +207,21 @@ class Writer {
     }
 
     for (const auto& m : ws.MergedRanges()) {
-      worksheet_merge_range(sh, lxw_row_t(m.first.row - 1), lxw_col_t(m.first.col - 1), lxw_row_t(m.last.row - 1),
-                            lxw_col_t(m.last.col - 1), "", FormatFor(ws, ws.StyleIndex(m.first.row, m.first.col)));
+      lxw_format* fmt = FormatFor(ws, ws.StyleIndex(m.first.row, m.first.col));
+      const lxw_error err = m.CellCount() > kMaxPaddedMergeCells
+                                ? MergeWithoutPadding(sh, m, fmt)
+                                : worksheet_merge_range(sh, lxw_row_t(m.first.row - 1), lxw_col_t(m.first.col - 1),
+                                                        lxw_row_t(m.last.row - 1), lxw_col_t(m.last.col - 1), "", fmt);
+      if (err != LXW_NO_ERROR)
+        throw HostError("the merged range " + ws.name() + "!" + RangeAddress(m) + " cannot be written (" + lxw_strerror(err) + ")");
     }
 
     ws.ForEachCell([&](int r, int c, const Cell& cell) { WriteCell(ws, sh, r, c, cell); });
 
     for (const auto& [ref, text] : ws.Notes())
-      worksheet_write_comment(sh, lxw_row_t(ref.row - 1), lxw_col_t(ref.col - 1), text.c_str());
+      if (lxw_error err = worksheet_write_comment(sh, lxw_row_t(ref.row - 1), lxw_col_t(ref.col - 1), text.c_str()))
+        throw HostError("the note of the cell " + ws.name() + "!" + CellAddress(ref) + " cannot be written (" +
+                        lxw_strerror(err) + ")");
 
     if (!ws.gridlines) worksheet_gridlines(sh, LXW_HIDE_ALL_GRIDLINES);
     if (ws.zoom != 100) worksheet_set_zoom(sh, uint16_t(std::clamp(ws.zoom, 10, 400)));
@@ -287,27 +299,40 @@ class Writer {
     lxw_col_t col = lxw_col_t(c - 1);
     lxw_format* fmt = FormatFor(ws, cell.style);
     const CellValue& v = cell.value;
+    CheckCellContent(ws, r, c, v);
+    lxw_error err = LXW_NO_ERROR;
     if (cell.has_formula) {
       const std::string& f = ws.Formula(r, c);
-      if (v.IsNumber() || v.IsBool()) worksheet_write_formula_num(sh, row, col, f.c_str(), fmt, v.AsNumber().value_or(0));
-      else if (v.IsText() || v.IsError()) worksheet_write_formula_str(sh, row, col, f.c_str(), fmt, v.AsText().c_str());
-      else worksheet_write_formula(sh, row, col, f.c_str(), fmt);
-      return;
-    }
-    if (v.IsNumber()) {
-      worksheet_write_number(sh, row, col, v.Number(), fmt);
+      if (v.IsNumber() || v.IsBool()) err = worksheet_write_formula_num(sh, row, col, f.c_str(), fmt, v.AsNumber().value_or(0));
+      else if (v.IsText() || v.IsError()) err = worksheet_write_formula_str(sh, row, col, f.c_str(), fmt, v.AsText().c_str());
+      else err = worksheet_write_formula(sh, row, col, f.c_str(), fmt);
+    } else if (v.IsNumber()) {
+      err = worksheet_write_number(sh, row, col, v.Number(), fmt);
     } else if (v.IsText()) {
       if (cell.has_runs && WriteRich(ws, sh, r, c, v.Text(), fmt)) return;
-      if (v.Text().empty()) worksheet_write_blank(sh, row, col, fmt);
-      else worksheet_write_string(sh, row, col, v.Text().c_str(), fmt);
+      if (v.Text().empty()) err = worksheet_write_blank(sh, row, col, fmt);
+      else err = worksheet_write_string(sh, row, col, v.Text().c_str(), fmt);
     } else if (v.IsBool()) {
-      worksheet_write_boolean(sh, row, col, v.Bool(), fmt);
+      err = worksheet_write_boolean(sh, row, col, v.Bool(), fmt);
     } else if (v.IsError()) {
       static const char* kFormulas[] = {"=#NULL!", "=1/0", "=#VALUE!", "=#REF!", "=#NAME?", "=#NUM!", "=NA()"};
-      worksheet_write_formula_str(sh, row, col, kFormulas[int(v.Error())], fmt, CellErrorText(v.Error()));
+      err = worksheet_write_formula_str(sh, row, col, kFormulas[int(v.Error())], fmt, CellErrorText(v.Error()));
     } else {
-      worksheet_write_blank(sh, row, col, fmt);
+      err = worksheet_write_blank(sh, row, col, fmt);
     }
+    if (err != LXW_NO_ERROR)
+      throw HostError("the cell " + ws.name() + "!" + CellAddress(r, c) + " cannot be written (" + lxw_strerror(err) + ")");
+  }
+
+  // What no spreadsheet can hold is refused with the cell's name, never written or dropped.
+  static void CheckCellContent(const Worksheet& ws, int r, int c, const CellValue& v) {
+    if (v.IsNumber() && !std::isfinite(v.Number()))
+      throw HostError("the cell " + ws.name() + "!" + CellAddress(r, c) + " holds a number that is not finite (" +
+                      (std::isnan(v.Number()) ? "NaN" : "infinite") + ")");
+    if (v.IsText() && Utf8Length(v.Text()) > kMaxCellTextLength)
+      throw HostError("the text of the cell " + ws.name() + "!" + CellAddress(r, c) + " has " +
+                      std::to_string(Utf8Length(v.Text())) + " characters; a cell holds at most " +
+                      std::to_string(kMaxCellTextLength));
   }
 
   bool WriteRich(const Worksheet& ws, lxw_worksheet* sh, int r, int c, const std::string& text, lxw_format* fmt) {
@@ -444,21 +469,9 @@ void Finish(const std::string& tmp, const Workbook& model) {
 
 void SaveWorkbookXlsx(const Workbook& model, const std::string& path) {
   if (model.SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets to save.");
-  fs::path target = fs::absolute(path);
-  fs::path dir = target.parent_path();
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) throw HostError("Cannot save '" + path + "': the folder does not exist.");
-  std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> tmpl(pattern.begin(), pattern.end());
-  tmpl.push_back('\0');
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) throw HostError("Cannot save '" + path + "': " + std::strerror(errno) + ".");
-  close(fd);
-  std::string tmp(tmpl.data());
-  auto fail = [&](const std::string& why) {
-    std::remove(tmp.c_str());
-    throw HostError("Cannot save '" + path + "': " + why + ".");
-  };
+  FileReplacement file(path);
+  const std::string& tmp = file.temp_path();
+  auto fail = [&](const std::string& why) { file.Fail(why); };
   lxw_workbook_options opt{};
   opt.constant_memory = LXW_FALSE;
   opt.use_zip64 = LXW_TRUE;
@@ -477,12 +490,7 @@ void SaveWorkbookXlsx(const Workbook& model, const std::string& path) {
   } catch (const std::exception& e) {
     fail(e.what());
   }
-  // mkstemp creates the file for its owner only; give it the permissions a new file gets.
-  mode_t mask = umask(0);
-  umask(mask);
-  chmod(tmp.c_str(), 0666 & ~mask);
-  fs::rename(tmp, target, ec);
-  if (ec) fail(ec.message());
+  file.Commit();
 }
 
 }  // namespace velantis

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, address and undefined-behaviour sanitizers) and runs
+# each for a bounded time. Usage: scripts/fuzz.sh [seconds-per-target] [build-dir] [target...]
+# First every target replays the inputs of fuzz/regressions/<target>/ (inputs that once failed);
+# then it runs from the seeds (written by fuzz_seeds from the tests' generators and fixtures) and
+# the corpus it grew in earlier runs. A finding is left in <build-dir>/findings/<target>/ and the
+# script exits non-zero.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+dir=${2:-build-fuzz}
+shift 2 || shift $# || true
+all=(data_file vesk_ini belvanne_ini series_file settings_store xlsx_reader logger_converter)
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then targets=("${all[@]}"); fi
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$PWD")}
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVELANTIS_FUZZ=ON -DVELANTIS_BUILD_TESTS=OFF -DVELANTIS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+build_targets=(fuzz_seeds)
+for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
+cmake --build "$dir" -j"${FUZZ_BUILD_JOBS:-4}" --target "${build_targets[@]}"
+
+seeds="$dir/fuzz-seeds"
+rm -rf "$seeds"
+"$dir/fuzz/fuzz_seeds" "$seeds" "$PWD"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=()
+for t in "${targets[@]}"; do
+  exe="$dir/fuzz/fuzz_$t"
+  corpus="$dir/fuzz-corpus/$t"
+  findings="$dir/findings/$t"
+  mkdir -p "$corpus" "$findings" "$seeds/$t"
+  regressions="fuzz/regressions/$t"
+  if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
+    echo "== $t: replaying $(ls "$regressions" | wc -l) regression inputs"
+    if ! "$exe" -rss_limit_mb=2560 -timeout=30 "$regressions"/* >"$findings/regressions.log" 2>&1; then
+      echo "!! $t: a regression input fails again (see $findings/regressions.log)"
+      failed+=("$t")
+      continue
+    fi
+  fi
+  echo "== $t: fuzzing for ${seconds}s"
+  if ! "$exe" -max_total_time="$seconds" -rss_limit_mb=2560 -timeout=30 -max_len=1048576 \
+      -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "$seeds/$t" >"$findings/fuzz.log" 2>&1; then
+    echo "!! $t: finding (see $findings/fuzz.log and the crash-*/timeout-*/oom-* files beside it)"
+    tail -40 "$findings/fuzz.log"
+    failed+=("$t")
+    continue
+  fi
+  grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$findings/fuzz.log" | tail -2 | sed "s/^/   $t: /"
+done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "Fuzzing found faults in: ${failed[*]}"
+  exit 1
+fi
+echo "Fuzzing: no findings in ${targets[*]}"

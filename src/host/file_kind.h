@@ -1,0 +1,15 @@
+#pragma once
+
+// What stands at a path that should be an ordinary file, in words for a message.
+
+#include <filesystem>
+#include <string>
+
+namespace velantis {
+
+// "" for an ordinary file (or a link to one); else the end of a sentence that starts with the
+// file's name: " does NOT exist", " is a folder, not a file", " is not an ordinary file (a pipe,
+// device or socket)", " cannot be reached (<reason>)".
+std::string NotAnOrdinaryFile(const std::filesystem::path& path);
+
+}  // namespace velantis

@@ -1,0 +1,99 @@
+#include "host/model/cell_rows.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace velantis {
+
+const Cell* CellRows::FindInRow(const Row& row, int col) {
+  const auto& runs = row.runs;
+  // The last run that starts at or before col.
+  auto it = std::upper_bound(runs.begin(), runs.end(), col, [](int c, const Run& r) { return c < r.first; });
+  if (it == runs.begin()) return nullptr;
+  --it;
+  return col < it->End() ? &it->cells[std::size_t(col - it->first)] : nullptr;
+}
+
+const Cell* CellRows::Find(int row, int col) const {
+  auto it = rows_.find(row);
+  return it == rows_.end() ? nullptr : FindInRow(it->second, col);
+}
+
+Cell* CellRows::Find(int row, int col) {
+  auto it = rows_.find(row);
+  return it == rows_.end() ? nullptr : const_cast<Cell*>(FindInRow(it->second, col));
+}
+
+CellRows::Run& CellRows::Cover(Row& row, int first, int last) {
+  auto& runs = row.runs;
+  // Runs within kJoinGap columns of [first, last] become one run.
+  auto lo = std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return r.End() + kJoinGap > first; });
+  auto hi = lo;
+  while (hi != runs.end() && hi->first <= last + kJoinGap) ++hi;
+  if (lo == hi) return *runs.insert(lo, Run{first, std::vector<Cell>(std::size_t(last - first + 1))});
+  // The common cases: a run that holds the span already, or one to lengthen at its end.
+  if (std::next(lo) == hi && lo->first <= first) {
+    if (last >= lo->End()) lo->cells.resize(std::size_t(last - lo->first + 1));
+    return *lo;
+  }
+  const int new_first = std::min(first, lo->first);
+  const int new_last = std::max(last, std::prev(hi)->End() - 1);
+  Run joined{new_first, std::vector<Cell>(std::size_t(new_last - new_first + 1))};
+  for (auto it = lo; it != hi; ++it)
+    std::move(it->cells.begin(), it->cells.end(), joined.cells.begin() + (it->first - new_first));
+  auto at = runs.erase(lo, hi);
+  return *runs.insert(at, std::move(joined));
+}
+
+Cell& CellRows::At(int row, int col) {
+  Run& run = Cover(rows_[row], col, col);
+  return run.cells[std::size_t(col - run.first)];
+}
+
+Cell* CellRows::Span(int row, int first, int last) {
+  Run& run = Cover(rows_[row], first, last);
+  return run.cells.data() + (first - run.first);
+}
+
+void CellRows::ForEachStored(int first_row, int last_row, int first_col, int last_col,
+                             const std::function<void(int, int, Cell&)>& fn) {
+  for (auto it = rows_.lower_bound(first_row); it != rows_.end() && it->first <= last_row; ++it) {
+    for (Run& run : it->second.runs) {
+      if (run.first > last_col) break;
+      const int from = std::max(first_col, run.first), to = std::min(last_col, run.End() - 1);
+      for (int c = from; c <= to; ++c) fn(it->first, c, run.cells[std::size_t(c - run.first)]);
+    }
+  }
+}
+
+void CellRows::ForEachStored(int first_row, int last_row, int first_col, int last_col,
+                             const std::function<void(int, int, const Cell&)>& fn) const {
+  for (auto it = rows_.lower_bound(first_row); it != rows_.end() && it->first <= last_row; ++it) {
+    for (const Run& run : it->second.runs) {
+      if (run.first > last_col) break;
+      const int from = std::max(first_col, run.first), to = std::min(last_col, run.End() - 1);
+      for (int c = from; c <= to; ++c) fn(it->first, c, run.cells[std::size_t(c - run.first)]);
+    }
+  }
+}
+
+void CellRows::Compact(int first_row, int last_row) {
+  auto kept = [](const Cell& c) { return !c.IsBlank() || c.has_runs; };
+  for (auto it = rows_.lower_bound(first_row); it != rows_.end() && it->first <= last_row;) {
+    auto& runs = it->second.runs;
+    for (Run& run : runs) {
+      auto back = std::find_if(run.cells.rbegin(), run.cells.rend(), kept);
+      run.cells.erase(back.base(), run.cells.end());
+      auto front = std::find_if(run.cells.begin(), run.cells.end(), kept);
+      const int dropped = int(front - run.cells.begin());
+      if (dropped > 0) {
+        run.cells.erase(run.cells.begin(), front);
+        run.first += dropped;
+      }
+    }
+    runs.erase(std::remove_if(runs.begin(), runs.end(), [](const Run& r) { return r.cells.empty(); }), runs.end());
+    it = runs.empty() ? rows_.erase(it) : std::next(it);
+  }
+}
+
+}  // namespace velantis

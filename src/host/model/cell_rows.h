@@ -1,0 +1,66 @@
+#pragma once
+
+// The cells of a worksheet, stored sparsely: a map of rows, each row a sorted list of runs of
+// adjacent columns. Memory and time follow the cells that exist: one value in the last cell of
+// a sheet costs one row with one run of one cell.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "host/model/cell_value.h"
+
+namespace velantis {
+
+struct Cell {
+  CellValue value;             // the value, or the cached value of the formula
+  std::uint32_t style = 0;     // index into the sheet's StylePool
+  bool has_formula = false;    // the formula text is kept in the sheet's formula table
+  bool has_runs = false;       // per-character fonts are kept in the sheet's run table
+  bool IsBlank() const { return value.IsEmpty() && style == 0 && !has_formula; }
+};
+
+class CellRows {
+ public:
+  // nullptr when the cell is not stored.
+  const Cell* Find(int row, int col) const;
+  Cell* Find(int row, int col);
+  // The cell, stored (blank) when it was not. Rows and columns are not checked here.
+  Cell& At(int row, int col);
+  // Columns first..last of the row as one array of cells (stored blank where missing).
+  Cell* Span(int row, int first, int last);
+
+  // Calls fn(row, col, cell) for every stored cell (blank ones too) of rows first_row..last_row
+  // and columns first_col..last_col, in row order, then column order. fn may change the cell.
+  void ForEachStored(int first_row, int last_row, int first_col, int last_col,
+                     const std::function<void(int, int, Cell&)>& fn);
+  void ForEachStored(int first_row, int last_row, int first_col, int last_col,
+                     const std::function<void(int, int, const Cell&)>& fn) const;
+
+  // Drops the blank cells at the ends of runs, and runs and rows left empty, in rows
+  // first_row..last_row.
+  void Compact(int first_row, int last_row);
+  void Clear() { rows_.clear(); }
+  bool Empty() const { return rows_.empty(); }
+
+ private:
+  // Columns [first, first + cells.size()).
+  struct Run {
+    int first = 1;
+    std::vector<Cell> cells;
+    int End() const { return first + int(cells.size()); }
+  };
+  // Runs are sorted and further apart than kJoinGap columns: a gap up to that is stored as
+  // blank cells, so a row never holds more than a few hundred runs.
+  static constexpr int kJoinGap = 64;
+  struct Row {
+    std::vector<Run> runs;
+  };
+  static const Cell* FindInRow(const Row& row, int col);
+  static Run& Cover(Row& row, int first, int last);
+
+  std::map<int, Row> rows_;
+};
+
+}  // namespace velantis

@@ -1,0 +1,125 @@
+#include "host/xlsx/save_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "host/model/host_error.h"
+
+namespace velantis {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Follows a chain of symbolic links to the file it ends in (which need not exist yet).
+fs::path FollowLinks(fs::path p, const std::string& shown) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+    fs::path next = fs::read_symlink(p, ec);
+    if (ec) throw HostError("Cannot save '" + shown + "': the link cannot be read (" + ec.message() + ").");
+    p = next.is_absolute() ? next : p.parent_path() / next;
+    p = p.lexically_normal();
+  }
+  throw HostError("Cannot save '" + shown + "': too many levels of symbolic links.");
+}
+
+bool FsyncPath(const std::string& path, int flags) {
+  int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+// Removes the temporaries that killed saves of `file` left behind (only old ones: a save of the
+// same file by another program still running keeps its own).
+void RemoveStaleTemps(const fs::path& file) {
+  const std::string prefix = SaveTempPrefix(file);
+  const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+  std::error_code ec;
+  for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code e2;
+    if (!it->is_regular_file(e2) || it->is_symlink(e2)) continue;
+    if (fs::last_write_time(it->path(), e2) < cutoff && !e2) fs::remove(it->path(), e2);
+  }
+}
+
+}  // namespace
+
+std::string SaveTempPrefix(const fs::path& file) { return "." + file.filename().string() + ".velantis-save-"; }
+
+FileReplacement::FileReplacement(const std::string& path) : path_(path) {
+  const fs::path requested = fs::absolute(path);
+  target_ = FollowLinks(requested, path);
+  const fs::path dir = target_.parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw HostError("Cannot save '" + path + "': the folder " + dir.string() + " does not exist.");
+  struct stat st {};
+  if (stat(target_.c_str(), &st) == 0) {
+    existed_ = true;
+    original_ = st;
+    if (S_ISDIR(st.st_mode)) throw HostError("Cannot save '" + path + "': it is a folder, not a file.");
+    if (!S_ISREG(st.st_mode)) throw HostError("Cannot save '" + path + "': it is not a regular file.");
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target_.c_str(), W_OK) != 0)
+      throw HostError("Cannot save '" + path + "': the file is read-only. Save the workbook under another name.");
+    if (st.st_nlink > 1)
+      throw HostError("Cannot save '" + path + "': the file has " + std::to_string(st.st_nlink - 1) +
+                      " other hard link(s), which saving would separate from it. Save the workbook under another name.");
+  } else if (errno != ENOENT) {
+    throw HostError("Cannot save '" + path + "': " + std::strerror(errno) + ".");
+  }
+  RemoveStaleTemps(target_);
+  std::string pattern = (dir / (SaveTempPrefix(target_) + "XXXXXX")).string();
+  std::vector<char> tmpl(pattern.begin(), pattern.end());
+  tmpl.push_back('\0');
+  int fd = mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) throw HostError("Cannot save '" + path + "': the folder " + dir.string() + " cannot take a new file (" + std::strerror(errno) + ").");
+  close(fd);
+  temp_ = tmpl.data();
+}
+
+FileReplacement::~FileReplacement() {
+  if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
+}
+
+void FileReplacement::Fail(const std::string& why) {
+  if (!temp_.empty()) unlink(temp_.c_str());
+  temp_.clear();
+  throw HostError("Cannot save '" + path_ + "': " + why + ".");
+}
+
+void FileReplacement::Commit() {
+  int fd = open(temp_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) Fail(std::string("the written file cannot be reopened (") + std::strerror(errno) + ")");
+  if (existed_) {
+    // Owner and group where permitted (a user may give a file only to a group of their own).
+    if (fchown(fd, original_.st_uid, original_.st_gid) != 0) {
+      [[maybe_unused]] int ignored = fchown(fd, static_cast<uid_t>(-1), original_.st_gid);
+    }
+    fchmod(fd, original_.st_mode & 07777);
+  } else {
+    // mkstemp creates the file for its owner only; give it the permissions a new file gets.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+  }
+  if (fsync(fd) != 0) {
+    const int err = errno;
+    close(fd);
+    Fail(std::string("the file could not be written to the disk (") + std::strerror(err) + ")");
+  }
+  close(fd);
+  if (rename(temp_.c_str(), target_.c_str()) != 0) Fail(std::strerror(errno));
+  committed_ = true;
+  FsyncPath(target_.parent_path().string(), O_RDONLY | O_DIRECTORY);
+}
+
+}  // namespace velantis

@@ -1,0 +1,58 @@
+#pragma once
+
+// Replacing a file on disk safely: the new content goes to a hidden temporary file beside the
+// file that is replaced, is flushed to the disk, takes the mode and (where permitted) the owner
+// and group of the file it replaces, and is renamed over it; the folder is flushed after the
+// rename. A failure at any step leaves the original untouched.
+//
+//  - A symbolic link is followed: the file it points to is replaced (in that file's folder) and
+//    the link stays a link.
+//  - A read-only file is refused with a message; it is never replaced.
+//  - A file with more than one hard link is refused with a message: replacing it by a rename
+//    would split it from its other names, and writing into it in place could leave it half
+//    written if the program were stopped during the copy.
+//  - Temporaries of saves that were killed (hidden files ".NAME.velantis-save-*" older than
+//    ten minutes, of this file only) are removed by the next save of the same file.
+
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace velantis {
+
+class FileReplacement {
+ public:
+  // Checks the target and creates the temporary file. Throws HostError naming `path` when the
+  // file cannot be replaced (read-only, hard-linked, not a regular file, folder missing).
+  explicit FileReplacement(const std::string& path);
+  // Removes the temporary file unless Commit succeeded.
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // The temporary file to write the new content into.
+  const std::string& temp_path() const { return temp_; }
+  // The file that will be replaced: `path`, or the end of its chain of symbolic links.
+  const std::filesystem::path& target() const { return target_; }
+
+  // Flushes the temporary file, gives it the mode and owner, renames it over the target and
+  // flushes the folder. Throws HostError naming the file on failure (the original is kept).
+  void Commit();
+
+  // Throws HostError "Cannot save 'PATH': WHY." after removing the temporary file.
+  [[noreturn]] void Fail(const std::string& why);
+
+ private:
+  std::string path_;
+  std::filesystem::path target_;
+  std::string temp_;
+  bool existed_ = false;
+  struct stat original_ {};
+  bool committed_ = false;
+};
+
+// The prefix of the hidden temporary files of saves of `file` (in the file's folder).
+std::string SaveTempPrefix(const std::filesystem::path& file);
+
+}  // namespace velantis

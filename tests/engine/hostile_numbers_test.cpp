@@ -1,0 +1,124 @@
+// Hostile data files: numbers beyond the range of a measured value, files that shrink while
+// they are read, dates the engine cannot hold, bad lines of correlation series.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <cmath>
+#include <string>
+
+#include "correlation/corr_series_file.h"
+#include "data_parser.h"
+#include "ini_reader.h"
+#include "vesk_harness.h"
+
+namespace velantis::engine::testing {
+namespace {
+
+TEST(HostileNumbers, ValuesBeyondTheFloatRangeAreLineErrorsNotInfinities) {
+  MastSpec spec;
+  spec.columns[kSpeed] = {{3}};
+  spec.columns[kDirection] = {{4}};
+  spec.columns[kPressure] = {{5}};
+  RunConfig config;
+  ASSERT_EQ(ParseRunConfig(BuildIni(spec, {"a.txt"}), config), "");
+  // Line 2 holds a pressure of 1e39 (beyond 3.4e38), line 3 a speed of -1e300, line 4 is sound.
+  std::string text = StepStamp(0) + " 6 180 1013\n" + StepStamp(1) + " 6 180 1e39\n" + StepStamp(2) +
+                     " -1e300 180 1013\n" + StepStamp(3) + " 7 180 3.0e38\n";
+  StagedRecords staged;
+  ParseCounters counters;
+  RunLog log;
+  ParseFailure failure;
+  ASSERT_TRUE(ParseDataText(text, 1, config, ParseOptions{}, staged, counters, log, failure));
+  ASSERT_EQ(staged.size(), 4u);
+  for (const auto& channel : staged.channels)
+    for (float v : channel) EXPECT_FALSE(std::isinf(v));
+  const int speed = config.position[kSpeed] - 1, pressure = config.position[kPressure] - 1;
+  const int levels = config.maxLevels;
+  EXPECT_TRUE(std::isnan(staged.channels[size_t(pressure * levels)][1]));
+  EXPECT_FLOAT_EQ(staged.channels[size_t(speed * levels)][1], 6.0f);
+  EXPECT_TRUE(std::isnan(staged.channels[size_t(speed * levels)][2]));
+  EXPECT_FLOAT_EQ(staged.channels[size_t(pressure * levels)][3], 3.0e38f);
+  EXPECT_EQ(counters.wrongNumber, 2);
+  const std::string logged = log.Text();
+  EXPECT_NE(logged.find("number out of range"), std::string::npos) << logged;
+}
+
+}  // namespace
+}  // namespace velantis::engine::testing
+
+namespace velantis::engine::testing {
+namespace {
+
+// A data file shortened while the run reads it is an error naming the file, never a crash: the
+// text is read, not mapped (a mapping of a shortened file faults on the missing pages).
+TEST(HostileDataFiles, AFileShorterThanWhenItWasOpenedIsAnError) {
+  WorkFolder folder;
+  const auto path = folder.Write("mast.txt", StepStamp(0) + " 6\n" + StepStamp(1) + " 7\n");
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const uint64_t size = std::filesystem::file_size(path);
+  std::string text, error;
+  EXPECT_TRUE(ReadDataFileText(fd, size, text, error)) << error;
+  EXPECT_EQ(text.size(), size);
+  ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+  // As if the file had held 4096 more bytes when it was opened.
+  EXPECT_FALSE(ReadDataFileText(fd, size + 4096, text, error));
+  EXPECT_EQ(error.rfind(kFileShrankText, 0), 0u) << error;
+  ::close(fd);
+}
+
+TEST(HostileDataFiles, TheRunStopsWithTheFileNamedWhenADataFileCannotBeRead) {
+  WorkFolder folder;
+  MastSpec spec;
+  spec.columns[kSpeed] = {{3}};
+  spec.columns[kDirection] = {{4}};
+  std::filesystem::create_directory(folder.path() / "folder.txt");
+  RunConfig config;
+  ASSERT_EQ(ParseRunConfig(BuildIni(spec, {folder.path() / "folder.txt"}), config), "");
+  StagedRecords staged;
+  ParseCounters counters;
+  RunLog log;
+  ParseFailure failure;
+  EXPECT_FALSE(ParseDataFiles(config, ParseOptions{}, staged, counters, log, failure));
+  EXPECT_EQ(failure.code, 19);
+  EXPECT_EQ(failure.file, 1);
+  EXPECT_NE(failure.detail.find("folder.txt: it is a folder"), std::string::npos) << failure.detail;
+}
+
+// A date later than the engine's times reach is not called a year before 1970.
+TEST(HostileDataFiles, ADateAfter2067HasItsOwnCode) {
+  MastSpec spec;
+  spec.columns[kSpeed] = {{3}};
+  spec.columns[kDirection] = {{4}};
+  RunConfig config;
+  ASSERT_EQ(ParseRunConfig(BuildIni(spec, {"a.txt"}), config), "");
+  StagedRecords staged;
+  ParseCounters counters;
+  RunLog log;
+  ParseFailure failure;
+  EXPECT_FALSE(ParseDataText("01/01/2100 00:00 6 180\n", 1, config, ParseOptions{}, staged, counters, log, failure));
+  EXPECT_EQ(failure.code, kDateAfterRangeCode);
+  EXPECT_EQ(failure.line, 1);
+}
+
+}  // namespace
+}  // namespace velantis::engine::testing
+
+
+namespace velantis::engine::testing {
+namespace {
+
+TEST(HostileSeriesFiles, ABadLineOfASeriesTextIsNamedByItsNumber) {
+  const std::string text = "date time speed dir\n01/01/2021 00:00 5 180\n01/01/2021 00:10 5 190\n"
+                           "01/01/2021 00:20 x5 200\n01/01/2021 00:30 6 210\n";
+  correlation::CorrSeries series;
+  const correlation::SeriesReadResult r = correlation::ReadSeriesBytes(text, series);
+  EXPECT_EQ(r.status, correlation::SeriesReadStatus::kDamaged);
+  EXPECT_EQ(r.detail.rfind("unreadable line: wrong number format  line 4", 0), 0u) << r.detail;
+}
+
+}  // namespace
+}  // namespace velantis::engine::testing

@@ -1,0 +1,196 @@
+// Workbooks made to hurt: absurd numbers, names and sizes in the file's parts, and values no
+// spreadsheet can hold in the model. None crashes, hangs or loses a sheet; what cannot be saved
+// is refused with the cell named.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "host/model/host_error.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "host/xlsx/xlsx_model_part.h"
+#include "host/xlsx/xlsx_post_pass.h"
+#include "host/xlsx/xlsx_reader.h"
+#include "host/xlsx/xlsx_writer.h"
+#include "support/temp_folder.h"
+
+namespace velantis {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+// Rewrites one part of a saved workbook: every `from` becomes `to`.
+void EditPart(const fs::path& file, const char* part, const std::string& from, const std::string& to) {
+  int err = 0;
+  zip_t* z = zip_open(file.c_str(), 0, &err);
+  ASSERT_NE(z, nullptr);
+  std::string text = ReadZipEntry(z, part);
+  ASSERT_NE(text.find(from), std::string::npos) << part << " has no " << from;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  auto* copy = new std::string(std::move(text));
+  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
+  ASSERT_GE(zip_file_add(z, part, src, ZIP_FL_OVERWRITE), 0);
+  ASSERT_EQ(zip_close(z), 0);
+  delete copy;
+}
+
+std::string SaveError(const Workbook& wb, const fs::path& file) {
+  try {
+    SaveWorkbookXlsx(wb, file.string());
+  } catch (const HostError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(HostileWorkbook, ASheetWithADuplicateNameIsKeptUnderAFreeName) {
+  TempFolder folder;
+  const fs::path file = folder / "dup.xlsx";
+  Workbook wb;
+  wb.AddWorksheet("Data").SetValue(1, 1, 1.0);
+  wb.AddWorksheet("Other", SheetPosition::After(wb.GetWorksheet("Data"))).SetValue(1, 1, 2.0);
+  SaveWorkbookXlsx(wb, file.string());
+  EditPart(file, "xl/workbook.xml", "name=\"Other\"", "name=\"DATA\"");
+  auto loaded = LoadWorkbookXlsx(file.string());
+  ASSERT_EQ(loaded->SheetCount(), 2);
+  EXPECT_EQ(loaded->GetWorksheet("Data").Value(1, 1).Number(), 1.0);
+  EXPECT_EQ(loaded->GetWorksheet("DATA (2)").Value(1, 1).Number(), 2.0);
+  // Saved and read again, both sheets are still there.
+  SaveWorkbookXlsx(*loaded, file.string());
+  EXPECT_EQ(LoadWorkbookXlsx(file.string())->SheetCount(), 2);
+}
+
+TEST(HostileWorkbook, AbsurdNumbersOfTheSheetPartsAreKeptInRange) {
+  TempFolder folder;
+  const fs::path file = folder / "panes.xlsx";
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Data");
+  ws.SetValue(1, 1, 5.0);
+  ws.SetValue(2, 1, 6.0);
+  ws.freeze_panes = CellRef{2, 2};
+  SaveWorkbookXlsx(wb, file.string());
+  EditPart(file, "xl/worksheets/sheet1.xml", "xSplit=\"1\"", "xSplit=\"2147483647\"");
+  EditPart(file, "xl/worksheets/sheet1.xml", "ySplit=\"1\"", "ySplit=\"1e308\"");
+  EditPart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", "<v>inf</v>");
+  auto loaded = LoadWorkbookXlsx(file.string());
+  const Worksheet& back = loaded->GetWorksheet("Data");
+  ASSERT_TRUE(back.freeze_panes.has_value());
+  EXPECT_EQ(back.freeze_panes->col, kMaxColumns);
+  EXPECT_EQ(back.freeze_panes->row, kMaxRows);
+  EXPECT_EQ(back.Value(1, 1).Number(), 5.0);
+  EXPECT_FALSE(back.Value(2, 1).IsNumber() && !std::isfinite(back.Value(2, 1).Number()));
+  EXPECT_EQ(SaveError(*loaded, folder / "again.xlsx"), "");
+}
+
+TEST(HostileWorkbook, AbsurdPositionsAndSizesInThePrivatePartAreKeptInRange) {
+  TempFolder folder;
+  const fs::path file = folder / "picture.xlsx";
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Data");
+  ws.SetValue(1, 1, 1.0);
+  ws.AddChart(10, 20, 300, 200, "Chart A");
+  SaveWorkbookXlsx(wb, file.string());
+  EditPart(file, kModelPartName, "\"left\":10.0", "\"left\":1e308");
+  EditPart(file, kModelPartName, "\"width\":300.0", "\"width\":1e308");
+  auto loaded = LoadWorkbookXlsx(file.string());
+  const ChartObject* chart = loaded->GetWorksheet("Data").FindChart("Chart A");
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(std::isfinite(chart->left) && chart->left <= 2.0e7);
+  EXPECT_TRUE(std::isfinite(chart->width) && chart->width <= 2.0e7);
+  // The save of what was read ends (it used to loop for ever on a size of 1e308).
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SaveError(*loaded, folder / "again.xlsx"), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+TEST(HostileWorkbook, NonFiniteNumbersAreRefusedWithTheCellNamed) {
+  TempFolder folder;
+  const fs::path file = folder / "book.xlsx";
+  {
+    Workbook wb;
+    wb.AddWorksheet("Results").SetValue(1, 1, 1.0);
+    SaveWorkbookXlsx(wb, file.string());
+  }
+  struct Case {
+    double value;
+    const char* what;
+  };
+  for (const Case& c : {Case{std::numeric_limits<double>::infinity(), "infinite"},
+                        Case{-std::numeric_limits<double>::infinity(), "infinite"},
+                        Case{std::numeric_limits<double>::quiet_NaN(), "NaN"}}) {
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Results");
+    ws.SetValue(3, 4, c.value);
+    const std::string error = SaveError(wb, file);
+    EXPECT_NE(error.find("Results!D3 holds a number that is not finite (" + std::string(c.what) + ")"), std::string::npos)
+        << error;
+    // A formula whose cached value is not finite is refused the same way.
+    Workbook wf;
+    wf.AddWorksheet("Results").SetFormula(2, 2, "=A1/0", c.value);
+    EXPECT_NE(SaveError(wf, file).find("Results!B2"), std::string::npos);
+  }
+  // The file on disk is the one saved before.
+  EXPECT_EQ(LoadWorkbookXlsx(file.string())->GetWorksheet("Results").Value(1, 1).Number(), 1.0);
+}
+
+TEST(HostileWorkbook, TextsLongerThanACellHoldsAreRefusedWithTheCellNamed) {
+  TempFolder folder;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Log");
+  ws.SetValue(1, 1, std::string(32767, 'a'));  // the longest a cell holds: saved
+  EXPECT_EQ(SaveError(wb, folder / "fits.xlsx"), "");
+  EXPECT_EQ(LoadWorkbookXlsx((folder / "fits.xlsx").string())->GetWorksheet("Log").Value(1, 1).Text().size(), 32767u);
+  ws.SetValue(2, 3, std::string(32768, 'b'));
+  const std::string error = SaveError(wb, folder / "long.xlsx");
+  EXPECT_NE(error.find("Log!C2 has 32768 characters; a cell holds at most 32767"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(folder / "long.xlsx"));
+}
+
+TEST(HostileWorkbook, AMergeOverMostOfTheSheetIsSavedAndReadBack) {
+  TempFolder folder;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Data");
+  ws.SetValue(1, 1, 1.0);
+  ws.Merge(*ParseRangeAddress("BH100:XFD1048576"));
+  ws.Merge(*ParseRangeAddress("A2:C3"));
+  const fs::path file = folder / "merged.xlsx";
+  ASSERT_EQ(SaveError(wb, file), "");
+  EXPECT_LT(fs::file_size(file), 1u << 20);
+  auto loaded = LoadWorkbookXlsx(file.string());
+  const auto& merged = loaded->GetWorksheet("Data").MergedRanges();
+  ASSERT_EQ(merged.size(), 2u);
+  EXPECT_EQ(RangeAddress(merged[0]), "BH100:XFD1048576");
+  EXPECT_EQ(RangeAddress(merged[1]), "A2:C3");
+}
+
+TEST(HostileWorkbook, CellsFarOutCostWhatTheyHold) {
+  // One value in the last cell, and a column of values in the last column: stored, cleared,
+  // saved and read in a time that follows the cells (the whole sheet has 17 billion cells).
+  TempFolder folder;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("TempData");
+  ws.SetValue(1, 1, 1.0);
+  ws.SetValue(kMaxRows, kMaxColumns, 2.0);
+  for (int r = 1; r <= 2000; ++r) ws.SetValue(r * 50, kMaxColumns - 1, double(r));
+  EXPECT_EQ(ws.StoredCellCount(), 2002u);
+  EXPECT_EQ(RangeAddress(*ws.UsedRange()), "A1:XFD1048576");
+  const fs::path file = folder / "far.xlsx";
+  ASSERT_EQ(SaveError(wb, file), "");
+  auto loaded = LoadWorkbookXlsx(file.string());
+  Worksheet& back = loaded->GetWorksheet("TempData");
+  EXPECT_EQ(back.Value(kMaxRows, kMaxColumns).Number(), 2.0);
+  EXPECT_EQ(back.Value(100000, kMaxColumns - 1).Number(), 2000.0);
+  back.AllCells().Clear();
+  EXPECT_EQ(back.StoredCellCount(), 0u);
+  EXPECT_FALSE(back.UsedRange().has_value());
+}
+
+}  // namespace
+}  // namespace velantis
