@@ -301,13 +301,16 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
   app.screen_updating = true;
 
   // Steps 36 and 37.
+  MarkRunPhase(s, "pictures");
   RunStep(app, s, steps.open_viewer);
+  MarkRunPhase(s, "placing");
   RunStep(app, s, "PlaceRunPictures", [&] { PlaceRunPictures(app, s, steps.insert_shear_pictures); });
   RunStep(app, s, steps.time_series_check_sheet);
   Workbook& wb = RunWorkbook(app, s);
   ActivateAtA1(wb, "TScheck");
   ActivateAtA1(wb, "Results");
   app.SetStatusBar("Ready !");
+  MarkRunPhase(s, "finishing");
 }
 
 }  // namespace velantis
