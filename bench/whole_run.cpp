@@ -8,7 +8,7 @@
 // Targets: the year under 2 s, the ten years under 6 s and under 1 GB; the engine at or under
 // 0.21 s for the year.
 //
-// Usage: bench_whole_run [--repeats N] [--year-only] [--keep DIR]
+// Usage: bench_whole_run [--repeats N] [--year-only] [--data FILE] [--keep DIR]
 // (--keep writes the workbooks and working folders there and leaves them, to compare results.)
 
 #include <sys/resource.h>
@@ -52,7 +52,16 @@ struct Case {
   int last_year;
 };
 
-fs::path SourceData() { return fs::path(VELANTIS_BENCH_SOURCE_DIR) / ".." / "shared" / "data" / "m5-2013.txt"; }
+// ../shared/data beside the checkout (or beside a folder holding it, for a worktree kept one level
+// further down); `--data FILE` names another file.
+fs::path SourceData() {
+  const fs::path tail = fs::path("shared") / "data" / "m5-2013.txt";
+  for (fs::path dir = fs::path(VELANTIS_BENCH_SOURCE_DIR).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (fs::exists(dir / tail)) return dir / tail;
+    if (dir == dir.parent_path()) break;
+  }
+  return fs::path(VELANTIS_BENCH_SOURCE_DIR) / ".." / tail;
+}
 
 // The year file repeated `years` times, each copy with the year of its dates raised by one.
 void WriteShiftedYears(const fs::path& from, const fs::path& to, int years) {
@@ -225,20 +234,22 @@ int main(int argc, char** argv) {
   int repeats = 3;
   bool year_only = false;
   fs::path keep;
+  fs::path data = SourceData();
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--repeats" && i + 1 < argc) {
       repeats = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--year-only") {
       year_only = true;
+    } else if (a == "--data" && i + 1 < argc) {
+      data = argv[++i];
     } else if (a == "--keep" && i + 1 < argc) {
       keep = argv[++i];
     } else {
-      std::cerr << "usage: bench_whole_run [--repeats N] [--year-only] [--keep DIR]\n";
+      std::cerr << "usage: bench_whole_run [--repeats N] [--year-only] [--data FILE] [--keep DIR]\n";
       return 2;
     }
   }
-  const fs::path data = SourceData();
   if (!fs::exists(data)) {
     std::printf("bench_whole_run: skipped, no measurement data at %s\n", data.c_str());
     return 0;
