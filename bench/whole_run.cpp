@@ -133,6 +133,7 @@ struct ProcessResult {
 // Runs argv with the environment changes, waits, and returns its status, wall time and peak memory.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                          const fs::path& log) {
+  std::fflush(stdout);
   const auto start = Clock::now();
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");

@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "graphs/plot/png_file.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cmath>
@@ -52,12 +54,13 @@ void Canvas::SavePng(const std::filesystem::path& file) {
   cairo_surface_flush(surface_);
   std::filesystem::path tmp = file;
   tmp += ".part";
-  const cairo_status_t st = cairo_surface_write_to_png(surface_, tmp.string().c_str());
   std::error_code ec;
-  if (st != CAIRO_STATUS_SUCCESS) {
+  try {
+    WriteRgb24Png(cairo_image_surface_get_data(surface_), width_, height_, cairo_image_surface_get_stride(surface_),
+                  tmp);
+  } catch (...) {
     std::filesystem::remove(tmp, ec);
-    throw std::runtime_error("graph picture " + file.string() + " could not be written: " +
-                             cairo_status_to_string(st));
+    throw;
   }
   std::filesystem::rename(tmp, file, ec);
   if (ec) {
