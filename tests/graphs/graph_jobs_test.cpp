@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "host/model/application.h"
 #include "run/run_state.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 
 namespace velantis {
 namespace {
@@ -88,6 +90,64 @@ TEST_P(GraphJobsFailure, TheFirstFailingJobInTheGivenOrderIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OneOrMany, GraphJobsFailure, ::testing::Values(FailureCase{1, 2}, FailureCase{4, 5}));
+
+}  // namespace
+}  // namespace velantis
+
+namespace velantis {
+namespace {
+
+// A job that writes one picture twice through the form's x-y graph (the second over the first)
+// and another of its own; drawn on the pool the files are those drawn one after the other.
+void WriteTwoPictures(GraphForm& f, const std::string& stem) {
+  XyGraph& g = f.Pesgo1;
+  g.Reset();
+  g.SetPoints(50);
+  for (int p = 0; p < 50; ++p) g.SetPoint(0, p, p * 0.5f, float((p * 37) % 11));
+  g.plotting_style = kPlotPoints;
+  g.title = "first " + stem;
+  g.export_width = 300;
+  g.export_height = 200;
+  g.export_file = stem + ".png";
+  g.Command(kCommandWritePicture);
+  g.title = "second " + stem;
+  g.SetPoint(0, 3, 20.0f, 10.0f);
+  g.Command(kCommandWritePicture);
+  g.title = "other " + stem;
+  g.export_file = stem + "_other.png";
+  g.Command(kCommandWritePicture);
+}
+
+TEST(GraphJobsPictures, PicturesDrawnOnThePoolAreTheFilesDrawnOneAfterTheOther) {
+  std::map<unsigned, std::map<std::string, std::string>> files;  // threads -> file -> bytes
+  for (unsigned threads : {1u, 4u}) {
+    testing::TempFolder dir;
+    JobsRun r;
+    r.run.TempDir = dir.path().string() + "/";
+    GraphForm form(r.app, r.run);
+    std::vector<GraphJob> jobs;
+    for (const char* stem : {"a", "b", "c"}) jobs.push_back({stem, [stem](GraphForm& f) { WriteTwoPictures(f, stem); }});
+    DrawGraphJobs(form, jobs, threads);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      files[threads][entry.path().filename().string()] = testing::TempFolder::ReadFile(entry.path());
+    }
+  }
+  EXPECT_EQ(files[1].size(), 6u);
+  EXPECT_EQ(files[1], files[4]);  // no file left over, every picture the same
+  EXPECT_NE(files[1]["a.png"], files[1]["a_other.png"]);
+}
+
+TEST(GraphJobsPictures, APictureThatCannotBeWrittenIsReportedWithItsName) {
+  JobsRun r;
+  r.run.TempDir = "/no/such/folder/";
+  GraphForm form(r.app, r.run);
+  try {
+    DrawGraphJobs(form, {{"a", [](GraphForm& f) { WriteTwoPictures(f, "a"); }}}, 4);
+    FAIL() << "no failure reported";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("/no/such/folder/a.png"), std::string::npos) << e.what();
+  }
+}
 
 }  // namespace
 }  // namespace velantis

@@ -206,6 +206,11 @@ void DrawLegend(cairo_t* cr, const GraphModel& g, const TextSizes& ts, const Gra
 }
 
 void DrawMarker(cairo_t* cr, int style, double x, double y, double r) {
+  // A marker wholly outside the clip changes no pixel: most points of a zoomed graph.
+  double left = 0, top = 0, right = 0, bottom = 0;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
+  const double reach = 2 * r + 2;  // the marker with its outline
+  if (x + reach < left || x - reach > right || y + reach < top || y - reach > bottom) return;
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
