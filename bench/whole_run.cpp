@@ -164,22 +164,35 @@ int TimedRunInProcess(const fs::path& book, const fs::path& work) {
   Application app(ui);
   const auto t0 = Clock::now();
   Workbook& wb = OpenProductWorkbook(app, book.string());
-  std::vector<std::pair<std::string, Clock::time_point>> marks{{"open", t0}, {"inputs", Clock::now()}};
+  struct Mark {
+    std::string phase;
+    Clock::time_point wall;
+    double cpu;  // user and system seconds of all threads so far
+  };
+  auto cpu_now = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+  };
+  const double cpu0 = cpu_now();
+  std::vector<Mark> marks{{"open", t0, cpu0}, {"inputs", Clock::now(), cpu_now()}};
   RunState state;
-  state.PhaseStarted = [&](const char* phase) { marks.emplace_back(phase, Clock::now()); };
+  state.PhaseStarted = [&](const char* phase) { marks.push_back({phase, Clock::now(), cpu_now()}); };
   const RunOutcome outcome = RunWithEnglishResults(app, settings, state, RunFolders{work, Folders::LibraryFolder()});
   if (!outcome.completed) {
     std::cerr << "bench_whole_run: the run did not complete\n";
     return 1;
   }
-  marks.emplace_back("save", Clock::now());
+  marks.push_back({"save", Clock::now(), cpu_now()});
   wb.Save();
-  marks.emplace_back("end", Clock::now());
+  marks.push_back({"end", Clock::now(), cpu_now()});
+  std::printf("    %-10s %7s   %s\n", "phase", "wall", "cpu (all threads)");
   for (std::size_t i = 0; i + 1 < marks.size(); ++i) {
-    if (marks[i].first == "done") continue;  // nothing between the end of the run and the save
-    std::printf("    %-10s %7.3f s\n", marks[i].first.c_str(), Seconds(marks[i + 1].second - marks[i].second));
+    if (marks[i].phase == "done") continue;  // nothing between the end of the run and the save
+    std::printf("    %-10s %7.3f s %7.3f s\n", marks[i].phase.c_str(), Seconds(marks[i + 1].wall - marks[i].wall),
+                marks[i + 1].cpu - marks[i].cpu);
   }
-  std::printf("    %-10s %7.3f s\n", "total", Seconds(marks.back().second - t0));
+  std::printf("    %-10s %7.3f s %7.3f s\n", "total", Seconds(marks.back().wall - t0), marks.back().cpu - cpu0);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("    %-10s %7.1f MB\n", "peak", usage.ru_maxrss / 1024.0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <map>
@@ -159,6 +160,12 @@ void DrawGraphJobs(const GraphForm& form, const std::vector<GraphJob>& jobs, uns
   drawing.RethrowFirstFailure();
 }
 
-unsigned DefaultDrawingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+unsigned DefaultDrawingThreads() {
+  if (const char* text = std::getenv("VELANTIS_DRAWING_THREADS")) {
+    const int n = std::atoi(text);
+    if (n >= 1) return unsigned(std::min(n, 64));
+  }
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
 
 }  // namespace velantis

@@ -27,7 +27,8 @@ struct GraphJob {
 // after the other in their order.
 void DrawGraphJobs(const GraphForm& form, const std::vector<GraphJob>& jobs, unsigned threads);
 
-// The threads for drawing on this machine (its processors, at most 8).
+// The threads for drawing on this machine: its processors, at most 8; the environment variable
+// VELANTIS_DRAWING_THREADS sets another number (1 draws one picture after the other).
 unsigned DefaultDrawingThreads();
 
 }  // namespace velantis
