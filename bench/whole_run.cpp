@@ -3,8 +3,11 @@
 // time, written into a temporary folder). For each file:
 //   - the command a user types, `velantis run BOOK --batch`, as a separate process: wall time
 //     and peak memory of that process (median of the repeats);
-//   - the same Run inside a child of this program, with the time of each phase: reading the
-//     inputs, engine, sheet builders, pictures, placing, finishing, save; and its peak memory.
+//   - the same Run inside a child of this program, with the wall time and the processor time
+//     (all threads) of each phase: reading the inputs, engine, sheet builders, pictures,
+//     placing, finishing, save; and its peak memory.
+// On a busy machine the wall times of the pictures depend on the processors left free; the
+// processor times do not. VELANTIS_DRAWING_THREADS=1 draws the pictures one after the other.
 // Targets: the year under 2 s, the ten years under 6 s and under 1 GB; the engine at or under
 // 0.21 s for the year.
 //
