@@ -154,7 +154,13 @@ void DrawGraphJobs(const GraphForm& form, const std::vector<GraphJob>& jobs, uns
   Drawing drawing(form, jobs);
   std::vector<std::thread> pool;
   pool.reserve(threads - 1);
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back([&] { drawing.Help(); });
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      pool.emplace_back([&] { drawing.Help(); });
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones there (and this one) draw everything
+    }
+  }
   drawing.RunOwnJobsThenHelp();
   for (std::thread& t : pool) t.join();
   drawing.RethrowFirstFailure();
