@@ -10,8 +10,14 @@ packages=(
   libcli11-dev libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-openpyxl libreoffice-calc-nogui
+  python3-uno libreoffice-script-provider-python
   qt6-base-dev
 )
+
+# Calc with its window (scripts/calc-install.sh) serves as well as the headless variant.
+if dpkg-query -W -f='${Status}' libreoffice-calc 2>/dev/null | grep -q "install ok installed"; then
+  packages=("${packages[@]/libreoffice-calc-nogui/libreoffice-calc}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

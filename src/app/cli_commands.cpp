@@ -26,7 +26,7 @@ CliCommand MenuCommand(CLI::App& app, const char* name, const char* help, const 
     sub->add_option("--viewer-png", *viewer_png, "Write the time-series viewer's view as this PNG picture");
   }
   return {sub, [workbook, viewer_png, what, item](const GlobalCliOptions& g) {
-            CliSession session(UiOptions(g));
+            CliSession session(UiOptions(g), g.json_ui);
             if (!viewer_png->empty()) session.app().viewer_picture = std::filesystem::absolute(*viewer_png).string();
             session.ConnectAddin();
             if (!session.OpenWorkbook(*workbook)) return kExitStopped;
@@ -46,7 +46,7 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
     sub->add_option("workbook", *file, "The file to create (.xlsx)")->required();
     sub->add_flag("--sample", *sample, "Fill the workbook's inputs for the bundled sample data");
     commands.push_back({sub, [file, sample](const GlobalCliOptions& g) {
-                          CliSession session(UiOptions(g));
+                          CliSession session(UiOptions(g), g.json_ui);
                           session.ConnectAddin();
                           std::vector<std::string> arguments;
                           if (*sample) arguments.push_back("--sample");
@@ -84,7 +84,7 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
     sub->add_flag("--belvanne,!--no-belvanne", args->belvanne, "Import the Belvanne sheet (default: yes)");
     sub->add_flag("--powercurve,!--no-powercurve", args->powercurve, "Import the PowerCurve sheet (default: no)");
     commands.push_back({sub, [args](const GlobalCliOptions& g) {
-                          CliSession session(UiOptions(g));
+                          CliSession session(UiOptions(g), g.json_ui);
                           session.ConnectAddin();
                           if (!session.OpenWorkbook(args->workbook)) return kExitStopped;
                           std::vector<std::string>& a = session.connect().command_arguments;
@@ -96,6 +96,7 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
                         }});
   }
   commands.push_back(DefineOptionsCommand(app));
+  commands.push_back(DefineMenuCommand(app));
 
   {
     auto language = std::make_shared<std::string>();
@@ -104,7 +105,7 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
     sub->add_option("language", *language, "english or greek; without it the language toggles")
         ->check(CLI::IsMember({"english", "greek"}, CLI::ignore_case));
     commands.push_back({sub, [language](const GlobalCliOptions& g) {
-                          CliSession session(UiOptions(g));
+                          CliSession session(UiOptions(g), g.json_ui);
                           session.ConnectAddin();
                           Connect& c = session.connect();
                           const bool want_greek = *language == "greek" || *language == "Greek" ||
@@ -137,7 +138,7 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
     sub->add_option("--ascii", args->ascii, "The ASCII data file to write (default: the workbook's name, .txt)");
     sub->add_flag("--american", args->american, "Write dates as mm/dd/yy (default: dd/mm/yy)");
     commands.push_back({sub, [args](const GlobalCliOptions& g) {
-                          CliSession session(UiOptions(g));
+                          CliSession session(UiOptions(g), g.json_ui);
                           session.ConnectAddin();
                           std::vector<std::string>& a = session.connect().command_arguments;
                           if (!args->excel.empty()) a.push_back("excel:" + args->excel);
@@ -164,7 +165,7 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
                                "MyRoutine"}));
     sub->add_option("workbook", *workbook, "The Velantis workbook (.xlsx)")->required();
     commands.push_back({sub, [name, workbook](const GlobalCliOptions& g) {
-                          CliSession session(UiOptions(g));
+                          CliSession session(UiOptions(g), g.json_ui);
                           session.ConnectAddin();
                           if (!session.OpenWorkbook(*workbook)) return kExitStopped;
                           Connect& c = session.connect();

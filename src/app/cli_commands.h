@@ -15,6 +15,7 @@ struct GlobalCliOptions {
   bool batch = false;
   bool yes = false;
   bool quiet = false;
+  bool json_ui = false;  // questions and answers as JSON lines (the Calc extension's protocol)
 };
 
 struct CliCommand {
@@ -27,5 +28,8 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app);
 
 // The Advanced Options subcommand (its own file).
 CliCommand DefineOptionsCommand(CLI::App& app);
+
+// `velantis menu`: the add-in's menu as JSON (its own file).
+CliCommand DefineMenuCommand(CLI::App& app);
 
 }  // namespace velantis

@@ -92,7 +92,7 @@ CliCommand DefineOptionsCommand(CLI::App& app) {
   sub->add_option("--set", args->settings, "Set one row: ROW=VALUE (row 0 to 64); repeatable")
       ->check(CLI::Validator(CheckSetting, "ROW=VALUE"));
   return {sub, [args](const GlobalCliOptions& g) {
-            CliSession session(ConsoleUiOptions{g.batch, g.yes, g.quiet});
+            CliSession session(ConsoleUiOptions{g.batch, g.yes, g.quiet}, g.json_ui);
             session.ConnectAddin();
             if (!args->workbook.empty() && !session.OpenWorkbook(args->workbook, false)) {
               return kExitStopped;

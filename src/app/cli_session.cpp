@@ -8,8 +8,25 @@
 
 namespace velantis {
 
-CliSession::CliSession(ConsoleUiOptions options)
-    : ui_(options), settings_(SettingsStore::DefaultFile()), app_(ui_) {}
+namespace {
+
+std::unique_ptr<Ui> MakeUi(ConsoleUiOptions options, bool json_ui) {
+  if (json_ui) return std::make_unique<JsonLineUi>(std::cin, std::cout);
+  return std::make_unique<ConsoleUi>(options);
+}
+
+}  // namespace
+
+CliSession::CliSession(ConsoleUiOptions options, bool json_ui)
+    : ui_(MakeUi(options, json_ui)),
+      json_ui_(json_ui ? static_cast<JsonLineUi*>(ui_.get()) : nullptr),
+      settings_(SettingsStore::DefaultFile()),
+      app_(*ui_) {}
+
+CliSession::~CliSession() {
+  // The front end shows the user the cell a stop message points at.
+  if (json_ui_ != nullptr) json_ui_->ReportSelection(app_);
+}
 
 void CliSession::ConnectAddin() {
   // A damaged settings file stops the command here, once, before anything is changed.
@@ -59,13 +76,17 @@ int CliSession::Finish(CommandOutcome outcome) {
                   "\nThe file on disk was left as it was.");
     }
     // The command ends with the path of the workbook it saved.
-    std::cout << workbook_->path() << std::endl;
+    if (json_ui_ != nullptr) {
+      json_ui_->ReportSaved(workbook_->path());
+    } else {
+      std::cout << workbook_->path() << std::endl;
+    }
   }
   return kExitDone;
 }
 
 int CliSession::Fail(const std::string& text) {
-  ui_.Message(text, "Velantis", MsgIcon::Critical);
+  ui_->Message(text, "Velantis", MsgIcon::Critical);
   return kExitStopped;
 }
 

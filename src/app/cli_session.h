@@ -11,6 +11,7 @@
 #include "addin/connect.h"
 #include "host/command_bars.h"
 #include "host/console_ui.h"
+#include "host/json_line_ui.h"
 #include "host/model/application.h"
 #include "host/settings_store.h"
 
@@ -23,9 +24,12 @@ inline constexpr int kExitUsage = 2;
 
 class CliSession {
  public:
-  explicit CliSession(ConsoleUiOptions options);
+  // With json_ui the dialogs are questions and answers in JSON lines on the standard streams
+  // (the protocol of the Calc extension) instead of the console's.
+  explicit CliSession(ConsoleUiOptions options, bool json_ui = false);
+  ~CliSession();
 
-  ConsoleUi& ui() { return ui_; }
+  Ui& ui() { return *ui_; }
   SettingsStore& settings() { return settings_; }
   Application& app() { return app_; }
   Connect& connect() { return connect_; }
@@ -44,7 +48,8 @@ class CliSession {
   int Fail(const std::string& text);
 
  private:
-  ConsoleUi ui_;
+  std::unique_ptr<Ui> ui_;
+  JsonLineUi* json_ui_ = nullptr;  // ui_ when it is the JSON-line form
   SettingsStore settings_;
   Application app_;
   CommandBars bars_;

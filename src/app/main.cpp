@@ -7,8 +7,29 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
+#include "host/json_line_ui.h"
 #include "host/settings_store.h"
 #include "host/version.h"
+
+namespace velantis {
+
+// Runs the subcommand that was parsed; an error that escapes it ends the command with a message.
+int RunParsedCommand(std::vector<CliCommand>& commands, const GlobalCliOptions& globals) {
+  try {
+    for (CliCommand& command : commands) {
+      if (command.sub->parsed()) return command.run(globals);
+    }
+  } catch (const SettingsFileError& e) {
+    std::cerr << "[Velantis: Settings] " << e.what() << '\n';
+    return kExitStopped;
+  } catch (const std::exception& e) {
+    std::cerr << "[Velantis] The command stopped on an unexpected error: " << e.what() << '\n';
+    return kExitStopped;
+  }
+  return kExitUsage;
+}
+
+}  // namespace velantis
 
 int main(int argc, char** argv) {
   using namespace velantis;
@@ -20,6 +41,9 @@ int main(int argc, char** argv) {
   app.add_flag("--batch", globals.batch, "Never ask: every question takes its default answer");
   app.add_flag("-y,--yes", globals.yes, "Answer Yes (or OK) to every question");
   app.add_flag("-q,--quiet", globals.quiet, "Do not print progress texts");
+  app.add_flag("--json-ui", globals.json_ui,
+               "Ask every question as a JSON line on standard output and read the answer from standard "
+               "input (the protocol of the Calc extension; docs/json-ui-protocol.md)");
   app.require_subcommand(1);
   // The global flags may also follow the subcommand: `velantis run book.xlsx --batch`.
   app.fallthrough();
@@ -38,16 +62,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
-  try {
-    for (CliCommand& command : commands) {
-      if (command.sub->parsed()) return command.run(globals);
-    }
-  } catch (const SettingsFileError& e) {
-    std::cerr << "[Velantis: Settings] " << e.what() << '\n';
-    return kExitStopped;
-  } catch (const std::exception& e) {
-    std::cerr << "[Velantis] The command stopped on an unexpected error: " << e.what() << '\n';
-    return kExitStopped;
-  }
-  return kExitUsage;
+  const int code = RunParsedCommand(commands, globals);
+  if (globals.json_ui) WriteJsonUiEnd(std::cout, code);
+  return code;
 }

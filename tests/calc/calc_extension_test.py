@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+"""The Velantis menu in LibreOffice Calc, end to end and headless: installs the extension into a
+throw-away LibreOffice profile, opens the sample workbook in Calc through UNO, picks Velantis > Run
+with scripted answers, and checks the reloaded document; then a run that stops on a bad time step
+must show its message and select the cell.
+
+Usage: calc_extension_test.py VELANTIS_PROGRAM EXTENSION.oxt
+Needs Debian's python3-uno, libreoffice-calc(-nogui) and libreoffice-script-provider-python.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import uno
+import unohelper
+from com.sun.star.beans import PropertyValue
+from com.sun.star.connection import NoConnectException
+from com.sun.star.task import XInteractionHandler
+from com.sun.star.ucb import XCommandEnvironment, XProgressHandler
+
+PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
+EXTENSION = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
+
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name, p.Value = name, value
+    return p
+
+
+class ApproveAll(unohelper.Base, XInteractionHandler):
+    """Answers the extension manager's questions as `unopkg add` does: approve."""
+
+    def handle(self, request):
+        approve = uno.getTypeByName("com.sun.star.task.XInteractionApprove")
+        for continuation in request.getContinuations():
+            if continuation.queryInterface(approve):
+                continuation.select()
+                return
+
+
+class QuietProgress(unohelper.Base, XProgressHandler):
+    def push(self, status):
+        pass
+
+    def update(self, status):
+        pass
+
+    def pop(self):
+        pass
+
+
+class InstallEnvironment(unohelper.Base, XCommandEnvironment):
+    def getInteractionHandler(self):
+        return ApproveAll()
+
+    def getProgressHandler(self):
+        return QuietProgress()
+
+
+class CalcSession:
+    """A private soffice listening on a pipe, with the extension installed in its profile."""
+
+    def __init__(self, folder, env):
+        self.folder = folder
+        self.profile = "file://" + os.path.join(folder, "profile")
+        self.pipe = "velantis_calc_test_%d" % os.getpid()
+        self.env = env
+        # The extension goes into the throw-away profile through the running office's extension
+        # manager (unopkg refuses a user installation when run as root); the office then starts
+        # again so that the menu and the protocol handler are read at start.
+        self.start()
+        manager = self.ctx.getByName("/singletons/com.sun.star.deployment.ExtensionManager")
+        manager.addExtension(uno.systemPathToFileUrl(EXTENSION), (), "user", None, InstallEnvironment())
+        self.close()
+        self.start()
+
+    def start(self):
+        self.log = open(os.path.join(self.folder, "soffice.log"), "ab")
+        self.process = subprocess.Popen(
+            ["soffice", "-env:UserInstallation=" + self.profile, "--headless", "--invisible", "--norestore",
+             "--nologo", "--accept=pipe,name=%s;urp;" % self.pipe], env=self.env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=self.log)
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+        deadline = time.time() + 120
+        while True:
+            try:
+                self.ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe)
+                break
+            except NoConnectException:
+                if time.time() > deadline or self.process.poll() is not None:
+                    raise
+                time.sleep(0.5)
+        self.smgr = self.ctx.ServiceManager
+        self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
+
+    def open(self, path):
+        return self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,
+                                                 (prop("Hidden", True),))
+
+    def dispatch(self, frame, url):
+        helper = self.smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", self.ctx)
+        helper.executeDispatch(frame, url, "", 0, ())
+
+    def close(self):
+        try:
+            self.desktop.terminate()
+        except Exception:
+            pass
+        try:
+            self.process.wait(30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        self.log.close()
+
+
+def read_transcript(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+class CalcExtensionTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="velantis-calc-test-")
+        cls.answers = os.path.join(cls.folder, "answers.json")
+        cls.transcript = os.path.join(cls.folder, "transcript.jsonl")
+        env = dict(os.environ)
+        env.update(VELANTIS_CONFIG_DIR=os.path.join(cls.folder, "config"),
+                   VELANTIS_CALC_ANSWERS=cls.answers, VELANTIS_CALC_TRANSCRIPT=cls.transcript,
+                   HOME=cls.folder, SAL_USE_VCLPLUGIN="svp")
+        env.pop("VELANTIS_PROGRAM", None)
+        cls.env = env
+        cls.book = os.path.join(cls.folder, "sample.xlsx")
+        subprocess.run([PROGRAM, "new", cls.book, "--sample"], env=env, check=True, capture_output=True)
+        cls.calc = CalcSession(cls.folder, env)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.calc.close()
+        log = os.path.join(cls.folder, "soffice.log")
+        if os.path.exists(log):
+            with open(log, encoding="utf-8", errors="replace") as f:
+                text = "".join(line for line in f if "javaldx" not in line).strip()
+            if text:
+                sys.stderr.write("--- soffice's error output ---\n" + text[-4000:] + "\n")
+        if not os.environ.get("VELANTIS_CALC_TEST_KEEP"):
+            shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def script(self, answers):
+        with open(self.answers, "w", encoding="utf-8") as f:
+            json.dump(answers, f)
+        if os.path.exists(self.transcript):
+            os.remove(self.transcript)
+
+    def test_0_the_menu_is_in_calcs_menu_bar_as_the_program_builds_it(self):
+        provider = self.calc.smgr.createInstanceWithContext(
+            "com.sun.star.configuration.ConfigurationProvider", self.calc.ctx)
+        access = provider.createInstanceWithArguments(
+            "com.sun.star.configuration.ConfigurationAccess",
+            (prop("nodepath", "/org.openoffice.Office.Addons/AddonUI/OfficeMenuBar"),))
+        self.assertTrue(access.hasByName("org.velantis.calc.menu"), access.getElementNames())
+        menu = access.getByName("org.velantis.calc.menu")
+        self.assertEqual(menu.getByName("Title"), "Vel~antis")
+        submenu = menu.getByName("Submenu")
+        items = [submenu.getByName(n) for n in sorted(submenu.getElementNames())]
+        shown = [(i.getByName("URL"), i.getByName("Title") if i.getByName("URL") != "private:separator" else "")
+                 for i in items]
+        menu_json = json.loads(subprocess.run([PROGRAM, "menu"], env=self.env, capture_output=True,
+                                              check=True).stdout)
+        expected = []
+        for item in menu_json["items"]:
+            if item["variable"] in ("MenuItemB", "MenuItem2b", "MenuItem4b"):
+                continue  # created hidden, and nothing shows them
+            if item["begin_group"] and expected:
+                expected.append(("private:separator", ""))
+            expected.append(("vnd.velantis:" + item["variable"], item["caption"].replace("&", "~")))
+        self.assertEqual(shown, expected)
+
+    def test_1_run_from_the_menu_fills_the_results_in_the_same_window(self):
+        self.script([])  # every question takes its default answer, as in batch mode
+        doc = self.calc.open(self.book)
+        frame = doc.getCurrentController().getFrame()
+        self.calc.dispatch(frame, "vnd.velantis:MenuItemA")
+        events = read_transcript(self.transcript)
+        outcomes = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual(len(outcomes), 1, events)
+        self.assertEqual(outcomes[0]["exit"], 0, events)
+        self.assertEqual(outcomes[0]["saved"], self.book)
+        statuses = [e["text"] for e in events if e["type"] == "status"]
+        self.assertTrue(any("Ready" in s for s in statuses), statuses)
+        # The window now shows the reloaded workbook with the run's results and pictures.
+        reloaded = frame.getController().getModel()
+        results = reloaded.getSheets().getByName("Results")
+        c6 = results.getCellRangeByName("C6")
+        self.assertGreater(c6.getValue(), 0.5, "Results!C6 holds no mean wind speed: %r" % c6.getString())
+        self.assertLess(c6.getValue(), 30)
+        pictures = 0
+        for name in reloaded.getSheets().getElementNames():
+            page = reloaded.getSheets().getByName(name).getDrawPage()
+            for i in range(page.getCount()):
+                if page.getByIndex(i).supportsService("com.sun.star.drawing.GraphicObjectShape"):
+                    pictures += 1
+        self.assertGreater(pictures, 0, "no picture was placed in the reloaded workbook")
+        reloaded.close(True)
+
+    def test_2_a_stop_shows_its_message_and_selects_the_cell(self):
+        # The unsaved change is stored first (the extension asks), then the run stops on it.
+        self.script([{"type": "message", "contains": "unsaved changes", "answer": "OK"}])
+        doc = self.calc.open(self.book)
+        doc.getSheets().getByName("Input").getCellRangeByName("U9").setValue(0)
+        frame = doc.getCurrentController().getFrame()
+        self.calc.dispatch(frame, "vnd.velantis:MenuItemA")
+        events = read_transcript(self.transcript)
+        asked = [e for e in events if e["type"] == "answered"]
+        self.assertEqual(len(asked), 1, events)
+        messages = [e["text"] for e in events if e["type"] == "message" and "origin" not in e]
+        self.assertIn("The Time Step (in minutes) must be a number greater than 0 !!", messages)
+        outcome = [e for e in events if e["type"] == "outcome"][0]
+        self.assertEqual(outcome["exit"], 1)
+        self.assertIsNone(outcome["saved"])
+        selection = frame.getController().getSelection()
+        self.assertEqual(selection.getSpreadsheet().getName(), "Input")
+        address = selection.getCellAddress()
+        self.assertEqual((address.Column, address.Row), (20, 8))  # U9, zero-based
+        doc.close(True)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])
