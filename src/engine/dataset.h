@@ -156,7 +156,8 @@ struct RunSummary {
   std::array<float, kSpeedBins + 2> binEdges{};  // edges 1..27 at [1..27]
   std::vector<float> curveSpeed;                 // density-corrected power curve
   std::vector<float> curvePowerKw;
-  float densityRatio = 1;
+  float densityRatio = 1;                        // energyDensity / 1.225
+  double energyDensity = 1.225;                  // mean density the energy figures used, kg/m3
   WeibullFit all;
   std::array<WeibullFit, 13> monthly{};   // [1..12]
   std::vector<WeibullFit> bySector;       // [1..SectorCount]

@@ -16,7 +16,43 @@ double SiteDensityRatio(const float* S, int month) {
   } else if (method == 3 && month >= 1 && month <= 12 && S[168 + month] > 0) {
     return S[168 + month] / 1.225;
   }
-  return std::exp(-0.0000310898 * z) * 1.226 / 1.225;
+  // The constant of the exponential is per foot: the elevation is taken in feet.
+  return std::exp(-0.0000310898 * z * kFeetPerMetre) * 1.226 / 1.225;
+}
+
+double EnergyDensity(const float* S, double recordDensity, int month) {
+  if (std::lround(S[184]) == 0) return recordDensity;
+  return 1.225 * SiteDensityRatio(S, month);
+}
+
+HubPair ChooseHubPair(const std::vector<float>& heights, int anemometers, double hub) {
+  // Anemometers by rising height, one per height (the first listed wins).
+  std::vector<std::pair<double, int>> byHeight;
+  for (int i = 1; i <= anemometers && i <= static_cast<int>(heights.size()); ++i) {
+    const double h = heights[static_cast<size_t>(i - 1)];
+    if (!(h > 0)) continue;
+    bool seen = false;
+    for (const auto& e : byHeight) seen = seen || e.first == h;
+    if (!seen) byHeight.emplace_back(h, i);
+  }
+  std::stable_sort(byHeight.begin(), byHeight.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  HubPair p;
+  const size_t m = byHeight.size();
+  if (m < 2 || !(hub > 0)) return p;
+  size_t lo = 0;
+  if (hub >= byHeight[m - 1].first) {
+    lo = m - 2;  // above the top: the upper pair, from the top anemometer
+  } else if (hub > byHeight[0].first) {
+    while (lo + 2 < m && byHeight[lo + 1].first <= hub) ++lo;  // the neighbours around the hub
+  }
+  p.lower = byHeight[lo].second;
+  p.upper = byHeight[lo + 1].second;
+  p.lowerHeight = byHeight[lo].first;
+  p.upperHeight = byHeight[lo + 1].first;
+  const bool fromUpper = hub >= byHeight[m - 1].first || hub - p.lowerHeight > p.upperHeight - hub;
+  p.base = fromUpper ? p.upper : p.lower;
+  p.baseHeight = fromUpper ? p.upperHeight : p.lowerHeight;
+  return p;
 }
 
 double CurvePower(const PowerCurveInput& c, double u) {
@@ -66,14 +102,7 @@ void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& 
   sum.binEdges[kSpeedBins + 1] = 99;
   sum.ratedPowerKw = 0;
   for (int j = 0; j < curve.points; ++j) sum.ratedPowerKw = std::max(sum.ratedPowerKw, curve.power[j]);
-  sum.densityRatio = static_cast<float>(SiteDensityRatio(S, 0));
   const bool pitch = std::lround(S[24]) == 2;
-  sum.curveSpeed.clear();
-  sum.curvePowerKw.clear();
-  for (int j = 0; j < curve.points; ++j) {
-    sum.curveSpeed.push_back(pitch ? static_cast<float>(curve.speed[j] * std::pow(sum.densityRatio, -0.33333333)) : curve.speed[j]);
-    sum.curvePowerKw.push_back(pitch ? curve.power[j] : static_cast<float>(curve.power[j] * sum.densityRatio));
-  }
 
   d.speed.assign(u, u + n);
   d.direction.assign(dir, dir + n);
@@ -127,35 +156,72 @@ void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& 
       if (std::isfinite(a) && r2 >= minR2) d.alpha[r] = static_cast<float>(a);
     }
   }
-  // Exponents for the hub speed: the record's own, else the mean of its sector and bin, else the
-  // mean of all, else U22 (slot 17). An imported table replaces the measured exponents.
-  const WindShearTable measured = BuildWindShearTable(d, sectors.count);
+  // Hub speed. With two or more anemometers the hub is carried from its neighbouring pair of
+  // heights (the upper pair above the top, the lower pair below the lowest): from the nearer of
+  // the two with the pair's own exponent of the record, so a hub between two anemometers lies
+  // between their speeds. A record without both speeds of the pair takes the mean pair exponent
+  // of its sector and bin, else of all records, else U22 (slot 17), from the nearer anemometer
+  // when it measured, else from the reference. An imported table (mode 2) replaces the measured
+  // exponents and carries the reference speed.
   const double hub = sum.hubHeight;
-  for (size_t r = 0; r < n; ++r) {
-    double a;
-    if (importedShear)
-      a = importedShear->ExponentFor(d.sector[r], d.bin[r], S[17]);
-    else
-      a = IsValid(d.alpha[r]) ? d.alpha[r] : measured.ExponentFor(d.sector[r], d.bin[r], S[17]);
-    if (hub > 0 && refHeight > 0)
-      d.hubSpeed[r] = static_cast<float>(u[r] * std::pow(hub / refHeight, a));
-    else
-      d.hubSpeed[r] = u[r];
+  const HubPair pair = importedShear ? HubPair{} : ChooseHubPair(config.heights, ic, hub);
+  if (pair.valid()) {
+    const float* uLo = store.Series(config.position[kSpeed], pair.lower);
+    const float* uHi = store.Series(config.position[kSpeed], pair.upper);
+    const float* uBase = pair.base == pair.lower ? uLo : uHi;
+    const double lnHeights = std::log(pair.upperHeight / pair.lowerHeight);
+    const double lnToHub = std::log(hub / pair.baseHeight);
+    const double lnRefToHub = refHeight > 0 ? std::log(hub / refHeight) : 0.0;
+    std::vector<float> pairAlpha(n, kMissing);
+    for (size_t r = 0; r < n; ++r)
+      if (IsValid(uLo[r]) && IsValid(uHi[r]) && uLo[r] >= 0.5f && uHi[r] >= 0.5f)
+        pairAlpha[r] = static_cast<float>(std::log(static_cast<double>(uHi[r]) / uLo[r]) / lnHeights);
+    RunDerived pairs;
+    pairs.alpha = pairAlpha;
+    pairs.sector = d.sector;
+    pairs.bin = d.bin;
+    const WindShearTable pairTable = BuildWindShearTable(pairs, sectors.count);
+    for (size_t r = 0; r < n; ++r) {
+      if (IsValid(pairAlpha[r])) {
+        d.hubSpeed[r] = static_cast<float>(uBase[r] * std::exp(pairAlpha[r] * lnToHub));
+        continue;
+      }
+      const double a = pairTable.ExponentFor(d.sector[r], d.bin[r], S[17]);
+      if (IsValid(uBase[r]))
+        d.hubSpeed[r] = static_cast<float>(uBase[r] * std::exp(a * lnToHub));
+      else
+        d.hubSpeed[r] = static_cast<float>(u[r] * std::exp(a * lnRefToHub));
+    }
+  } else {
+    const WindShearTable measured = importedShear ? WindShearTable{} : BuildWindShearTable(d, sectors.count);
+    for (size_t r = 0; r < n; ++r) {
+      double a;
+      if (importedShear)
+        a = importedShear->ExponentFor(d.sector[r], d.bin[r], S[17]);
+      else
+        a = IsValid(d.alpha[r]) ? d.alpha[r] : measured.ExponentFor(d.sector[r], d.bin[r], S[17]);
+      if (hub > 0 && refHeight > 0)
+        d.hubSpeed[r] = static_cast<float>(u[r] * std::pow(hub / refHeight, a));
+      else
+        d.hubSpeed[r] = u[r];
+    }
   }
 
-  // Air density and turbine energy.
-  const int method = static_cast<int>(std::lround(S[184]));
+  // Air density and turbine energy. Every energy figure uses the density of the method
+  // (method 0: each record's measured density, else the site's); the Weibull energy takes the
+  // curve corrected to the mean of those densities.
   const double hours = sum.timeStepSeconds / 3600.0;
   float* extra = store.Series(config.extraPosition, 1);
   float* production = store.Series(config.productionPosition, 1);
+  double usedSum = 0;
   for (size_t r = 0; r < n; ++r) {
     double measured = std::nan("");
     if (temp && pres && IsValid(temp[r]) && IsValid(pres[r]) && pres[r] > 100) measured = AirDensity(temp[r], pres[r]);
-    const double site = 1.225 * SiteDensityRatio(S, d.month[r]);
-    const double rho = std::isnan(measured) ? site : measured;
+    const double rho = std::isnan(measured) ? 1.225 * SiteDensityRatio(S, d.month[r]) : measured;
     d.airDensity[r] = static_cast<float>(rho);
     extra[r] = static_cast<float>(rho);
-    const double used = method == 0 ? rho : site;
+    const double used = EnergyDensity(S, rho, d.month[r]);
+    usedSum += used;
     const double uh = d.hubSpeed[r];
     double p;
     if (pitch)
@@ -164,6 +230,14 @@ void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& 
       p = CurvePower(curve, uh) * used / 1.225;
     d.energyKwh[r] = static_cast<float>(p * hours);
     production[r] = d.energyKwh[r];
+  }
+  sum.energyDensity = n > 0 ? usedSum / static_cast<double>(n) : 1.225 * SiteDensityRatio(S, 0);
+  sum.densityRatio = static_cast<float>(sum.energyDensity / 1.225);
+  sum.curveSpeed.clear();
+  sum.curvePowerKw.clear();
+  for (int j = 0; j < curve.points; ++j) {
+    sum.curveSpeed.push_back(pitch ? static_cast<float>(curve.speed[j] * std::pow(sum.densityRatio, -0.33333333)) : curve.speed[j]);
+    sum.curvePowerKw.push_back(pitch ? curve.power[j] : static_cast<float>(curve.power[j] * sum.densityRatio));
   }
   if (n > 0) {
     sum.firstTime = store.time.front();

@@ -35,6 +35,11 @@ double CurveAt(const std::vector<float>& s, const std::vector<float>& p, double 
 
 }  // namespace
 
+double MinimumBinRecords(const float* S, int32_t timeStepSeconds) {
+  if (timeStepSeconds <= 0) return 1.0;
+  return std::max(1.0, static_cast<double>(S[60]) * 3600.0 / timeStepSeconds);
+}
+
 double WeibullMeanPower(WeibullFit f, const std::vector<float>& cs, const std::vector<float>& cp) {
   if (!f.valid() || cs.empty()) return 0;
   double e = 0;
@@ -85,7 +90,7 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
   const int ns = sectors.count;
 
   // Means and totals of the reference anemometer.
-  double su = 0, suu = 0, power = 0, tiSum = 0, tiN = 0, rho = 0, hubSum = 0;
+  double su = 0, suu = 0, power = 0, tiSum = 0, tiN = 0, hubSum = 0;
   double energy = 0, calms = 0, alphaN = 0;
   size_t iMax = 0, iHubMax = 0;
   for (size_t r = 0; r < n; ++r) {
@@ -93,12 +98,11 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
     su += u;
     suu += u * u;
     power += 0.5 * d.airDensity[r] * u * u * u;
-    rho += d.airDensity[r];
     hubSum += d.hubSpeed[r];
     energy += d.energyKwh[r];
     if (u < S[9]) calms += 1;
     if (IsValid(d.alpha[r])) alphaN += 1;
-    if (IsValid(d.ti[r]) && u >= 4 && u > S[9]) tiSum += d.ti[r], tiN += 1;
+    if (IsValid(d.ti[r]) && u >= S[375] && u <= S[376] && u > 0) tiSum += d.ti[r], tiN += 1;
     if (u > d.speed[iMax]) iMax = r;
     if (d.hubSpeed[r] > d.hubSpeed[iHubMax]) iHubMax = r;
   }
@@ -106,7 +110,10 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
   const double mean = su / n;
   S[25] = static_cast<float>(mean);
   S[142] = static_cast<float>(std::sqrt(std::max(0.0, suu / n - mean * mean)));
-  S[26] = tiN > 0 ? static_cast<float>(100.0 * tiSum / tiN) : 0;
+  // Mean TI at the reference speed (slot 19 +- slot 20 = slots 375..376) of the reference
+  // anemometer; 0 when the band holds fewer records than a table cell needs.
+  const double minRecords = MinimumBinRecords(S, sum.timeStepSeconds);
+  S[26] = tiN > 0 && tiN >= minRecords ? static_cast<float>(100.0 * tiSum / tiN) : 0;
   S[27] = static_cast<float>(power / n);
   S[28] = static_cast<float>(power * stepH / 1000.0);
   S[29] = static_cast<float>(energy);
@@ -119,7 +126,7 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
   S[35] = expected > 0 ? static_cast<float>(100.0 * missing / expected) : 0;
   S[37] = 1.0f;
   S[141] = static_cast<float>(hubSum / n);
-  S[199] = static_cast<float>(rho / n);
+  S[199] = static_cast<float>(sum.energyDensity);  // the density of the energy figures
   S[200] = d.hubSpeed[iHubMax];
   S[219] = static_cast<float>(alphaN / n);
   S[155] = d.speed[iMax];
@@ -205,10 +212,16 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
   double annualHub = weighted(hubM, true);
   if (std::isnan(annualHub)) annualHub = weighted(hubM, false);
   S[217] = static_cast<float>(annualHub);
-  bool everyMonthComplete = true;
-  for (size_t m = 1; m <= 12; ++m)
-    if (expectedM[m] <= 0 || sum.monthRecords[m] / expectedM[m] < minCompleteness) everyMonthComplete = false;
-  S[48] = (std::floor(S[46]) == 1 && everyMonthComplete) ? 0.0f : 1.0f;
+  // The least complete calendar month below the completeness of slot 249 (slot 49, 0 = none).
+  int thinnest = 0;
+  double thinnestShare = 2;
+  for (size_t m = 1; m <= 12; ++m) {
+    const double share = expectedM[m] > 0 ? sum.monthRecords[m] / expectedM[m] : 0;
+    if (share < minCompleteness && share < thinnestShare) thinnest = static_cast<int>(m), thinnestShare = share;
+  }
+  const bool seasonal = std::floor(S[46]) == 1;
+  S[48] = (seasonal && thinnest == 0) ? 0.0f : 1.0f;
+  S[49] = seasonal ? static_cast<float>(thinnest) : 0.0f;
   S[47] = c.Reference(kDirection) == c.Reference(kSpeed) ? 1.0f : 0.0f;
   for (int m = 1; m <= 12; ++m)
     S[310 + m] = rhoN[static_cast<size_t>(m)] > 0 ? static_cast<float>(rhoM[static_cast<size_t>(m)] / rhoN[static_cast<size_t>(m)]) : 0;
@@ -287,7 +300,7 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
     S[400 + s] = f.k;
     S[400 + ns + s] = f.c;
     S[400 + 2 * ns + s] = enAll > 0 ? static_cast<float>(en[ss] / enAll) : 0;
-    S[400 + 3 * ns + s] = tiN2[ss] > 0 ? static_cast<float>(100.0 * tiS[ss] / tiN2[ss]) : 0;
+    S[400 + 3 * ns + s] = tiN2[ss] > 0 && tiN2[ss] >= minRecords ? static_cast<float>(100.0 * tiS[ss] / tiN2[ss]) : 0;
     S[400 + 4 * ns + s] = static_cast<float>(cnt[ss] / n);
     S[400 + 5 * ns + s] = cnt[ss] > 0 ? static_cast<float>(spd[ss] / cnt[ss]) : 0;
     if (main == 0 || cnt[ss] > cnt[static_cast<size_t>(main)]) {

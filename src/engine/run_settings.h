@@ -23,6 +23,10 @@ void WriteTimeSlots(float* settings, int first, int64_t packed, int fields = 6);
 // Pearson correlation of the reference speed with itself lag seconds later (pairs at exactly lag).
 VELANTIS_ENGINE_INTERNAL double Autocorrelation(const std::vector<int32_t>& time, const std::vector<float>& speed, int64_t lag);
 
+// The fewest records a bin or band needs for its statistics to be shown: the minimum hours of
+// data (slot 60) at the time step, at least one record.
+VELANTIS_ENGINE_INTERNAL double MinimumBinRecords(const float* settings, int32_t timeStepSeconds);
+
 // Mean turbine power (kW) of a Weibull distribution over the curve.
 double WeibullMeanPower(WeibullFit f, const std::vector<float>& curveSpeed, const std::vector<float>& curvePower);
 

@@ -13,6 +13,10 @@ const Names12 kEnglishMonthsShort = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 const Names12 kGreekMonths = {"Ιανουάριος", "Φεβρουάριος", "Μάρτιος",    "Απρίλιος",
                               "Μάιος",      "Ιούνιος",     "Ιούλιος",    "Αύγουστος",
                               "Σεπτέμβριος", "Οκτώβριος",  "Νοέμβριος",  "Δεκέμβριος"};
+// The genitive, which a date with its day uses ("1 Ιανουαρίου 2021").
+const Names12 kGreekMonthsGenitive = {"Ιανουαρίου", "Φεβρουαρίου", "Μαρτίου",     "Απριλίου",
+                                      "Μαΐου",      "Ιουνίου",     "Ιουλίου",     "Αυγούστου",
+                                      "Σεπτεμβρίου", "Οκτωβρίου",  "Νοεμβρίου",   "Δεκεμβρίου"};
 const Names12 kGreekMonthsShort = {"Ιαν", "Φεβ", "Μαρ", "Απρ", "Μαΐ", "Ιουν",
                                    "Ιουλ", "Αυγ", "Σεπ", "Οκτ", "Νοε", "Δεκ"};
 const Names7 kEnglishDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -37,6 +41,11 @@ Locale Locale::Greek() {
 const std::string& Locale::MonthName(int month) const {
   const Names12& names = this->names == NameLanguage::Greek ? kGreekMonths : kEnglishMonths;
   return names[static_cast<size_t>(Clamp(month, 1, 12) - 1)];
+}
+
+const std::string& Locale::MonthNameWithDay(int month) const {
+  if (names != NameLanguage::Greek) return MonthName(month);
+  return kGreekMonthsGenitive[static_cast<size_t>(Clamp(month, 1, 12) - 1)];
 }
 
 const std::string& Locale::MonthAbbreviation(int month) const {

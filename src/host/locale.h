@@ -27,6 +27,8 @@ struct Locale {
 
   // Month names, month 1..12.
   const std::string& MonthName(int month) const;
+  // The month's name in a date that shows its day: the genitive in Greek, else MonthName.
+  const std::string& MonthNameWithDay(int month) const;
   const std::string& MonthAbbreviation(int month) const;
   // Day names, weekday 1 = Sunday .. 7 = Saturday.
   const std::string& DayName(int weekday) const;

@@ -190,6 +190,26 @@ std::string DoubleText(double value, const Locale& locale) {
 }
 
 namespace {
+// Whether a date mask shows the day of the month ("d" or "dd" outside quoted text).
+bool ShowsDayOfMonth(std::string_view mask) {
+  for (size_t i = 0; i < mask.size();) {
+    if (mask[i] == '"') {
+      const size_t end = mask.find('"', i + 1);
+      i = end == std::string_view::npos ? mask.size() : end + 1;
+      continue;
+    }
+    if (mask[i] == '\\') {
+      i += 2;
+      continue;
+    }
+    size_t n = 0;
+    while (i + n < mask.size() && (mask[i + n] == 'd' || mask[i + n] == 'D')) ++n;
+    if (n == 1 || n == 2) return true;
+    i += n > 0 ? n : 1;
+  }
+  return false;
+}
+
 std::string StrOf(std::string text) {
   bool negative = !text.empty() && text[0] == '-';
   if (negative) text.erase(0, 1);
@@ -242,6 +262,7 @@ std::string FormatDate(double date, std::string_view mask, const Locale& locale)
     return FormatDate(date, locale.ShortDatePattern() + " " + locale.LongTimePattern(), locale);
   }
   const DateParts p = SplitDate(date);
+  const bool with_day = ShowsDayOfMonth(mask);
   std::string out;
   bool after_hour = false;  // "m" right after an hour token means minutes
   size_t i = 0;
@@ -297,7 +318,7 @@ std::string FormatDate(double date, std::string_view mask, const Locale& locale)
         } else if (n == 3) {
           out += locale.MonthAbbreviation(p.month);
         } else {
-          out += locale.MonthName(p.month);
+          out += with_day ? locale.MonthNameWithDay(p.month) : locale.MonthName(p.month);
         }
         after_hour = false;
         break;

@@ -1,5 +1,6 @@
 #include "import/settings_import.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "import/import_workbook_source.h"
 #include "run/input_power_curve.h"
 #include "run/run_state.h"
+#include "workbook/input_sheet_labels.h"
 
 namespace velantis {
 
@@ -23,7 +25,8 @@ constexpr int kLastCalibrationRow = 305;  // the calibration table W3:AV305
 
 // Columns by number.
 constexpr int A = 1, D = 4, E = 5, I = 9, J = 10, R = 18, S = 19, U = 21, W = 23, AB = 28, AD = 30,
-              AE = 31, AV = 48, AW = 49, AZ = 52, BB = 54, BC = 55, BG = 59, BH = 60, BP = 68, IV = 256;
+              AE = 31, AV = 48, AW = 49, AX = 50, AY = 51, AZ = 52, BB = 54, BC = 55, BG = 59, BH = 60, BP = 68,
+              IV = 256;
 
 const std::string kClosingMessage =
     "Import Successful!\r\n\r\n**ATTENTION**\r\n\r\nRe-run Velantis to update the results,\r\n"
@@ -55,6 +58,14 @@ int FindColumn(const Worksheet& ws, int row, int first, int last, const std::vec
   return 0;
 }
 
+// The first column of `row` from `first` to `last` whose cell is exactly `label` (this program's
+// own heading); 0 when none.
+int FindLabel(const Worksheet& ws, int row, int first, int last, const std::string& label) {
+  for (int c = first; c <= last; ++c)
+    if (IsInputLabel(ws.Value(row, c).AsText(), label)) return c;
+  return 0;
+}
+
 // Rows 3, 4, ... of the source's data-file table, up to the first empty cell in column A.
 int LastDataRow(const Worksheet& source) {
   int r = 3;
@@ -62,22 +73,46 @@ int LastDataRow(const Worksheet& source) {
   return r - 1;
 }
 
-void CopyDataFileTable(const Worksheet& source, Worksheet& target, int lastRow) {
+std::string Plural(int n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+void CopyDataFileTable(const Worksheet& source, Worksheet& target, int lastRow, ImportReport& report) {
   ClearBlock(target, 3, A, kLastImportRow, R);
+  // Older layouts are found by a keyword of the heading, this program's by its own heading.
   static const std::array<const char*, 14> kKeywords = {"Temp", "Solar", "Gust", "Pressure", "Humid",
                                                        "Incli", "Power", "RPM", "Signal A", "Signal B",
                                                        "Signal C", "Time", "Date", "Lines"};
+  const std::vector<std::string>& headings = DataFileQuantityHeadings();
   std::array<int, 14> from{};
-  for (std::size_t i = 0; i < kKeywords.size(); ++i) from[i] = FindColumn(source, 2, E, BC, {kKeywords[i]});
-  for (int r = 3; r <= lastRow; ++r) {
+  std::vector<std::string> missing;
+  for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+    const std::string& own = headings[i + 3];  // quantities 4..17 stand in E..R
+    from[i] = FindLabel(source, 2, E, BC, own);
+    if (from[i] == 0) from[i] = FindColumn(source, 2, E, BC, {kKeywords[i]});
+    if (from[i] == 0) missing.push_back(own);
+  }
+  const int last = std::min(lastRow, kLastImportRow);
+  for (int r = 3; r <= last; ++r) {
     for (int c = A; c <= D; ++c) CopyValue(source, r, c, target, r, c);
     for (std::size_t i = 0; i < kKeywords.size(); ++i) {
       if (from[i] > 0) CopyValue(source, r, from[i], target, r, E + static_cast<int>(i));
     }
   }
+  report.imported.push_back("Input: " + Plural(last - 2, "data file", "data files") + " (rows 3 to " +
+                            std::to_string(last) + ")");
+  if (lastRow > kLastImportRow)
+    report.notImported.push_back("Input: the data files of rows " + std::to_string(kLastImportRow + 1) + " to " +
+                                 std::to_string(lastRow) + " (the table ends at row " +
+                                 std::to_string(kLastImportRow) + ")");
+  if (!missing.empty() && last >= 3) {
+    std::string list;
+    for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+    report.notImported.push_back("Input: data-file columns without a heading in the source (left empty): " + list);
+  }
 }
 
-void CopyCalibrationTable(const Worksheet& source, Worksheet& target, int lastRow) {
+void CopyCalibrationTable(const Worksheet& source, Worksheet& target, int lastRow, ImportReport& report) {
   ClearBlock(target, 3, W, kLastCalibrationRow, AV);
   static const std::vector<std::vector<std::string>> kKeywords = {
       {"Speed MULT"},       {"Speed OFF"},          {"Dir", "MULT"},       {"Dir", "OFFSET"},
@@ -87,20 +122,40 @@ void CopyCalibrationTable(const Worksheet& source, Worksheet& target, int lastRo
       {"RPM MULT"},         {"RPM OFFSET"},         {"Signal A MULT"},     {"Signal A OFFSET"},
       {"Signal B MULT"},    {"Signal B OFFSET"},    {"Signal C MULT"},     {"Signal C OFFSET"},
       {"Time MULT"},        {"Time OFFSET"}};
+  const std::vector<CalibrationHeading>& headings = CalibrationHeadings();
   std::vector<int> from;
-  for (const auto& k : kKeywords) from.push_back(FindColumn(source, 2, J, BH, k));
-  for (int r = 3; r <= lastRow; ++r) {
+  std::vector<std::string> missing;
+  for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+    int c = FindLabel(source, 2, J, BH, headings[i].text);
+    if (c == 0) c = FindColumn(source, 2, J, BH, kKeywords[i]);
+    if (c == 0) missing.push_back(headings[i].text);
+    from.push_back(c);
+  }
+  const int last = std::min(lastRow, kLastCalibrationRow);
+  for (int r = 3; r <= last; ++r) {
     for (std::size_t i = 0; i < from.size(); ++i) {
       if (from[i] > 0) CopyValue(source, r, from[i], target, r, W + static_cast<int>(i));
     }
   }
+  if (last >= 3)
+    report.imported.push_back("Input: " + std::to_string(from.size() - missing.size()) + " of " +
+                              std::to_string(from.size()) + " calibration columns");
+  if (lastRow > kLastCalibrationRow)
+    report.notImported.push_back("Input: the calibration of rows " + std::to_string(kLastCalibrationRow + 1) + " to " +
+                                 std::to_string(lastRow) + " (the table ends at row " +
+                                 std::to_string(kLastCalibrationRow) + ")");
+  if (!missing.empty() && last >= 3) {
+    std::string list;
+    for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+    report.notImported.push_back("Input: calibration columns without a heading in the source (left empty): " + list);
+  }
 }
 
-void CopyConstants(const Worksheet& source, Worksheet& target) {
+void CopyConstants(const Worksheet& source, Worksheet& target, ImportReport& report) {
   ClearBlock(target, 3, U, 38, U);
   struct Constant {
     int row;
-    std::vector<std::string> labels;
+    std::vector<std::string> labels;  // keywords of older layouts
     const char* whenBlank;
   };
   static const std::vector<Constant> kConstants = {
@@ -123,19 +178,30 @@ void CopyConstants(const Worksheet& source, Worksheet& target) {
       {34, {"Correlation"}, nullptr},
       {37, {"file name"}, nullptr},
   };
+  int copied = 0;
   for (const Constant& k : kConstants) {
-    int found = 0;
+    // This program's own label first (exactly), then the keywords of older layouts.
+    std::string own;
+    for (const ConstantLabel& l : AnalysisConstantLabels())
+      if (l.row == k.row) own = l.text;
+    int found = own.empty() ? 0 : FindLabel(source, k.row, I, BG, own);
     for (int c = I; c <= BG && found == 0; ++c) {
       for (const std::string& label : k.labels) {
         if (CellContains(source.Value(k.row, c), label)) found = c;
       }
     }
-    if (found == 0) continue;
+    if (found == 0) {
+      report.notImported.push_back("Input!U" + std::to_string(k.row) + " \"" + own + "\": no such label in the source");
+      continue;
+    }
+    ++copied;
     CopyValue(source, k.row, found + 1, target, k.row, U);
     if (k.whenBlank != nullptr && TrimmedText(target.Value(k.row, U)).empty()) {
       target.SetValue(k.row, U, CellValue(std::stod(k.whenBlank)));
     }
   }
+  report.imported.push_back("Input: " + std::to_string(copied) + " of " + std::to_string(kConstants.size()) +
+                            " analysis constants of column U");
 }
 
 void CopySectorCount(const Worksheet& source, Worksheet& target) {
@@ -154,15 +220,38 @@ void CopySectorCount(const Worksheet& source, Worksheet& target) {
   }
 }
 
-void CopyOptionAW6(const Worksheet& source, Worksheet& target) {
-  for (int c = R; c <= BP; ++c) {
+void CopyOptionAW6(const Worksheet& source, Worksheet& target, ImportReport& report) {
+  // A workbook of this program keeps the option in AW6 itself (its label beside it).
+  if (IsInputLabel(source.Value(6, AX).AsText(), kAnalysisOptionLabel)) {
+    CopyValue(source, 6, AW, target, 6, AW);
+    report.imported.push_back("Input: the analysis option AW6");
+    return;
+  }
+  // Older layouts: the first 1 or 2 in row 6, outside the data-file table (row 6 of A:R is
+  // the fourth data file).
+  const int first = TrimmedText(source.Value(6, A)).empty() ? R : R + 1;
+  for (int c = first; c <= BP; ++c) {
     if (!IsNumericCell(source, 6, c)) continue;
     const double v = source.Value(6, c).AsNumber().value_or(0);
     if (v == 1 || v == 2) {
       CopyValue(source, 6, c, target, 6, AW);
+      report.imported.push_back("Input: the analysis option AW6");
       return;
     }
   }
+  report.notImported.push_back("Input!AW6: no analysis option in the source (kept)");
+}
+
+// A workbook of this program: the air-density method AW11, the monthly densities AZ3:AZ14, the
+// lapse rate AZ16 and the mean temperature AZ17, each beside its label.
+bool CopyOwnAirDensity(const Worksheet& source, Worksheet& target, ImportReport& report) {
+  if (!IsInputLabel(source.Value(11, AX).AsText(), kAirDensityMethodLabel)) return false;
+  CopyValue(source, 11, AW, target, 11, AW);
+  if (IsInputLabel(source.Value(2, AY).AsText(), kMonthlyDensityHeading)) CopyBlock(source, 3, AZ, 14, AZ, target, 3, AZ);
+  if (IsInputLabel(source.Value(16, AY).AsText(), kLapseRateLabel)) CopyValue(source, 16, AZ, target, 16, AZ);
+  if (IsInputLabel(source.Value(17, AY).AsText(), kMeanTemperatureLabel)) CopyValue(source, 17, AZ, target, 17, AZ);
+  report.imported.push_back("Input: the air-density method and its inputs (AW11, AZ3:AZ17)");
+  return true;
 }
 
 void SheetMissingInTarget(Application& app, const std::string& name) {
@@ -172,52 +261,75 @@ void SheetMissingInTarget(Application& app, const std::string& name) {
 
 }  // namespace
 
-void CopyInputSettings(Workbook& source, Workbook& target) {
+void CopyInputSettings(Workbook& source, Workbook& target, ImportReport& report) {
   const Worksheet& from = source.GetWorksheet("Input");
   Worksheet& to = target.GetWorksheet("Input");
   const int lastRow = LastDataRow(from);
-  CopyDataFileTable(from, to, lastRow);
-  CopyCalibrationTable(from, to, lastRow);
-  CopyConstants(from, to);
-  if (CellContains(from.Value(1, AD), "ensity")) {
+  CopyDataFileTable(from, to, lastRow, report);
+  CopyCalibrationTable(from, to, lastRow, report);
+  CopyConstants(from, to, report);
+  if (!CopyOwnAirDensity(from, to, report) && CellContains(from.Value(1, AD), "ensity")) {
     CopyBlock(from, 3, AE, 17, AE, to, 3, AZ);
     CopyValue(from, 11, AB, to, 11, AW);
+    report.imported.push_back("Input: the air-density method and its inputs (AW11, AZ3:AZ17)");
   }
-  if (CellContains(from.Value(1, BB), "Advanced")) CopyBlock(from, 1, BB, 66, BC, to, 1, BB);
+  if (CellContains(from.Value(1, BB), "Advanced")) {
+    CopyBlock(from, 1, BB, 66, BC, to, 1, BB);
+    report.imported.push_back("Input: the Advanced Options block BB1:BC66");
+  }
   CopySectorCount(from, to);
-  CopyOptionAW6(from, to);
+  if (to.Value(11, U).IsEmpty()) report.notImported.push_back("Input!U11: no number of direction sectors in the source");
+  CopyOptionAW6(from, to, report);
 }
 
-void CopyBelvanneSettings(Application& app, Workbook& source, Workbook& target) {
+void CopyInputSettings(Workbook& source, Workbook& target) {
+  ImportReport report;
+  CopyInputSettings(source, target, report);
+}
+
+std::string ImportReport::Text() const {
+  std::string text;
+  auto block = [&](const char* title, const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    text += std::string("\r\n\r\n") + title;
+    for (const std::string& l : lines) text += "\r\n- " + l;
+  };
+  block("Imported:", imported);
+  block("Not imported:", notImported);
+  return text;
+}
+
+bool CopyBelvanneSettings(Application& app, Workbook& source, Workbook& target) {
   Worksheet* to = target.FindWorksheet("Belvanne");
   const Worksheet* from = source.FindWorksheet("Belvanne");
   if (from == nullptr) {
     app.ui().Message("The Belvanne Sheet was NOT found !", "Velantis", MsgIcon::Information);
-    return;
+    return false;
   }
   if (to == nullptr) {
     SheetMissingInTarget(app, "Belvanne");
-    return;
+    return false;
   }
   CopyBlock(*from, 1, A, 18, A, *to, 1, A);
+  return true;
 }
 
-void CopyPowerCurves(Application& app, Workbook& source, Workbook& target) {
+bool CopyPowerCurves(Application& app, Workbook& source, Workbook& target) {
   Worksheet* to = target.FindWorksheet("PowerCurve");
   const Worksheet* from = source.FindWorksheet("PowerCurve");
   if (from == nullptr) {
     app.ui().Message("The PowerCurve Sheet was NOT found !", "Velantis", MsgIcon::Information);
-    return;
+    return false;
   }
   if (to == nullptr) {
     SheetMissingInTarget(app, "PowerCurve");
-    return;
+    return false;
   }
   auto lower = [](const CellValue& v) { return CellContains(v, "control"); };
   const bool older = lower(from->Value(3, 1)) || lower(from->Value(3, 3));
   if (!older) {
     CopyBlock(*from, 1, A, 105, IV, *to, 1, A);
-    return;
+    return true;
   }
   CopyBlock(*from, 1, A, 2, IV, *to, 1, A);
   CopyBlock(*from, 3, A, 103, IV, *to, 4, A);
@@ -230,6 +342,7 @@ void CopyPowerCurves(Application& app, Workbook& source, Workbook& target) {
     if (v == 1) to->SetValue(4, 2 * k, "stall");
     if (v == 2) to->SetValue(4, 2 * k, "pitch");
   }
+  return true;
 }
 
 bool ImportInputSettings(Application& app, const std::string& path, const ImportChoice& choice) {
@@ -252,22 +365,36 @@ bool ImportInputSettings(Application& app, const std::string& path, const Import
     return false;
   }
   app.SetStatusBar("Importing the settings of " + FileNameOfPath(path) + "...");
+  ImportReport report;
   if (choice.input) {
     if (target->FindWorksheet("Input") != nullptr) {
-      CopyInputSettings(*source, *target);
+      CopyInputSettings(*source, *target, report);
     } else {
       SheetMissingInTarget(app, "Input");
+      report.notImported.push_back("Input sheet: not in the active workbook");
     }
+  } else {
+    report.notImported.push_back("Input sheet: not chosen");
   }
-  if (choice.belvanne) CopyBelvanneSettings(app, *source, *target);
-  if (choice.powerCurve) CopyPowerCurves(app, *source, *target);
+  if (!choice.belvanne)
+    report.notImported.push_back("Belvanne sheet: not chosen");
+  else if (CopyBelvanneSettings(app, *source, *target))
+    report.imported.push_back("Belvanne: the correlation inputs A1:A18");
+  else
+    report.notImported.push_back("Belvanne sheet: missing");
+  if (!choice.powerCurve)
+    report.notImported.push_back("PowerCurve sheet: not chosen");
+  else if (CopyPowerCurves(app, *source, *target))
+    report.imported.push_back("PowerCurve: the power curves");
+  else
+    report.notImported.push_back("PowerCurve sheet: missing");
   source.reset();  // closed without saving
   app.ActivateWorkbook(*target);
   target->saved = false;
   RunState state;
   ReadPowerCurve(app, state);
   app.ResetStatusBar();
-  app.ui().Message(kClosingMessage, "Velantis", MsgIcon::Information);
+  app.ui().Message(kClosingMessage + report.Text(), "Velantis", MsgIcon::Information);
   return true;
 }
 
@@ -281,7 +408,8 @@ void ImportForm::Browse_Click() {
   const auto chosen = app_.ui().ChooseFile(
       "Select a Velantis file (Excel file)", Text1,
       {"Excel 2007-2019 files (*.xlsm)|*.xlsm", "Excel 2000-2003 files (*.xls)|*.xls", "All Files (*.*)|*.*"}, false);
-  Text1 = chosen.value_or("");
+  // Cancel keeps what the box held (a typed path is not lost).
+  if (chosen.has_value() && !chosen->empty()) Text1 = *chosen;
 }
 
 bool ImportForm::OKButton_Click() {

@@ -6,6 +6,7 @@
 // power curve. Results are never imported.
 
 #include <string>
+#include <vector>
 
 namespace velantis {
 
@@ -18,12 +19,21 @@ struct ImportChoice {
   bool powerCurve = false;  // Check3 "PowerCurve Sheet"
 };
 
+// What an import took over and what it did not, for its closing message.
+struct ImportReport {
+  std::vector<std::string> imported;
+  std::vector<std::string> notImported;
+  // "\r\n\r\nImported:\r\n- ..." and "Not imported:" blocks (empty blocks are left out).
+  std::string Text() const;
+};
+
 // The steps of the three parts, from `source` into `target` (both open; the caller opens and
 // closes the source). Input needs the Input sheet in both. Belvanne and PowerCurve say when the
-// source (or the target) lacks the sheet and copy nothing then.
+// source (or the target) lacks the sheet, copy nothing then and return false.
+void CopyInputSettings(Workbook& source, Workbook& target, ImportReport& report);
 void CopyInputSettings(Workbook& source, Workbook& target);
-void CopyBelvanneSettings(Application& app, Workbook& source, Workbook& target);
-void CopyPowerCurves(Application& app, Workbook& source, Workbook& target);
+bool CopyBelvanneSettings(Application& app, Workbook& source, Workbook& target);
+bool CopyPowerCurves(Application& app, Workbook& source, Workbook& target);
 
 // The import from the file `path` into the active workbook. Shows its messages; returns true
 // when the import ran to its closing message, false when it stopped before writing anything
@@ -37,7 +47,7 @@ class ImportForm {
 
   // Load: the help text and the check boxes as a new form has them.
   void Load();
-  // Browse: the file dialog; its answer (empty when cancelled) goes into Text1.
+  // Browse: the file dialog; its answer goes into Text1 (Cancel keeps what Text1 held).
   void Browse_Click();
   // OK: the path checks, then the import. True when the import ran to its end (the form is
   // then unloaded); false when the form stays open.

@@ -150,7 +150,8 @@ bool ReadAirDensityInputs(const RunContext& ctx) {
 
 double AirDensityRatio(int method, double z, double gamma, double theta,
                        const std::array<double, 12>& monthly) {
-  if (method == 1) return std::exp(-0.0000310898 * z) * 1.226 / 1.225;
+  // The constant of method 1 is per foot: the elevation in metres is taken in feet.
+  if (method == 1) return std::exp(-0.0000310898 * z * 3.28084) * 1.226 / 1.225;
   if (method == 2) return std::pow(1 - gamma * z / 288, 9.81 / gamma / 287.05) * 288 / theta;
   double sum = 0;
   for (double v : monthly) sum += v;

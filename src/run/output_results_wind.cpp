@@ -81,13 +81,27 @@ void WriteWindSummary(Application& app, RunState& s) {
     w.Put(5, 2, "m/s");
     SetCellNote(ws, 6, 3, "");
     SetCellNote(ws, 6, 6, "");
+    // The twelve-month mean was asked for but a calendar month is too thin for it: say which.
+    const int thin = int(std::lround(double(S[49])));
+    if (thin >= 1 && thin <= 12) {
+      const std::string month = loc.MonthName(thin);
+      const std::string share = SingleText(S[249], loc) + "%";
+      ws.SetValue(21, 6, Pick(gr, "12-month mean not used: " + month + " has less than " + share + " of its data",
+                              "Χωρίς μέση τιμή των 12 μηνών: ο " + month + " έχει πληρότητα κάτω του " + share));
+      SetStampStyle(ws, 21, 6);
+    }
   }
 
   // Row 7: turbulence, only with a wind-speed SDV channel.
   if (s.SdvPosition > 0) {
     const std::string u = SingleText(s.TiReferenceSpeed, loc);
     w.Put(6, 0, Pick(gr, "Mean Turbulence Intensity  (at " + u + "m/s)", "Ένταση τύρβης  (στα " + u + "m/s)"));
-    w.Put(6, 1, s.MeanTurbulenceIntensity);
+    // The mean TI in the band of the reference speed; empty when the band holds fewer records
+    // than a turbulence table cell needs (the engine then gives 0).
+    if (s.MeanTurbulenceIntensity > 0)
+      w.Put(6, 1, s.MeanTurbulenceIntensity);
+    else
+      w.Put(6, 1, "");
     w.Put(6, 2, "%");
   }
 

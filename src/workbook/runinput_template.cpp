@@ -8,6 +8,7 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/vb_date.h"
+#include "workbook/input_sheet_labels.h"
 
 namespace velantis {
 
@@ -37,21 +38,12 @@ void AddVelantisSheet(Workbook& wb) {
 
 // Headings of the data-file table: row 2, quantity q in column q + 1, then gains and offsets.
 void AddDataFileTable(Worksheet& ws) {
-  static const char* const kQuantities[] = {
-      "Wind Speed",       "Wind Direction",   "Wind Speed SDV",   "Temperature",   "Solar Radiation",
-      "Gust Wind Speed",  "Air Pressure",     "Humidity",         "Flow Inclination", "Elec.Power",
-      "Rotor's RPM",      "Control Signal A", "Control Signal B", "Control Signal C", "Time",
-      "Date",             "Lines to Skip"};
   Put(ws, 1, 1, "Data files and their columns (one file or file pattern per row, from row 3 down)");
-  Put(ws, 2, 1, "Data file (full path, or a pattern with * and ?)");
-  for (int q = 1; q <= 17; ++q) Put(ws, 2, q + 1, kQuantities[q - 1]);
-  static const int kWithCoefficients[] = {1, 2, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  Put(ws, 2, 1, kDataFileHeading);
+  const std::vector<std::string>& quantities = DataFileQuantityHeadings();
+  for (int q = 1; q <= 17; ++q) Put(ws, 2, q + 1, quantities[std::size_t(q - 1)]);
   Put(ws, 1, 23, "Correction coefficients (one per instrument, separated by ;)");
-  int col = 23;  // W
-  for (int q : kWithCoefficients) {
-    Put(ws, 2, col++, std::string("Gain ") + kQuantities[q - 1]);
-    Put(ws, 2, col++, std::string("Offset ") + kQuantities[q - 1]);
-  }
+  for (const CalibrationHeading& h : CalibrationHeadings()) Put(ws, 2, h.column, h.text);
   ws.GetRange(2, 1, 2, 48).SetBold();
   ws.GetRange(3, 1, 200, 48).SetNumberFormat("@");
   if (ws.ColumnWidths().count(1) == 0) ws.SetColumnWidth(1, 48);
@@ -65,27 +57,38 @@ void AddAnalysisConstants(Worksheet& ws) {
     CellValue value;
     const char* format;
   };
-  const Constant constants[] = {
-      {3, "Title (first line)", CellValue(), "@"},
-      {4, "Title (second line)", CellValue(), "@"},
-      {6, "Start of the analysis", DateSerial(2021, 1, 1), "dd/mm/yyyy hh:mm"},
-      {7, "End of the analysis", DateSerial(2021, 12, 31) + TimeSerial(23, 50, 0), "dd/mm/yyyy hh:mm"},
-      {9, "Time step of the records [min]", 10, "General"},
-      {10, "Calm threshold [m/s]", 0.5, "0.0"},
-      {11, "Number of direction sectors", 16, "0"},
-      {14, "Anemometer heights [m], one per anemometer, separated by ;", CellValue(), "@"},
-      {15, "Site elevation above sea level [m]", 0, "0"},
-      {18, "Reference wind speed of the turbulence tables [m/s]", 15, "0.0"},
-      {19, "Half width of the turbulence speed band [m/s]", 0.5, "0.0"},
-      {22, "Wind shear coefficient (power law)", 0.143, "0.000"},
-      {25, "Range: lower limit", 0, "General"},
-      {26, "Range: upper limit", 0, "General"},
-      {29, "Uncertainty of the mean wind speed (instrument)", 0, "General"},
-      {30, "Logger input range", 0, "General"},
-      {31, "Logger resolution [bits]", 0, "General"},
-      {34, "Correlation series file (optional)", CellValue(), "@"},
-      {37, "Export file (optional)", CellValue(), "@"},
+  // Default value and number format of each constant, by row; the labels are shared with the import.
+  struct Default {
+    int row;
+    CellValue value;
+    const char* format;
   };
+  const Default defaults[] = {
+      {3, CellValue(), "@"},
+      {4, CellValue(), "@"},
+      {6, DateSerial(2021, 1, 1), "dd/mm/yyyy hh:mm"},
+      {7, DateSerial(2021, 12, 31) + TimeSerial(23, 50, 0), "dd/mm/yyyy hh:mm"},
+      {9, 10, "General"},
+      {10, 0.5, "0.0"},
+      {11, 16, "0"},
+      {14, CellValue(), "@"},
+      {15, 0, "0"},
+      {18, 15, "0.0"},
+      {19, 0.5, "0.0"},
+      {22, 0.143, "0.000"},
+      {25, 0, "General"},
+      {26, 0, "General"},
+      {29, 0, "General"},
+      {30, 0, "General"},
+      {31, 0, "General"},
+      {34, CellValue(), "@"},
+      {37, CellValue(), "@"},
+  };
+  std::vector<Constant> constants;
+  for (const ConstantLabel& l : AnalysisConstantLabels()) {
+    for (const Default& d : defaults)
+      if (d.row == l.row) constants.push_back({l.row, l.text, d.value, d.format});
+  }
   for (const Constant& c : constants) {
     Put(ws, c.row, kColU - 1, c.label);
     const bool was_empty = ws.Value(c.row, kColU).IsEmpty();
@@ -98,9 +101,9 @@ void AddAnalysisConstants(Worksheet& ws) {
 
 // AW: option, air-density method, selected curve and the curve list; AZ: densities and lapse rate.
 void AddPowerCurveAndDensityInputs(Worksheet& ws, const Worksheet& curves) {
-  Put(ws, 6, kColAW + 1, "Option of the analysis");
+  Put(ws, 6, kColAW + 1, kAnalysisOptionLabel);
   Put(ws, 6, kColAW, 0);
-  Put(ws, 11, kColAW + 1, "Air density: 1 from the elevation, 2 from lapse rate and temperature, 3 monthly");
+  Put(ws, 11, kColAW + 1, kAirDensityMethodLabel);
   Put(ws, 11, kColAW, 1);
   Put(ws, 20, kColAW + 1, "Selected power curve");
   Put(ws, 20, kColAW, 1);
@@ -116,14 +119,14 @@ void AddPowerCurveAndDensityInputs(Worksheet& ws, const Worksheet& curves) {
   }
   static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                         "July",    "August",   "September", "October", "November", "December"};
-  Put(ws, 2, kColAY, "Mean air density [kg/m3]");
+  Put(ws, 2, kColAY, kMonthlyDensityHeading);
   for (int m = 1; m <= 12; ++m) {
     Put(ws, 2 + m, kColAY, kMonths[m - 1]);
     Put(ws, 2 + m, kColAZ, 1.225);
   }
-  Put(ws, 16, kColAY, "Lapse rate \u0393 [K/km]");
+  Put(ws, 16, kColAY, kLapseRateLabel);
   Put(ws, 16, kColAZ, 6.5);
-  Put(ws, 17, kColAY, "Mean temperature \u0398mean [\u00B0C]");
+  Put(ws, 17, kColAY, kMeanTemperatureLabel);
   Put(ws, 17, kColAZ, 15);
 }
 

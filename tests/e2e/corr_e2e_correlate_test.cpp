@@ -82,5 +82,28 @@ TEST(CorrelateCommand, CorrelatesTheBelvanneSeriesAndSavesTheResults) {
   EXPECT_EQ(ws.Value(6, 10), ws.Value(199, 3));
 }
 
+TEST(CorrelateCommand, AveragedRunCountsTheHourlyBlocks) {
+  Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
+  WriteSeries(sandbox / "ref.txt", 1, 0);
+  WriteSeries(sandbox / "target.txt", 0.9, 10);
+  const std::filesystem::path book = sandbox / "book.xlsx";
+  EditBelvanne(book, [&](Worksheet& ws) {
+    ws.SetValue(2, 1, (sandbox / "ref.txt").string());
+    ws.SetValue(4, 1, (sandbox / "target.txt").string());
+    ws.SetValue(100, 1, 2);  // 1-hour averages
+  });
+  const CommandResult done = sandbox.Velantis({"--yes", "correlate", "book.xlsx"});
+  ASSERT_EQ(done.exit_code, 0) << done.Describe();
+  testing::ScriptedUi ui;
+  Application app(ui);
+  Worksheet& ws = app.OpenWorkbook(book.string()).GetWorksheet("Belvanne");
+  // Twenty days of ten-minute records: 2,880 lines, 480 hourly blocks in each series.
+  EXPECT_EQ(ws.Value(1, 3).AsText(), "Number of 1-hour averaged data");
+  EXPECT_EQ(ws.Value(2, 3), CellValue(480));
+  EXPECT_EQ(ws.Value(4, 3), CellValue(480));
+  EXPECT_EQ(ws.Value(3, 7), CellValue(480));  // the concurrent hourly pairs
+}
+
 }  // namespace
 }  // namespace velantis::e2e

@@ -3,7 +3,6 @@
 // beside the project (../shared/data), never in it; the test is skipped where they are absent.
 // The user's steps: `velantis new`, fill the Input sheet, `velantis run --batch`.
 
-#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,48 +10,21 @@
 #include <filesystem>
 #include <string>
 
+#include "e2e/e2e_m5_inputs.h"
 #include "e2e/e2e_mast_file.h"
 #include "e2e/e2e_sandbox.h"
 #include "e2e/e2e_workbook_reader.h"
-#include "host/vb_date.h"
 
 namespace velantis::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Columns of m5-2013.txt: 3-7 speeds at 122, 87, 55, 38, 10 m; 8-12 their SDVs; 13-15 vanes at
-// 122, 87, 38 m; 16 temperature, 17 pressure, 18 humidity.
-constexpr int kSpeed122m = 3;
-constexpr int kTemperature = 16;
-constexpr int kHumidity = 18;
+constexpr int kSpeed122m = kM5Speed122m;
+constexpr int kTemperature = kM5Temperature;
+constexpr int kHumidity = kM5Humidity;
 
-fs::path RealDataFile() { return fs::path(VELANTIS_SOURCE_DIR) / ".." / "shared" / "data" / "m5-2013.txt"; }
-
-// The Input sheet as a user fills it: instruments listed from the lowest to the highest, so that
-// the batch run's default reference (the last instrument) is the 122 m anemometer.
-void FillInputForM5(const fs::path& book, const fs::path& data) {
-  SavedWorkbook wb(book);
-  Worksheet& input = wb.sheet("Input");
-  input.SetValue(3, 1, fs::canonical(data).string());
-  input.SetValue(3, 2, "7;6;5;4;3");     // wind speed
-  input.SetValue(3, 3, "15;14;13");      // wind direction
-  input.SetValue(3, 4, "12;11;10;9;8");  // wind speed SDV
-  input.SetValue(3, 5, "16");            // temperature
-  input.SetValue(3, 8, "17");            // air pressure
-  input.SetValue(3, 9, "18");            // humidity
-  input.SetValue(3, 16, "2");            // time
-  input.SetValue(3, 17, "1");            // date
-  input.SetValue(3, 18, "1");            // lines to skip
-  input.SetValue(3, 21, "NWTC M5 met mast");
-  input.SetValue(4, 21, "2013");
-  input.SetValue(6, 21, DateSerial(2013, 1, 1));
-  input.SetValue(7, 21, DateSerial(2013, 12, 31) + TimeSerial(23, 50, 0));
-  input.SetValue(9, 21, 10);
-  input.SetValue(14, 21, "10;38;55;87;122");
-  input.SetValue(15, 21, 1855);
-  wb.workbook().Save();
-}
+fs::path RealDataFile() { return M5DataFile(); }
 
 TEST(RealDataRun, ResultsAgreeWithTheMeasurementFile) {
   const fs::path data = RealDataFile();

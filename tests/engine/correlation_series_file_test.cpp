@@ -132,7 +132,8 @@ TEST(CorrelationSeriesFile, TheSampleMastAndSecondSiteCorrelate) {
   bench.averagingHours = 1;
   CorrCall call = bench.Run();
   ASSERT_EQ(call.code, 0);
-  EXPECT_EQ(call.S(124), 11999.0f);
+  // The count is of what the run correlates: 11,999 ten-minute records in 2,000 hourly blocks.
+  EXPECT_EQ(call.S(124), 2000.0f);
   // The mast's last record lies two days after the site's: it misses 9 and 10 March.
   EXPECT_EQ(call.S(107), 3.0f);
   EXPECT_EQ(call.S(108), 27.0f);

@@ -86,6 +86,12 @@ TEST(VbText, DateMasks) {
   EXPECT_EQ(FormatDate(t, "dd/mm/yyyy hh:nn", dots), "07.03.2013 09:05");
   EXPECT_EQ(FormatDate(t, "d-Mmm-yyyy", Locale::Greek()), "7-Μαρ-2013");
   EXPECT_EQ(FormatDate(DateSerial(2000, 5, 1), "mmmm", Locale::Greek()), "Μάιος");
+  // A Greek date with its day names the month in the genitive; the month alone stays nominative.
+  EXPECT_EQ(FormatDate(DateSerial(2021, 1, 1), "Long Date", Locale::Greek()), "1 Ιανουαρίου 2021");
+  EXPECT_EQ(FormatDate(DateSerial(2021, 5, 31), "dd mmmm yyyy", Locale::Greek()), "31 Μαΐου 2021");
+  EXPECT_EQ(FormatDate(DateSerial(2021, 5, 31), "mmmm yyyy", Locale::Greek()), "Μάιος 2021");
+  EXPECT_EQ(FormatDate(DateSerial(2021, 5, 31), "dddd mmmm", Locale::Greek()), "Δευτέρα Μάιος");
+  EXPECT_EQ(FormatDate(DateSerial(2021, 1, 1), "Long Date"), "1 January 2021");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 
 using testing::ScriptedUi;
 using testing::TempFolder;
+using testing::TextMatch;
 
 const std::string kClosing =
     "Import Successful!\r\n\r\n**ATTENTION**\r\n\r\nRe-run Velantis to update the results,\r\n"
@@ -108,7 +109,7 @@ class ImportTest : public ::testing::Test {
 TEST_F(ImportTest, CurrentLayoutByKeywordsAndLabels) {
   const std::string path = Save(CurrentSource(), "source.xlsx");
   app.ActivateWorkbook(Target());
-  ui.ExpectMessage("Velantis", kClosing);
+  ui.ExpectMessage("Velantis", kClosing, MsgAnswer::Ok, TextMatch::StartsWith);
   ASSERT_TRUE(ImportInputSettings(app, path, ImportChoice{}));
   Worksheet& in = TargetInput();
   for (int r = 3; r <= 7; ++r) {
@@ -156,7 +157,7 @@ TEST_F(ImportTest, OlderLayoutLabelsAirDensityAndSectorCode) {
   wb->AddWorksheet("Belvanne");
   const std::string path = Save(std::move(wb), "older.xls.xlsx");
   app.ActivateWorkbook(Target());
-  ui.ExpectMessage("Velantis", kClosing);
+  ui.ExpectMessage("Velantis", kClosing, MsgAnswer::Ok, TextMatch::StartsWith);
   ASSERT_TRUE(ImportInputSettings(app, path, ImportChoice{true, false, false}));
   Worksheet& t = TargetInput();
   EXPECT_DOUBLE_EQ(t.Value(9, U).Number(), 10);
@@ -217,7 +218,7 @@ TEST_F(ImportTest, MissingBelvanneSheetAndOlderPowerCurves) {
   ui.ExpectMessage("Velantis", "The Belvanne Sheet was NOT found !");
   // The imported curve has one point: the power-curve refresh says so, and the import ends.
   ui.ExpectMessage("Velantis", "Problem with Power Curve !  (insufficient number of points)");
-  ui.ExpectMessage("Velantis", kClosing);
+  ui.ExpectMessage("Velantis", kClosing, MsgAnswer::Ok, TextMatch::StartsWith);
   ASSERT_TRUE(ImportInputSettings(app, path, ImportChoice{false, true, true}));
   const Worksheet& t = Target().GetWorksheet("PowerCurve");
   EXPECT_EQ(t.Value(1, 1).AsText(), "Old turbine");
@@ -254,9 +255,76 @@ TEST_F(ImportTest, FormChecksThePathFirst) {
     EXPECT_FALSE(form.OKButton_Click());
     EXPECT_TRUE(form.loaded());
   }
+  // Browse, then Cancel: the path typed before stays.
+  form.Text1 = "/data/typed.xlsx";
   ui.ExpectFile("Select a Velantis file (Excel file)", std::nullopt);
   form.Browse_Click();
-  EXPECT_EQ(form.Text1, "");
+  EXPECT_EQ(form.Text1, "/data/typed.xlsx");
+  ui.ExpectFile("Select a Velantis file (Excel file)", std::string("/data/chosen.xlsx"));
+  form.Browse_Click();
+  EXPECT_EQ(form.Text1, "/data/chosen.xlsx");
+}
+
+// A workbook of this program as the source: every setting its own template labels is found.
+TEST_F(ImportTest, OwnWorkbookGivesEverySettingBack) {
+  auto wb = NewProductWorkbook(&app);
+  Worksheet& in = wb->GetWorksheet("Input");
+  const char* constants[][2] = {{"3", "Mast A"}, {"4", "2021"}, {"9", "10"},  {"14", "10;40;80"},
+                                {"15", "1855"},  {"19", "0.75"}, {"26", "22"}, {"29", "0.1"},
+                                {"30", "50"},    {"31", "12"},  {"37", "export.txt"}};
+  for (const auto& c : constants) in.SetValue(std::stoi(c[0]), U, c[1]);
+  for (int r = 3; r <= 6; ++r) {
+    in.SetValue(r, A, "mast" + std::to_string(r) + ".txt");
+    in.SetValue(r, R, 1);  // lines to skip: R6 is the fourth file's, not the option
+    for (int c = W; c <= 48; ++c) in.SetValue(r, c, 1.0 + c / 100.0 + r);
+  }
+  in.SetValue(6, AW, 2);
+  in.SetValue(11, AW, 3);
+  for (int m = 1; m <= 12; ++m) in.SetValue(2 + m, AZ, 1.1 + m / 100.0);
+  const std::string path = Save(std::move(wb), "own.xlsx");
+  app.ActivateWorkbook(Target());
+  ui.ExpectMessage("Velantis", kClosing, MsgAnswer::Ok, TextMatch::StartsWith);
+  ASSERT_TRUE(ImportInputSettings(app, path, ImportChoice{true, false, false}));
+  Worksheet& t = TargetInput();
+  for (const auto& c : constants) EXPECT_EQ(t.Value(std::stoi(c[0]), U).AsText(), c[1]) << "U" << c[0];
+  for (int r = 3; r <= 6; ++r)
+    for (int c = W; c <= 48; ++c) EXPECT_DOUBLE_EQ(t.Value(r, c).Number(), 1.0 + c / 100.0 + r) << r << "," << c;
+  EXPECT_TRUE(t.Value(7, A).IsEmpty());
+  EXPECT_DOUBLE_EQ(t.Value(6, AW).Number(), 2);
+  EXPECT_DOUBLE_EQ(t.Value(11, AW).Number(), 3);
+  EXPECT_DOUBLE_EQ(t.Value(5, AZ).Number(), 1.13);
+  // The closing message lists what was taken over and what was not.
+  const std::string said = ui.shown().back().text;
+  EXPECT_NE(said.find("Imported:\r\n- Input: 4 data files (rows 3 to 6)"), std::string::npos) << said;
+  EXPECT_NE(said.find("18 of 18 analysis constants"), std::string::npos) << said;
+  EXPECT_NE(said.find("26 of 26 calibration columns"), std::string::npos) << said;
+  EXPECT_NE(said.find("Not imported:\r\n- Belvanne sheet: not chosen\r\n- PowerCurve sheet: not chosen"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("Input!"), std::string::npos) << said;
+}
+
+// A source with more data files than the table holds: the rows beyond it are named, not copied.
+TEST_F(ImportTest, RowsBeyondTheTablesAreReportedNotCopied) {
+  auto wb = std::make_unique<Workbook>();
+  Worksheet& in = wb->AddWorksheet("Input");
+  for (int r = 3; r <= 2010; ++r) in.SetValue(r, A, "f" + std::to_string(r));
+  in.SetValue(2, W, "Wind Speed MULT");
+  for (int r = 3; r <= 2010; ++r) in.SetValue(r, W, 1);
+  const std::string path = Save(std::move(wb), "long.xlsx");
+  app.ActivateWorkbook(Target());
+  ui.ExpectMessage("Velantis", kClosing, MsgAnswer::Ok, TextMatch::StartsWith);
+  ASSERT_TRUE(ImportInputSettings(app, path, ImportChoice{true, false, false}));
+  Worksheet& t = TargetInput();
+  EXPECT_EQ(t.Value(2003, A).AsText(), "f2003");
+  EXPECT_TRUE(t.Value(2004, A).IsEmpty());
+  EXPECT_DOUBLE_EQ(t.Value(305, W).Number(), 1);
+  EXPECT_TRUE(t.Value(306, W).IsEmpty());
+  const std::string said = ui.shown().back().text;
+  EXPECT_NE(said.find("the data files of rows 2004 to 2010 (the table ends at row 2003)"), std::string::npos) << said;
+  EXPECT_NE(said.find("the calibration of rows 306 to 2010 (the table ends at row 305)"), std::string::npos) << said;
+  EXPECT_NE(said.find("Input!U9 \"Time step of the records [min]\": no such label in the source"), std::string::npos)
+      << said;
 }
 
 }  // namespace

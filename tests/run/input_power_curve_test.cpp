@@ -16,9 +16,11 @@ std::array<double, 12> Months(double value) {
 }
 
 TEST(RunInputAirDensity, RatioOfEachMethodAgainstHandComputedValues) {
-  // Method 1: exp(-0.0000310898 z) x 1.226 / 1.225.
+  // Method 1: exp(-0.0000310898 z) x 1.226 / 1.225 with z in feet: the standard atmosphere's
+  // density, 1.226 at sea level, about 1.112 at 1,000 m and 1.015 at 1,855 m.
   EXPECT_NEAR(AirDensityRatio(1, 0, 0, 0, {}), 1.226 / 1.225, 1e-12);
-  EXPECT_NEAR(AirDensityRatio(1, 1000, 0, 0, {}), 0.96939 * 1.000816, 2e-5);
+  EXPECT_NEAR(1.225 * AirDensityRatio(1, 1000, 0, 0, {}), 1.1071, 1e-3);
+  EXPECT_NEAR(1.225 * AirDensityRatio(1, 1855, 0, 0, {}), 1.0147, 1e-3);
   // Method 2: (1 - Γz/288)^(9.81/Γ/287.05) x 288/Θ.
   EXPECT_NEAR(AirDensityRatio(2, 0, 0.0065, 288, {}), 1.0, 1e-12);
   EXPECT_NEAR(AirDensityRatio(2, 500, 0.0065, 283, {}), 0.958720, 1e-6);

@@ -150,7 +150,7 @@ TEST_F(ResultsSheet, GreekWindSummaryAllDataLayoutWithoutSdvAndGust) {
   f.state.Settings[290] = 0.2f;
   Results().SetNote(6, 3, "left by an earlier run");
   Write();
-  EXPECT_EQ(Text("B4"), "Περίοδος μετρήσεων : 1 Ιανουάριος 2012 έως 31 Δεκέμβριος 2012");
+  EXPECT_EQ(Text("B4"), "Περίοδος μετρήσεων : 1 Ιανουαρίου 2012 έως 31 Δεκεμβρίου 2012");
   EXPECT_EQ(Text("B6"), "Μέση ταχύτητα ανέμου  (σε ύψος 40μ.)");
   EXPECT_DOUBLE_EQ(Number("C6"), 6.5);
   EXPECT_FALSE(Results().Note(6, 3).has_value());
@@ -163,6 +163,46 @@ TEST_F(ResultsSheet, GreekWindSummaryAllDataLayoutWithoutSdvAndGust) {
   EXPECT_EQ(Text("B20"), "Πληρότητα δεδομένων");
   EXPECT_DOUBLE_EQ(Number("C20"), 98.9);
   EXPECT_EQ(Text("D20"), "%");
+}
+
+// The twelve-month mean switched off by a thin calendar month: F21 names the month; a run
+// without one (or with the seasonal option off, slot 49 = 0) writes nothing there.
+TEST_F(ResultsSheet, ThinMonthThatSwitchesOffTheTwelveMonthMeanIsNamed) {
+  struct Case {
+    bool greek;
+    float month;
+    std::string note;
+  };
+  const Case cases[] = {
+      {false, 3, "12-month mean not used: March has less than 30% of its data"},
+      {true, 11, "Χωρίς μέση τιμή των 12 μηνών: ο Νοέμβριος έχει πληρότητα κάτω του 30%"},
+      {false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    Results().GetRange("B1:F33").ClearContents();
+    f.state.GreekResults = c.greek;
+    f.state.Settings[48] = 1;
+    f.state.Settings[49] = c.month;
+    f.state.Settings[249] = 30;
+    Write();
+    EXPECT_EQ(Text("F21"), c.note);
+    if (!c.note.empty()) {
+      EXPECT_TRUE(Results().GetRange("F21").Style().font.italic);
+      EXPECT_EQ(Results().GetRange("F21").Style().font.size, 8);
+    }
+  }
+}
+
+// C7 holds the TI of the band around the reference speed; the engine gives 0 when the band has
+// fewer records than a turbulence table cell needs, and the cell then stays empty.
+TEST_F(ResultsSheet, TurbulenceOfTooThinABandLeavesC7Empty) {
+  Write();
+  EXPECT_DOUBLE_EQ(Number("C7"), 14.25);
+  f.state.Settings[26] = 0;
+  Write();
+  EXPECT_EQ(Text("B7"), "Mean Turbulence Intensity  (at 15m/s)");
+  EXPECT_TRUE(At("C7").IsEmpty() || Text("C7").empty());
+  EXPECT_EQ(Text("D7"), "%");
 }
 
 TEST_F(ResultsSheet, AutocorrelationLagTexts) {

@@ -184,6 +184,9 @@ int32_t Correlate(const Arguments& a, std::string& log) {
     run.commonStepSeconds = static_cast<int32_t>(block);
     run.ref = AverageSeries(r0, run.commonStepSeconds, run.refStepSeconds);
     run.target = AverageSeries(t0, run.commonStepSeconds, run.targetStepSeconds);
+    // The counts of the run are of the averaged blocks it correlates.
+    S[124] = static_cast<float>(run.ref.size());
+    S[125] = static_cast<float>(run.target.size());
   } else {
     if (run.refStepSeconds != run.targetStepSeconds) return kCorrStepsDiffer;
     run.commonStepSeconds = run.refStepSeconds;
