@@ -7,7 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh build
+# Only what the main job runs: the program and its engine (tests and benchmarks are built by
+# scripts/test.sh).
+bash scripts/build.sh build --target velantis --target velantis2
 velantis=$PWD/build/bin/velantis
 
 if [ $# -ge 1 ]; then

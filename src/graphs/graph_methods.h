@@ -38,6 +38,8 @@ struct GraphForm {
   const EngineFunctions* engine = nullptr;
   // The per-user settings (registry values that some graphs read); null when not given.
   SettingsStore* settings = nullptr;
+  // Threads that PE_Polar_Graphs draws its pictures on (1: one picture after the other).
+  unsigned drawing_threads = 1;
 
   // The working folder: where the input files are read and the pictures written.
   std::filesystem::path Folder() const;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "graphs/graph_export.h"
+#include "graphs/graph_jobs.h"
 #include "graphs/tower_shadow_graphs.h"
 #include "run/run_state.h"
 
@@ -20,6 +21,12 @@ void RemoveIfErasing(const GraphForm& form, const char* name) {
 bool FileExists(const GraphForm& form, const char* name) {
   std::error_code ec;
   return std::filesystem::is_regular_file(form.File(name), ec);
+}
+
+// Methods that may show a message, or read the settings or the workbook: drawn on the calling
+// thread, one after the other.
+bool TalksToTheUser(const std::string& name) {
+  return name == "PE_TI_Polar_Graphs" || name == "PE_Diurnal_Shear_Exp" || name == "PE_VerticalProfile";
 }
 
 }  // namespace
@@ -40,22 +47,26 @@ std::vector<std::string> PolarGraphsCallOrder(const RunState& run) {
   return order;
 }
 
-void PE_Polar_Graphs(GraphForm& form, const GraphMethodTable& methods) {
+void PE_Polar_Graphs(GraphForm& form, const GraphMethodTable& methods, const std::vector<std::string>& methods_after) {
   const RunState& s = form.run;
   FillCompassLabels(form);
   const bool several_anemometers = s.InstrumentCount[kWindSpeed] > 1;
-  if (several_anemometers) {
-    RunGraphStep(form, "TowerShadowGraphs", [&] { DrawTowerShadowGraphs(form); });
-    RemoveIfErasing(form, "TowerShadow.bin");
+  // Each job ends alone: a failing method is recorded as a failed step of the run and the others
+  // are drawn (RunGraphStep takes one failure at a time, whichever thread draws).
+  auto isolated = [](const std::string& step, std::function<void(GraphForm&)> draw) {
+    return [step, draw = std::move(draw)](GraphForm& own) { RunGraphStep(own, step, [&] { draw(own); }); };
+  };
+  std::vector<GraphJob> jobs;
+  if (several_anemometers) jobs.push_back({"TowerShadowGraphs", isolated("TowerShadowGraphs", DrawTowerShadowGraphs)});
+  std::vector<std::string> names = PolarGraphsCallOrder(s);
+  names.insert(names.end(), methods_after.begin(), methods_after.end());
+  for (const std::string& name : names) {
+    if (GraphMethod m = FindGraphMethod(methods, name)) jobs.push_back({name, isolated(name, m), TalksToTheUser(name)});
   }
-  if (s.SdvPosition > 0) {
-    CallGraphMethod(methods, "PE_TI_Polar_Graphs", form);
-    if (FileExists(form, "TI_polar.bin")) RemoveIfErasing(form, "TI_polar.bin");
-  }
-  for (const std::string& name : PolarGraphsCallOrder(s)) {
-    if (name == "PE_TI_Polar_Graphs") continue;  // called above, before its file is removed
-    CallGraphMethod(methods, name, form);
-  }
+  // A picture handed over by a job and drawn later that fails is a failed step of its own.
+  RunGraphStep(form, "PolarGraphPictures", [&] { DrawGraphJobs(form, jobs, form.drawing_threads); });
+  if (several_anemometers) RemoveIfErasing(form, "TowerShadow.bin");
+  if (s.SdvPosition > 0 && FileExists(form, "TI_polar.bin")) RemoveIfErasing(form, "TI_polar.bin");
   if (!s.DeveloperMode) RemoveIfErasing(form, "VertProf.txt");
 }
 

@@ -11,7 +11,10 @@ namespace velantis {
 // The methods called, by name, in the order they are called, for the run of `form`.
 std::vector<std::string> PolarGraphsCallOrder(const RunState& run);
 
-// Draws through `methods`; a method the table lacks is skipped.
-void PE_Polar_Graphs(GraphForm& form, const GraphMethodTable& methods = DefaultGraphMethods());
+// Draws through `methods`, then the `methods_after` by name; a method the table lacks is skipped.
+// The pictures are drawn on form.drawing_threads threads (see DrawGraphJobs); the input files
+// of the pictures are removed (under the erase option) once all are drawn.
+void PE_Polar_Graphs(GraphForm& form, const GraphMethodTable& methods = DefaultGraphMethods(),
+                     const std::vector<std::string>& methods_after = {});
 
 }  // namespace velantis

@@ -192,9 +192,7 @@ bool LoadTimeSeriesViewer(TimeSeriesViewer& v, GraphForm& form, const EngineFunc
   v.graph_caption.clear();
   BuildListAndPlots(v, run);
 
-  PE_Polar_Graphs(form, methods);
-  CallGraphMethod(methods, "PE_DirSDVvsDir", form);
-  CallGraphMethod(methods, "PE_UminUmaxUsdvUave", form);
+  PE_Polar_Graphs(form, methods, {"PE_DirSDVvsDir", "PE_UminUmaxUsdvUave"});
   v.replot_enabled = true;
   v.close_enabled = true;
   return true;

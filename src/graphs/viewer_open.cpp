@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "computation/engine_library.h"
+#include "graphs/graph_jobs.h"
 #include "graphs/viewer_form.h"
 #include "host/folders.h"
 #include "host/model/application.h"
@@ -29,6 +30,7 @@ void OpenTimeSeriesViewerForm(Application& app, RunState& run) {
   if (library->functions().set_working_folder != nullptr) library->functions().set_working_folder(run.TempDir.c_str());
   SettingsStore settings(SettingsStore::DefaultFile());
   graphs.settings = &settings;
+  graphs.drawing_threads = DefaultDrawingThreads();
   const bool loaded = LoadTimeSeriesViewer(form.viewer, graphs, library->functions());
   // A front end with windows keeps the viewer open until the user closes it.
   if (loaded && app.viewer_presenter != nullptr && app.viewer_picture.empty()) {

@@ -325,7 +325,9 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
   // Steps 36 and 37. Pictures of an earlier run left in the working folder (kept when erasing is
   // off) go first: a graph that fails now leaves no picture, rather than the old one.
   RemoveEarlierPictures(s);
+  MarkRunPhase(s, "pictures");
   RunStep(app, s, steps.open_viewer);
+  MarkRunPhase(s, "placing");
   RunStep(app, s, "PlaceRunPictures", [&] { PlaceRunPictures(app, s, steps.insert_shear_pictures); });
   RunStep(app, s, steps.time_series_check_sheet);
   Workbook& wb = RunWorkbook(app, s);
@@ -337,6 +339,7 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
   } else {
     app.SetStatusBar("Completed with " + std::to_string(s.FailedSteps.size()) + " failed step(s)");
   }
+  MarkRunPhase(s, "finishing");
 }
 
 }  // namespace velantis

@@ -128,8 +128,10 @@ namespace {
 bool CallEngineAndBuildResults(const RunContext& ctx, const RunFolders& folders) {
   Application& app = ctx.app;
   RunState& s = ctx.state;
+  MarkRunPhase(s, "engine");
   if (!AllocateStatisticsArrays(app, s)) return false;                  // step 22
   if (!RunComputationLibrary(app, s, folders.library)) return false;    // step 23
+  MarkRunPhase(s, "sheets");
   ShowDataQualityReport(app, s);                                        // step 24
   if (s.LibraryResult != 0) {                                           // step 25
     ReportRunError(ctx.ui(), s, s.LibraryResult);
@@ -144,6 +146,7 @@ bool CallEngineAndBuildResults(const RunContext& ctx, const RunFolders& folders)
   StampRunFooters(app, s);
   ExportHourlyAverageFile(app, s, ctx.store());                          // step 38
   EraseRunLeftovers(s);                                                  // step 39
+  MarkRunPhase(s, "done");
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ struct RunState {
   float PreviousLibraryVersion = -1;
   Workbook* WorkbookRef = nullptr;  // the workbook of the run; not owned
   std::string HostVersion = "16.0";  // written into line 1 of vesk.ini
+  // Told the name of each phase of the run as it starts ("engine", "sheets", "pictures",
+  // "placing", "finishing") and "done" at the end; empty unless a caller times the run.
+  std::function<void(const char* phase)> PhaseStarted;
 
   // Parameter vector shared with the engine (slots: see parameter_vector.h).
   std::array<float, kSettingsLast + 1> Settings{};
@@ -274,6 +278,10 @@ struct RunState {
   float& Offset(int q, int instrument, int file) { return ColumnMap(q, kOffsetKind, instrument, file); }
   const std::string& DataFileName(int file) const { return DataFileNames.at(std::size_t(file - 1)); }
 };
+
+inline void MarkRunPhase(const RunState& s, const char* phase) {
+  if (s.PhaseStarted) s.PhaseStarted(phase);
+}
 
 // Erases the statistics arrays (the clean-up at the end of a run).
 inline void ReleaseStatisticsArrays(RunState& s) {

@@ -284,6 +284,12 @@ void XyGraph::WritePicture() const {
   XyGraph copy = *this;
   copy.Recompute();
   // Fixed limits read back as put; the copy only fills the automatic ones for drawing.
+  if (picture_sink != nullptr) {
+    copy.picture_sink = nullptr;
+    picture_sink->Add(picture_folder / export_file,
+                      [g = std::move(copy)](const std::filesystem::path& to) { RenderGraphPng(g, to); });
+    return;
+  }
   RenderGraphPng(copy, picture_folder / export_file);
 }
 
@@ -320,6 +326,12 @@ void PolarGraph::WritePicture() const {
   CheckExport(*this);
   PolarGraph copy = *this;
   copy.ComputeAutoScale();
+  if (picture_sink != nullptr) {
+    copy.picture_sink = nullptr;
+    picture_sink->Add(picture_folder / export_file,
+                      [g = std::move(copy)](const std::filesystem::path& to) { RenderGraphPng(g, to); });
+    return;
+  }
   RenderGraphPng(copy, picture_folder / export_file);
 }
 

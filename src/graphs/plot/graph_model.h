@@ -12,12 +12,21 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace velantis {
+
+// Takes pictures to draw later (see DrawGraphJobs). `draw` writes the picture into the file it is
+// given; of two pictures given for one file, the one given later is the one left.
+class PictureSink {
+ public:
+  virtual ~PictureSink() = default;
+  virtual void Add(const std::filesystem::path& file, std::function<void(const std::filesystem::path&)> draw) = 0;
+};
 
 // A colour value as the controls pass it (a Long): alpha in the top byte, then red, green, blue.
 using GraphColour = std::int32_t;
@@ -215,6 +224,9 @@ class GraphModel {
   // Where the written picture goes (the "current folder": the working folder during a run).
   // Not changed by a reset.
   std::filesystem::path picture_folder;
+  // When set, WritePicture hands a copy of the graph to the sink, which draws it later on
+  // another thread; null: the picture is drawn at once. Not changed by a reset.
+  PictureSink* picture_sink = nullptr;
 
   // Settings without a role of their own in this renderer, kept by id so that they read back.
   std::map<int, double> other_settings;

@@ -5,6 +5,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "graphs/plot/png_file.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -71,29 +73,16 @@ void Canvas::SavePng(const std::filesystem::path& file) {
   cairo_surface_flush(surface_);
   std::filesystem::path tmp = file;
   tmp += ".part";
-  // The picture carries its export resolution, so that a workbook shows it at its intended size.
-  std::string png;
-  const cairo_status_t st = cairo_surface_write_to_png_stream(
-      surface_,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &png);
   std::error_code ec;
-  if (st != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error("graph picture " + file.string() + " could not be written: " +
-                             cairo_status_to_string(st));
-  }
-  png = WithPngDpi(png, kExportPictureDpi);
-  // The temporary is made new and never followed through a link.
+  // The temporary is made new; the picture carries its export resolution, so that a workbook shows
+  // it at its intended size.
   ::unlink(tmp.c_str());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  bool written = fd >= 0 && velantis::files::WriteAll(fd, png);
-  if (fd >= 0 && ::close(fd) != 0) written = false;
-  if (!written) {
+  try {
+    WriteRgb24Png(cairo_image_surface_get_data(surface_), width_, height_, cairo_image_surface_get_stride(surface_),
+                  tmp, kExportPictureDpi);
+  } catch (...) {
     std::filesystem::remove(tmp, ec);
-    throw std::runtime_error("graph picture " + file.string() + " could not be written");
+    throw;
   }
   std::filesystem::rename(tmp, file, ec);
   if (ec) {
@@ -310,6 +299,11 @@ void DrawLegend(cairo_t* cr, const GraphModel& g, const TextSizes& ts, const Gra
 }
 
 void DrawMarker(cairo_t* cr, int style, double x, double y, double r) {
+  // A marker wholly outside the clip changes no pixel: most points of a zoomed graph.
+  double left = 0, top = 0, right = 0, bottom = 0;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
+  const double reach = 2 * r + 2;  // the marker with its outline
+  if (x + reach < left || x - reach > right || y + reach < top || y - reach > bottom) return;
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
