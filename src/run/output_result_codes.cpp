@@ -94,9 +94,11 @@ std::string RunErrorMessage(const RunState& s, std::int32_t code) {
       } else {
         text += std::string(NL) + NL + "A result file could not be written in the working folder " + s.TempDir;
       }
+      bool named = text.find("File : ") != std::string::npos;
       std::error_code ec;
       const auto space = std::filesystem::space(s.TempDir.empty() ? "." : s.TempDir, ec);
       if (!ec && space.available < 1024 * 1024) text += std::string(NL) + NL + "The disk of that folder is full.";
+      if (!named) text += std::string(NL) + NL + "The log of the run names the file.";
       return text;
     }
     case 20: return std::string("The total energy of the wind is 0.0 !! ") + NL + NL + "Something is wrong with the data";

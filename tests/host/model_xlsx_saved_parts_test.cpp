@@ -404,6 +404,24 @@ TEST(XlsxSavedParts, FilledCellUnderTheControlLeavesTheChoiceToTheLinkedCell) {
   EXPECT_EQ(loaded->GetWorksheet("Input").FindShape("Drop Down 8")->drop_down.value, 3);
 }
 
+// An emptied linked cell is no choice (the run reads the empty cell as its own setting): it stays
+// empty through a save and a load, whatever position the control held before; nothing is shown.
+TEST(XlsxSavedParts, EmptiedLinkedCellStaysEmpty) {
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Input");
+  ws.SetValue(11, 52, "Label under the control");
+  Shape& d = ws.AddDropDown("Drop Down 8", ws.ColumnLeft(52), ws.RowTop(11), 160, 16);
+  d.drop_down.items = {"Site elevation", "Lapse rate and mean temperature", "Monthly densities"};
+  d.drop_down.linked_cell = "AW11";
+  d.drop_down.value = 1;
+  fs::path file = Save(wb, dir, "emptied.xlsx");
+  SavedXlsx saved(file);
+  EXPECT_EQ(saved.CellText("Input", "AW11"), std::nullopt);
+  auto loaded = LoadWorkbookXlsx(file.string());
+  EXPECT_TRUE(loaded->GetWorksheet("Input").Value(11, 49).IsEmpty());
+}
+
 }  // namespace
 }  // namespace velantis
 
