@@ -135,19 +135,12 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
   ASSERT_NE(saved.Sheet("Results"), nullptr);
   ASSERT_NE(saved.Sheet("Belvanne"), nullptr);
   ASSERT_FALSE(saved.objects().empty());
-  // The .xlsx writer computes the pictures' anchors and writes the charts' title text; until
-  // it computes anchors from points on the sheet's final row heights and scales each picture by
-  // its own resolution once, and caches the text of cell-linked titles, these faults are the
-  // writer's and are reported, not asserted.
-  const char* const kWriterAnchors =
-      "the .xlsx writer anchors pictures on its own row heights and scales them by their resolution";
-  const char* const kWriterTitles = "the .xlsx writer does not yet cache the text of cell-linked chart titles";
   std::vector<Check> checks = {
       {"every drawing anchor inside the sheet", AnchorsOutsideTheSheet(saved)},
-      {"every picture at the size its resolution gives", PicturesNotAtTheirSize(saved), kWriterAnchors},
+      {"every picture at the size its resolution gives", PicturesNotAtTheirSize(saved)},
       {"no two pictures or charts overlap", OverlappingObjects(saved)},
       {"no picture or chart covers a filled cell", ObjectsOverFilledCells(saved)},
-      {"every chart title shows text", TitlesWithoutText(saved), kWriterTitles},
+      {"every chart title shows text", TitlesWithoutText(saved)},
       {"every series range points at filled cells", SeriesOverEmptyCells(saved)},
   };
   if (!kSanitizerBuild) {  // the same file in the sanitizer build; LibreOffice is not instrumented
