@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -47,11 +48,14 @@ TEST(PngFile, ThePixelsReadBackAreThePixelsDrawn) {
     cairo_rectangle(cr, w * 0.1, h * 0.1, w * 0.5, h * 0.6);
     cairo_fill(cr);
     cairo_pattern_destroy(grad);
+    // Anti-aliased edges (a circle and a thin slanted line), as the graphs' markers and curves have.
     cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 14);
-    cairo_move_to(cr, 5, h * 0.5);
-    cairo_show_text(cr, "Ταχύτητα 12.5 m/s");
+    cairo_arc(cr, w * 0.5, h * 0.5, std::max(0.4, h * 0.3), 0, 6.283185307179586);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 0.7);
+    cairo_move_to(cr, 0.3, h * 0.9);
+    cairo_line_to(cr, w - 0.3, h * 0.2);
+    cairo_stroke(cr);
     cairo_destroy(cr);
     // Noise in one corner: every byte value in every channel.
     cairo_surface_flush(s);
