@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <pugixml.hpp>
 
@@ -670,19 +671,27 @@ AnchorBox BoxOf(pugi::xml_node anchor, const SheetGeometry& geometry) {
   return b;
 }
 
-// The charts of a sheet's drawing, read from their chart parts and placed at their anchors.
-void ReadCharts(const Archive& a, const std::string& sheet_part, Worksheet& ws) {
+// A sheet's drawing part, parsed, with its relationships.
+struct SheetDrawing {
+  pugi::xml_document doc;
+  std::map<std::string, std::string> rels;
+};
+
+// The drawing of a sheet part; nothing when the sheet has none.
+std::optional<SheetDrawing> OpenDrawing(const Archive& a, const std::string& sheet_part) {
   std::string drawing = DrawingPart(a, sheet_part);
-  if (drawing.empty()) return;
+  if (drawing.empty()) return std::nullopt;
   auto data = a.Read(drawing);
-  if (!data) return;
-  auto doc = ParseXml(a, drawing, *data);
-  auto rels = ReadRels(a, drawing);
-  SheetGeometry geometry(ws);
-  for (pugi::xml_node anchor : doc.document_element().children()) {
+  if (!data) return std::nullopt;
+  return SheetDrawing{ParseXml(a, drawing, *data), ReadRels(a, drawing)};
+}
+
+// The charts of a sheet's drawing, read from their chart parts and placed at their anchors.
+void ReadCharts(const Archive& a, const SheetDrawing& drawing, const SheetGeometry& geometry, Worksheet& ws) {
+  for (pugi::xml_node anchor : drawing.doc.document_element().children()) {
     pugi::xml_node frame = Child(anchor, "graphicFrame");
     if (!frame) continue;
-    auto part = a.Read(FrameChartPart(frame, rels));
+    auto part = a.Read(FrameChartPart(frame, drawing.rels));
     Chart chart;
     if (!part || !ReadChartPart(*part, chart)) continue;
     AnchorBox box = BoxOf(anchor, geometry);
@@ -696,29 +705,19 @@ void ReadCharts(const Archive& a, const std::string& sheet_part, Worksheet& ws) 
 
 // The chart of a chart sheet from its drawing's chart part; false when there is none.
 bool ReadChartSheet(const Archive& a, const std::string& sheet_part, ChartSheet& cs) {
-  std::string drawing = DrawingPart(a, sheet_part);
-  if (drawing.empty()) return false;
-  auto data = a.Read(drawing);
-  if (!data) return false;
-  auto doc = ParseXml(a, drawing, *data);
-  auto rels = ReadRels(a, drawing);
-  for (pugi::xml_node anchor : doc.document_element().children())
+  std::optional<SheetDrawing> drawing = OpenDrawing(a, sheet_part);
+  if (!drawing) return false;
+  for (pugi::xml_node anchor : drawing->doc.document_element().children())
     if (pugi::xml_node frame = Child(anchor, "graphicFrame"))
-      if (auto part = a.Read(FrameChartPart(frame, rels))) return ReadChartPart(*part, cs.chart);
+      if (auto part = a.Read(FrameChartPart(frame, drawing->rels))) return ReadChartPart(*part, cs.chart);
   return false;
 }
 
 // The PNG pictures of a sheet's drawing, placed where their anchors put them (pictures of other
 // formats are left out: the workbook keeps PNG only).
-void ReadPictures(const Archive& a, const std::string& sheet_part, Worksheet& ws) {
-  std::string drawing = DrawingPart(a, sheet_part);
-  if (drawing.empty()) return;
-  auto data = a.Read(drawing);
-  if (!data) return;
-  auto doc = ParseXml(a, drawing, *data);
-  auto rels = ReadRels(a, drawing);
-  SheetGeometry geometry(ws);
-  for (pugi::xml_node anchor : doc.document_element().children()) {
+void ReadPictures(const Archive& a, const SheetDrawing& drawing, const SheetGeometry& geometry, Worksheet& ws) {
+  const std::map<std::string, std::string>& rels = drawing.rels;
+  for (pugi::xml_node anchor : drawing.doc.document_element().children()) {
     pugi::xml_node pic = Child(anchor, "pic");
     if (!pic) continue;
     pugi::xml_node blip = Child(Child(pic, "blipFill"), "blip");
@@ -811,8 +810,11 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
         auto doc = ParseXml(archive, part, *data);
         SheetReader(ws, strings, styles).Read(doc.document_element());
         ReadComments(archive, part, ws);
-        ReadPictures(archive, part, ws);
-        ReadCharts(archive, part, ws);
+        if (std::optional<SheetDrawing> drawing = OpenDrawing(archive, part)) {
+          const SheetGeometry geometry(ws);
+          ReadPictures(archive, *drawing, geometry, ws);
+          ReadCharts(archive, *drawing, geometry, ws);
+        }
       }
     } else {
       continue;
