@@ -1,8 +1,10 @@
 // The converter of logger workbooks on a workbook file of any content: .xlsx, or .xls when the
-// first byte is even and VELANTIS_FUZZ_XLS=1. The .xls reader (libfreexl 1.0.6 of Debian) fails
+// first byte is even and VELANTIS_FUZZ_XLS=1. The .xls library (libfreexl 1.0.6 of Debian) fails
 // under the address sanitizer within seconds on mutated .xls files (a stack buffer underflow in
-// its character conversion), a fault of the library that this program cannot mend from outside;
-// it is left out of the default run so that the run keeps finding faults of our own.
+// its character conversion). The program reads .xls files in a child process, so such a fault
+// is a message, not a crash; but a child that dies under the sanitizer still leaves the fuzzer's
+// crash file behind, and the child's coverage does not reach the fuzzer, so the default run
+// feeds .xlsx only and keeps finding faults of our own.
 #include <cstdlib>
 #include <cstring>
 

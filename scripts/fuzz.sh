@@ -4,7 +4,7 @@
 # First every target replays the inputs of fuzz/regressions/<target>/ (inputs that once failed);
 # then it runs from the seeds (written by fuzz_seeds from the tests' generators and fixtures) and
 # the corpus it grew in earlier runs. A finding is left in <build-dir>/findings/<target>/ and the
-# script exits non-zero.
+# script exits non-zero. FUZZ_RUNS=N ends a target after N executions if that comes first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -47,7 +47,7 @@ for t in "${targets[@]}"; do
     fi
   fi
   echo "== $t: fuzzing for ${seconds}s"
-  if ! "$exe" -max_total_time="$seconds" -rss_limit_mb=2560 -timeout=30 -max_len=1048576 \
+  if ! "$exe" -max_total_time="$seconds" -runs="${FUZZ_RUNS:--1}" -rss_limit_mb=2560 -timeout=30 -max_len=1048576 \
       -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "$seeds/$t" >"$findings/fuzz.log" 2>&1; then
     echo "!! $t: finding (see $findings/fuzz.log and the crash-*/timeout-*/oom-* files beside it)"
     tail -40 "$findings/fuzz.log"

@@ -36,13 +36,10 @@ std::unique_ptr<Workbook> FromXls(const std::string& path) {
     Worksheet& ws = wb->AddWorksheet(sheet.name, wb->SheetCount() > 0
                                                      ? SheetPosition::After(wb->SheetAt(wb->SheetCount()))
                                                      : SheetPosition{});
-    for (std::size_t r = 0; r < sheet.cells.size(); ++r) {
-      for (std::size_t c = 0; c < sheet.cells[r].size(); ++c) {
-        const CellValue& v = sheet.cells[r][c];
-        if (v.IsEmpty()) continue;
-        ws.SetValue(int(r) + 1, int(c) + 1, v);
-        if (sheet.dates.count({int(r), int(c)}) != 0) ws.SetStyle(int(r) + 1, int(c) + 1, dateStyle);
-      }
+    for (const auto& [at, v] : sheet.cells) {
+      if (v.IsEmpty()) continue;
+      ws.SetValue(at.first + 1, at.second + 1, v);
+      if (sheet.dates.count(at) != 0) ws.SetStyle(at.first + 1, at.second + 1, dateStyle);
     }
   }
   if (wb->SheetCount() > 0) wb->Activate(wb->SheetAt(1));

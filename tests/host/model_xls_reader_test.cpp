@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "host/model/host_error.h"
@@ -39,6 +41,24 @@ TEST(ModelXls, ForeignOrMissingFilesGiveAClearMessage) {
     } catch (const HostError& e) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
     }
+  }
+}
+
+// A damaged .xls that makes the .xls library overrun a stack buffer (seen under the address
+// sanitizer, where the library's fault ends the process): the reading process may die, this one
+// carries on with a message naming the file.
+TEST(ModelXls, AFileThatBringsTheLibraryDownIsAMessageNamingIt) {
+  testing::TempFolder dir;
+  std::ifstream in(std::string(VELANTIS_SOURCE_DIR) + "/fuzz/library-faults/freexl-iconv-stack-underflow.xls-input",
+                   std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 1u);
+  const auto file = dir.WriteFile("logger.xls", bytes.substr(1));  // the fuzz input's first byte picks the form
+  try {
+    const XlsWorkbook wb = ReadXlsWorkbook(file.string());
+    SUCCEED() << "read " << wb.sheets.size() << " sheets";
+  } catch (const HostError& e) {
+    EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
   }
 }
 

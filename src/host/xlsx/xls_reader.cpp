@@ -3,9 +3,11 @@
 #include <freexl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "host/model/host_error.h"
+#include "host/isolated_call.h"
 #include "host/model/workbook.h"
 
 namespace velantis {
@@ -65,11 +67,101 @@ class XlsHandle {
   const void* handle_ = nullptr;
 };
 
+XlsWorkbook ReadWithLibrary(const std::string& path);
+
+// The workbook as bytes for the way back from the reading process: per sheet 'S', the name, the
+// cell count, then per cell row, column, a kind ('n' number, 'd' date serial, 't' text) and the
+// value. Sizes and numbers in the machine's own layout (both ends are this program).
+void PutRaw(std::string& out, const void* p, std::size_t n) { out.append(static_cast<const char*>(p), n); }
+void PutText(std::string& out, const std::string& text) {
+  const std::uint64_t n = text.size();
+  PutRaw(out, &n, sizeof n);
+  out += text;
+}
+
+std::string Serialize(const XlsWorkbook& wb) {
+  std::string out;
+  for (const XlsSheet& sheet : wb.sheets) {
+    out += 'S';
+    PutText(out, sheet.name);
+    const std::uint64_t count = sheet.cells.size();
+    PutRaw(out, &count, sizeof count);
+    for (const auto& [at, value] : sheet.cells) {
+      const std::int32_t rc[2] = {at.first, at.second};
+      PutRaw(out, rc, sizeof rc);
+      if (value.IsText()) {
+        out += 't';
+        PutText(out, value.Text());
+      } else {
+        out += sheet.dates.count(at) ? 'd' : 'n';
+        const double v = value.Number();
+        PutRaw(out, &v, sizeof v);
+      }
+    }
+  }
+  return out;
+}
+
+class Reader {
+ public:
+  explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+  bool AtEnd() const { return at_ == bytes_.size(); }
+  void Raw(void* p, std::size_t n) {
+    if (bytes_.size() - at_ < n) throw std::runtime_error("cut short");
+    std::memcpy(p, bytes_.data() + at_, n);
+    at_ += n;
+  }
+  char Tag() {
+    char c = 0;
+    Raw(&c, 1);
+    return c;
+  }
+  std::string Text() {
+    std::uint64_t n = 0;
+    Raw(&n, sizeof n);
+    if (bytes_.size() - at_ < n) throw std::runtime_error("cut short");
+    std::string t = bytes_.substr(at_, std::size_t(n));
+    at_ += std::size_t(n);
+    return t;
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t at_ = 0;
+};
+
+XlsWorkbook Deserialize(const std::string& bytes) {
+  XlsWorkbook wb;
+  Reader in(bytes);
+  while (!in.AtEnd()) {
+    if (in.Tag() != 'S') throw std::runtime_error("no sheet");
+    XlsSheet& sheet = wb.sheets.emplace_back();
+    sheet.name = in.Text();
+    std::uint64_t count = 0;
+    in.Raw(&count, sizeof count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+      std::int32_t rc[2];
+      in.Raw(rc, sizeof rc);
+      const std::pair<int, int> at{rc[0], rc[1]};
+      const char kind = in.Tag();
+      if (kind == 't') {
+        sheet.cells.emplace_hint(sheet.cells.end(), at, CellValue(in.Text()));
+        continue;
+      }
+      double v = 0;
+      in.Raw(&v, sizeof v);
+      sheet.cells.emplace_hint(sheet.cells.end(), at, CellValue(v));
+      if (kind == 'd') sheet.dates.insert(at);
+    }
+  }
+  return wb;
+}
+
 }  // namespace
 
 CellValue XlsSheet::Value(int row, int col) const {
-  if (row < 0 || col < 0 || std::size_t(row) >= cells.size() || std::size_t(col) >= cells[row].size()) return {};
-  return cells[row][col];
+  const auto it = cells.find({row, col});
+  return it == cells.end() ? CellValue() : it->second;
 }
 
 const XlsSheet* XlsWorkbook::Find(const std::string& name) const {
@@ -79,6 +171,25 @@ const XlsSheet* XlsWorkbook::Find(const std::string& name) const {
 }
 
 XlsWorkbook ReadXlsWorkbook(const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = RunIsolated([&path] { return Serialize(ReadWithLibrary(path)); });
+  } catch (const IsolatedFailure& failure) {
+    if (failure.thrown_by_work()) throw HostError(failure.what());
+    throw HostError("The .xls workbook '" + path + "' cannot be read: the .xls reader failed on it (" +
+                    failure.what() + "). The file is damaged or of a kind the reader does not know; save it "
+                    "as an .xlsx workbook and open that.");
+  }
+  try {
+    return Deserialize(bytes);
+  } catch (const std::exception&) {
+    throw HostError("The .xls workbook '" + path + "' cannot be read: the .xls reader's answer was incomplete.");
+  }
+}
+
+namespace {
+
+XlsWorkbook ReadWithLibrary(const std::string& path) {
   XlsHandle xls(path);
   const std::string damaged = "The .xls workbook '" + path + "' is damaged";
   unsigned int protected_file = 0;
@@ -96,27 +207,27 @@ XlsWorkbook ReadXlsWorkbook(const std::string& path) {
     if (freexl_worksheet_dimensions(xls.get(), &rows, &cols) != FREEXL_OK) throw HostError(damaged + " (sheet " + name + ").");
     XlsSheet sheet;
     sheet.name = name ? name : "";
-    sheet.cells.assign(rows, std::vector<CellValue>(cols));
     for (unsigned int r = 0; r < rows; ++r) {
       for (unsigned short c = 0; c < cols; ++c) {
         FreeXL_CellValue v;
         if (freexl_get_cell_value(xls.get(), r, c, &v) != FREEXL_OK) continue;
+        const std::pair<int, int> at{int(r), int(c)};
         switch (v.type) {
-          case FREEXL_CELL_INT: sheet.cells[r][c] = double(v.value.int_value); break;
-          case FREEXL_CELL_DOUBLE: sheet.cells[r][c] = v.value.double_value; break;
+          case FREEXL_CELL_INT: sheet.cells.emplace_hint(sheet.cells.end(), at, double(v.value.int_value)); break;
+          case FREEXL_CELL_DOUBLE: sheet.cells.emplace_hint(sheet.cells.end(), at, v.value.double_value); break;
           case FREEXL_CELL_TEXT:
           case FREEXL_CELL_SST_TEXT:
-            if (v.value.text_value) sheet.cells[r][c] = std::string(v.value.text_value);
+            if (v.value.text_value) sheet.cells.emplace_hint(sheet.cells.end(), at, std::string(v.value.text_value));
             break;
           case FREEXL_CELL_DATE:
           case FREEXL_CELL_DATETIME:
           case FREEXL_CELL_TIME:
             if (v.value.text_value) {
               if (auto serial = DateTextToSerial(v.value.text_value)) {
-                sheet.cells[r][c] = *serial;
-                sheet.dates.insert({int(r), int(c)});
+                sheet.cells.emplace_hint(sheet.cells.end(), at, *serial);
+                sheet.dates.insert(at);
               } else {
-                sheet.cells[r][c] = std::string(v.value.text_value);
+                sheet.cells.emplace_hint(sheet.cells.end(), at, std::string(v.value.text_value));
               }
             }
             break;
@@ -128,5 +239,7 @@ XlsWorkbook ReadXlsWorkbook(const std::string& path) {
   }
   return out;
 }
+
+}  // namespace
 
 }  // namespace velantis

@@ -2,6 +2,7 @@
 
 // Reading legacy .xls workbooks (freexl): sheet names and cell values only.
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -13,8 +14,8 @@ namespace velantis {
 
 struct XlsSheet {
   std::string name;
-  // cells[row][col], 0-based; rows are as long as the sheet's used columns.
-  std::vector<std::vector<CellValue>> cells;
+  // The filled cells by (row, col), 0-based, in row order.
+  std::map<std::pair<int, int>, CellValue> cells;
   // Cells (row, col, 0-based) whose number is a date or time serial (the file showed it as
   // a date, a date and time, or a time).
   std::set<std::pair<int, int>> dates;
@@ -26,7 +27,9 @@ struct XlsWorkbook {
   const XlsSheet* Find(const std::string& name) const;  // case-insensitive
 };
 
-// Throws HostError naming the file when it cannot be opened or is no .xls workbook.
+// Throws HostError naming the file when it cannot be opened or is no .xls workbook. The file is
+// read in a child process: a file that brings the .xls library down (it has faults of its own on
+// damaged files) is an error naming the file, not the end of this program.
 XlsWorkbook ReadXlsWorkbook(const std::string& path);
 
 }  // namespace velantis
