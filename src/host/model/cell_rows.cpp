@@ -14,14 +14,44 @@ const Cell* CellRows::FindInRow(const Row& row, int col) {
   return col < it->End() ? &it->cells[std::size_t(col - it->first)] : nullptr;
 }
 
+const CellRows::Row* CellRows::FindRow(int row) const {
+  if (row < 0) return nullptr;
+  const std::size_t page = std::size_t(row) >> kPageBits;
+  if (page >= pages_.size() || !pages_[page]) return nullptr;
+  return &pages_[page]->rows[std::size_t(row) & (kPageRows - 1)];
+}
+
+CellRows::Row& CellRows::RowAt(int row) {
+  const std::size_t page = std::size_t(row) >> kPageBits;
+  if (page >= pages_.size()) pages_.resize(page + 1);
+  if (!pages_[page]) pages_[page] = std::make_unique<Page>();
+  return pages_[page]->rows[std::size_t(row) & (kPageRows - 1)];
+}
+
+template <class Self, class Fn>
+void CellRows::ForEachRow(Self& self, int first_row, int last_row, Fn&& fn) {
+  first_row = std::max(first_row, 0);
+  if (last_row < first_row) return;
+  const std::size_t last_page = std::min(self.pages_.size(), (std::size_t(last_row) >> kPageBits) + 1);
+  for (std::size_t page = std::size_t(first_row) >> kPageBits; page < last_page; ++page) {
+    if (!self.pages_[page]) continue;
+    const int base = int(page << kPageBits);
+    const int from = std::max(first_row - base, 0), to = std::min(last_row - base, kPageRows - 1);
+    for (int i = from; i <= to; ++i) {
+      auto& row = self.pages_[page]->rows[std::size_t(i)];
+      if (!row.runs.empty()) fn(base + i, row);
+    }
+  }
+}
+
 const Cell* CellRows::Find(int row, int col) const {
-  auto it = rows_.find(row);
-  return it == rows_.end() ? nullptr : FindInRow(it->second, col);
+  const Row* r = FindRow(row);
+  return r ? FindInRow(*r, col) : nullptr;
 }
 
 Cell* CellRows::Find(int row, int col) {
-  auto it = rows_.find(row);
-  return it == rows_.end() ? nullptr : const_cast<Cell*>(FindInRow(it->second, col));
+  const Row* r = FindRow(row);
+  return r ? const_cast<Cell*>(FindInRow(*r, col)) : nullptr;
 }
 
 CellRows::Run& CellRows::Cover(Row& row, int first, int last) {
@@ -46,41 +76,41 @@ CellRows::Run& CellRows::Cover(Row& row, int first, int last) {
 }
 
 Cell& CellRows::At(int row, int col) {
-  Run& run = Cover(rows_[row], col, col);
+  Run& run = Cover(RowAt(row), col, col);
   return run.cells[std::size_t(col - run.first)];
 }
 
 Cell* CellRows::Span(int row, int first, int last) {
-  Run& run = Cover(rows_[row], first, last);
+  Run& run = Cover(RowAt(row), first, last);
   return run.cells.data() + (first - run.first);
 }
 
 void CellRows::ForEachStored(int first_row, int last_row, int first_col, int last_col,
                              const std::function<void(int, int, Cell&)>& fn) {
-  for (auto it = rows_.lower_bound(first_row); it != rows_.end() && it->first <= last_row; ++it) {
-    for (Run& run : it->second.runs) {
+  ForEachRow(*this, first_row, last_row, [&](int r, Row& row) {
+    for (Run& run : row.runs) {
       if (run.first > last_col) break;
       const int from = std::max(first_col, run.first), to = std::min(last_col, run.End() - 1);
-      for (int c = from; c <= to; ++c) fn(it->first, c, run.cells[std::size_t(c - run.first)]);
+      for (int c = from; c <= to; ++c) fn(r, c, run.cells[std::size_t(c - run.first)]);
     }
-  }
+  });
 }
 
 void CellRows::ForEachStored(int first_row, int last_row, int first_col, int last_col,
                              const std::function<void(int, int, const Cell&)>& fn) const {
-  for (auto it = rows_.lower_bound(first_row); it != rows_.end() && it->first <= last_row; ++it) {
-    for (const Run& run : it->second.runs) {
+  ForEachRow(*this, first_row, last_row, [&](int r, const Row& row) {
+    for (const Run& run : row.runs) {
       if (run.first > last_col) break;
       const int from = std::max(first_col, run.first), to = std::min(last_col, run.End() - 1);
-      for (int c = from; c <= to; ++c) fn(it->first, c, run.cells[std::size_t(c - run.first)]);
+      for (int c = from; c <= to; ++c) fn(r, c, run.cells[std::size_t(c - run.first)]);
     }
-  }
+  });
 }
 
 void CellRows::Compact(int first_row, int last_row) {
   auto kept = [](const Cell& c) { return !c.IsBlank() || c.has_runs; };
-  for (auto it = rows_.lower_bound(first_row); it != rows_.end() && it->first <= last_row;) {
-    auto& runs = it->second.runs;
+  ForEachRow(*this, first_row, last_row, [&](int, Row& row) {
+    auto& runs = row.runs;
     for (Run& run : runs) {
       auto back = std::find_if(run.cells.rbegin(), run.cells.rend(), kept);
       run.cells.erase(back.base(), run.cells.end());
@@ -92,8 +122,8 @@ void CellRows::Compact(int first_row, int last_row) {
       }
     }
     runs.erase(std::remove_if(runs.begin(), runs.end(), [](const Run& r) { return r.cells.empty(); }), runs.end());
-    it = runs.empty() ? rows_.erase(it) : std::next(it);
-  }
+    if (runs.empty()) runs.shrink_to_fit();
+  });
 }
 
 }  // namespace velantis

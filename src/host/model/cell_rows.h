@@ -1,12 +1,14 @@
 #pragma once
 
-// The cells of a worksheet, stored sparsely: a map of rows, each row a sorted list of runs of
-// adjacent columns. Memory and time follow the cells that exist: one value in the last cell of
-// a sheet costs one row with one run of one cell.
+// The cells of a worksheet, stored sparsely: rows in pages of 64 made when first written to,
+// each row a sorted list of runs of adjacent columns. Memory and time follow the cells that
+// exist: one value in the last cell of a sheet costs one page with one run of one cell, and
+// finding a cell costs two array lookups and a search among the few runs of its row.
 
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
 #include <vector>
 
 #include "host/model/cell_value.h"
@@ -41,8 +43,7 @@ class CellRows {
   // Drops the blank cells at the ends of runs, and runs and rows left empty, in rows
   // first_row..last_row.
   void Compact(int first_row, int last_row);
-  void Clear() { rows_.clear(); }
-  bool Empty() const { return rows_.empty(); }
+  void Clear() { pages_.clear(); }
 
  private:
   // Columns [first, first + cells.size()).
@@ -57,10 +58,20 @@ class CellRows {
   struct Row {
     std::vector<Run> runs;
   };
+  static constexpr int kPageBits = 6;
+  static constexpr int kPageRows = 1 << kPageBits;
+  struct Page {
+    std::array<Row, kPageRows> rows;
+  };
   static const Cell* FindInRow(const Row& row, int col);
   static Run& Cover(Row& row, int first, int last);
+  const Row* FindRow(int row) const;
+  Row& RowAt(int row);
+  // Calls fn(row number, row) for the rows first_row..last_row that hold runs, in order.
+  template <class Self, class Fn>
+  static void ForEachRow(Self& self, int first_row, int last_row, Fn&& fn);
 
-  std::map<int, Row> rows_;
+  std::vector<std::unique_ptr<Page>> pages_;  // page p holds rows p * kPageRows .. + kPageRows - 1
 };
 
 }  // namespace velantis
