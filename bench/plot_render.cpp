@@ -46,4 +46,22 @@ void BM_XyLine(benchmark::State& state) {
 }
 BENCHMARK(BM_XyLine)->Arg(52560)->Unit(benchmark::kMillisecond);
 
+// A scatter of a year of records (standard deviation against mean speed, say): one marker each.
+void BM_XyScatter(benchmark::State& state) {
+  velantis::XyGraph g;
+  g.picture_folder = BenchFolder();
+  g.plotting_style = velantis::kPlotPoints;
+  const int n = static_cast<int>(state.range(0));
+  g.SetPoints(n);
+  for (int i = 0; i < n; ++i) {
+    const float u = float((i * 7919) % 2000) / 100.0f;
+    g.SetPoint(0, i, u, 0.1f * u + 0.4f * std::sin(0.37f * i) + 0.5f);
+  }
+  g.export_width = 1000;
+  g.export_height = 700;
+  g.export_file = "bench_xy_scatter.png";
+  for (auto _ : state) g.Command(velantis::kCommandWritePicture);
+}
+BENCHMARK(BM_XyScatter)->Arg(52560)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "graphs/plot/graph_model.h"
 #include "graphs/plot/graph_render_support.h"
+#include "graphs/plot/marker_stamps.h"
 #include "graphs/plot/graph_renderer.h"
 #include "graphs/plot/graph_scale.h"
 
@@ -186,12 +187,17 @@ void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
       cairo_stroke(cr);
     }
     if (DrawsPoints(style)) {
-      // A marker on the outer ring is drawn whole.
+      // A marker on the outer ring is drawn whole: the markers are clipped to a circle a marker
+      // wider than the plot. Markers well inside that circle are drawn without the clip (a
+      // round clip makes every fill far slower, and changes none of their pixels); the clip is
+      // set only around the points near the rim, in the points' order.
       cairo_save(cr);
       cairo_reset_clip(cr);
-      cairo_new_path(cr);
-      cairo_arc(cr, m.cx, m.cy, m.radius + marker + 2, 0, 2 * M_PI);
-      cairo_clip(cr);
+      const double clip_radius = m.radius + marker + 2;
+      const double inside = clip_radius - (2 * marker + 2) - 1;  // a marker's reach, and a pixel
+      bool clipped = false;
+      MarkerColour colour(cr);
+      MarkerStamps stamps(cr);
       for (int p = 0; p < g.Points(); ++p) {
         if (g.IsMissing(s, p)) continue;
         // A point beyond the radial scale is not drawn (lines are kept at the rim instead).
@@ -199,9 +205,23 @@ void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
         if (v < std::min(m.lo, m.hi) - tol || v > std::max(m.lo, m.hi) + tol) continue;
         double x = 0, y = 0;
         m.Point(g.X(s, p), v, x, y);
-        SetColour(cr, PointColour(g, s, p));
-        DrawMarker(cr, g.PointStyleOf(s), x, y, marker);
+        const bool near_rim = std::hypot(x - m.cx, y - m.cy) > inside;
+        if (near_rim != clipped) {
+          if (near_rim) {
+            cairo_save(cr);
+            cairo_new_path(cr);
+            cairo_arc(cr, m.cx, m.cy, clip_radius, 0, 2 * M_PI);
+            cairo_clip(cr);
+          } else {
+            cairo_restore(cr);
+          }
+          clipped = near_rim;
+          colour = MarkerColour(cr);  // the restore may have put back another colour
+        }
+        colour.Set(PointColour(g, s, p));
+        stamps.Draw(g.PointStyleOf(s), x, y, marker);
       }
+      if (clipped) cairo_restore(cr);
       cairo_restore(cr);
     }
   }

@@ -304,9 +304,17 @@ void DrawMarker(cairo_t* cr, int style, double x, double y, double r) {
   cairo_clip_extents(cr, &left, &top, &right, &bottom);
   const double reach = 2 * r + 2;  // the marker with its outline
   if (x + reach < left || x - reach > right || y + reach < top || y - reach > bottom) return;
-  cairo_save(cr);
+  // The line width and dashes are put back by hand: a cairo_save per marker (it copies the whole
+  // drawing state) was most of the time of a scatter of a year's records.
+  const double line_width = cairo_get_line_width(cr);
+  const int dash_count = cairo_get_dash_count(cr);
+  std::vector<double> dashes(std::size_t(std::max(dash_count, 0)));
+  double dash_offset = 0;
+  if (dash_count > 0) {
+    cairo_get_dash(cr, dashes.data(), &dash_offset);
+    cairo_set_dash(cr, nullptr, 0, 0);
+  }
   cairo_new_path(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
   cairo_set_line_width(cr, std::max(1.0, r / 3));
   switch (style) {
     case kPointPlus:
@@ -361,7 +369,8 @@ void DrawMarker(cairo_t* cr, int style, double x, double y, double r) {
       cairo_fill(cr);
       break;
   }
-  cairo_restore(cr);
+  cairo_set_line_width(cr, line_width);
+  if (dash_count > 0) cairo_set_dash(cr, dashes.data(), dash_count, dash_offset);
 }
 
 void ApplyLineStyle(cairo_t* cr, int style, double w) {

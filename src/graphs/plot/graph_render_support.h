@@ -55,6 +55,23 @@ struct TextSizes {
 TextSizes MakeTextSizes(const GraphModel& g, int width, int height);
 
 void SetColour(cairo_t* cr, GraphColour c);
+// Sets the colour of markers drawn one after the other, only when it changes: a new source per
+// point costs more than the point.
+class MarkerColour {
+ public:
+  explicit MarkerColour(cairo_t* cr) : cr_(cr) {}
+  void Set(GraphColour c) {
+    if (set_ && c == last_) return;
+    SetColour(cr_, c);
+    last_ = c;
+    set_ = true;
+  }
+
+ private:
+  cairo_t* cr_;
+  GraphColour last_ = 0;
+  bool set_ = false;
+};
 void SetGrey(cairo_t* cr, double level, double alpha = 1.0);
 
 // Selects a font: the family, with DejaVu Sans standing in for families the system lacks.

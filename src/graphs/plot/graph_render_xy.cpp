@@ -9,6 +9,7 @@
 
 #include "graphs/plot/graph_model.h"
 #include "graphs/plot/graph_render_support.h"
+#include "graphs/plot/marker_stamps.h"
 #include "graphs/plot/graph_renderer.h"
 #include "graphs/plot/graph_scale.h"
 #include "host/vb_text.h"
@@ -121,11 +122,13 @@ void DrawSubsetBars(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, con
 }
 
 void DrawSubsetPoints(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, const AxisMap& my, double r) {
+  MarkerColour colour(cr);
+  MarkerStamps stamps(cr);
   for (int p = 0; p < g.Points(); ++p) {
     if (g.IsMissing(s, p)) continue;
-    SetColour(cr, PointColour(g, s, p));
+    colour.Set(PointColour(g, s, p));
     const auto ps = g.point_styles.find({s, p});
-    DrawMarker(cr, ps != g.point_styles.end() ? ps->second : g.PointStyleOf(s), mx(g.X(s, p)), my(g.Y(s, p)), r);
+    stamps.Draw(ps != g.point_styles.end() ? ps->second : g.PointStyleOf(s), mx(g.X(s, p)), my(g.Y(s, p)), r);
   }
 }
 
