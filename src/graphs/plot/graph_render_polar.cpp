@@ -219,7 +219,8 @@ void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
           colour = MarkerColour(cr);  // the restore may have put back another colour
         }
         colour.Set(PointColour(g, s, p));
-        stamps.Draw(g.PointStyleOf(s), x, y, marker);
+        if (near_rim) stamps.DrawThroughCairo(g.PointStyleOf(s), x, y, marker);
+        else stamps.Draw(g.PointStyleOf(s), x, y, marker);
       }
       if (clipped) cairo_restore(cr);
       cairo_restore(cr);

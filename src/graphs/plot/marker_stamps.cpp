@@ -1,6 +1,8 @@
 #include "graphs/plot/marker_stamps.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "graphs/plot/graph_render_support.h"
 
@@ -12,16 +14,57 @@ namespace {
 // pixel for the quarter-pixel shift.
 int PadOf(double r) { return int(std::ceil(2 * r + 2)) + 1; }
 
+// a x b / 255, rounded as the pixel compositor rounds it.
+inline unsigned MulUn8(unsigned a, unsigned b) {
+  const unsigned t = a * b + 0x80;
+  return (t + (t >> 8)) >> 8;
+}
+
 }  // namespace
 
 MarkerStamps::MarkerStamps(cairo_t* cr) : cr_(cr) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  usable_ = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) && m.y0 == std::floor(m.y0);
+  usable_ = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == 0 && m.y0 == 0;
+  cairo_surface_t* target = cairo_get_target(cr);
+  double dx = 0, dy = 0;
+  cairo_surface_get_device_offset(target, &dx, &dy);
+  if (!usable_ || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || dx != 0 || dy != 0) return;
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return;
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  // The clip as whole pixels: one rectangle (its partly covered edge pixels left to cairo), or
+  // the picture when there is none.
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+  bool plain = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles <= 1;
+  double left = 0, top = 0, right = width, bottom = height;
+  if (plain && clip->num_rectangles == 1) {
+    const cairo_rectangle_t& r = clip->rectangles[0];
+    left = std::max(left, r.x);
+    top = std::max(top, r.y);
+    right = std::min(right, r.x + r.width);
+    bottom = std::min(bottom, r.y + r.height);
+  }
+  cairo_rectangle_list_destroy(clip);
+  if (!plain) return;
+  clip_left_ = int(std::ceil(left));
+  clip_top_ = int(std::ceil(top));
+  clip_right_ = int(std::floor(right));
+  clip_bottom_ = int(std::floor(bottom));
+  cairo_surface_flush(target);
+  pixels_ = cairo_image_surface_get_data(target);
+  stride_ = cairo_image_surface_get_stride(target);
 }
 
 MarkerStamps::~MarkerStamps() {
+  Flush();
   for (auto& [key, surface] : stamps_) cairo_surface_destroy(surface);
+}
+
+void MarkerStamps::Flush() {
+  if (!written_) return;
+  cairo_surface_mark_dirty(cairo_get_target(cr_));
+  written_ = false;
 }
 
 cairo_surface_t* MarkerStamps::Stamp(int style, double r, int step_x, int step_y, int pad) {
@@ -44,9 +87,55 @@ cairo_surface_t* MarkerStamps::Stamp(int style, double r, int step_x, int step_y
   return surface;
 }
 
+bool MarkerStamps::Blend(cairo_surface_t* stamp, int left, int top) {
+  const int size = cairo_image_surface_get_width(stamp);
+  if (!pixels_ || left < clip_left_ || top < clip_top_ || left + size > clip_right_ || top + size > clip_bottom_)
+    return false;
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  if (cairo_pattern_get_rgba(cairo_get_source(cr_), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) return false;
+  // The colour premultiplied by its alpha, in the picture's pixel layout (alpha in the top byte).
+  auto channel = [](double v) { return unsigned(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  const unsigned a = channel(alpha);
+  const unsigned src[4] = {MulUn8(channel(blue), a), MulUn8(channel(green), a), MulUn8(channel(red), a), a};
+  const unsigned char* mask = cairo_image_surface_get_data(stamp);
+  const int mask_stride = cairo_image_surface_get_stride(stamp);
+  for (int row = 0; row < size; ++row) {
+    const unsigned char* m = mask + std::size_t(row) * std::size_t(mask_stride);
+    auto* dst = reinterpret_cast<std::uint32_t*>(pixels_ + std::size_t(top + row) * std::size_t(stride_)) + left;
+    for (int col = 0; col < size; ++col) {
+      const unsigned coverage = m[col];
+      if (coverage == 0) continue;
+      const unsigned keep = 255 - MulUn8(a, coverage);
+      const std::uint32_t d = dst[col];
+      std::uint32_t out = 0;
+      for (int c = 0; c < 4; ++c) {
+        const unsigned value = MulUn8(src[c], coverage) + MulUn8((d >> (8 * c)) & 0xff, keep);
+        out |= std::uint32_t(std::min(value, 255u)) << (8 * c);
+      }
+      dst[col] = out;
+    }
+  }
+  written_ = true;
+  return true;
+}
+
+void MarkerStamps::DrawThroughCairo(int style, double x, double y, double r) {
+  Flush();
+  if (usable_ && std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e6 && std::fabs(y) < 1e6) {
+    const double ix = std::floor(x), iy = std::floor(y);
+    int step_x = int(std::lround((x - ix) * kSteps)), step_y = int(std::lround((y - iy) * kSteps));
+    const int pad = PadOf(r);
+    cairo_mask_surface(cr_, Stamp(style, r, step_x % kSteps, step_y % kSteps, pad), ix + step_x / kSteps - pad,
+                       iy + step_y / kSteps - pad);
+  } else {
+    DrawMarker(cr_, style, x, y, r);
+  }
+  if (pixels_) cairo_surface_flush(cairo_get_target(cr_));
+}
+
 void MarkerStamps::Draw(int style, double x, double y, double r) {
   if (!usable_ || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6) {
-    DrawMarker(cr_, style, x, y, r);
+    DrawThroughCairo(style, x, y, r);
     return;
   }
   double left = 0, top = 0, right = 0, bottom = 0;
@@ -64,7 +153,8 @@ void MarkerStamps::Draw(int style, double x, double y, double r) {
     iy += 1;
   }
   const int pad = PadOf(r);
-  cairo_mask_surface(cr_, Stamp(style, r, step_x, step_y, pad), ix - pad, iy - pad);
+  cairo_surface_t* stamp = Stamp(style, r, step_x, step_y, pad);
+  if (!Blend(stamp, int(ix) - pad, int(iy) - pad)) DrawThroughCairo(style, x, y, r);
 }
 
 }  // namespace velantis::graph_render

@@ -1,9 +1,11 @@
 #pragma once
 
 // Markers of scatters with many points, drawn as stamps: each marker shape is drawn once per
-// quarter-pixel position into a small coverage mask, and every point paints the mask of its
-// position in the current colour. Filling a path per point costs cairo far more than the
-// point's few pixels; a stamp lands within an eighth of a pixel of where the path would.
+// quarter-pixel position into a small coverage mask, and every point blends the mask of its
+// position in the current colour straight into the picture's pixels (as cairo would blend it).
+// Filling a path per point, or even one cairo call per point, costs far more than the point's
+// few pixels; a stamp lands within an eighth of a pixel of where the path would. Markers that
+// touch the edge of the clip, and pictures that are not plain pixel images, go through cairo.
 
 #include <cairo.h>
 
@@ -19,15 +21,25 @@ class MarkerStamps {
   MarkerStamps(const MarkerStamps&) = delete;
   MarkerStamps& operator=(const MarkerStamps&) = delete;
 
-  // Like DrawMarker, in the current source colour.
+  // Like DrawMarker, in the current source colour, within the clip the drawing had when this
+  // object was made (one rectangle, or none).
   void Draw(int point_style, double x, double y, double r);
+  // The same through cairo, within the drawing's clip of the moment, whatever its shape.
+  void DrawThroughCairo(int point_style, double x, double y, double r);
 
  private:
   static constexpr int kSteps = 4;  // positions per pixel, in x and in y
   cairo_surface_t* Stamp(int point_style, double r, int step_x, int step_y, int pad);
+  bool Blend(cairo_surface_t* stamp, int left, int top);
+  void Flush();
 
   cairo_t* cr_;
   bool usable_;  // false when the drawing is scaled or turned: every marker is then a path
+  // The picture's pixels, when they can be written directly, and the whole pixels of the clip.
+  unsigned char* pixels_ = nullptr;
+  int stride_ = 0;
+  int clip_left_ = 0, clip_top_ = 0, clip_right_ = 0, clip_bottom_ = 0;  // right/bottom excluded
+  bool written_ = false;  // pixels changed behind cairo's back since the last hand-over
   std::map<std::tuple<int, double, int, int>, cairo_surface_t*> stamps_;
 };
 
