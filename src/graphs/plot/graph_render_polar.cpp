@@ -197,7 +197,7 @@ void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
       const double inside = clip_radius - (2 * marker + 2) - 1;  // a marker's reach, and a pixel
       bool clipped = false;
       MarkerColour colour(cr);
-      MarkerStamps stamps(cr);
+      MarkerStamps stamps(cr, std::nullopt);  // no clip but the rim's, set around the points near it
       for (int p = 0; p < g.Points(); ++p) {
         if (g.IsMissing(s, p)) continue;
         // A point beyond the radial scale is not drawn (lines are kept at the rim instead).

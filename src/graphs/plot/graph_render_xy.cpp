@@ -121,9 +121,10 @@ void DrawSubsetBars(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, con
   }
 }
 
-void DrawSubsetPoints(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, const AxisMap& my, double r) {
+void DrawSubsetPoints(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, const AxisMap& my, double r,
+                      const GraphRect& clip) {
   MarkerColour colour(cr);
-  MarkerStamps stamps(cr);
+  MarkerStamps stamps(cr, clip);
   for (int p = 0; p < g.Points(); ++p) {
     if (g.IsMissing(s, p)) continue;
     colour.Set(PointColour(g, s, p));
@@ -243,9 +244,10 @@ GraphRect DrawXyGraph(Canvas& canvas, const XyGraph& g) {
       cairo_save(cr);
       cairo_reset_clip(cr);
       const double room = marker + 2;
-      cairo_rectangle(cr, plot.x - room, plot.y - room, plot.w + 2 * room, plot.h + 2 * room);
+      const GraphRect clip{plot.x - room, plot.y - room, plot.w + 2 * room, plot.h + 2 * room};
+      cairo_rectangle(cr, clip.x, clip.y, clip.w, clip.h);
       cairo_clip(cr);
-      DrawSubsetPoints(cr, g, s, mx, ys, marker);
+      DrawSubsetPoints(cr, g, s, mx, ys, marker, clip);
       cairo_restore(cr);
     }
   }

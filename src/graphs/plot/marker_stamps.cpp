@@ -22,7 +22,7 @@ inline unsigned MulUn8(unsigned a, unsigned b) {
 
 }  // namespace
 
-MarkerStamps::MarkerStamps(cairo_t* cr) : cr_(cr) {
+MarkerStamps::MarkerStamps(cairo_t* cr, std::optional<GraphRect> clip) : cr_(cr) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   usable_ = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == 0 && m.y0 == 0;
@@ -32,21 +32,14 @@ MarkerStamps::MarkerStamps(cairo_t* cr) : cr_(cr) {
   if (!usable_ || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || dx != 0 || dy != 0) return;
   const cairo_format_t format = cairo_image_surface_get_format(target);
   if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return;
-  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
-  // The clip as whole pixels: one rectangle (its partly covered edge pixels left to cairo), or
-  // the picture when there is none.
-  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-  bool plain = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles <= 1;
-  double left = 0, top = 0, right = width, bottom = height;
-  if (plain && clip->num_rectangles == 1) {
-    const cairo_rectangle_t& r = clip->rectangles[0];
-    left = std::max(left, r.x);
-    top = std::max(top, r.y);
-    right = std::min(right, r.x + r.width);
-    bottom = std::min(bottom, r.y + r.height);
+  // The clip as whole pixels (its partly covered edge pixels are left to cairo).
+  double left = 0, top = 0, right = cairo_image_surface_get_width(target), bottom = cairo_image_surface_get_height(target);
+  if (clip) {
+    left = std::max(left, clip->x);
+    top = std::max(top, clip->y);
+    right = std::min(right, clip->Right());
+    bottom = std::min(bottom, clip->Bottom());
   }
-  cairo_rectangle_list_destroy(clip);
-  if (!plain) return;
   clip_left_ = int(std::ceil(left));
   clip_top_ = int(std::ceil(top));
   clip_right_ = int(std::floor(right));

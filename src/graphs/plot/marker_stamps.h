@@ -10,19 +10,24 @@
 #include <cairo.h>
 
 #include <map>
+#include <optional>
 #include <tuple>
+
+#include "graphs/plot/graph_render_support.h"
 
 namespace velantis::graph_render {
 
 class MarkerStamps {
  public:
-  explicit MarkerStamps(cairo_t* cr);
+  // `clip` is the rectangle the caller clipped the drawing to, if it did (cairo cannot tell a
+  // rectangle that does not fall on whole pixels from any other shape).
+  MarkerStamps(cairo_t* cr, std::optional<GraphRect> clip);
   ~MarkerStamps();
   MarkerStamps(const MarkerStamps&) = delete;
   MarkerStamps& operator=(const MarkerStamps&) = delete;
 
-  // Like DrawMarker, in the current source colour, within the clip the drawing had when this
-  // object was made (one rectangle, or none).
+  // Like DrawMarker, in the current source colour, within the clip given when this object was
+  // made.
   void Draw(int point_style, double x, double y, double r);
   // The same through cairo, within the drawing's clip of the moment, whatever its shape.
   void DrawThroughCairo(int point_style, double x, double y, double r);
