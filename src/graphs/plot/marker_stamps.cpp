@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "graphs/plot/graph_model.h"
 #include "graphs/plot/graph_render_support.h"
 
 namespace velantis::graph_render {
@@ -117,6 +118,7 @@ void MarkerStamps::DrawThroughCairo(int style, double x, double y, double r) {
   if (usable_ && std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e6 && std::fabs(y) < 1e6) {
     const double ix = std::floor(x), iy = std::floor(y);
     int step_x = int(std::lround((x - ix) * kSteps)), step_y = int(std::lround((y - iy) * kSteps));
+    if (style == kPointPixel) step_x = step_y = 0;
     const int pad = PadOf(r);
     cairo_mask_surface(cr_, Stamp(style, r, step_x % kSteps, step_y % kSteps, pad), ix + step_x / kSteps - pad,
                        iy + step_y / kSteps - pad);
@@ -137,6 +139,7 @@ void MarkerStamps::Draw(int style, double x, double y, double r) {
   if (x + reach < left || x - reach > right || y + reach < top || y - reach > bottom) return;
   double ix = std::floor(x), iy = std::floor(y);
   int step_x = int(std::lround((x - ix) * kSteps)), step_y = int(std::lround((y - iy) * kSteps));
+  if (style == kPointPixel) step_x = step_y = 0;  // its square starts at the whole pixel under the point
   if (step_x == kSteps) {
     step_x = 0;
     ix += 1;
