@@ -192,5 +192,26 @@ TEST(HostileWorkbook, CellsFarOutCostWhatTheyHold) {
   EXPECT_FALSE(back.UsedRange().has_value());
 }
 
+// A sheet of the file that cannot be read is left out; the print areas and the active tab,
+// which count the file's sheets, still land on the sheets they belong to.
+TEST(HostileWorkbook, ASkippedSheetMovesNoPrintAreaToAnotherSheet) {
+  TempFolder folder;
+  const fs::path file = folder / "skipped.xlsx";
+  Workbook wb;
+  Worksheet& a = wb.AddWorksheet("A");
+  Worksheet& b = wb.AddWorksheet("B", SheetPosition::After(a));
+  Worksheet& c = wb.AddWorksheet("C", SheetPosition::After(b));
+  for (Worksheet* ws : {&a, &b, &c}) ws->SetValue(1, 1, 1.0);
+  c.page_setup.print_area = "$A$1:$D$20";
+  wb.Activate(c);
+  SaveWorkbookXlsx(wb, file.string());
+  EditPart(file, "xl/workbook.xml", "r:id=\"rId2\"", "r:id=\"rId99\"");
+  auto loaded = LoadWorkbookXlsx(file.string());
+  ASSERT_EQ(loaded->SheetCount(), 2);
+  EXPECT_EQ(loaded->GetWorksheet("A").page_setup.print_area, "");
+  EXPECT_EQ(loaded->GetWorksheet("C").page_setup.print_area, "$A$1:$D$20");
+  EXPECT_EQ(loaded->ActiveSheet()->name(), "C");
+}
+
 }  // namespace
 }  // namespace velantis

@@ -787,6 +787,8 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   auto root = wb_doc.document_element();
   int active_tab = 0;
   if (auto view = Child(Child(root, "bookViews"), "workbookView")) active_tab = view.attribute("activeTab").as_int();
+  // The sheets in the file's order, nullptr for those that cannot be read: the print areas'
+  // localSheetId and the active tab count every sheet of the file.
   std::vector<Sheet*> order;
   auto sheets = Child(root, "sheets");
   for (auto s : sheets.children()) {
@@ -794,7 +796,10 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
     std::string name = s.attribute("name").value();
     std::string rid = Attr(s, "id").value();
     auto it = rels.find(rid);
-    if (it == rels.end()) continue;
+    if (it == rels.end()) {
+      order.push_back(nullptr);
+      continue;
+    }
     // A name the workbook cannot hold twice (or at all) gets a free one: a sheet is never dropped.
     if (!SheetNameProblem(name).empty() || wb->FindSheet(name)) name = FreeSheetName(*wb, name);
     const std::string& part = it->second;
@@ -817,6 +822,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
         }
       }
     } else {
+      order.push_back(nullptr);
       continue;
     }
     std::string state = s.attribute("state").value();
@@ -831,7 +837,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
     if (std::string(n.attribute("name").value()) != "_xlnm.Print_Area") return;
     if (!n.attribute("localSheetId")) return;
     std::size_t idx = n.attribute("localSheetId").as_uint();
-    if (idx >= order.size() || order[idx]->kind() != SheetKind::Worksheet) return;
+    if (idx >= order.size() || !order[idx] || order[idx]->kind() != SheetKind::Worksheet) return;
     auto ref = ParseSheetReference(n.text().get());
     if (ref) static_cast<Worksheet*>(order[idx])->page_setup.print_area = RangeAddress(ref->range, true);
   });
@@ -848,7 +854,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   if (!active || !active->IsVisible()) {
     active = nullptr;
     for (Sheet* s : order)
-      if (s->IsVisible()) { active = s; break; }
+      if (s && s->IsVisible()) { active = s; break; }
   }
   if (active) wb->Activate(*active);
   wb->saved = true;
