@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphs/plot/graph_model.h"
+#include "graphs/plot/graph_renderer.h"
 #include "graphs/plot/graph_render_support.h"
 #include "graphs/plot/graph_scale.h"
 #include "host/vb_date.h"
@@ -164,6 +165,42 @@ TEST(PlotAnnotations, ErrorBarsAreDrawnAsBars) {
     middle_width += bars.At(x, (top + bottom) / 2) != plain.At(x, (top + bottom) / 2);
   }
   EXPECT_GT(top_width, middle_width + 3);
+}
+
+// A caption whose point is at the top right corner of the plot (the maximum of the last signal
+// of a viewer) is moved into the plot and read whole: as many pixels of its colour as the same
+// caption in the middle, and none outside the frame.
+TEST(PlotAnnotations, ACaptionAtTheFrameIsDrawnWholeInsideIt) {
+  XyGraph g;
+  g.x_scale = {kScaleFixedBoth, 0, 10};
+  g.y_scale = {kScaleFixedBoth, 0, 10};
+  g.export_width = 500;
+  g.export_height = 300;
+  g.annotations_shown = true;
+  const GraphColour colour = ColourFromArgb(255, 0, 200, 0);
+  auto caption_pixels = [&](double x, double y, bool* outside) {
+    g.Annotation(0) = {x, y, 0, colour, "Reference Site - Wind Speed"};
+    const GraphImage image = RenderGraphImage(g);
+    int count = 0;
+    for (int py = 0; py < image.height; ++py) {
+      for (int px = 0; px < image.width; ++px) {
+        const std::uint32_t p = image.pixels[std::size_t(py) * std::size_t(image.width) + std::size_t(px)];
+        const int r = int((p >> 16) & 0xff), gr = int((p >> 8) & 0xff), b = int(p & 0xff);
+        if (!(gr > r + 60 && gr > b + 60)) continue;
+        ++count;
+        if (px < image.plot_x || px > image.plot_x + image.plot_width || py < image.plot_y ||
+            py > image.plot_y + image.plot_height)
+          *outside = true;
+      }
+    }
+    return count;
+  };
+  bool outside = false;
+  const int middle = caption_pixels(2, 5, &outside);
+  const int corner = caption_pixels(10, 10, &outside);
+  EXPECT_GT(middle, 100);
+  EXPECT_GT(corner, middle * 9 / 10);
+  EXPECT_FALSE(outside);
 }
 
 // ---- Points on the limits ----

@@ -299,7 +299,11 @@ GraphRect DrawXyGraph(Canvas& canvas, const XyGraph& g) {
       } else if (an.text.empty()) {
         DrawMarker(cr, kPointDot, x, y, marker);
       } else {
-        DrawText(cr, an.text, x, y, 0, 0.5);
+        // A caption at a point near the frame is moved in so that it is read whole.
+        const double width = TextWidth(cr, an.text), half = ts.label * g.graph_annotation_text_size / 200.0;
+        const double tx = std::max(plot.x + 2, std::min(x, plot.Right() - width - 2));
+        const double ty = std::max(plot.y + half + 1, std::min(y, plot.Bottom() - half - 1));
+        DrawText(cr, an.text, tx, ty, 0, 0.5);
       }
     }
   }
