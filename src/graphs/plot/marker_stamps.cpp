@@ -91,6 +91,8 @@ bool MarkerStamps::Blend(cairo_surface_t* stamp, int left, int top) {
   auto channel = [](double v) { return unsigned(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
   const unsigned a = channel(alpha);
   const unsigned src[4] = {MulUn8(channel(blue), a), MulUn8(channel(green), a), MulUn8(channel(red), a), a};
+  // A fully covered pixel of an opaque colour is the colour itself (the common case inside a marker).
+  const std::uint32_t solid = src[0] | (src[1] << 8) | (src[2] << 16) | (std::uint32_t(a) << 24);
   const unsigned char* mask = cairo_image_surface_get_data(stamp);
   const int mask_stride = cairo_image_surface_get_stride(stamp);
   for (int row = 0; row < size; ++row) {
@@ -99,6 +101,10 @@ bool MarkerStamps::Blend(cairo_surface_t* stamp, int left, int top) {
     for (int col = 0; col < size; ++col) {
       const unsigned coverage = m[col];
       if (coverage == 0) continue;
+      if (coverage == 255 && a == 255) {
+        dst[col] = solid;
+        continue;
+      }
       const unsigned keep = 255 - MulUn8(a, coverage);
       const std::uint32_t d = dst[col];
       std::uint32_t out = 0;
