@@ -121,7 +121,7 @@ AxisScale FixedScale(std::pair<double, double> r) {
 
 }  // namespace
 
-std::vector<std::pair<float, float>> ViewerPlotPoints(const ViewerPlotView& plot) {
+std::vector<std::pair<float, float>> ViewerPlotPoints(const ViewerPlotView& plot, double origin) {
   const std::size_t n = std::min(plot.x.size(), plot.y.size());
   // The usual time step: the median of the steps between records.
   std::vector<double> steps;
@@ -147,7 +147,9 @@ std::vector<std::pair<float, float>> ViewerPlotPoints(const ViewerPlotView& plot
     if (i > 0 && usual > 0 && plot.x[i] - plot.x[i - 1] > 1.5 * usual && !xy.empty() && xy.back() != gap) {
       xy.push_back(gap);
     }
-    xy.emplace_back(float(plot.x[i]), plot.y[i]);
+    float at = float(plot.x[i] - origin);
+    if (at == kMissingPoint) at = std::nextafter(at, 0.0f);  // a time is never read as a gap
+    xy.emplace_back(at, plot.y[i]);
   }
   return xy;
 }
@@ -172,7 +174,10 @@ XyGraph BuildViewerGraph(const std::string& title, const std::vector<TimeSeriesA
   g.title = title;
   g.x_axis_dates = true;
   g.x_caption = axes[0].caption;
-  g.x_scale = FixedScale(VisibleAxisRange(axes[0], plots, 1));
+  const std::pair<double, double> time_range = VisibleAxisRange(axes[0], plots, 1);
+  g.x_scale = FixedScale(time_range);
+  // Times as offsets from the start of the view: single precision keeps the seconds of a zoom.
+  g.x_origin = time_range.first;
   std::vector<int> left_axes;
   for (const ViewerPlotView* p : left) {
     if (std::find(left_axes.begin(), left_axes.end(), p->axis) == left_axes.end()) left_axes.push_back(p->axis);
@@ -202,7 +207,7 @@ XyGraph BuildViewerGraph(const std::string& title, const std::vector<TimeSeriesA
   std::size_t points = 0;
   for (const auto* group : {&left, &right}) {
     for (const ViewerPlotView* p : *group) {
-      drawn.push_back(ViewerPlotPoints(*p));
+      drawn.push_back(ViewerPlotPoints(*p, g.x_origin));
       points = std::max(points, drawn.back().size());
     }
   }

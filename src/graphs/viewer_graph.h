@@ -59,7 +59,8 @@ bool IsViewerGap(float value);
 // The points of a plot as the picture draws them (time, value): a missing value, and a step of
 // more than one and a half times the plot's usual (median) time step where records are missing
 // from the series, become one missing point (kMissingPoint), so that the line breaks there.
-std::vector<std::pair<float, float>> ViewerPlotPoints(const ViewerPlotView& plot);
+// Times are given as offsets from `origin`.
+std::vector<std::pair<float, float>> ViewerPlotPoints(const ViewerPlotView& plot, double origin = 0);
 
 // The range of the values of the visible plots on `axis` (1: their times); nothing when no
 // visible plot on it has a value.

@@ -51,6 +51,7 @@ void GraphModel::ResetData() {
 void GraphModel::Reset() {
   ResetData();
   missing_x.reset();
+  x_origin = 0;
   missing_y.reset();
   point_colours.clear();
   point_styles.clear();
@@ -149,7 +150,7 @@ void GraphModel::DataRange(bool x_values, int first_subset, int last_subset, dou
   for (int s = std::max(0, first_subset); s <= std::min(last_subset, Subsets() - 1); ++s) {
     for (int p = 0; p < points_; ++p) {
       if (IsMissing(s, p)) continue;
-      const double v = x_values ? X(s, p) : Y(s, p);
+      const double v = x_values ? x_origin + X(s, p) : Y(s, p);
       if (!any) {
         lo = hi = v;
         any = true;
@@ -263,7 +264,7 @@ void XyGraph::Recompute() {
   double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
   for (int p = 0; p < Points(); ++p) {
     if (IsMissing(0, p)) continue;
-    const double x = X(0, p), y = Y(0, p);
+    const double x = x_origin + X(0, p), y = Y(0, p);
     n += 1;
     sx += x;
     sy += y;

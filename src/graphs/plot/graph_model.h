@@ -166,6 +166,9 @@ class GraphModel {
   std::optional<float> missing_x;
   std::optional<float> missing_y;
   void SetMissingMarks(float mark) { missing_x = mark, missing_y = mark; }
+  // The x values are kept as offsets from this origin (scales, positions and axis labels are in
+  // origin + x): dates of a day's zoom keep their minutes in single precision.
+  double x_origin = 0;
   bool IsMissing(int s, int p) const;
 
   // Per-subset styles.

@@ -82,7 +82,7 @@ void DrawSubsetLines(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, co
       open = false;
       continue;
     }
-    const double x = mx(g.X(s, p)), y = my(g.Y(s, p));
+    const double x = mx(g.x_origin + g.X(s, p)), y = my(g.Y(s, p));
     if (!open) {
       cairo_move_to(cr, x, y);
       first_x = x;
@@ -101,7 +101,7 @@ void DrawSubsetBars(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, con
   if (!(width > 0)) {
     std::vector<double> xs;
     for (int p = 0; p < g.Points(); ++p) {
-      if (!g.IsMissing(s, p)) xs.push_back(g.X(s, p));
+      if (!g.IsMissing(s, p)) xs.push_back(g.x_origin + g.X(s, p));
     }
     std::sort(xs.begin(), xs.end());
     double step = 0;
@@ -113,7 +113,7 @@ void DrawSubsetBars(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, con
   }
   for (int p = 0; p < g.Points(); ++p) {
     if (g.IsMissing(s, p)) continue;
-    const double x0 = mx(g.X(s, p) - width / 2), x1 = mx(g.X(s, p) + width / 2);
+    const double x0 = mx(g.x_origin + g.X(s, p) - width / 2), x1 = mx(g.x_origin + g.X(s, p) + width / 2);
     const double y = my(g.Y(s, p));
     SetColour(cr, PointColour(g, s, p));
     cairo_rectangle(cr, std::min(x0, x1), std::min(y, base), std::fabs(x1 - x0), std::fabs(base - y));
@@ -129,7 +129,7 @@ void DrawSubsetPoints(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, c
     if (g.IsMissing(s, p)) continue;
     colour.Set(PointColour(g, s, p));
     const auto ps = g.point_styles.find({s, p});
-    stamps.Draw(ps != g.point_styles.end() ? ps->second : g.PointStyleOf(s), mx(g.X(s, p)), my(g.Y(s, p)), r);
+    stamps.Draw(ps != g.point_styles.end() ? ps->second : g.PointStyleOf(s), mx(g.x_origin + g.X(s, p)), my(g.Y(s, p)), r);
   }
 }
 
