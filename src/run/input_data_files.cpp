@@ -138,11 +138,15 @@ class DataFileTableReader {
                 row, 1);
   }
 
-  bool ReadPatternRow(int row, std::string pattern) {
-    std::string folder;
+  bool ReadPatternRow(int row, const std::string& pattern) {
+    std::string folder, name_pattern;
     const std::size_t slash = pattern.rfind('/');
     if (slash != std::string::npos) {
       folder = pattern.substr(0, slash + 1);
+      name_pattern = pattern.substr(slash + 1);
+      // A relative folder is taken from the folder of relative names, as a plain name is.
+      if (std::filesystem::path(folder).is_relative())
+        folder = WithTrailingSlash((NamesFolder() / folder).lexically_normal().string());
     } else {
       const std::optional<std::string> chosen = SelectDataFolder(ctx_);
       if (!chosen) {
@@ -150,9 +154,8 @@ class DataFileTableReader {
         return false;
       }
       folder = WithTrailingSlash(*chosen);
-      pattern = folder + pattern;
+      name_pattern = pattern;
     }
-    const std::string name_pattern = pattern.substr(folder.size());
     for (const std::string& name : MatchDataFiles(folder, name_pattern)) {
       const std::string path = folder + name;
       if (!CheckPathText(row, path)) return false;

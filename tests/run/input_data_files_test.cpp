@@ -47,6 +47,17 @@ TEST_F(RunInputDataFiles, PatternRowAddsEachMatchWithTheRowsColumnsAndCoefficien
   EXPECT_EQ(state_.Gain(kWindSpeed, 1, 4), 1);
 }
 
+// A pattern with a relative folder is looked up where a plain relative name is (the workbook's
+// folder), not in the folder the program was started from, and reaches the engine with it.
+TEST_F(RunInputDataFiles, PatternWithARelativeFolderIsTakenFromTheFolderOfRelativeNames) {
+  for (const char* name : {"m2.txt", "m1.txt"}) folder_.WriteFile(std::string("data/") + name, "x");
+  SetInput("A3", "data/m*.txt");
+  ASSERT_TRUE(ReadAndCheck());
+  const std::string data = (folder_ / "data").string() + "/";
+  EXPECT_EQ(state_.DataFileNames, (std::vector<std::string>{data + "m1.txt", data + "m2.txt"}));
+  EXPECT_EQ(input().Value(3, 1).AsText(), "data/m*.txt");  // the sheet keeps the entry
+}
+
 TEST_F(RunInputDataFiles, PatternWithoutMatchAddsNothingSilently) {
   SetInput("A3", folder_.path().string() + "/none*.txt");
   SetInput("A4", data_file_);
