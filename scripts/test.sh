@@ -14,4 +14,4 @@ bash scripts/build.sh build-asan -DVELANTIS_SANITIZE=ON -DVELANTIS_BUILD_BENCH=O
   ctest --output-on-failure -j"$jobs" -LE slow)
 
 # Fuzz targets: each reader is fed mutated input for a short while under the sanitizers.
-bash scripts/fuzz.sh "${VELANTIS_FUZZ_SECONDS:-30}" build-fuzz
+bash scripts/fuzz.sh "${VELANTIS_FUZZ_SECONDS:-60}" build-fuzz
