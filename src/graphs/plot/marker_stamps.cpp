@@ -119,15 +119,26 @@ bool MarkerStamps::Blend(cairo_surface_t* stamp, int left, int top) {
   return true;
 }
 
+MarkerStamps::Placement MarkerStamps::Place(int style, double x, double y) {
+  Placement at{int(std::floor(x)), int(std::floor(y)), 0, 0};
+  if (style == kPointPixel) return at;  // its square starts at the whole pixel under the point
+  at.step_x = int(std::lround((x - at.x) * kSteps));
+  at.step_y = int(std::lround((y - at.y) * kSteps));
+  if (at.step_x == kSteps) at.step_x = 0, ++at.x;
+  if (at.step_y == kSteps) at.step_y = 0, ++at.y;
+  return at;
+}
+
+bool MarkerStamps::Stampable(double x, double y) const {
+  return usable_ && std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e6 && std::fabs(y) < 1e6;
+}
+
 void MarkerStamps::DrawThroughCairo(int style, double x, double y, double r) {
   Flush();
-  if (usable_ && std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e6 && std::fabs(y) < 1e6) {
-    const double ix = std::floor(x), iy = std::floor(y);
-    int step_x = int(std::lround((x - ix) * kSteps)), step_y = int(std::lround((y - iy) * kSteps));
-    if (style == kPointPixel) step_x = step_y = 0;
+  if (Stampable(x, y)) {
+    const Placement at = Place(style, x, y);
     const int pad = PadOf(r);
-    cairo_mask_surface(cr_, Stamp(style, r, step_x % kSteps, step_y % kSteps, pad), ix + step_x / kSteps - pad,
-                       iy + step_y / kSteps - pad);
+    cairo_mask_surface(cr_, Stamp(style, r, at.step_x, at.step_y, pad), at.x - pad, at.y - pad);
   } else {
     DrawMarker(cr_, style, x, y, r);
   }
@@ -135,7 +146,7 @@ void MarkerStamps::DrawThroughCairo(int style, double x, double y, double r) {
 }
 
 void MarkerStamps::Draw(int style, double x, double y, double r) {
-  if (!usable_ || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6) {
+  if (!Stampable(x, y)) {
     DrawThroughCairo(style, x, y, r);
     return;
   }
@@ -143,20 +154,10 @@ void MarkerStamps::Draw(int style, double x, double y, double r) {
   cairo_clip_extents(cr_, &left, &top, &right, &bottom);
   const double reach = 2 * r + 2;
   if (x + reach < left || x - reach > right || y + reach < top || y - reach > bottom) return;
-  double ix = std::floor(x), iy = std::floor(y);
-  int step_x = int(std::lround((x - ix) * kSteps)), step_y = int(std::lround((y - iy) * kSteps));
-  if (style == kPointPixel) step_x = step_y = 0;  // its square starts at the whole pixel under the point
-  if (step_x == kSteps) {
-    step_x = 0;
-    ix += 1;
-  }
-  if (step_y == kSteps) {
-    step_y = 0;
-    iy += 1;
-  }
+  const Placement at = Place(style, x, y);
   const int pad = PadOf(r);
-  cairo_surface_t* stamp = Stamp(style, r, step_x, step_y, pad);
-  if (!Blend(stamp, int(ix) - pad, int(iy) - pad)) DrawThroughCairo(style, x, y, r);
+  cairo_surface_t* stamp = Stamp(style, r, at.step_x, at.step_y, pad);
+  if (!Blend(stamp, at.x - pad, at.y - pad)) DrawThroughCairo(style, x, y, r);
 }
 
 }  // namespace velantis::graph_render

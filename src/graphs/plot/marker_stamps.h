@@ -34,6 +34,13 @@ class MarkerStamps {
 
  private:
   static constexpr int kSteps = 4;  // positions per pixel, in x and in y
+  // Where a point's stamp goes: the whole pixel and the quarter-pixel step within it.
+  struct Placement {
+    int x, y, step_x, step_y;
+  };
+  static Placement Place(int point_style, double x, double y);
+  // False for points a stamp cannot be placed at (not finite, far off, a scaled drawing).
+  bool Stampable(double x, double y) const;
   cairo_surface_t* Stamp(int point_style, double r, int step_x, int step_y, int pad);
   bool Blend(cairo_surface_t* stamp, int left, int top);
   void Flush();
