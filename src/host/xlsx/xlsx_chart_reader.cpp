@@ -11,6 +11,7 @@
 
 #include "host/model/chart.h"
 #include "host/model/palette.h"
+#include "host/xlsx/xlsx_package_names.h"
 
 namespace velantis {
 
@@ -18,28 +19,17 @@ namespace {
 
 using Node = pugi::xml_node;
 
-const char* Local(const Node& n) {
-  const char* colon = std::strchr(n.name(), ':');
-  return colon ? colon + 1 : n.name();
-}
-
-Node Child(const Node& n, const char* local) {
-  for (Node c : n.children())
-    if (std::strcmp(Local(c), local) == 0) return c;
-  return {};
-}
-
 std::vector<Node> Children(const Node& n, const char* local) {
   std::vector<Node> out;
   for (Node c : n.children())
-    if (std::strcmp(Local(c), local) == 0) out.push_back(c);
+    if (std::strcmp(LocalName(c), local) == 0) out.push_back(c);
   return out;
 }
 
-std::string ValOf(const Node& n, const char* local) { return Child(n, local).attribute("val").value(); }
-bool HasVal(const Node& n, const char* local) { return bool(Child(n, local)); }
+std::string ValOf(const Node& n, const char* local) { return FirstChild(n, local).attribute("val").value(); }
+bool HasVal(const Node& n, const char* local) { return bool(FirstChild(n, local)); }
 bool BoolOf(const Node& n, const char* local, bool fallback) {
-  Node c = Child(n, local);
+  Node c = FirstChild(n, local);
   if (!c) return fallback;
   std::string v = c.attribute("val").value();
   return v.empty() || v == "1" || v == "true";
@@ -47,7 +37,7 @@ bool BoolOf(const Node& n, const char* local, bool fallback) {
 
 // A colour as the model keeps it: a palette index when one has exactly this colour.
 Colour ColourOf(const Node& fill) {
-  Node rgb = Child(fill, "srgbClr");
+  Node rgb = FirstChild(fill, "srgbClr");
   if (!rgb) return {};
   long bgr = RgbHexToBgr(std::uint32_t(std::strtoul(rgb.attribute("val").value(), nullptr, 16)));
   if (int index = PaletteIndexOf(bgr)) return Colour::FromIndex(index);
@@ -66,14 +56,14 @@ void ReadFont(const Node& r, Font& f) {
   int baseline = r.attribute("baseline").as_int();
   if (baseline > 0) f.script = Script::Superscript;
   if (baseline < 0) f.script = Script::Subscript;
-  if (Node fill = Child(r, "solidFill")) f.colour = ColourOf(fill);
-  if (Node latin = Child(r, "latin"); latin && *latin.attribute("typeface").value()) f.name = latin.attribute("typeface").value();
+  if (Node fill = FirstChild(r, "solidFill")) f.colour = ColourOf(fill);
+  if (Node latin = FirstChild(r, "latin"); latin && *latin.attribute("typeface").value()) f.name = latin.attribute("typeface").value();
 }
 
 // The font of a c:txPr (its first paragraph's default run properties).
 void ReadTextProps(const Node& parent, Font& f) {
-  Node p = Child(Child(parent, "txPr"), "p");
-  ReadFont(Child(Child(p, "pPr"), "defRPr"), f);
+  Node p = FirstChild(FirstChild(parent, "txPr"), "p");
+  ReadFont(FirstChild(FirstChild(p, "pPr"), "defRPr"), f);
 }
 
 std::size_t CodePointCount(const std::string& s) {
@@ -84,15 +74,15 @@ std::size_t CodePointCount(const std::string& s) {
 }
 
 std::optional<SheetRangeRef> RefOf(const Node& ref) {
-  std::string f = Child(ref, "f").text().get();
+  std::string f = FirstChild(ref, "f").text().get();
   if (f.empty()) return std::nullopt;
   return ParseSheetReference(f);
 }
 
 std::string FirstCached(const Node& ref) {
   for (const char* cache : {"strCache", "numCache"})
-    if (Node c = Child(ref, cache))
-      if (Node pt = Child(c, "pt")) return Child(pt, "v").text().get();
+    if (Node c = FirstChild(ref, cache))
+      if (Node pt = FirstChild(c, "pt")) return FirstChild(pt, "v").text().get();
   return {};
 }
 
@@ -100,14 +90,14 @@ void ReadTitle(const Node& title, ChartTitle& t) {
   t = ChartTitle{};
   if (!title) return;
   t.visible = true;
-  Node tx = Child(title, "tx");
-  if (Node ref = Child(tx, "strRef")) {
+  Node tx = FirstChild(title, "tx");
+  if (Node ref = FirstChild(tx, "strRef")) {
     t.link = RefOf(ref);
     t.text = FirstCached(ref);
     ReadTextProps(title, t.font);
     return;
   }
-  Node rich = Child(tx, "rich");
+  Node rich = FirstChild(tx, "rich");
   if (!rich) {
     ReadTextProps(title, t.font);
     return;
@@ -116,13 +106,13 @@ void ReadTitle(const Node& title, ChartTitle& t) {
   std::vector<std::pair<std::string, Font>> pieces;
   bool first = true;
   for (Node p : Children(rich, "p")) {
-    if (first) ReadFont(Child(Child(p, "pPr"), "defRPr"), t.font);
+    if (first) ReadFont(FirstChild(FirstChild(p, "pPr"), "defRPr"), t.font);
     if (!first) pieces.emplace_back("\n", t.font);
     first = false;
     for (Node r : Children(p, "r")) {
       Font f = t.font;
-      ReadFont(Child(r, "rPr"), f);
-      pieces.emplace_back(Child(r, "t").text().get(), f);
+      ReadFont(FirstChild(r, "rPr"), f);
+      pieces.emplace_back(FirstChild(r, "t").text().get(), f);
     }
   }
   std::size_t at = 0;
@@ -137,8 +127,8 @@ void ReadTitle(const Node& title, ChartTitle& t) {
 void ReadLine(const Node& ln, LineFormat& l) {
   if (!ln) return;
   if (auto w = ln.attribute("w")) l.weight = w.as_llong() / 12700.0;
-  if (Child(ln, "noFill")) l.visible = false;
-  if (Node fill = Child(ln, "solidFill")) l.colour = ColourOf(fill);
+  if (FirstChild(ln, "noFill")) l.visible = false;
+  if (Node fill = FirstChild(ln, "solidFill")) l.colour = ColourOf(fill);
   std::string dash = ValOf(ln, "prstDash");
   if (dash == "dash") l.dash = LineStyle::Dash;
   else if (dash == "sysDot") l.dash = LineStyle::Dot;
@@ -147,13 +137,13 @@ void ReadLine(const Node& ln, LineFormat& l) {
 }
 
 void ReadShape(const Node& parent, FillFormat* fill, LineFormat* line) {
-  Node sp = Child(parent, "spPr");
+  Node sp = FirstChild(parent, "spPr");
   if (!sp) return;
   if (fill) {
-    if (Child(sp, "noFill")) fill->visible = false;
-    if (Node f = Child(sp, "solidFill")) fill->colour = ColourOf(f);
+    if (FirstChild(sp, "noFill")) fill->visible = false;
+    if (Node f = FirstChild(sp, "solidFill")) fill->colour = ColourOf(f);
   }
-  if (line) ReadLine(Child(sp, "ln"), *line);
+  if (line) ReadLine(FirstChild(sp, "ln"), *line);
 }
 
 MarkerStyle MarkerOf(const std::string& symbol) {
@@ -170,14 +160,14 @@ SeriesSource SourceOf(const Node& n) {
   SeriesSource src;
   if (!n) return src;
   for (const char* kind : {"numRef", "strRef"})
-    if (Node ref = Child(n, kind)) {
+    if (Node ref = FirstChild(n, kind)) {
       src.ref = RefOf(ref);
       return src;
     }
-  if (Node lit = Child(n, "numLit"))
-    for (Node pt : Children(lit, "pt")) src.numbers.push_back(Child(pt, "v").text().as_double());
-  if (Node lit = Child(n, "strLit"))
-    for (Node pt : Children(lit, "pt")) src.texts.push_back(Child(pt, "v").text().get());
+  if (Node lit = FirstChild(n, "numLit"))
+    for (Node pt : Children(lit, "pt")) src.numbers.push_back(FirstChild(pt, "v").text().as_double());
+  if (Node lit = FirstChild(n, "strLit"))
+    for (Node pt : Children(lit, "pt")) src.texts.push_back(FirstChild(pt, "v").text().get());
   return src;
 }
 
@@ -199,7 +189,7 @@ void ReadLabels(const Node& d, DataLabels& l) {
   l.show_series_name = BoolOf(d, "showSerName", false);
   l.show_percent = BoolOf(d, "showPercent", false);
   l.position = LabelPositionOf(ValOf(d, "dLblPos"));
-  if (Node f = Child(d, "numFmt"); f && std::string(f.attribute("sourceLinked").value()) != "1")
+  if (Node f = FirstChild(d, "numFmt"); f && std::string(f.attribute("sourceLinked").value()) != "1")
     l.number_format = f.attribute("formatCode").value();
   ReadTextProps(d, l.font);
 }
@@ -214,7 +204,7 @@ void ReadTrendline(const Node& n, Trendline& t) {
   if (HasVal(n, "order")) t.order = std::atoi(ValOf(n, "order").c_str());
   if (HasVal(n, "period")) t.order = std::atoi(ValOf(n, "period").c_str());
   if (HasVal(n, "intercept")) t.intercept = std::atof(ValOf(n, "intercept").c_str());
-  t.name = Child(n, "name").text().get();
+  t.name = FirstChild(n, "name").text().get();
   t.display_equation = BoolOf(n, "dispEq", false);
   t.display_r_squared = BoolOf(n, "dispRSqr", false);
   ReadShape(n, nullptr, &t.line);
@@ -222,11 +212,11 @@ void ReadTrendline(const Node& n, Trendline& t) {
 
 // The chart type a plot element draws its series with.
 ChartType PlotType(const Node& plot, const Node& first_series) {
-  std::string e = Local(plot);
+  std::string e = LocalName(plot);
   std::string grouping = ValOf(plot, "grouping");
   bool bar_direction = ValOf(plot, "barDir") == "bar";
   bool stacked = grouping == "stacked" || grouping == "percentStacked";
-  std::string symbol = ValOf(Child(first_series, "marker"), "symbol");
+  std::string symbol = ValOf(FirstChild(first_series, "marker"), "symbol");
   if (e == "barChart") return bar_direction ? (stacked ? ChartType::BarStacked : ChartType::BarClustered)
                                             : (stacked ? ChartType::ColumnStacked : ChartType::ColumnClustered);
   if (e == "bar3DChart") return grouping == "clustered" ? ChartType::Column3DClustered : ChartType::Column3D;
@@ -236,8 +226,8 @@ ChartType PlotType(const Node& plot, const Node& first_series) {
   if (e == "radarChart") return ChartType::Radar;
   if (e == "scatterChart") {
     bool smooth = ValOf(plot, "scatterStyle") == "smoothMarker" || BoolOf(first_series, "smooth", false);
-    Node ln = Child(Child(first_series, "spPr"), "ln");
-    bool no_line = ln && Child(ln, "noFill");
+    Node ln = FirstChild(FirstChild(first_series, "spPr"), "ln");
+    bool no_line = ln && FirstChild(ln, "noFill");
     if (no_line) return ChartType::XYScatter;
     if (symbol == "none") return smooth ? ChartType::XYScatterSmoothNoMarkers : ChartType::XYScatterLinesNoMarkers;
     return smooth ? ChartType::XYScatterSmooth : ChartType::XYScatterLines;
@@ -247,26 +237,26 @@ ChartType PlotType(const Node& plot, const Node& first_series) {
 
 Series ReadSeries(const Node& ser, ChartType type, bool scatter) {
   Series s;
-  Node tx = Child(ser, "tx");
-  if (Node ref = Child(tx, "strRef")) {
+  Node tx = FirstChild(ser, "tx");
+  if (Node ref = FirstChild(tx, "strRef")) {
     s.name_ref = RefOf(ref);
     s.name = FirstCached(ref);
-  } else if (Node v = Child(tx, "v")) {
+  } else if (Node v = FirstChild(tx, "v")) {
     s.name = v.text().get();
   }
   ReadShape(ser, &s.fill, &s.line);
   // The writer leaves a markers-only scatter's line out; the type says it.
   if (type == ChartType::XYScatter && !s.line.visible && s.line.colour.IsAutomatic() && s.line.weight == 0)
     s.line.visible = true;
-  if (Node m = Child(ser, "marker")) {
+  if (Node m = FirstChild(ser, "marker")) {
     MarkerStyle style = MarkerOf(ValOf(m, "symbol"));
     bool implied_none = type == ChartType::Line || type == ChartType::XYScatterLinesNoMarkers ||
                         type == ChartType::XYScatterSmoothNoMarkers;
     s.marker.style = style == MarkerStyle::None && implied_none ? MarkerStyle::Automatic : style;
     if (HasVal(m, "size")) s.marker.size = std::atoi(ValOf(m, "size").c_str());
-    if (Node sp = Child(m, "spPr")) {
-      if (Node f = Child(sp, "solidFill")) s.marker.background = ColourOf(f);
-      if (Node f = Child(Child(sp, "ln"), "solidFill")) s.marker.foreground = ColourOf(f);
+    if (Node sp = FirstChild(m, "spPr")) {
+      if (Node f = FirstChild(sp, "solidFill")) s.marker.background = ColourOf(f);
+      if (Node f = FirstChild(FirstChild(sp, "ln"), "solidFill")) s.marker.foreground = ColourOf(f);
     }
   }
   if (HasVal(ser, "explosion")) s.explosion = std::atoi(ValOf(ser, "explosion").c_str());
@@ -274,31 +264,31 @@ Series ReadSeries(const Node& ser, ChartType type, bool scatter) {
     int number = std::atoi(ValOf(pt, "idx").c_str()) + 1;
     PointFormat& p = s.points[number];
     if (HasVal(pt, "explosion")) p.explosion = std::atoi(ValOf(pt, "explosion").c_str());
-    if (Node f = Child(Child(pt, "spPr"), "solidFill")) p.fill = ColourOf(f);
+    if (Node f = FirstChild(FirstChild(pt, "spPr"), "solidFill")) p.fill = ColourOf(f);
   }
-  ReadLabels(Child(ser, "dLbls"), s.labels);
-  if (Node t = Child(ser, "trendline")) {
+  ReadLabels(FirstChild(ser, "dLbls"), s.labels);
+  if (Node t = FirstChild(ser, "trendline")) {
     s.trendline.emplace();
     ReadTrendline(t, *s.trendline);
   }
-  s.categories = SourceOf(Child(ser, scatter ? "xVal" : "cat"));
-  s.values = SourceOf(Child(ser, scatter ? "yVal" : "val"));
+  s.categories = SourceOf(FirstChild(ser, scatter ? "xVal" : "cat"));
+  s.values = SourceOf(FirstChild(ser, scatter ? "yVal" : "val"));
   bool smooth_type = type == ChartType::XYScatterSmooth || type == ChartType::XYScatterSmoothNoMarkers;
   s.smooth = BoolOf(ser, "smooth", false) && !smooth_type;
   return s;
 }
 
 void ReadAxis(const Node& ax, Axis& a) {
-  Node scaling = Child(ax, "scaling");
+  Node scaling = FirstChild(ax, "scaling");
   a.reverse_order = ValOf(scaling, "orientation") == "maxMin";
   a.log_scale = HasVal(scaling, "logBase");
   if (HasVal(scaling, "min")) a.minimum = std::atof(ValOf(scaling, "min").c_str());
   if (HasVal(scaling, "max")) a.maximum = std::atof(ValOf(scaling, "max").c_str());
   a.visible = !BoolOf(ax, "delete", false);
-  a.major_gridlines = bool(Child(ax, "majorGridlines"));
-  a.minor_gridlines = bool(Child(ax, "minorGridlines"));
-  ReadTitle(Child(ax, "title"), a.title);
-  if (Node f = Child(ax, "numFmt"); f && std::string(f.attribute("sourceLinked").value()) != "1")
+  a.major_gridlines = bool(FirstChild(ax, "majorGridlines"));
+  a.minor_gridlines = bool(FirstChild(ax, "minorGridlines"));
+  ReadTitle(FirstChild(ax, "title"), a.title);
+  if (Node f = FirstChild(ax, "numFmt"); f && std::string(f.attribute("sourceLinked").value()) != "1")
     a.number_format = f.attribute("formatCode").value();
   auto tick = [](const std::string& v, TickMark fallback) {
     if (v == "none") return TickMark::None;
@@ -339,19 +329,19 @@ void ReadCrossing(const Node& ax, Axis& crossed, const char* automatic) {
 bool ReadChartPart(const std::string& xml, Chart& c) {
   pugi::xml_document doc;
   if (!doc.load_buffer(xml.data(), xml.size())) return false;
-  Node chart = Child(doc.document_element(), "chart");
-  Node area = Child(chart, "plotArea");
+  Node chart = FirstChild(doc.document_element(), "chart");
+  Node area = FirstChild(chart, "plotArea");
   if (!area) return false;
   Chart out;
-  ReadTitle(Child(chart, "title"), out.title);
-  if (Node view = Child(chart, "view3D")) {
+  ReadTitle(FirstChild(chart, "title"), out.title);
+  if (Node view = FirstChild(chart, "view3D")) {
     if (HasVal(view, "rotX")) out.elevation = std::atoi(ValOf(view, "rotX").c_str());
     if (HasVal(view, "rotY")) out.rotation = std::atoi(ValOf(view, "rotY").c_str());
   }
   // Axis ids -> their elements; the first plot's axes are the primary group.
   std::map<std::string, Node> axes;
   for (Node n : area.children()) {
-    std::string name = Local(n);
+    std::string name = LocalName(n);
     if (name == "catAx" || name == "valAx" || name == "dateAx" || name == "serAx") axes[ValOf(n, "axId")] = n;
   }
   std::vector<std::pair<int, Series>> ordered;
@@ -360,7 +350,7 @@ bool ReadChartPart(const std::string& xml, Chart& c) {
   bool any_secondary = false;
   std::vector<std::string> secondary_ids;
   for (Node plot : area.children()) {
-    std::string e = Local(plot);
+    std::string e = LocalName(plot);
     if (e.size() < 6 || e.compare(e.size() - 5, 5, "Chart") != 0) continue;
     std::vector<Node> sers = Children(plot, "ser");
     ChartType type = PlotType(plot, sers.empty() ? Node() : sers.front());
@@ -408,7 +398,7 @@ bool ReadChartPart(const std::string& xml, Chart& c) {
   read_pair(primary_ids, AxisGroup::Primary);
   if (any_secondary) read_pair(secondary_ids, AxisGroup::Secondary);
   ReadShape(area, &out.plot_area, nullptr);
-  if (Node legend = Child(chart, "legend")) {
+  if (Node legend = FirstChild(chart, "legend")) {
     out.legend.visible = true;
     std::string pos = ValOf(legend, "legendPos");
     out.legend.position = pos == "l"    ? LegendPosition::Left

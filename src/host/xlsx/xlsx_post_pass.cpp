@@ -12,23 +12,12 @@
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_drop_down.h"
+#include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
 
 namespace velantis {
 
 namespace {
-
-const char* LocalName(const pugi::xml_node& n) {
-  const char* name = n.name();
-  const char* colon = std::strrchr(name, ':');
-  return colon ? colon + 1 : name;
-}
-
-pugi::xml_node FirstChild(const pugi::xml_node& n, const char* local) {
-  for (pugi::xml_node c : n.children())
-    if (std::strcmp(LocalName(c), local) == 0) return c;
-  return {};
-}
 
 pugi::xml_attribute AttrByLocal(const pugi::xml_node& n, const char* local) {
   for (pugi::xml_attribute a : n.attributes()) {
@@ -39,39 +28,8 @@ pugi::xml_attribute AttrByLocal(const pugi::xml_node& n, const char* local) {
   return {};
 }
 
-// The folder of a part ("xl/worksheets/sheet1.xml" -> "xl/worksheets").
-std::string Folder(const std::string& part) {
-  auto slash = part.rfind('/');
-  return slash == std::string::npos ? std::string() : part.substr(0, slash);
-}
-
-// A relationship target resolved against the folder of its source part.
-std::string ResolveTarget(const std::string& source_part, const std::string& target) {
-  if (!target.empty() && target[0] == '/') return target.substr(1);
-  std::vector<std::string> parts;
-  auto push_path = [&](const std::string& path) {
-    std::size_t from = 0;
-    while (from <= path.size()) {
-      auto to = path.find('/', from);
-      if (to == std::string::npos) to = path.size();
-      std::string piece = path.substr(from, to - from);
-      if (piece == "..") {
-        if (!parts.empty()) parts.pop_back();
-      } else if (!piece.empty() && piece != ".") {
-        parts.push_back(piece);
-      }
-      from = to + 1;
-    }
-  };
-  push_path(Folder(source_part));
-  push_path(target);
-  std::string out;
-  for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
-  return out;
-}
-
 std::string RelsPartOf(const std::string& part) {
-  std::string folder = Folder(part);
+  std::string folder = PartFolder(part);
   std::string file = part.substr(folder.empty() ? 0 : folder.size() + 1);
   return (folder.empty() ? "" : folder + "/") + "_rels/" + file + ".rels";
 }
@@ -106,7 +64,7 @@ class PartEditor {
       if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0) continue;
       std::string rel_type = r.attribute("Type").value();
       if (rel_type.size() < type.size() || rel_type.compare(rel_type.size() - type.size(), type.size(), type) != 0) continue;
-      out[r.attribute("Id").value()] = ResolveTarget(part, r.attribute("Target").value());
+      out[r.attribute("Id").value()] = ResolvePartTarget(PartFolder(part), r.attribute("Target").value());
     }
     return out;
   }

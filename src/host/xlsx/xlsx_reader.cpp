@@ -18,6 +18,7 @@
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_chart_reader.h"
 #include "host/xlsx/xlsx_model_part.h"
+#include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
 
 namespace velantis {
@@ -83,23 +84,10 @@ pugi::xml_document ParseXml(const Archive& a, const std::string& name, const std
   return doc;
 }
 
-// Element name without namespace prefix.
-const char* Local(const pugi::xml_node& n) {
-  const char* name = n.name();
-  const char* colon = std::strchr(name, ':');
-  return colon ? colon + 1 : name;
-}
-
-pugi::xml_node Child(const pugi::xml_node& n, const char* local) {
-  for (auto c : n.children())
-    if (std::strcmp(Local(c), local) == 0) return c;
-  return {};
-}
-
 template <class Fn>
 void ForChildren(const pugi::xml_node& n, const char* local, Fn fn) {
   for (auto c : n.children())
-    if (std::strcmp(Local(c), local) == 0) fn(c);
+    if (std::strcmp(LocalName(c), local) == 0) fn(c);
 }
 
 // Attribute by local name ("r:id" and "id" both found by "id" when no plain one exists).
@@ -162,28 +150,6 @@ bool ToBool(const pugi::xml_attribute& a, bool fallback = false) {
   return v == "1" || v == "true";
 }
 
-// Resolves a relationship target against the folder of the part that holds it.
-std::string ResolveTarget(const std::string& base_dir, const std::string& target) {
-  if (!target.empty() && target[0] == '/') return target.substr(1);
-  std::vector<std::string> parts;
-  std::string path = base_dir + target;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    std::string seg = path.substr(start, end - start);
-    if (seg == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!seg.empty() && seg != ".") {
-      parts.push_back(seg);
-    }
-    start = end + 1;
-  }
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
-  return out;
-}
-
 std::map<std::string, std::string> ReadRels(const Archive& a, const std::string& part) {
   std::map<std::string, std::string> rels;
   auto slash = part.find_last_of('/');
@@ -194,7 +160,7 @@ std::map<std::string, std::string> ReadRels(const Archive& a, const std::string&
   if (!data) return rels;
   auto doc = ParseXml(a, rels_path, *data);
   ForChildren(doc.document_element(), "Relationship", [&](pugi::xml_node r) {
-    rels[r.attribute("Id").value()] = ResolveTarget(dir, r.attribute("Target").value());
+    rels[r.attribute("Id").value()] = ResolvePartTarget(dir, r.attribute("Target").value());
   });
   return rels;
 }
@@ -262,21 +228,21 @@ Colour ReadColour(const pugi::xml_node& n) {
 Font ReadFont(const pugi::xml_node& n) {
   Font f;
   f.bold = false;
-  if (auto x = Child(n, "name")) f.name = x.attribute("val").value();
-  else if (auto rf = Child(n, "rFont")) f.name = rf.attribute("val").value();
-  if (auto x = Child(n, "sz")) f.size = std::clamp(ToDouble(x.attribute("val").value(), 10), 1.0, 409.0);
-  if (auto x = Child(n, "b")) f.bold = ToBool(x.attribute("val"), true);
-  if (auto x = Child(n, "i")) f.italic = ToBool(x.attribute("val"), true);
-  if (auto x = Child(n, "strike")) f.strikethrough = ToBool(x.attribute("val"), true);
-  if (auto x = Child(n, "u")) {
+  if (auto x = FirstChild(n, "name")) f.name = x.attribute("val").value();
+  else if (auto rf = FirstChild(n, "rFont")) f.name = rf.attribute("val").value();
+  if (auto x = FirstChild(n, "sz")) f.size = std::clamp(ToDouble(x.attribute("val").value(), 10), 1.0, 409.0);
+  if (auto x = FirstChild(n, "b")) f.bold = ToBool(x.attribute("val"), true);
+  if (auto x = FirstChild(n, "i")) f.italic = ToBool(x.attribute("val"), true);
+  if (auto x = FirstChild(n, "strike")) f.strikethrough = ToBool(x.attribute("val"), true);
+  if (auto x = FirstChild(n, "u")) {
     std::string v = x.attribute("val").value();
     f.underline = v == "double" ? Underline::Double : v == "none" ? Underline::None : Underline::Single;
   }
-  if (auto x = Child(n, "vertAlign")) {
+  if (auto x = FirstChild(n, "vertAlign")) {
     std::string v = x.attribute("val").value();
     f.script = v == "superscript" ? Script::Superscript : v == "subscript" ? Script::Subscript : Script::Normal;
   }
-  if (auto x = Child(n, "color")) {
+  if (auto x = FirstChild(n, "color")) {
     Colour c = ReadColour(x);
     // Black from the theme text colour is the automatic colour of text.
     f.colour = (x.attribute("theme") || x.attribute("auto")) ? Colour{} : c;
@@ -302,7 +268,7 @@ Border ReadBorder(const pugi::xml_node& n) {
   else if (style == "mediumDashDot") { b.style = LineStyle::DashDot; b.weight = BorderWeight::Medium; }
   else if (style == "dashDotDot") b.style = LineStyle::DashDotDot;
   else if (style == "mediumDashDotDot") { b.style = LineStyle::DashDotDot; b.weight = BorderWeight::Medium; }
-  if (auto c = Child(n, "color")) b.colour = c.attribute("auto") ? Colour{} : ReadColour(c);
+  if (auto c = FirstChild(n, "color")) b.colour = c.attribute("auto") ? Colour{} : ReadColour(c);
   return b;
 }
 
@@ -313,35 +279,35 @@ std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part) {
   auto doc = ParseXml(a, part, *data);
   auto root = doc.document_element();
   std::map<int, std::string> numfmts;
-  ForChildren(Child(root, "numFmts"), "numFmt", [&](pugi::xml_node n) {
+  ForChildren(FirstChild(root, "numFmts"), "numFmt", [&](pugi::xml_node n) {
     numfmts[n.attribute("numFmtId").as_int()] = n.attribute("formatCode").value();
   });
   std::vector<Font> fonts;
-  ForChildren(Child(root, "fonts"), "font", [&](pugi::xml_node n) { fonts.push_back(ReadFont(n)); });
+  ForChildren(FirstChild(root, "fonts"), "font", [&](pugi::xml_node n) { fonts.push_back(ReadFont(n)); });
   std::vector<Fill> fills;
-  ForChildren(Child(root, "fills"), "fill", [&](pugi::xml_node n) {
+  ForChildren(FirstChild(root, "fills"), "fill", [&](pugi::xml_node n) {
     Fill f;
-    auto p = Child(n, "patternFill");
+    auto p = FirstChild(n, "patternFill");
     std::string type = p.attribute("patternType").value();
     if (type == "solid") {
       f.pattern = FillPattern::Solid;
-      f.colour = ReadColour(Child(p, "fgColor"));
+      f.colour = ReadColour(FirstChild(p, "fgColor"));
     }
     fills.push_back(f);
   });
   std::vector<Borders> borders;
-  ForChildren(Child(root, "borders"), "border", [&](pugi::xml_node n) {
+  ForChildren(FirstChild(root, "borders"), "border", [&](pugi::xml_node n) {
     Borders b;
-    b.left = ReadBorder(Child(n, "left"));
-    if (!Child(n, "left")) b.left = ReadBorder(Child(n, "start"));
-    b.right = ReadBorder(Child(n, "right"));
-    if (!Child(n, "right")) b.right = ReadBorder(Child(n, "end"));
-    b.top = ReadBorder(Child(n, "top"));
-    b.bottom = ReadBorder(Child(n, "bottom"));
+    b.left = ReadBorder(FirstChild(n, "left"));
+    if (!FirstChild(n, "left")) b.left = ReadBorder(FirstChild(n, "start"));
+    b.right = ReadBorder(FirstChild(n, "right"));
+    if (!FirstChild(n, "right")) b.right = ReadBorder(FirstChild(n, "end"));
+    b.top = ReadBorder(FirstChild(n, "top"));
+    b.bottom = ReadBorder(FirstChild(n, "bottom"));
     borders.push_back(b);
   });
   Font default_font = fonts.empty() ? Font{} : fonts[0];
-  ForChildren(Child(root, "cellXfs"), "xf", [&](pugi::xml_node n) {
+  ForChildren(FirstChild(root, "cellXfs"), "xf", [&](pugi::xml_node n) {
     CellStyle s;
     int nf = n.attribute("numFmtId").as_int();
     auto it = numfmts.find(nf);
@@ -352,7 +318,7 @@ std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part) {
     if (fl < fills.size()) s.fill = fills[fl];
     std::size_t bi = n.attribute("borderId").as_uint();
     if (bi < borders.size()) s.borders = borders[bi];
-    if (auto al = Child(n, "alignment")) {
+    if (auto al = FirstChild(n, "alignment")) {
       std::string h = al.attribute("horizontal").value();
       if (h == "left") s.alignment.horizontal = HAlign::Left;
       else if (h == "center") s.alignment.horizontal = HAlign::Center;
@@ -369,7 +335,7 @@ std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part) {
       s.alignment.orientation = rot > 90 && rot <= 180 ? 90 - rot : rot == 255 ? 0 : rot;
       s.alignment.indent = al.attribute("indent").as_int();
     }
-    if (auto pr = Child(n, "protection")) s.locked = ToBool(pr.attribute("locked"), true);
+    if (auto pr = FirstChild(n, "protection")) s.locked = ToBool(pr.attribute("locked"), true);
     xfs.push_back(std::move(s));
   });
   return xfs;
@@ -377,8 +343,8 @@ std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part) {
 
 std::string RichText(const pugi::xml_node& si) {
   std::string text;
-  if (auto t = Child(si, "t")) return t.text().get();
-  ForChildren(si, "r", [&](pugi::xml_node r) { text += Child(r, "t").text().get(); });
+  if (auto t = FirstChild(si, "t")) return t.text().get();
+  ForChildren(si, "r", [&](pugi::xml_node r) { text += FirstChild(r, "t").text().get(); });
   return text;
 }
 
@@ -415,28 +381,28 @@ class SheetReader {
       : ws_(ws), strings_(strings), styles_(styles) {}
 
   void Read(const pugi::xml_node& root) {
-    if (auto pr = Child(root, "sheetPr")) {
-      if (auto tab = Child(pr, "tabColor")) {
+    if (auto pr = FirstChild(root, "sheetPr")) {
+      if (auto tab = FirstChild(pr, "tabColor")) {
         Colour c = ReadColour(tab);
         if (!c.IsAutomatic()) ws_.tab_colour = c.Resolve();
       }
-      if (auto psp = Child(pr, "pageSetUpPr")) fit_to_page_ = ToBool(psp.attribute("fitToPage"));
+      if (auto psp = FirstChild(pr, "pageSetUpPr")) fit_to_page_ = ToBool(psp.attribute("fitToPage"));
     }
-    if (auto f = Child(root, "sheetFormatPr")) {
+    if (auto f = FirstChild(root, "sheetFormatPr")) {
       if (auto h = f.attribute("defaultRowHeight")) ws_.standard_height = ToDouble(h.value(), kDefaultRowHeight);
       if (auto w = f.attribute("defaultColWidth")) ws_.standard_width = ToDouble(w.value(), kDefaultColumnWidth);
       else if (auto b = f.attribute("baseColWidth")) ws_.standard_width = ToDouble(b.value(), 8) + 0.43;
     }
-    ReadViews(Child(root, "sheetViews"));
+    ReadViews(FirstChild(root, "sheetViews"));
     // A visible range over most of the sheet's columns carries the standard width when the
     // sheet states none of its own.
-    const bool states_width = Child(root, "sheetFormatPr") && Child(root, "sheetFormatPr").attribute("defaultColWidth");
-    ForChildren(Child(root, "cols"), "col", [&](pugi::xml_node c) {
+    const bool states_width = FirstChild(root, "sheetFormatPr") && FirstChild(root, "sheetFormatPr").attribute("defaultColWidth");
+    ForChildren(FirstChild(root, "cols"), "col", [&](pugi::xml_node c) {
       const int lo = std::max(1, c.attribute("min").as_int()), hi = std::min(kMaxColumns, c.attribute("max").as_int());
       if (!states_width && hi - lo > 1000 && !ToBool(c.attribute("hidden")) && c.attribute("width"))
         ws_.standard_width = FileWidthToColumnWidth(ToDouble(c.attribute("width").value(), kDefaultColumnWidth));
     });
-    ForChildren(Child(root, "cols"), "col", [&](pugi::xml_node c) {
+    ForChildren(FirstChild(root, "cols"), "col", [&](pugi::xml_node c) {
       int lo = std::max(1, c.attribute("min").as_int()), hi = std::min(kMaxColumns, c.attribute("max").as_int());
       if (hi - lo > 1000 && !ToBool(c.attribute("hidden"))) hi = lo;  // "all other columns": standard width
       for (int col = lo; col <= hi; ++col) {
@@ -448,8 +414,8 @@ class SheetReader {
         if (ToBool(c.attribute("hidden"))) ws_.SetColumnHidden(col, true);
       }
     });
-    ReadCells(Child(root, "sheetData"));
-    ForChildren(Child(root, "mergeCells"), "mergeCell", [&](pugi::xml_node m) {
+    ReadCells(FirstChild(root, "sheetData"));
+    ForChildren(FirstChild(root, "mergeCells"), "mergeCell", [&](pugi::xml_node m) {
       if (auto r = ParseRangeAddress(m.attribute("ref").value())) ws_.Merge(*r);
     });
     ReadPage(root);
@@ -457,11 +423,11 @@ class SheetReader {
 
  private:
   void ReadViews(const pugi::xml_node& views) {
-    auto v = Child(views, "sheetView");
+    auto v = FirstChild(views, "sheetView");
     if (!v) return;
     ws_.gridlines = ToBool(v.attribute("showGridLines"), true);
     if (auto z = v.attribute("zoomScale")) ws_.zoom = std::clamp(z.as_int(), 10, 400);
-    if (auto pane = Child(v, "pane")) {
+    if (auto pane = FirstChild(v, "pane")) {
       std::string state = pane.attribute("state").value();
       if (state == "frozen" || state == "frozenSplit") {
         const int x = ToWhole(pane.attribute("xSplit").value(), 0, kMaxColumns - 1, 0);
@@ -483,7 +449,7 @@ class SheetReader {
   void ReadCells(const pugi::xml_node& data) {
     int next_row = 1;
     for (auto row : data.children()) {
-      if (std::strcmp(Local(row), "row") != 0) continue;
+      if (std::strcmp(LocalName(row), "row") != 0) continue;
       int r = row.attribute("r") ? row.attribute("r").as_int() : next_row;
       if (r < 1 || r > kMaxRows) continue;
       next_row = r + 1;
@@ -494,7 +460,7 @@ class SheetReader {
       if (ToBool(row.attribute("hidden"))) ws_.SetRowHidden(r, true);
       int next_col = 1;
       for (auto c : row.children()) {
-        if (std::strcmp(Local(c), "c") != 0) continue;
+        if (std::strcmp(LocalName(c), "c") != 0) continue;
         int col = next_col;
         if (auto ref = c.attribute("r")) {
           auto cr = ParseCellAddress(ref.value());
@@ -510,13 +476,13 @@ class SheetReader {
   void ReadCell(const pugi::xml_node& c, int r, int col) {
     std::size_t s = c.attribute("s").as_uint();
     std::string t = c.attribute("t").value();
-    auto v = Child(c, "v");
+    auto v = FirstChild(c, "v");
     CellValue value;
     if (t == "s") {
       std::size_t i = v.text().as_uint();
       if (v && i < strings_.size()) value = strings_[i];
     } else if (t == "inlineStr") {
-      value = RichText(Child(c, "is"));
+      value = RichText(FirstChild(c, "is"));
     } else if (t == "str") {
       std::string text = v.text().get();
       auto err = ParseCellError(text);
@@ -530,7 +496,7 @@ class SheetReader {
       value = ToDouble(v.text().get());
     }
     std::string formula;
-    if (auto f = Child(c, "f")) {
+    if (auto f = FirstChild(c, "f")) {
       formula = f.text().get();
       std::string ft = f.attribute("t").value();
       if (ft == "shared") {
@@ -564,17 +530,17 @@ class SheetReader {
 
   void ReadPage(const pugi::xml_node& root) {
     PageSetup& p = ws_.page_setup;
-    if (auto po = Child(root, "printOptions")) {
+    if (auto po = FirstChild(root, "printOptions")) {
       p.center_horizontally = ToBool(po.attribute("horizontalCentered"));
       p.center_vertically = ToBool(po.attribute("verticalCentered"));
     }
-    if (auto m = Child(root, "pageMargins")) {
+    if (auto m = FirstChild(root, "pageMargins")) {
       p.left_margin = std::clamp(ToDouble(m.attribute("left").value(), p.left_margin), 0.0, 49.0);
       p.right_margin = std::clamp(ToDouble(m.attribute("right").value(), p.right_margin), 0.0, 49.0);
       p.top_margin = std::clamp(ToDouble(m.attribute("top").value(), p.top_margin), 0.0, 49.0);
       p.bottom_margin = std::clamp(ToDouble(m.attribute("bottom").value(), p.bottom_margin), 0.0, 49.0);
     }
-    if (auto ps = Child(root, "pageSetup")) {
+    if (auto ps = FirstChild(root, "pageSetup")) {
       if (std::string(ps.attribute("orientation").value()) == "landscape") p.orientation = PageOrientation::Landscape;
       if (auto sc = ps.attribute("scale")) p.zoom = std::clamp(sc.as_int(), 10, 400);
       if (auto ps_size = ps.attribute("paperSize")) p.paper_size = ToWhole(ps_size.value(), 0, 255, 9);
@@ -583,9 +549,9 @@ class SheetReader {
         p.fit_to_pages_tall = ToWhole(ps.attribute("fitToHeight").value(), 0, 32767, 1);
       }
     }
-    if (auto hf = Child(root, "headerFooter")) {
-      SplitHeaderFooter(Child(hf, "oddHeader").text().get(), p.left_header, p.center_header, p.right_header);
-      SplitHeaderFooter(Child(hf, "oddFooter").text().get(), p.left_footer, p.center_footer, p.right_footer);
+    if (auto hf = FirstChild(root, "headerFooter")) {
+      SplitHeaderFooter(FirstChild(hf, "oddHeader").text().get(), p.left_header, p.center_header, p.right_header);
+      SplitHeaderFooter(FirstChild(hf, "oddFooter").text().get(), p.left_footer, p.center_footer, p.right_footer);
     }
   }
 
@@ -607,16 +573,16 @@ void ReadComments(const Archive& a, const std::string& sheet_part, Worksheet& ws
     auto data = a.Read(target);
     if (!data) continue;
     auto doc = ParseXml(a, target, *data);
-    ForChildren(Child(doc.document_element(), "commentList"), "comment", [&](pugi::xml_node c) {
+    ForChildren(FirstChild(doc.document_element(), "commentList"), "comment", [&](pugi::xml_node c) {
       auto ref = ParseCellAddress(c.attribute("ref").value());
-      if (ref) ws.SetNote(ref->row, ref->col, RichText(Child(c, "text")));
+      if (ref) ws.SetNote(ref->row, ref->col, RichText(FirstChild(c, "text")));
     });
   }
 }
 
 // One edge of a two-cell anchor in points from the sheet's top-left corner.
 std::pair<double, double> AnchorPoint(pugi::xml_node edge, const SheetGeometry& g) {
-  auto number = [&](const char* local) { return Child(edge, local).text().as_llong(); };
+  auto number = [&](const char* local) { return FirstChild(edge, local).text().as_llong(); };
   double x = g.columns().Start(int(number("col")) + 1) + double(number("colOff")) / kEmuPerPoint;
   double y = g.rows().Start(int(number("row")) + 1) + double(number("rowOff")) / kEmuPerPoint;
   return {x, y};
@@ -635,7 +601,7 @@ std::string DrawingPart(const Archive& a, const std::string& sheet_part) {
 
 // The chart part a graphic frame of a drawing shows; empty when none.
 std::string FrameChartPart(pugi::xml_node frame, const std::map<std::string, std::string>& rels) {
-  pugi::xml_node chart = Child(Child(Child(frame, "graphic"), "graphicData"), "chart");
+  pugi::xml_node chart = FirstChild(FirstChild(FirstChild(frame, "graphic"), "graphicData"), "chart");
   auto it = rels.find(Attr(chart, "id").value());
   return it == rels.end() ? std::string() : it->second;
 }
@@ -648,22 +614,22 @@ struct AnchorBox {
 };
 AnchorBox BoxOf(pugi::xml_node anchor, const SheetGeometry& geometry) {
   AnchorBox b;
-  std::string kind = Local(anchor);
+  std::string kind = LocalName(anchor);
   if (kind == "twoCellAnchor") {
-    auto [x0, y0] = AnchorPoint(Child(anchor, "from"), geometry);
-    auto [x1, y1] = AnchorPoint(Child(anchor, "to"), geometry);
+    auto [x0, y0] = AnchorPoint(FirstChild(anchor, "from"), geometry);
+    auto [x1, y1] = AnchorPoint(FirstChild(anchor, "to"), geometry);
     b = {x0, y0, x1 - x0, y1 - y0, true};
   } else if (kind == "oneCellAnchor") {
-    std::tie(b.left, b.top) = AnchorPoint(Child(anchor, "from"), geometry);
+    std::tie(b.left, b.top) = AnchorPoint(FirstChild(anchor, "from"), geometry);
     b.ok = true;
   } else if (kind == "absoluteAnchor") {
-    pugi::xml_node pos = Child(anchor, "pos");
+    pugi::xml_node pos = FirstChild(anchor, "pos");
     b.left = pos.attribute("x").as_llong() / double(kEmuPerPoint);
     b.top = pos.attribute("y").as_llong() / double(kEmuPerPoint);
     b.ok = true;
   }
   if (b.ok && b.width < 0) {
-    if (pugi::xml_node ext = Child(anchor, "ext")) {
+    if (pugi::xml_node ext = FirstChild(anchor, "ext")) {
       b.width = ext.attribute("cx").as_llong() / double(kEmuPerPoint);
       b.height = ext.attribute("cy").as_llong() / double(kEmuPerPoint);
     }
@@ -689,14 +655,14 @@ std::optional<SheetDrawing> OpenDrawing(const Archive& a, const std::string& she
 // The charts of a sheet's drawing, read from their chart parts and placed at their anchors.
 void ReadCharts(const Archive& a, const SheetDrawing& drawing, const SheetGeometry& geometry, Worksheet& ws) {
   for (pugi::xml_node anchor : drawing.doc.document_element().children()) {
-    pugi::xml_node frame = Child(anchor, "graphicFrame");
+    pugi::xml_node frame = FirstChild(anchor, "graphicFrame");
     if (!frame) continue;
     auto part = a.Read(FrameChartPart(frame, drawing.rels));
     Chart chart;
     if (!part || !ReadChartPart(*part, chart)) continue;
     AnchorBox box = BoxOf(anchor, geometry);
     if (!box.ok) continue;
-    std::string name = Child(Child(frame, "nvGraphicFramePr"), "cNvPr").attribute("name").value();
+    std::string name = FirstChild(FirstChild(frame, "nvGraphicFramePr"), "cNvPr").attribute("name").value();
     ChartObject& obj = ws.AddChart(Hundredths(box.left), Hundredths(box.top), box.width > 0 ? Hundredths(box.width) : 360,
                                    box.height > 0 ? Hundredths(box.height) : 216, name);
     obj.chart = std::move(chart);
@@ -708,7 +674,7 @@ bool ReadChartSheet(const Archive& a, const std::string& sheet_part, ChartSheet&
   std::optional<SheetDrawing> drawing = OpenDrawing(a, sheet_part);
   if (!drawing) return false;
   for (pugi::xml_node anchor : drawing->doc.document_element().children())
-    if (pugi::xml_node frame = Child(anchor, "graphicFrame"))
+    if (pugi::xml_node frame = FirstChild(anchor, "graphicFrame"))
       if (auto part = a.Read(FrameChartPart(frame, drawing->rels))) return ReadChartPart(*part, cs.chart);
   return false;
 }
@@ -718,15 +684,15 @@ bool ReadChartSheet(const Archive& a, const std::string& sheet_part, ChartSheet&
 void ReadPictures(const Archive& a, const SheetDrawing& drawing, const SheetGeometry& geometry, Worksheet& ws) {
   const std::map<std::string, std::string>& rels = drawing.rels;
   for (pugi::xml_node anchor : drawing.doc.document_element().children()) {
-    pugi::xml_node pic = Child(anchor, "pic");
+    pugi::xml_node pic = FirstChild(anchor, "pic");
     if (!pic) continue;
-    pugi::xml_node blip = Child(Child(pic, "blipFill"), "blip");
+    pugi::xml_node blip = FirstChild(FirstChild(pic, "blipFill"), "blip");
     auto target = rels.find(Attr(blip, "embed").value());
     if (target == rels.end()) continue;
     auto bytes = a.Read(target->second);
     int w = 0, h = 0;
     if (!bytes || !PngSize(*bytes, w, h)) continue;
-    pugi::xml_node props = Child(Child(pic, "nvPicPr"), "cNvPr");
+    pugi::xml_node props = FirstChild(FirstChild(pic, "nvPicPr"), "cNvPr");
     std::string name = props.attribute("name").value();
     AnchorBox box = BoxOf(anchor, geometry);
     if (!box.ok) continue;
@@ -746,13 +712,13 @@ void ReadProperties(const Archive& a, Workbook& wb) {
                                                        {"creator", "Author"},  {"keywords", "Keywords"},
                                                        {"description", "Comments"}, {"category", "Category"}};
     for (auto [local, name] : map)
-      if (auto n = Child(root, local); n && *n.text().get()) wb.SetProperty(name, n.text().get());
+      if (auto n = FirstChild(root, local); n && *n.text().get()) wb.SetProperty(name, n.text().get());
   }
   if (auto data = a.Read("docProps/app.xml")) {
     auto doc = ParseXml(a, "docProps/app.xml", *data);
     auto root = doc.document_element();
     for (const char* name : {"Company", "Manager"})
-      if (auto n = Child(root, name); n && *n.text().get()) wb.SetProperty(name, n.text().get());
+      if (auto n = FirstChild(root, name); n && *n.text().get()) wb.SetProperty(name, n.text().get());
   }
 }
 
@@ -786,13 +752,13 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   wb->set_path(std::filesystem::absolute(path).string());
   auto root = wb_doc.document_element();
   int active_tab = 0;
-  if (auto view = Child(Child(root, "bookViews"), "workbookView")) active_tab = view.attribute("activeTab").as_int();
+  if (auto view = FirstChild(FirstChild(root, "bookViews"), "workbookView")) active_tab = view.attribute("activeTab").as_int();
   // The sheets in the file's order, nullptr for those that cannot be read: the print areas'
   // localSheetId and the active tab count every sheet of the file.
   std::vector<Sheet*> order;
-  auto sheets = Child(root, "sheets");
+  auto sheets = FirstChild(root, "sheets");
   for (auto s : sheets.children()) {
-    if (std::strcmp(Local(s), "sheet") != 0) continue;
+    if (std::strcmp(LocalName(s), "sheet") != 0) continue;
     std::string name = s.attribute("name").value();
     std::string rid = Attr(s, "id").value();
     auto it = rels.find(rid);
@@ -833,7 +799,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   if (wb->SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets that can be read.");
 
   // Print areas are workbook-level names.
-  ForChildren(Child(root, "definedNames"), "definedName", [&](pugi::xml_node n) {
+  ForChildren(FirstChild(root, "definedNames"), "definedName", [&](pugi::xml_node n) {
     if (std::string(n.attribute("name").value()) != "_xlnm.Print_Area") return;
     if (!n.attribute("localSheetId")) return;
     std::size_t idx = n.attribute("localSheetId").as_uint();

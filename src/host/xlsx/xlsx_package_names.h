@@ -1,0 +1,23 @@
+#pragma once
+
+// Names inside an .xlsx package: element names without their namespace prefix ("c:chart" and
+// "chart" alike), and the paths of its parts and of the targets their relationships name.
+
+#include <pugixml.hpp>
+
+#include <string>
+
+namespace velantis {
+
+// The element's name after its namespace prefix.
+const char* LocalName(const pugi::xml_node& n);
+// The first child element of that local name; an empty node when there is none.
+pugi::xml_node FirstChild(const pugi::xml_node& n, const char* local);
+
+// The folder of a part ("xl/worksheets/sheet1.xml" -> "xl/worksheets"; "" for a top-level part).
+std::string PartFolder(const std::string& part);
+// A relationship target resolved against the folder of the part that names it ("../media/a.png"
+// from "xl/drawings" -> "xl/media/a.png"); a target from the package root ("/xl/...") as it is.
+std::string ResolvePartTarget(const std::string& folder, const std::string& target);
+
+}  // namespace velantis
