@@ -18,11 +18,14 @@ void OpenTimeSeriesViewerForm(Application& app, RunState& run) {
   auto owned_form = std::make_unique<TimeSeriesViewerForm>();
   TimeSeriesViewerForm& form = *owned_form;
   PrepareTimeSeriesViewerForm(form, graphs.Folder());
-  // However the viewer ends, it is closed and its series file goes with it.
+  // However the viewer ends here, it is closed and its series file goes with it; a viewer handed
+  // to a window is closed by that window instead.
   struct CloseAtEnd {
-    TimeSeriesViewerForm& form;
-    ~CloseAtEnd() { TimeSeriesViewerCloseClick(form); }
-  } close_at_end{form};
+    TimeSeriesViewerForm* form;
+    ~CloseAtEnd() {
+      if (form != nullptr) TimeSeriesViewerCloseClick(*form);
+    }
+  } close_at_end{&form};
   std::unique_ptr<EngineLibrary> library = EngineLibrary::OpenInFolder(Folders::LibraryFolder());
   library->Require("timeunpack");
   graphs.engine = &library->functions();
@@ -34,6 +37,7 @@ void OpenTimeSeriesViewerForm(Application& app, RunState& run) {
   const bool loaded = LoadTimeSeriesViewer(form.viewer, graphs, library->functions());
   // A front end with windows keeps the viewer open until the user closes it.
   if (loaded && app.viewer_presenter != nullptr && app.viewer_picture.empty()) {
+    close_at_end.form = nullptr;
     app.viewer_presenter->ShowTimeSeriesViewer(std::move(owned_form));
     return;
   }
