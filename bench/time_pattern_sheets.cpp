@@ -14,7 +14,7 @@
 #include "host/model/worksheet.h"
 #include "host/ui.h"
 #include "host/vb_date.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "workbook/sheetstime_template.h"
 
 namespace velantis {

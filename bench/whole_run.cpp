@@ -38,7 +38,7 @@
 #include "host/settings_store.h"
 #include "host/vb_date.h"
 #include "run/run_analysis.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "workbook/new_workbook.h"
 #include "workbook/template_restore.h"
 

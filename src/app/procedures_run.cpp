@@ -7,9 +7,9 @@
 #include "host/settings_store.h"
 #include "host/ui.h"
 #include "run/input_power_curve.h"
-#include "run/input_run_preparation.h"
+#include "results/input_run_preparation.h"
 #include "run/run_analysis.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 namespace {

@@ -24,11 +24,11 @@
 #include "host/settings_store.h"
 #include "host/ui.h"
 #include "host/vb_number.h"
-#include "run/input_cells.h"
-#include "run/input_run_preparation.h"
-#include "run/input_vesk_ini.h"
+#include "results/input_cells.h"
+#include "results/input_run_preparation.h"
+#include "results/input_vesk_ini.h"
 #include "run/run_analysis.h"
-#include "run/run_context.h"
+#include "results/run_context.h"
 #include "host/problem_cell.h"
 
 namespace velantis {

@@ -7,8 +7,8 @@
 #include "host/vb_date.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
-#include "run/input_write_record.h"
-#include "run/run_state.h"
+#include "results/input_write_record.h"
+#include "results/run_state.h"
 #include "velantis2_files.h"
 
 namespace velantis {

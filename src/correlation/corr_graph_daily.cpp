@@ -14,8 +14,8 @@
 #include "graphs/graphsb_support.h"
 #include "host/model/range.h"
 #include "host/model/worksheet.h"
-#include "run/output_text.h"
-#include "sheets/library_text_fields.h"
+#include "results/output_text.h"
+#include "results/library_text_fields.h"
 
 namespace velantis {
 

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "computation/engine_library.h"
-#include "run/output_text.h"
+#include "results/output_text.h"
 
 namespace velantis {
 

@@ -15,7 +15,7 @@
 #include "host/model/palette.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
-#include "sheets/library_text_fields.h"
+#include "results/library_text_fields.h"
 
 namespace velantis {
 

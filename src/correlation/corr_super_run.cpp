@@ -25,8 +25,8 @@
 #include "host/settings_store.h"
 #include "host/ui.h"
 #include "host/vb_number.h"
-#include "run/input_cells.h"
-#include "run/input_vesk_ini.h"
+#include "results/input_cells.h"
+#include "results/input_vesk_ini.h"
 #include "velantis2_files.h"
 #include "host/problem_cell.h"
 

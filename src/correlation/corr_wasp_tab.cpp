@@ -5,8 +5,8 @@
 #include "correlation/corr_run_state.h"
 #include "host/settings_store.h"
 #include "host/ui.h"
-#include "run/input_vesk_ini.h"
-#include "run/input_write_record.h"
+#include "results/input_vesk_ini.h"
+#include "results/input_write_record.h"
 #include "velantis2_files.h"
 
 namespace velantis {

@@ -6,7 +6,7 @@
 #include "graphs/graph_methods.h"
 #include "graphs/plot/graph_model.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -6,7 +6,7 @@
 #include "graphs/graphsa_graphs.h"
 #include "host/model/application.h"
 #include "graphs/graphsb_methods.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -21,9 +21,9 @@
 #include "host/vb_date.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
-#include "run/output_sheet_cells.h"
-#include "run/output_text.h"
-#include "run/run_state.h"
+#include "results/output_sheet_cells.h"
+#include "results/output_text.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -12,7 +12,7 @@
 #include "graphs/graphsa_graphs.h"
 #include "graphs/graphsa_support.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -9,8 +9,8 @@
 #include "host/model/application.h"
 #include "host/model/range.h"
 #include "host/model/worksheet.h"
-#include "run/output_sheet_cells.h"
-#include "run/run_state.h"
+#include "results/output_sheet_cells.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -16,7 +16,7 @@
 #include "graphs/graphsa_support.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -7,7 +7,7 @@
 #include "graphs/graph_methods.h"
 #include "graphs/graphsa_graphs.h"
 #include "graphs/graphsa_support.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -11,7 +11,7 @@
 #include "graphs/plot/graph_model.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -12,7 +12,7 @@
 #include "graphs/graphsa_support.h"
 #include "host/model/application.h"
 #include "host/ui.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

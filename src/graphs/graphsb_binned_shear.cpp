@@ -7,7 +7,7 @@
 #include "graphs/graph_export.h"
 #include "graphs/graphsb_support.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -5,7 +5,7 @@
 #include "graphs/graphsb_methods.h"
 #include "graphs/graph_export.h"
 #include "graphs/graphsb_support.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

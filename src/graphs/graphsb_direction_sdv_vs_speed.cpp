@@ -6,7 +6,7 @@
 #include "graphs/graphsb_sector_bin_file.h"
 #include "graphs/graph_export.h"
 #include "graphs/graphsb_support.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

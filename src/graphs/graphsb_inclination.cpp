@@ -10,7 +10,7 @@
 #include "graphs/graphsb_support.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

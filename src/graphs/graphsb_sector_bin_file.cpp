@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "graphs/graphsb_support.h"
-#include "run/input_cells.h"
-#include "sheets/library_text_fields.h"
+#include "results/input_cells.h"
+#include "results/library_text_fields.h"
 
 namespace velantis {
 

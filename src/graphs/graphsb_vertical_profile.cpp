@@ -14,8 +14,8 @@
 #include "host/ui.h"
 #include "host/model/application.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
-#include "sheets/library_text_fields.h"
+#include "results/run_state.h"
+#include "results/library_text_fields.h"
 
 namespace velantis {
 

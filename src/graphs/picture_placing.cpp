@@ -10,9 +10,9 @@
 #include "host/model/sheet.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "run/output_sheet_cells.h"
-#include "run/run_state.h"
-#include "sheets/time_sheet_common.h"
+#include "results/output_sheet_cells.h"
+#include "results/run_state.h"
+#include "results/time_sheet_common.h"
 
 namespace velantis {
 

@@ -6,7 +6,7 @@
 #include "graphs/graph_export.h"
 #include "graphs/graph_jobs.h"
 #include "graphs/tower_shadow_graphs.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -14,8 +14,8 @@
 #include "host/settings_store.h"
 #include "host/ui.h"
 #include "host/vb_text.h"
-#include "run/output_text.h"
-#include "run/run_state.h"
+#include "results/output_text.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

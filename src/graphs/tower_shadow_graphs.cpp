@@ -11,7 +11,7 @@
 #include "graphs/graph_export.h"
 #include "graphs/graph_methods.h"
 #include "graphs/plot/graph_model.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -9,7 +9,7 @@
 #include "host/model/application.h"
 #include "host/settings_store.h"
 #include "host/viewer_presenter.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

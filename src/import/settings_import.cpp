@@ -13,7 +13,7 @@
 #include "host/ui.h"
 #include "import/import_workbook_source.h"
 #include "run/input_power_curve.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "workbook/input_sheet_labels.h"
 
 namespace velantis {

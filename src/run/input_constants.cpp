@@ -9,12 +9,12 @@
 #include "host/model/workbook.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
-#include "run/input_cells.h"
-#include "run/input_sectors.h"
+#include "results/input_cells.h"
+#include "results/input_sectors.h"
 #include "run/input_shell_services.h"
-#include "run/output_text.h"
-#include "run/input_vesk_ini.h"
-#include "run/input_write_record.h"
+#include "results/output_text.h"
+#include "results/input_vesk_ini.h"
+#include "results/input_write_record.h"
 
 namespace velantis {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/locale.h"
-#include "run/run_context.h"
+#include "results/run_context.h"
 
 namespace velantis {
 

@@ -12,10 +12,10 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/vb_number.h"
-#include "run/input_cells.h"
+#include "results/input_cells.h"
 #include "run/input_shell_services.h"
-#include "run/input_vesk_ini.h"
-#include "run/input_write_record.h"
+#include "results/input_vesk_ini.h"
+#include "results/input_write_record.h"
 
 namespace velantis {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_context.h"
+#include "results/run_context.h"
 
 namespace velantis {
 

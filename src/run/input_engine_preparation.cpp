@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "run/input_parameter_vector.h"
-#include "run/input_write_record.h"
+#include "results/input_write_record.h"
 
 namespace velantis {
 

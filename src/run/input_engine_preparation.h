@@ -4,7 +4,7 @@
 // the least hours of a bin, speed bins, polar bins, names of the special control signals, the
 // wind-shear exchange (developer mode) and the parameter dump Velantis.dbg.
 
-#include "run/run_context.h"
+#include "results/run_context.h"
 
 namespace velantis {
 

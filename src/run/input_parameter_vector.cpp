@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "run/input_write_record.h"
+#include "results/input_write_record.h"
 #include "velantis2_files.h"
 
 namespace velantis {

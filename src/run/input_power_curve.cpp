@@ -8,9 +8,9 @@
 #include "host/model/address.h"
 #include "host/model/range.h"
 #include "host/vb_number.h"
-#include "run/input_cells.h"
+#include "results/input_cells.h"
 #include "run/input_constants.h"
-#include "run/input_write_record.h"
+#include "results/input_write_record.h"
 
 namespace velantis {
 

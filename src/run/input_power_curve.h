@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/run_context.h"
+#include "results/run_context.h"
 
 namespace velantis {
 

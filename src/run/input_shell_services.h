@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "run/run_context.h"
+#include "results/run_context.h"
 
 namespace velantis {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "run/run_output.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

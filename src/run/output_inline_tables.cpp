@@ -10,11 +10,11 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "run/output_sheet_cells.h"
-#include "run/output_text.h"
+#include "results/output_sheet_cells.h"
+#include "results/output_text.h"
 #include "run/run_output.h"
-#include "run/run_state.h"
-#include "sheets/library_text_fields.h"
+#include "results/run_state.h"
+#include "results/library_text_fields.h"
 
 namespace velantis {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "host/ui.h"
-#include "run/output_text.h"
+#include "results/output_text.h"
 #include "run/run_output.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -6,10 +6,10 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "run/output_sheet_cells.h"
-#include "run/output_text.h"
+#include "results/output_sheet_cells.h"
+#include "results/output_text.h"
 #include "run/run_output.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -17,9 +17,9 @@
 #include "run/input_data_files.h"
 #include "run/input_engine_preparation.h"
 #include "run/input_power_curve.h"
-#include "run/input_run_preparation.h"
-#include "run/input_vesk_ini.h"
-#include "run/input_write_record.h"
+#include "results/input_run_preparation.h"
+#include "results/input_vesk_ini.h"
+#include "results/input_write_record.h"
 #include "run/run_output.h"
 
 namespace velantis {

@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "run/run_context.h"
+#include "results/run_context.h"
 
 namespace velantis {
 

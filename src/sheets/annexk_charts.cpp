@@ -9,7 +9,7 @@
 #include "host/model/text_metrics.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "sheets/annexk_sheet.h"
 #include "sheets/sheet_builder_support.h"
 

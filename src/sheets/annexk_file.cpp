@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "host/vb_date.h"
-#include "sheets/library_text_fields.h"
+#include "results/library_text_fields.h"
 
 namespace velantis {
 

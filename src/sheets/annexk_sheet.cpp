@@ -10,9 +10,9 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
-#include "run/output_sheet_cells.h"
-#include "run/output_text.h"
-#include "run/run_state.h"
+#include "results/output_sheet_cells.h"
+#include "results/output_text.h"
+#include "results/run_state.h"
 #include "sheets/sheet_builder_support.h"
 
 namespace velantis {

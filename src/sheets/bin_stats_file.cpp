@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "sheets/library_text_fields.h"
+#include "results/library_text_fields.h"
 
 namespace velantis {
 namespace {

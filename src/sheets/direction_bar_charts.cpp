@@ -11,9 +11,9 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "sheets/bin_sector_table.h"
-#include "sheets/library_text_fields.h"
+#include "results/library_text_fields.h"
 #include "sheets/sector_ranking.h"
 #include "sheets/sheet_builder_support.h"
 

@@ -7,7 +7,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "sheets/sheet_builder_support.h"
 
 namespace velantis {

@@ -8,11 +8,11 @@
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "run/run_state.h"
-#include "sheets/library_text_fields.h"
+#include "results/run_state.h"
+#include "results/library_text_fields.h"
 #include "sheets/time_library_files.h"
 #include "sheets/time_pattern_sheets.h"
-#include "sheets/time_sheet_common.h"
+#include "results/time_sheet_common.h"
 
 namespace velantis {
 

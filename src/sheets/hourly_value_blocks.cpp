@@ -7,10 +7,10 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "sheets/time_pattern_sheets.h"
 #include "sheets/time_period.h"
-#include "sheets/time_sheet_common.h"
+#include "results/time_sheet_common.h"
 
 namespace velantis {
 namespace {

@@ -14,9 +14,9 @@
 #include "host/model/worksheet.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "sheets/bin_sector_table.h"
-#include "sheets/library_text_fields.h"
+#include "results/library_text_fields.h"
 #include "sheets/sheet_builder_support.h"
 #include "sheets/tables_sheet.h"
 

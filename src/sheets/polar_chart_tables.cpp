@@ -8,8 +8,8 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "run/input_sectors.h"
-#include "run/run_state.h"
+#include "results/input_sectors.h"
+#include "results/run_state.h"
 
 namespace velantis {
 namespace {

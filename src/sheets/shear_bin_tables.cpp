@@ -8,7 +8,7 @@
 #include "host/model/range.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "sheets/bin_sector_table.h"
 #include "sheets/shear_tables.h"
 

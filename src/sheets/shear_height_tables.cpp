@@ -11,8 +11,8 @@
 #include "host/model/range.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
-#include "sheets/library_text_fields.h"
+#include "results/run_state.h"
+#include "results/library_text_fields.h"
 #include "sheets/sheet_builder_support.h"
 #include "sheets/shear_tables.h"
 

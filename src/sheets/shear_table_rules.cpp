@@ -5,7 +5,7 @@
 #include "host/model/text_metrics.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "sheets/shear_tables.h"
 
 namespace velantis {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/model/style.h"
-#include "run/bounded_array.h"
+#include "results/bounded_array.h"
 
 namespace velantis {
 

@@ -6,7 +6,7 @@
 #include "host/model/palette.h"
 #include "host/model/range.h"
 #include "host/model/worksheet.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -10,10 +10,10 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "sheets/bin_sector_table.h"
 #include "sheets/bin_stats_file.h"
-#include "sheets/library_text_fields.h"
+#include "results/library_text_fields.h"
 #include "sheets/sheet_builder_support.h"
 
 namespace velantis {

@@ -1,7 +1,7 @@
 #include "sheets/time_library_files.h"
 
 #include "host/model/host_error.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

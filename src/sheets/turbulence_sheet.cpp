@@ -12,7 +12,7 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "sheets/bin_sector_table.h"
 #include "sheets/bin_stats_file.h"
 #include "sheets/sheet_builder_support.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/model/range.h"
-#include "run/output_text.h"
+#include "results/output_text.h"
 #include "support/corr_graph_fixture.h"
 
 namespace velantis::testing {

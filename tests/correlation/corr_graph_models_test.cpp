@@ -6,7 +6,7 @@
 #include <string>
 
 #include "graphs/graph_export.h"
-#include "run/output_text.h"
+#include "results/output_text.h"
 #include "support/corr_graph_fixture.h"
 
 namespace velantis::testing {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "correlation/corr_series_files.h"
-#include "run/output_text.h"
+#include "results/output_text.h"
 #include "support/corr_series_fixture.h"
 #include "support/temp_folder.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "correlation/corr_graphs.h"
-#include "run/output_text.h"
+#include "results/output_text.h"
 #include "support/corr_graph_fixture.h"
 
 namespace velantis::testing {

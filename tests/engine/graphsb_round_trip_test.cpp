@@ -7,7 +7,7 @@
 #include "graphs/graphsb_methods.h"
 #include "graphsb_run_fixture.h"
 #include "host/model/application.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "writers/graphsb_graph_files.h"

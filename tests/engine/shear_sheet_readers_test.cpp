@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sheets/library_text_fields.h"
+#include "results/library_text_fields.h"
 #include "sheets/shear_tables.h"
 #include "support/fixed_columns.h"
 #include "vesk_harness.h"

@@ -11,7 +11,7 @@
 #include "graphs/graph_methods.h"
 #include "host/model/application.h"
 #include "host/settings_store.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 

@@ -8,7 +8,7 @@
 
 #include "graphs/polar_graphs_driver.h"
 #include "host/model/application.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 

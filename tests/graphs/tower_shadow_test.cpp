@@ -7,7 +7,7 @@
 #include "graphs/graph_methods.h"
 #include "graphs/tower_shadow_graphs.h"
 #include "host/model/application.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "support/binary_fields.h"
 #include "support/png_pixels.h"
 #include "support/scripted_ui.h"

@@ -11,7 +11,7 @@
 #include "computation/engine_library.h"
 #include "graphs/viewer_form.h"
 #include "host/model/application.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "support/binary_fields.h"
 #include "support/png_pixels.h"
 #include "support/scripted_ui.h"

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "run/input_parameter_vector.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "input_workbook_fixture.h"
-#include "run/input_cells.h"
-#include "run/input_run_preparation.h"
+#include "results/input_cells.h"
+#include "results/input_run_preparation.h"
 
 namespace velantis::testing {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <unistd.h>
 
-#include "run/input_vesk_ini.h"
-#include "run/input_write_record.h"
-#include "run/run_state.h"
+#include "results/input_vesk_ini.h"
+#include "results/input_write_record.h"
+#include "results/run_state.h"
 
 namespace velantis {
 namespace {

@@ -12,8 +12,8 @@
 #include "host/model/application.h"
 #include "host/model/range.h"
 #include "host/settings_store.h"
-#include "run/run_context.h"
-#include "run/run_state.h"
+#include "results/run_context.h"
+#include "results/run_state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 

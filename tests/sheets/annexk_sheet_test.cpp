@@ -10,7 +10,7 @@
 #include "host/model/worksheet.h"
 #include "host/locale.h"
 #include "host/vb_date.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "sheets/annexk_file.h"
 #include "sheets/annexk_sheet.h"
 #include "support/scripted_ui.h"

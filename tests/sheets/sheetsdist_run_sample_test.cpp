@@ -13,7 +13,7 @@
 #include "host/model/worksheet.h"
 #include "host/settings_store.h"
 #include "run/run_analysis.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "workbook/new_workbook.h"

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "sheets/bin_stats_file.h"
-#include "sheets/library_text_fields.h"
+#include "results/library_text_fields.h"
 #include "sheets/sheetsdist_fixture.h"
 
 namespace velantis {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/model/chart.h"
-#include "sheets/time_sheet_common.h"
+#include "results/time_sheet_common.h"
 
 namespace velantis {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "host/model/application.h"
 #include "host/vb_date.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "sheets/time_pattern_sheets.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/model/application.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 #include "support/scripted_ui.h"
 
 namespace velantis::testing {

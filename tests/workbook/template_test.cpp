@@ -2,8 +2,8 @@
 
 #include "host/model/application.h"
 #include "host/model/workbook.h"
-#include "run/input_run_preparation.h"
-#include "run/run_state.h"
+#include "results/input_run_preparation.h"
+#include "results/run_state.h"
 #include "support/scripted_ui.h"
 #include "workbook/template.h"
 

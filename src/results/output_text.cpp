@@ -1,8 +1,8 @@
-#include "run/output_text.h"
+#include "results/output_text.h"
 
 #include "host/model/application.h"
 #include "host/vb_date.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

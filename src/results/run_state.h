@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "run/bounded_array.h"
+#include "results/bounded_array.h"
 
 namespace velantis {
 

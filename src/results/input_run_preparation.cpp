@@ -1,4 +1,4 @@
-#include "run/input_run_preparation.h"
+#include "results/input_run_preparation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include "host/model/host_error.h"
 #include "host/model/range.h"
 #include "host/vb_number.h"
-#include "run/input_cells.h"
+#include "results/input_cells.h"
 
 namespace velantis {
 

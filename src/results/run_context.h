@@ -8,7 +8,7 @@
 #include "host/model/application.h"
 #include "host/settings_store.h"
 #include "host/ui.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -1,10 +1,10 @@
-#include "run/input_vesk_ini.h"
+#include "results/input_vesk_ini.h"
 
 #include <cstdio>
 #include <stdexcept>
 
 #include "host/vb_date.h"
-#include "run/input_write_record.h"
+#include "results/input_write_record.h"
 #include "velantis2_files.h"
 
 namespace velantis {

@@ -1,4 +1,4 @@
-#include "run/input_sectors.h"
+#include "results/input_sectors.h"
 
 #include <span>
 

@@ -1,4 +1,4 @@
-#include "run/output_sheet_cells.h"
+#include "results/output_sheet_cells.h"
 
 #include "host/model/application.h"
 #include "host/model/chart.h"
@@ -6,7 +6,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -3,7 +3,7 @@
 // Small operations around the Run: Clear Data, the layout check of the Input sheet, the version
 // stamps of an earlier run, the month names of TempData and the removal of a scratch sheet.
 
-#include "run/run_context.h"
+#include "results/run_context.h"
 
 namespace velantis {
 

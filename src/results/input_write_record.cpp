@@ -1,4 +1,4 @@
-#include "run/input_write_record.h"
+#include "results/input_write_record.h"
 
 #include <charconv>
 

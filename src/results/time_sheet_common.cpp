@@ -1,4 +1,4 @@
-#include "sheets/time_sheet_common.h"
+#include "results/time_sheet_common.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "sheets/library_text_fields.h"
+#include "results/library_text_fields.h"
 
 #include <cctype>
 #include <climits>

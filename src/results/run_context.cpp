@@ -1,4 +1,4 @@
-#include "run/run_context.h"
+#include "results/run_context.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 // The Run's own direction-sector table (SectorEdges, SectorCentres, sector names) for
 // SectorCount sectors.
 
-#include "run/run_state.h"
+#include "results/run_state.h"
 
 namespace velantis {
 

@@ -1,4 +1,4 @@
-#include "run/input_cells.h"
+#include "results/input_cells.h"
 
 #include "host/model/style.h"
 #include "host/host_locale.h"
