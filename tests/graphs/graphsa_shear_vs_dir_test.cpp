@@ -84,6 +84,27 @@ TEST(GraphsaShearVsDir, NoSectorWithDataGivesTheFixedScale) {
   EXPECT_TRUE(t.Exists("ws4.png"));
 }
 
+// Every sector's exponent lies inside the rings: the maximum is the largest exponent rounded up
+// to a tenth (0.24 rounded to the nearest tenth would leave it off the picture).
+TEST(GraphsaShearVsDir, TheScaleHoldsEverySectorsExponent) {
+  struct Case {
+    float largest;
+    double maximum;
+  };
+  for (const Case c : {Case{0.24f, 0.3}, Case{0.21f, 0.3}, Case{0.36f, 0.4}, Case{0.5f, 0.5}}) {
+    ShearRun t;
+    for (int s = 1; s <= 4; ++s) Cell(t.run, s, 10, 0.12f, 6);
+    Cell(t.run, 2, 10, c.largest, 6);
+    PE_ShearVsDir(t.form());
+    const PolarGraph& g = t.form().Pepso1;
+    for (int p = 0; p < 4; ++p) {
+      EXPECT_LE(g.Y(0, p), g.y_scale.maximum + 1e-6) << c.largest << " sector " << p + 1;
+      EXPECT_GE(g.Y(0, p), g.y_scale.minimum - 1e-6) << c.largest << " sector " << p + 1;
+    }
+    EXPECT_NEAR(g.y_scale.maximum, c.maximum, 1e-6) << c.largest;
+  }
+}
+
 TEST(GraphsaShearVsDir, ANegativeLargestExponentRaisesTheMaximum) {
   ShearRun t;
   for (int s = 1; s <= 4; ++s) Cell(t.run, s, 10, -0.3f - 0.1f * s, 6);
