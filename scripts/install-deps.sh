@@ -6,7 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libxlsxwriter-dev libzip-dev zlib1g-dev libpugixml-dev libfreexl-dev
-  libcairo2-dev libfontconfig-dev fonts-dejavu-core libpng-dev
+  libcairo2-dev libfontconfig-dev libpng-dev
+  # The fonts the pictures are drawn with (Arial, Arial Narrow and Verdana met by metric-compatible
+  # families with the Greek glyphs; fonts-liberation2 lacks the Narrow faces), and, for the tests,
+  # fonts that users' machines often have and that claim those families (they must change nothing).
+  fonts-liberation fonts-dejavu-core fonts-urw-base35 fonts-noto-core
   libcli11-dev libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-openpyxl libreoffice-calc-nogui

@@ -16,6 +16,7 @@
 #include "e2e/e2e_sandbox.h"
 #include "host/model/shape.h"
 #include "host/png_resolution.h"
+#include "support/fixed_fonts.h"
 
 namespace velantis::e2e {
 
@@ -639,7 +640,7 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
   const CommandResult lo =
       RunProgram({soffice.string(), profile, "--headless", "--norestore", "--nolockcheck", "--convert-to", "pdf",
                   "--outdir", (scratch / "pdf").string(), xlsx.string()},
-                 environment, scratch, std::chrono::seconds(600));
+                 testing::WithFixedFonts(environment, scratch / "fonts"), scratch, std::chrono::seconds(600));
   const fs::path pdf = scratch / "pdf" / (xlsx.stem().string() + ".pdf");
   if (lo.exit_code != 0 || !fs::exists(pdf) || fs::file_size(pdf) == 0) {
     out.push_back("LibreOffice did not convert the workbook to PDF: " + lo.Describe());

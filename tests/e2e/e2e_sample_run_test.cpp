@@ -13,6 +13,7 @@
 #include "e2e/e2e_mast_file.h"
 #include "e2e/e2e_sandbox.h"
 #include "e2e/e2e_workbook_reader.h"
+#include "support/fixed_fonts.h"
 #include "support/temp_folder.h"
 #include "workbook/new_workbook.h"
 
@@ -169,7 +170,7 @@ TEST_F(SampleRun, LibreOfficeOpensTheSavedWorkbook) {
       {soffice.string(), profile, "--headless", "--norestore", "--nolockcheck", "--convert-to",
        "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", "--outdir", out.string(),
        Book().string()},
-      sandbox_->Environment(), sandbox_->files(), seconds(240));
+      testing::WithFixedFonts(sandbox_->Environment(), *sandbox_ / "fonts"), sandbox_->files(), seconds(240));
   ASSERT_EQ(lo.exit_code, 0) << lo.Describe();
   const std::string csv = testing::TempFolder::ReadFile(out / "sample-Results.csv");
   ASSERT_FALSE(csv.empty()) << lo.Describe();

@@ -9,6 +9,7 @@
 #include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_writer.h"
+#include "support/fixed_fonts.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "workbook/new_workbook.h"
@@ -150,7 +151,7 @@ TEST(TemplateRestore, LibreOfficeOpensTheNewWorkbookAndItsConversionLoads) {
   fs::path out = dir / "out";
   fs::create_directories(out);
   // A private profile: LibreOffice must not touch (or wait for) the user's own.
-  std::string cmd = "cd '" + dir.path().string() + "' && timeout 300 /usr/bin/soffice -env:UserInstallation=file://" +
+  std::string cmd = "cd '" + dir.path().string() + "' && " + testing::FixedFontsShellPrefix(dir.path()) + "timeout 300 /usr/bin/soffice -env:UserInstallation=file://" +
                     (dir / "lo-profile").string() + " --headless --norestore --convert-to xlsx --outdir '" +
                     out.string() + "' '" + file.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

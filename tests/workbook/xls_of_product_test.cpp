@@ -10,6 +10,7 @@
 #include "host/model/workbook.h"
 #include "host/xlsx/xls_reader.h"
 #include "host/xlsx/xlsx_writer.h"
+#include "support/fixed_fonts.h"
 #include "support/temp_folder.h"
 #include "workbook/template.h"
 
@@ -23,7 +24,7 @@ TEST(XlsReaderForeignFiles, ALibreOfficeXlsOfTheProductWorkbookIsNamedWithTheCau
   testing::TempFolder dir;
   const fs::path xlsx = dir / "product.xlsx";
   SaveWorkbookXlsx(*NewProductWorkbook(), xlsx.string());
-  const std::string cmd = "cd '" + dir.path().string() + "' && timeout 300 /usr/bin/soffice -env:UserInstallation=file://" +
+  const std::string cmd = "cd '" + dir.path().string() + "' && " + testing::FixedFontsShellPrefix(dir.path()) + "timeout 300 /usr/bin/soffice -env:UserInstallation=file://" +
                           (dir / "lo-profile").string() + " --headless --norestore --convert-to xls --outdir '" +
                           dir.path().string() + "' '" + xlsx.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

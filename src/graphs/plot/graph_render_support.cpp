@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "graphs/plot/png_file.h"
+#include "graphs/plot/program_fonts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +29,7 @@ namespace {
 void ReleaseFontCachesAtExit() {
   static const bool registered = [] {
     std::atexit([] {
+      ReleaseProgramFonts();
       cairo_debug_reset_static_data();
       FcFini();
     });
@@ -111,10 +113,13 @@ void SetColour(cairo_t* cr, GraphColour c) {
 void SetGrey(cairo_t* cr, double level, double alpha) { cairo_set_source_rgba(cr, level, level, level, alpha); }
 
 void SelectFont(cairo_t* cr, const std::string& family, double size, bool bold) {
-  // Fontconfig matches a family the system lacks (Verdana, Arial) to its default sans font,
-  // DejaVu Sans here, which carries the Greek glyphs.
-  cairo_select_font_face(cr, family.empty() ? "DejaVu Sans" : family.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  // The program's own fonts (with the Greek glyphs); the machine's only when those are missing.
+  if (cairo_font_face_t* face = ProgramFontFaceFor(family, bold)) {
+    cairo_set_font_face(cr, face);
+  } else {
+    cairo_select_font_face(cr, family.empty() ? "DejaVu Sans" : family.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  }
   cairo_set_font_size(cr, std::max(size, 4.0));
 }
 
