@@ -12,11 +12,10 @@ fs::path WriteFixedFontConfig(const fs::path& folder) {
   const fs::path file = folder / "fonts.conf";
   std::string xml =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-      "  <dir>/usr/share/fonts/truetype/liberation</dir>\n"
       "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
       "  <cachedir>" + (folder / "font-cache").string() + "</cachedir>\n";
-  const char* const aliases[][2] = {{"Arial", "Liberation Sans"},
-                                    {"Arial Narrow", "Liberation Sans Narrow"},
+  const char* const aliases[][2] = {{"Arial", "DejaVu Sans"},
+                                    {"Arial Narrow", "DejaVu Sans"},
                                     {"Verdana", "DejaVu Sans"},
                                     {"sans-serif", "DejaVu Sans"},
                                     {"serif", "DejaVu Serif"},
@@ -25,7 +24,7 @@ fs::path WriteFixedFontConfig(const fs::path& folder) {
     xml += std::string("  <alias binding=\"same\"><family>") + alias[0] + "</family><prefer><family>" + alias[1] +
            "</family></prefer></alias>\n";
   }
-  // Any other family (Calibri, Tahoma, ...) is drawn with DejaVu Sans.
+  // Any other family (Calibri, Tahoma, ...) is drawn with DejaVu Sans too.
   xml += "  <match target=\"pattern\"><edit name=\"family\" mode=\"append_last\"><string>DejaVu Sans</string>"
          "</edit></match>\n</fontconfig>\n";
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -1,8 +1,8 @@
 #pragma once
 
-// A font configuration for the LibreOffice conversions of the tests: only the fonts the project
-// installs (Arial, Arial Narrow and Verdana met by their metric-compatible families), so that
-// pages are laid out the same whatever other fonts the machine has.
+// A font configuration for the LibreOffice conversions of the tests: only the DejaVu fonts (every
+// family a sheet names is drawn with DejaVu Sans), so that pages are laid out the same whatever
+// other fonts the machine has.
 
 #include <filesystem>
 #include <string>
