@@ -14,6 +14,7 @@
 #include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
+#include "host/xlsx/xlsx_zip_package.h"
 
 namespace velantis {
 
@@ -36,19 +37,23 @@ std::string RelsPartOf(const std::string& part) {
 
 class PartEditor {
  public:
-  PartEditor(zip_t* z, std::deque<std::string>& keep) : z_(z), keep_(keep) {}
+  explicit PartEditor(ZipPackage& package) : package_(package) {}
 
-  bool Has(const std::string& part) {
-    zip_stat_t st;
-    return zip_stat(z_, part.c_str(), 0, &st) == 0;
+  bool Has(const std::string& part) { return package_.Has(part); }
+
+  // The text of a part; throws when the part is missing.
+  const std::string& Text(const std::string& part) {
+    const std::string* data = package_.Find(part);
+    if (!data || data->empty()) throw HostError("could not read the written part " + part);
+    return *data;
   }
 
   pugi::xml_document& Load(const std::string& part) {
     auto it = docs_.find(part);
     if (it != docs_.end()) return it->second;
     pugi::xml_document& doc = docs_[part];
-    std::string data = ReadZipEntry(z_, part.c_str());
-    if (data.empty() || !doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_declaration))
+    const std::string& data = Text(part);
+    if (!doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_declaration))
       throw HostError("could not read the written part " + part);
     return doc;
   }
@@ -77,9 +82,7 @@ class PartEditor {
   }
 
   void MarkChanged(const std::string& part) { changed_[part] = true; }
-  void Put(const std::string& part, std::string data) {
-    if (!ReplaceZipEntry(z_, part.c_str(), data, keep_)) throw HostError("could not write the part " + part);
-  }
+  void Put(const std::string& part, std::string data) { package_.Put(part, std::move(data)); }
 
   void Save() {
     for (const auto& [part, changed] : changed_) {
@@ -94,8 +97,7 @@ class PartEditor {
   }
 
  private:
-  zip_t* z_;
-  std::deque<std::string>& keep_;
+  ZipPackage& package_;
   std::map<std::string, pugi::xml_document> docs_;
   std::map<std::string, bool> changed_;
 };
@@ -186,19 +188,8 @@ std::string ReadZipEntry(zip_t* z, const char* name) {
   return data;
 }
 
-bool ReplaceZipEntry(zip_t* z, const char* name, const std::string& data, std::deque<std::string>& keep) {
-  keep.push_back(data);
-  zip_source_t* src = zip_source_buffer(z, keep.back().data(), keep.back().size(), 0);
-  if (!src) return false;
-  if (zip_file_add(z, name, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-    zip_source_free(src);
-    return false;
-  }
-  return true;
-}
-
-void PostProcessParts(zip_t* z, const Workbook& model, std::deque<std::string>& keep) {
-  PartEditor parts(z, keep);
+std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& model) {
+  PartEditor parts(package);
   const std::string workbook_part = "xl/workbook.xml";
   pugi::xml_node sheets = FirstChild(parts.Load(workbook_part).document_element(), "sheets");
   auto workbook_rels = parts.Relations(workbook_part);
@@ -218,9 +209,7 @@ void PostProcessParts(zip_t* z, const Workbook& model, std::deque<std::string>& 
       for (const auto& shape : ws.Shapes())
         if (auto list = DropDownListOf(model, ws, *shape); list && !list->range.empty()) ranged.push_back(*list);
       if (!ranged.empty()) {
-        std::string xml = ReadZipEntry(z, sheet_parts[i].c_str());
-        if (xml.empty()) throw HostError("could not read the written part " + sheet_parts[i]);
-        parts.Put(sheet_parts[i], AddRangeListValidations(std::move(xml), ranged));
+        parts.Put(sheet_parts[i], AddRangeListValidations(parts.Text(sheet_parts[i]), ranged));
       }
     }
     std::string drawing = parts.DrawingOf(sheet_parts[i]);
@@ -265,6 +254,7 @@ void PostProcessParts(zip_t* z, const Workbook& model, std::deque<std::string>& 
     if (changed) parts.MarkChanged(drawing);
   }
   parts.Save();
+  return sheet_parts;
 }
 
 bool ChartWritten(const Chart& chart) {

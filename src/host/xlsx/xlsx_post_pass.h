@@ -1,12 +1,12 @@
 #pragma once
 
-// The pass over a written .xlsx after libxlsxwriter has closed it: it puts in the parts what the
+// The pass over the parts of an .xlsx after libxlsxwriter has written it: it puts in the parts what the
 // library cannot write itself, so that other spreadsheet programs see the workbook as our own
 // program does (pictures named after their files at their anchors, and every chart written
 // whole from the chart model).
 
-#include <deque>
 #include <string>
+#include <vector>
 
 #include <zip.h>
 
@@ -14,18 +14,16 @@ namespace velantis {
 
 class Workbook;
 class Chart;
+class ZipPackage;
 
 // The bytes of one zip entry; empty when it is missing or unreadable.
 std::string ReadZipEntry(zip_t* z, const char* name);
-// Adds or overwrites an entry; `keep` holds the bytes until the archive is closed (a deque, so
-// that adding keeps earlier buffers where they are).
-bool ReplaceZipEntry(zip_t* z, const char* name, const std::string& data, std::deque<std::string>& keep);
 
 // Renames the drawing objects after the model's shapes and charts, places them at the anchors
 // computed from the sheet's real column widths and row heights, and writes every chart part
 // from the chart model (the library writes a placeholder). Throws HostError on a part it
-// cannot read or write.
-void PostProcessParts(zip_t* z, const Workbook& model, std::deque<std::string>& keep);
+// cannot read or write. Returns the part of each of the model's sheets.
+std::vector<std::string> PostProcessParts(ZipPackage& parts, const Workbook& model);
 
 // True when the writer puts `chart` in the file (it needs a series taken from a sheet).
 bool ChartWritten(const Chart& chart);

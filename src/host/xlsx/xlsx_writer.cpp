@@ -13,6 +13,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "host/model/host_error.h"
@@ -23,15 +27,16 @@
 #include "host/xlsx/save_file.h"
 #include "host/xlsx/xlsx_large_merge.h"
 #include "host/xlsx/xlsx_model_part.h"
+#include "host/parallel_tasks.h"
+#include "host/xlsx/xlsx_picture_stand_in.h"
 #include "host/xlsx/xlsx_post_pass.h"
+#include "host/xlsx/xlsx_sheet_data.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
+#include "host/xlsx/xlsx_zip_package.h"
 
 namespace velantis {
 
 namespace {
-
-// The longest text a cell of the file format holds, in characters.
-constexpr std::size_t kMaxCellTextLength = 32767;
 
 namespace fs = std::filesystem;
 
@@ -111,33 +116,31 @@ lxw_format* MakeFormat(lxw_workbook* wb, const CellStyle& s) {
   return f;
 }
 
-// Byte offset of code point `n` in a UTF-8 text.
-std::size_t ByteOffset(const std::string& text, std::size_t n) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (count == n) return i;
-      ++count;
-    }
-  }
-  return text.size();
-}
-
 // Strings handed to libxlsxwriter must live until the workbook is closed.
 class StringKeeper {
  public:
-  char* Keep(const std::string& s) {
+  char* Keep(const std::string& s) { return KeepString(s).data(); }
+  std::string& KeepString(const std::string& s) {
     kept_.push_back(std::make_unique<std::string>(s));
-    return kept_.back()->data();
+    return *kept_.back();
   }
 
  private:
   std::vector<std::unique_ptr<std::string>> kept_;
 };
 
+// What the writer hands on to the pass after the library: the cells of each worksheet (in the
+// model's order of sheets; none for a chart sheet) and the pictures behind the stand-ins.
+struct WrittenContent {
+  std::vector<std::optional<SheetDataPlan>> sheets;
+  std::vector<const std::string*> pictures;
+};
+
 class Writer {
  public:
   Writer(const Workbook& model, lxw_workbook* wb) : model_(model), wb_(wb) {}
+
+  WrittenContent& content() { return content_; }
 
   void Write() {
     WriteProperties();
@@ -166,6 +169,7 @@ class Writer {
   bool IsActive(const Sheet& s) const { return model_.ActiveSheet() == &s && s.IsVisible(); }
 
   void WriteChartSheet(const ChartSheet& sheet) {
+    content_.sheets.emplace_back();
     lxw_chartsheet* cs = workbook_add_chartsheet(wb_, sheet.name().c_str());
     if (!cs) throw HostError("The chart sheet '" + sheet.name() + "' cannot be written.");
     lxw_chart* chart = BuildChart(sheet.chart);
@@ -216,7 +220,16 @@ class Writer {
         throw HostError("the merged range " + ws.name() + "!" + RangeAddress(m) + " cannot be written (" + lxw_strerror(err) + ")");
     }
 
-    ws.ForEachCell([&](int r, int c, const Cell& cell) { WriteCell(ws, sh, r, c, cell); });
+    // The cells themselves are written after the library (xlsx_sheet_data): it gets only their
+    // formats, so that the file's format list holds them.
+    SheetDataPlan plan;
+    plan.sheet = &ws;
+    if (std::abs(ws.standard_height - 15.0) > 1e-9) plan.row_height = ws.standard_height;
+    const std::vector<bool> used = StylesInUse(ws);
+    plan.xf_of_style.assign(used.size(), -1);
+    for (std::size_t i = 0; i < used.size(); ++i)
+      if (used[i]) plan.xf_of_style[i] = lxw_format_get_xf_index(FormatFor(ws, std::uint32_t(i)));
+    for (const auto& m : ws.MergedRanges()) AddMergePadding(ws, m, plan.extras);
 
     for (const auto& [ref, text] : ws.Notes())
       if (lxw_error err = worksheet_write_comment(sh, lxw_row_t(ref.row - 1), lxw_col_t(ref.col - 1), text.c_str()))
@@ -244,10 +257,32 @@ class Writer {
     }
     for (const auto& shape : ws.Shapes()) {
       if (shape->kind == ShapeKind::Picture) WritePicture(geometry, sh, *shape);
-      else WriteDropDown(ws, sh, *shape);
+      else WriteDropDown(ws, sh, *shape, plan.extras);
     }
     if (!ws.IsVisible()) worksheet_hide(sh);
     if (IsActive(ws)) worksheet_activate(sh);
+    // One extra per cell, in row and column order; the text a drop-down shows wins.
+    std::stable_sort(plan.extras.begin(), plan.extras.end(), [](const ExtraCell& a, const ExtraCell& b) {
+      return std::tie(a.row, a.col, b.kind) < std::tie(b.row, b.col, a.kind);
+    });
+    plan.extras.erase(std::unique(plan.extras.begin(), plan.extras.end(),
+                                  [](const ExtraCell& a, const ExtraCell& b) { return a.row == b.row && a.col == b.col; }),
+                      plan.extras.end());
+    content_.sheets.emplace_back(std::move(plan));
+  }
+
+  // The cells a merged range pads with its format: every cell of a small range, the corners of
+  // a large one (as the library's merge and MergeWithoutPadding do).
+  void AddMergePadding(const Worksheet& ws, const RangeRef& m, std::vector<ExtraCell>& extras) {
+    const std::int32_t xf = lxw_format_get_xf_index(FormatFor(ws, ws.StyleIndex(m.first.row, m.first.col)));
+    if (m.CellCount() > kMaxPaddedMergeCells) {
+      extras.push_back(ExtraCell{m.first.row, m.first.col, ExtraCell::Kind::MergePadding, xf, {}});
+      extras.push_back(ExtraCell{m.last.row, m.last.col, ExtraCell::Kind::MergePadding, xf, {}});
+      return;
+    }
+    for (int r = m.first.row; r <= m.last.row; ++r)
+      for (int c = m.first.col; c <= m.last.col; ++c)
+        extras.push_back(ExtraCell{r, c, ExtraCell::Kind::MergePadding, xf, {}});
   }
 
   // The cell and pixel offset the library places an object at; the exact anchors are set after
@@ -266,16 +301,20 @@ class Writer {
     opt.x_scale = s.width / kPointsPerPixel / s.pixel_width;
     opt.y_scale = s.height / kPointsPerPixel / s.pixel_height;
     opt.description = Keep(s.name);
+    // Equal pictures share a stand-in, as the library would share the pictures.
+    auto [it, added] = picture_ids_.emplace(std::string_view(s.image_data), content_.pictures.size());
+    if (added) content_.pictures.push_back(&s.image_data);
+    const std::optional<std::string> stand_in = PictureStandIn(s.image_data, it->second);
+    const std::string& bytes = stand_in ? keeper_.KeepString(*stand_in) : s.image_data;
     worksheet_insert_image_buffer_opt(sh, lxw_row_t(at.row - 1), lxw_col_t(at.col - 1),
-                                      reinterpret_cast<const unsigned char*>(s.image_data.data()),
-                                      s.image_data.size(), &opt);
+                                      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &opt);
   }
 
   // A form drop-down goes in as a list validation on the cell that shows its choice (the cell
   // under the control, or its linked cell when the sheet uses that one), holding the chosen
   // entry's text; the linked cell keeps the position the workbook's code reads, and the reader
   // turns the shown text back into it (drop_down_choice).
-  void WriteDropDown(const Worksheet& ws, lxw_worksheet* sh, const Shape& s) {
+  void WriteDropDown(const Worksheet& ws, lxw_worksheet* sh, const Shape& s, std::vector<ExtraCell>& extras) {
     auto list = DropDownListOf(model_, ws, s);
     if (!list) return;
     const lxw_row_t row = lxw_row_t(list->at.row - 1);
@@ -291,78 +330,9 @@ class Writer {
       worksheet_data_validation_cell(sh, row, col, &dv);
     }  // a list from a range is added after the library (xlsx_post_pass)
     if (!list->shown.empty())
-      worksheet_write_string(sh, row, col, list->shown.c_str(), FormatFor(ws, ws.StyleIndex(list->at.row, list->at.col)));
-  }
-
-  void WriteCell(const Worksheet& ws, lxw_worksheet* sh, int r, int c, const Cell& cell) {
-    lxw_row_t row = lxw_row_t(r - 1);
-    lxw_col_t col = lxw_col_t(c - 1);
-    lxw_format* fmt = FormatFor(ws, cell.style);
-    const CellValue& v = cell.value;
-    CheckCellContent(ws, r, c, v);
-    lxw_error err = LXW_NO_ERROR;
-    if (cell.has_formula) {
-      const std::string& f = ws.Formula(r, c);
-      if (v.IsNumber() || v.IsBool()) err = worksheet_write_formula_num(sh, row, col, f.c_str(), fmt, v.AsNumber().value_or(0));
-      else if (v.IsText() || v.IsError()) err = worksheet_write_formula_str(sh, row, col, f.c_str(), fmt, v.AsText().c_str());
-      else err = worksheet_write_formula(sh, row, col, f.c_str(), fmt);
-    } else if (v.IsNumber()) {
-      err = worksheet_write_number(sh, row, col, v.Number(), fmt);
-    } else if (v.IsText()) {
-      if (cell.has_runs && WriteRich(ws, sh, r, c, v.Text(), fmt)) return;
-      if (v.Text().empty()) err = worksheet_write_blank(sh, row, col, fmt);
-      else err = worksheet_write_string(sh, row, col, v.Text().c_str(), fmt);
-    } else if (v.IsBool()) {
-      err = worksheet_write_boolean(sh, row, col, v.Bool(), fmt);
-    } else if (v.IsError()) {
-      static const char* kFormulas[] = {"=#NULL!", "=1/0", "=#VALUE!", "=#REF!", "=#NAME?", "=#NUM!", "=NA()"};
-      err = worksheet_write_formula_str(sh, row, col, kFormulas[int(v.Error())], fmt, CellErrorText(v.Error()));
-    } else {
-      err = worksheet_write_blank(sh, row, col, fmt);
-    }
-    if (err != LXW_NO_ERROR)
-      throw HostError("the cell " + ws.name() + "!" + CellAddress(r, c) + " cannot be written (" + lxw_strerror(err) + ")");
-  }
-
-  // What no spreadsheet can hold is refused with the cell's name, never written or dropped.
-  static void CheckCellContent(const Worksheet& ws, int r, int c, const CellValue& v) {
-    if (v.IsNumber() && !std::isfinite(v.Number()))
-      throw HostError("the cell " + ws.name() + "!" + CellAddress(r, c) + " holds a number that is not finite (" +
-                      (std::isnan(v.Number()) ? "NaN" : "infinite") + ")");
-    if (v.IsText() && Utf8Length(v.Text()) > kMaxCellTextLength)
-      throw HostError("the text of the cell " + ws.name() + "!" + CellAddress(r, c) + " has " +
-                      std::to_string(Utf8Length(v.Text())) + " characters; a cell holds at most " +
-                      std::to_string(kMaxCellTextLength));
-  }
-
-  bool WriteRich(const Worksheet& ws, lxw_worksheet* sh, int r, int c, const std::string& text, lxw_format* fmt) {
-    const auto& runs = ws.Runs(r, c);
-    const Font& base = ws.Style(r, c).font;
-    std::size_t n = Utf8Length(text);
-    std::vector<Font> per_char(n, base);
-    for (const auto& run : runs)
-      for (std::size_t i = run.start; i < std::min(n, run.start + run.length); ++i) per_char[i] = run.font;
-    std::vector<lxw_rich_string_tuple> tuples;
-    std::vector<std::string> pieces;
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    for (std::size_t i = 0; i < n;) {
-      std::size_t j = i + 1;
-      while (j < n && per_char[j] == per_char[i]) ++j;
-      spans.push_back({i, j});
-      i = j;
-    }
-    if (spans.size() < 2) return false;  // one font for all: a plain string does
-    std::vector<lxw_rich_string_tuple*> ptrs;
-    tuples.reserve(spans.size());
-    for (auto [a, b] : spans) {
-      lxw_format* f = workbook_add_format(wb_);
-      ApplyFont(f, per_char[a]);
-      std::size_t from = ByteOffset(text, a), to = ByteOffset(text, b);
-      tuples.push_back(lxw_rich_string_tuple{f, keeper_.Keep(text.substr(from, to - from))});
-    }
-    for (auto& t : tuples) ptrs.push_back(&t);
-    ptrs.push_back(nullptr);
-    return worksheet_write_rich_string(sh, lxw_row_t(r - 1), lxw_col_t(c - 1), ptrs.data(), fmt) == LXW_NO_ERROR;
+      extras.push_back(ExtraCell{list->at.row, list->at.col, ExtraCell::Kind::Shown,
+                                 lxw_format_get_xf_index(FormatFor(ws, ws.StyleIndex(list->at.row, list->at.col))),
+                                 list->shown});
   }
 
   void WritePageSetup(const PageSetup& p, lxw_worksheet* sh) {
@@ -411,58 +381,63 @@ class Writer {
   lxw_workbook* wb_;
   StringKeeper keeper_;
   std::vector<lxw_format*> formats_;
+  WrittenContent content_;
+  std::unordered_map<std::string_view, std::size_t> picture_ids_;
 };
 
-std::string ZipErrorText(zip_t* z) {
-  zip_error_t* e = zip_get_error(z);
-  return e ? zip_error_strerror(e) : "unknown error";
-}
-
-// Adds the model part, its content type, names the drawing objects and replaces the charts the
-// library cannot express (xlsx_post_pass), and sets the default font to the model's standard
-// font (Arial 10) instead of libxlsxwriter's own default.
-void Finish(const std::string& tmp, const Workbook& model) {
-  int err = 0;
-  zip_t* z = zip_open(tmp.c_str(), 0, &err);
-  if (!z) throw HostError("could not reopen the written file");
-  std::deque<std::string> keep;
-  std::string types = ReadZipEntry(z, "[Content_Types].xml");
-  std::string styles = ReadZipEntry(z, "xl/styles.xml");
-  bool ok = !types.empty();
-  if (ok && types.find("Extension=\"json\"") == std::string::npos) {
+// The parts the library wrote, completed: the model part and its content type, the default font
+// set to the model's standard font (Arial 10) instead of libxlsxwriter's own default, the drawing
+// objects named and placed and the charts the library cannot express replaced
+// (xlsx_post_pass), the cells of every worksheet and the pictures behind the stand-ins; then
+// written as the file, the cells made and every part compressed side by side.
+void Finish(const std::string& tmp, const Workbook& model, const WrittenContent& content) {
+  ZipPackage package = ZipPackage::Read(tmp);
+  const std::string* types_part = package.Find("[Content_Types].xml");
+  if (!types_part || types_part->empty()) throw HostError("could not complete the written file (no content types)");
+  std::string types = *types_part;
+  if (types.find("Extension=\"json\"") == std::string::npos) {
     auto at = types.find("<Default ");
-    if (at == std::string::npos) ok = false;
-    else types.insert(at, "<Default Extension=\"json\" ContentType=\"application/json\"/>");
+    if (at == std::string::npos) throw HostError("could not complete the written file (no default content types)");
+    types.insert(at, "<Default Extension=\"json\" ContentType=\"application/json\"/>");
   }
-  ok = ok && ReplaceZipEntry(z, "[Content_Types].xml", types, keep);
+  package.Put("[Content_Types].xml", std::move(types));
   const std::string calibri =
       "<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/><scheme val=\"minor\"/></font>";
-  if (ok && !styles.empty()) {
+  if (const std::string* styles_part = package.Find("xl/styles.xml"); styles_part && !styles_part->empty()) {
+    std::string styles = *styles_part;
     auto at = styles.find(calibri);
     if (at != std::string::npos) {
       styles.replace(at, calibri.size(), "<font><sz val=\"10\"/><name val=\"Arial\"/><family val=\"2\"/></font>");
-      ok = ReplaceZipEntry(z, "xl/styles.xml", styles, keep);
+      package.Put("xl/styles.xml", std::move(styles));
     }
   }
-  ok = ok && ReplaceZipEntry(z, kModelPartName, ModelPartJson(model), keep);
-  if (ok) {
-    try {
-      PostProcessParts(z, model, keep);
-    } catch (const std::exception&) {
-      zip_discard(z);
-      throw;
+  package.Put(kModelPartName, ModelPartJson(model));
+  const std::vector<std::string> sheet_parts = PostProcessParts(package, model);
+
+  for (const std::string& name : std::vector<std::string>(package.Names())) {
+    if (name.rfind("xl/media/", 0) != 0) continue;
+    const std::string* data = package.Find(name);
+    if (!data) continue;
+    if (auto id = StandInPicture(*data)) {
+      if (*id >= content.pictures.size()) throw HostError("could not complete the written file (picture " + name + ")");
+      package.Put(name, *content.pictures[*id]);
+      package.SetStored(name);
     }
   }
-  if (!ok) {
-    std::string why = ZipErrorText(z);
-    zip_discard(z);
-    throw HostError("could not complete the written file (" + why + ")");
+
+  for (std::size_t i = 0; i < content.sheets.size() && i < sheet_parts.size(); ++i) {
+    if (!content.sheets[i]) continue;
+    const std::string* xml = package.Find(sheet_parts[i]);
+    if (!xml) throw HostError("could not read the written part " + sheet_parts[i]);
+    auto frame = std::make_shared<SheetPartFrame>(SplitAtSheetData(*xml));
+    auto writer = std::make_shared<SheetDataWriter>(*content.sheets[i]);
+    std::vector<ZipPackage::PieceMaker> pieces;
+    for (std::size_t k = 0; k < writer->PieceCount(); ++k) pieces.push_back([writer, k] { return writer->Piece(k); });
+    pieces.push_back([frame] { return frame->after; });
+    package.PutPieces(sheet_parts[i], std::move(pieces),
+                      [writer, frame] { return WithDimension(frame->before, writer->Dimension()); }, 0);
   }
-  if (zip_close(z) != 0) {
-    std::string why = ZipErrorText(z);
-    zip_discard(z);
-    throw HostError("could not complete the written file (" + why + ")");
-  }
+  package.Write(tmp, DefaultWorkThreads());
 }
 
 }  // namespace
@@ -477,8 +452,11 @@ void SaveWorkbookXlsx(const Workbook& model, const std::string& path) {
   opt.use_zip64 = LXW_TRUE;
   lxw_workbook* wb = workbook_new_opt(tmp.c_str(), &opt);
   if (!wb) fail("the file cannot be created");
+  WrittenContent content;
   try {
-    Writer(model, wb).Write();
+    Writer writer(model, wb);
+    writer.Write();
+    content = std::move(writer.content());
   } catch (const std::exception& e) {
     workbook_close(wb);
     fail(e.what());
@@ -486,7 +464,7 @@ void SaveWorkbookXlsx(const Workbook& model, const std::string& path) {
   lxw_error err = workbook_close(wb);
   if (err != LXW_NO_ERROR) fail(lxw_strerror(err));
   try {
-    Finish(tmp, model);
+    Finish(tmp, model, content);
   } catch (const std::exception& e) {
     fail(e.what());
   }
