@@ -8,8 +8,11 @@
 //     placing, finishing, save; and its peak memory.
 // On a busy machine the wall times of the pictures depend on the processors left free; the
 // processor times do not. VELANTIS_DRAWING_THREADS=1 draws the pictures one after the other.
-// Targets: the year under 2 s, the ten years under 6 s and under 1 GB; the engine at or under
-// 0.21 s for the year.
+//   - where Debian's Python with pandas and scipy is installed, a plain pass of the first
+//     statistics over the same file (bench/pandas_pass.py) as a yardstick, and the ratio of the
+//     Run to it; both again on two processors (`taskset -c 0,1`).
+// Targets: the ten years within 1.0x the pandas pass and under 400 MB; the year within 0.5x the
+// pandas pass on 8 processors and within 1.0x on 2.
 //
 // Usage: bench_whole_run [--repeats N] [--year-only] [--data FILE] [--keep DIR]
 // (--keep writes the workbooks and working folders there and leaves them, to compare results.)
@@ -204,30 +207,119 @@ int TimedRunInProcess(const fs::path& book, const fs::path& work) {
   return 0;
 }
 
-void BenchCase(const Case& c, const fs::path& dir, const fs::path& velantis, int repeats) {
-  std::printf("%s (%s)\n", c.name.c_str(), c.data.filename().c_str());
-  const fs::path pristine = dir / (c.name + "-new.xlsx");
-  MakeWorkbook(pristine, c);
+// Debian's Python (or the one on the path) when it has pandas and scipy; empty when none has.
+std::string PandasPython(const fs::path& dir) {
+  for (const std::string& python : std::vector<std::string>{"/usr/bin/python3", "/usr/local/bin/python3"}) {
+    if (!fs::exists(python)) continue;
+    const ProcessResult r = RunProcess({python, "-c", "import pandas, scipy"}, {}, dir / "pandas-check.log");
+    if (WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) return python;
+  }
+  return {};
+}
 
-  std::vector<double> walls, peaks;
+const char* kTaskset = "/usr/bin/taskset";
+
+// `argv` on processors 0 and 1 only.
+std::vector<std::string> OnTwoProcessors(std::vector<std::string> argv) {
+  argv.insert(argv.begin(), {kTaskset, "-c", "0,1"});
+  return argv;
+}
+
+struct Timing {
+  bool ok = false;
+  double median = 0;
+  double peak_mb = 0;
+  std::vector<double> walls;
+};
+
+void PrintTiming(const char* what, const Timing& t) {
+  std::printf("  %-34s median %6.3f s (", what, t.median);
+  for (double w : t.walls) std::printf("%.2f ", w);
+  std::printf("), peak %.0f MB\n", t.peak_mb);
+}
+
+// The median wall time and peak memory of `repeats` runs of the Run's command (a fresh copy
+// of the workbook and an empty working folder each time).
+Timing TimeRunCommand(const Case& c, const fs::path& dir, const fs::path& pristine, const fs::path& velantis,
+                      int repeats, bool two_processors) {
+  Timing t;
+  std::vector<double> peaks;
   for (int i = 0; i < repeats; ++i) {
     const fs::path book = dir / (c.name + "-cmd.xlsx");
     const fs::path work = dir / (c.name + "-cmd-work");
     fs::copy_file(pristine, book, fs::copy_options::overwrite_existing);
     fs::remove_all(work);
-    const ProcessResult r = RunProcess({velantis.string(), "run", book.string(), "--batch"},
+    std::vector<std::string> argv{velantis.string(), "run", book.string(), "--batch"};
+    const ProcessResult r = RunProcess(two_processors ? OnTwoProcessors(argv) : argv,
                                        {{"VELANTIS_WORK_DIR", work.string()}}, dir / (c.name + "-cmd.log"));
     if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) {
       std::printf("  velantis run --batch failed (status %d); see %s\n", r.status,
                   (dir / (c.name + "-cmd.log")).c_str());
-      return;
+      return t;
     }
-    walls.push_back(r.seconds);
+    t.walls.push_back(r.seconds);
     peaks.push_back(r.peak_kib / 1024.0);
   }
-  std::printf("  velantis run --batch: median %.3f s (of %d: ", Median(walls), repeats);
-  for (double w : walls) std::printf("%.2f ", w);
-  std::printf("), peak %.0f MB, file %.1f MB\n", Median(peaks), fs::file_size(dir / (c.name + "-cmd.xlsx")) / 1e6);
+  t.ok = true;
+  t.median = Median(t.walls);
+  t.peak_mb = Median(peaks);
+  return t;
+}
+
+Timing TimePandasPass(const Case& c, const fs::path& dir, const std::string& python, int repeats,
+                      bool two_processors) {
+  Timing t;
+  std::vector<double> peaks;
+  const std::string script = (fs::path(VELANTIS_BENCH_SOURCE_DIR) / "bench" / "pandas_pass.py").string();
+  for (int i = 0; i < repeats; ++i) {
+    std::vector<std::string> argv{python, script, c.data.string()};
+    const ProcessResult r = RunProcess(two_processors ? OnTwoProcessors(argv) : argv, {}, dir / (c.name + "-pandas.log"));
+    if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) {
+      std::printf("  the pandas pass failed (status %d); see %s\n", r.status, (dir / (c.name + "-pandas.log")).c_str());
+      return t;
+    }
+    t.walls.push_back(r.seconds);
+    peaks.push_back(r.peak_kib / 1024.0);
+  }
+  t.ok = true;
+  t.median = Median(t.walls);
+  t.peak_mb = Median(peaks);
+  return t;
+}
+
+void BenchCase(const Case& c, const fs::path& dir, const fs::path& velantis, int repeats, const std::string& python) {
+  std::printf("%s (%s)\n", c.name.c_str(), c.data.filename().c_str());
+  const fs::path pristine = dir / (c.name + "-new.xlsx");
+  MakeWorkbook(pristine, c);
+
+  const Timing run = TimeRunCommand(c, dir, pristine, velantis, repeats, false);
+  if (!run.ok) return;
+  PrintTiming("velantis run --batch:", run);
+  std::printf("  file %.1f MB\n", fs::file_size(dir / (c.name + "-cmd.xlsx")) / 1e6);
+  const bool taskset = fs::exists(kTaskset);
+  Timing run2;
+  if (taskset) {
+    run2 = TimeRunCommand(c, dir, pristine, velantis, repeats, true);
+    if (run2.ok) PrintTiming("velantis run --batch, 2 processors:", run2);
+  } else {
+    std::printf("  no %s: the two-processor figure is skipped\n", kTaskset);
+  }
+  if (python.empty()) {
+    std::printf("  no Python with pandas and scipy (Debian: python3-pandas python3-scipy): the ratio is skipped\n");
+  } else {
+    const Timing pandas = TimePandasPass(c, dir, python, repeats, false);
+    if (pandas.ok) {
+      PrintTiming("pandas pass:", pandas);
+      std::printf("  ratio to the pandas pass:           %.2f\n", run.median / pandas.median);
+    }
+    if (taskset && run2.ok) {
+      const Timing pandas2 = TimePandasPass(c, dir, python, repeats, true);
+      if (pandas2.ok) {
+        PrintTiming("pandas pass, 2 processors:", pandas2);
+        std::printf("  ratio to the pandas pass, 2 processors: %.2f\n", run2.median / pandas2.median);
+      }
+    }
+  }
 
   std::printf("  phases (in-process run):\n");
   std::fflush(stdout);
@@ -298,7 +390,8 @@ int main(int argc, char** argv) {
     WriteShiftedYears(data, ten, 10);
     cases.push_back({"ten-years", ten, 2013, 2022});
   }
-  for (const Case& c : cases) BenchCase(c, dir, velantis, repeats);
+  const std::string python = PandasPython(dir);
+  for (const Case& c : cases) BenchCase(c, dir, velantis, repeats, python);
   getloadavg(load, 3);
   std::printf("load average at the end %.1f %.1f %.1f\n", load[0], load[1], load[2]);
   if (keep.empty()) fs::remove_all(dir);

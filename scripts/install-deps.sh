@@ -14,6 +14,7 @@ packages=(
   libcli11-dev libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-openpyxl libreoffice-calc-nogui
+  python3-pandas python3-scipy
   python3-uno libreoffice-script-provider-python
   qt6-base-dev
   xvfb xauth
