@@ -9,6 +9,7 @@
 #include "app/cli_session.h"
 #include "host/json_line_ui.h"
 #include "host/settings_store.h"
+#include "host/stop_signals.h"
 #include "host/version.h"
 
 namespace velantis {
@@ -33,6 +34,8 @@ int RunParsedCommand(std::vector<CliCommand>& commands, const GlobalCliOptions& 
 
 int main(int argc, char** argv) {
   using namespace velantis;
+  // Ctrl-C, a kill or a closed terminal stop the command and take its working folder with it.
+  InstallStopSignalHandlers();
   CLI::App app{"Velantis: wind-resource analysis of met-mast and lidar measurements.\n"
                "Every command works on a Velantis workbook (.xlsx); `velantis new FILE.xlsx` "
                "makes one."};

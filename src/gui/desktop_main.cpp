@@ -7,10 +7,12 @@
 #include "gui/desktop_procedures.h"
 #include "gui/gui_text.h"
 #include "gui/main_window.h"
+#include "host/stop_signals.h"
 #include "host/settings_store.h"
 
 int main(int argc, char** argv) {
   using namespace velantis;
+  InstallStopSignalHandlers();
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Velantis");
   try {

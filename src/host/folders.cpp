@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "host/stop_signals.h"
 #include "host/ui.h"
 
 namespace velantis {
@@ -64,26 +65,8 @@ fs::path RuntimeBase() {
   return fs::path("/tmp");
 }
 
-// Makes (or takes) the folder of a command; throws std::runtime_error naming it when refused.
-fs::path OpenFolder(bool& made_here) {
-  made_here = false;
-  if (const char* dir = Env("VELANTIS_WORK_DIR")) {
-    const fs::path folder(dir);
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 && errno == ENOENT) {
-      std::error_code ec;
-      if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
-      if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw std::runtime_error("The working folder " + folder.string() + " cannot be created: " +
-                                 std::strerror(errno));
-      }
-    }
-    if (std::string refused = Folders::CheckPrivateFolder(folder); !refused.empty()) {
-      throw std::runtime_error(refused);
-    }
-    return folder;
-  }
-  const fs::path base = RuntimeBase();
+// Makes a new private folder "velantis-XXXXXX" in `base`; throws naming `base` when it cannot.
+fs::path MakeFolderIn(const fs::path& base) {
   std::string pattern = (base / "velantis-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("A working folder cannot be created in " + base.string() + ": " +
@@ -93,8 +76,30 @@ fs::path OpenFolder(bool& made_here) {
   if (std::string refused = Folders::CheckPrivateFolder(folder); !refused.empty()) {
     throw std::runtime_error(refused);
   }
-  made_here = true;
   return folder;
+}
+
+// Makes the folder of a command; throws std::runtime_error naming it when refused. A folder
+// named by $VELANTIS_WORK_DIR (made when missing) holds the commands' own folders: commands
+// started side by side with the same setting never share an exchange file.
+fs::path OpenFolder() {
+  if (const char* dir = Env("VELANTIS_WORK_DIR")) {
+    const fs::path named(dir);
+    struct stat st {};
+    if (::lstat(named.c_str(), &st) != 0 && errno == ENOENT) {
+      std::error_code ec;
+      if (named.has_parent_path()) fs::create_directories(named.parent_path(), ec);
+      if (::mkdir(named.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw std::runtime_error("The working folder " + named.string() + " cannot be created: " +
+                                 std::strerror(errno));
+      }
+    }
+    if (std::string refused = Folders::CheckPrivateFolder(named); !refused.empty()) {
+      throw std::runtime_error(refused);
+    }
+    return MakeFolderIn(named);
+  }
+  return MakeFolderIn(RuntimeBase());
 }
 
 CommandWorkingFolderScope& CurrentScope() {
@@ -138,7 +143,12 @@ std::string Folders::CheckPrivateFolder(const fs::path& folder) {
 
 fs::path Folders::WorkingFolder() {
   CommandWorkingFolderScope& scope = CurrentScope();
-  if (scope.folder_.empty()) scope.folder_ = OpenFolder(scope.made_here_);
+  if (scope.folder_.empty()) {
+    scope.folder_ = OpenFolder();
+    scope.made_here_ = true;
+    // A command stopped by a signal takes its folder with it (developers keep theirs).
+    if (!scope.keep_at_end_) RemoveOnStopSignal(scope.folder_, /*folder=*/true);
+  }
   return scope.folder_;
 }
 
@@ -171,6 +181,7 @@ CommandWorkingFolderScope::~CommandWorkingFolderScope() {
   std::error_code ec;
   if (!previous_current_.empty()) fs::current_path(previous_current_, ec);
   if (folder_.empty() || !made_here_) return;
+  ForgetOnStopSignal(folder_);
   if (keep_at_end_) {
     std::cerr << "velantis: the working folder " << folder_.string() << " is kept (developer mode)\n";
     return;

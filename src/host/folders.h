@@ -15,11 +15,12 @@ class Ui;
 
 class Folders {
  public:
-  // The private working folder of the command that runs: $VELANTIS_WORK_DIR when set (made
-  // when missing), else a new folder "velantis-XXXXXX" of its own under $XDG_RUNTIME_DIR, $TMPDIR
-  // or /tmp. It is opened at the first use within a command (see CommandWorkingFolderScope);
-  // outside a command, one folder serves the process and goes at its end. A folder that is a
-  // link, or is owned by someone else, or that others may read or write, is refused.
+  // The private working folder of the command that runs: a new folder "velantis-XXXXXX" of its
+  // own, made in $VELANTIS_WORK_DIR when set (that folder made when missing), else in
+  // $XDG_RUNTIME_DIR, $TMPDIR or /tmp. It is opened at the first use within a command (see
+  // CommandWorkingFolderScope); outside a command, one folder serves the process and goes at its
+  // end. A folder (the named one or the new one) that is a link, or is owned by someone else, or
+  // that others may read or write, is refused.
   // Throws std::runtime_error naming the folder when it cannot be made or is refused.
   static std::filesystem::path WorkingFolder();
   // TempDir: the working folder with its trailing separator.
@@ -63,7 +64,7 @@ class Folders {
 // Folders::WorkingFolder() is the command's own folder (opened at its first use). At the end the
 // previous current folder is restored and the folder made for the command is removed with all it
 // holds, unless `keep_at_end` (developer mode) is set; a folder named by $VELANTIS_WORK_DIR is
-// never removed.
+// never removed (only the command's own folder inside it). A stop signal removes it as well.
 class CommandWorkingFolderScope {
  public:
   explicit CommandWorkingFolderScope(bool keep_at_end);

@@ -91,11 +91,26 @@ TEST(Folders, NamedWorkingFolderMustBePrivate) {
   const std::filesystem::path named = root / "work";
   EnvVar work("VELANTIS_WORK_DIR", named.c_str());
   {
+    // Two commands with the same named folder (side by side) each work in a folder of their own
+    // inside it, removed at their end; the named folder stays.
     CommandWorkingFolderScope command(false);
-    EXPECT_EQ(Folders::TempDir(), named.string() + "/");
+    const std::filesystem::path first = Folders::WorkingFolder();
+    EXPECT_EQ(first.parent_path(), named);
+    EXPECT_EQ(first.filename().string().rfind("velantis-", 0), 0u) << first;
     EXPECT_EQ(ModeOf(named), 0700u) << "made private when missing";
+    EXPECT_EQ(ModeOf(first), 0700u);
+    std::filesystem::path second;
+    {
+      CommandWorkingFolderScope other(false);
+      second = Folders::WorkingFolder();
+      EXPECT_EQ(second.parent_path(), named);
+      EXPECT_NE(second, first) << "side-by-side commands never share an exchange file";
+    }
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_TRUE(std::filesystem::is_directory(first));
   }
   EXPECT_TRUE(std::filesystem::is_directory(named)) << "a named folder is never removed";
+  EXPECT_TRUE(std::filesystem::is_empty(named)) << "the commands' own folders went with them";
 
   // Open to others, or a link: refused with a message naming the folder.
   std::filesystem::permissions(named, std::filesystem::perms(0777), std::filesystem::perm_options::replace);
@@ -130,7 +145,8 @@ TEST(Folders, SwitchesBetweenWorkingAndLibraryFolder) {
   EXPECT_TRUE(Folders::ChangeToAddinsFolder());
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(root / "lib"));
   EXPECT_TRUE(Folders::ChangeToTempFolder());
-  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(root / "work"));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(Folders::WorkingFolder()));
+  EXPECT_EQ(std::filesystem::current_path().parent_path(), std::filesystem::canonical(root / "work"));
   std::filesystem::current_path(before);
 }
 
