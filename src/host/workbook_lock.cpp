@@ -5,18 +5,68 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <thread>
+
+#include "host/stop_signals.h"
 
 namespace velantis {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr mode_t kLockFileMode = 0644;
+
+std::string CannotLock(const fs::path& workbook, const fs::path& lock_file, int error) {
+  std::string text = "The workbook \"" + workbook.string() + "\" cannot be locked for this command: the lock file " +
+                     lock_file.string() + " cannot be opened (" + std::strerror(error) + ").";
+  if (error == EACCES || error == EPERM) {
+    text += " It may have been left by another user; when no Velantis command is working on the workbook, remove it.";
+  } else if (error == ELOOP) {
+    text += " It is a link; remove it.";
+  } else if (error == EROFS) {
+    text += " The folder is read-only, so the workbook could not be saved there either.";
+  }
+  return text;
+}
+
+}  // namespace
+
 WorkbookLock::~WorkbookLock() { Release(); }
 
+fs::path WorkbookLock::RealFileOf(const fs::path& workbook) {
+  std::error_code ec;
+  fs::path real = fs::canonical(workbook, ec);
+  if (ec) real = fs::absolute(workbook, ec);
+  return ec ? workbook : real;
+}
+
 fs::path WorkbookLock::LockFileOf(const fs::path& workbook) {
-  return workbook.parent_path() / ("." + workbook.filename().string() + ".lock");
+  const fs::path real = RealFileOf(workbook);
+  return real.parent_path() / ("." + real.filename().string() + ".lock");
+}
+
+fs::path WorkbookLock::OfficeLockFileOf(const fs::path& workbook, std::string* holder) {
+  const fs::path real = RealFileOf(workbook);
+  const fs::path lock_file = real.parent_path() / (".~lock." + real.filename().string() + "#");
+  struct stat st {};
+  if (::lstat(lock_file.c_str(), &st) != 0) return {};
+  if (holder != nullptr) {
+    // "full name,host,user,time,profile": the first field names who holds it.
+    holder->clear();
+    std::ifstream in(lock_file, std::ios::binary);
+    std::string line;
+    if (S_ISREG(st.st_mode) && std::getline(in, line)) {
+      const std::string name = line.substr(0, line.find(','));
+      const std::size_t cut = std::min<std::size_t>(name.size(), 80);
+      *holder = name.substr(0, cut);
+    }
+  }
+  return lock_file;
 }
 
 std::string WorkbookLock::Acquire(const fs::path& workbook, std::chrono::milliseconds wait) {
@@ -24,23 +74,27 @@ std::string WorkbookLock::Acquire(const fs::path& workbook, std::chrono::millise
   const fs::path lock_file = LockFileOf(workbook);
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      // A folder that takes no new file cannot take the saved workbook either; the command
-      // finds that out itself and says so.
-      if (errno == EACCES || errno == EROFS || errno == EPERM) return {};
-      return "The workbook \"" + workbook.string() + "\" cannot be locked for this command (" +
-             lock_file.string() + ": " + std::strerror(errno) + ").";
+    // Read access is all a lock needs, so a lock file made by another user can be opened too.
+    int fd = -1;
+    do {
+      fd = ::open(lock_file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kLockFileMode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return CannotLock(workbook, lock_file, errno);
+    struct stat held {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      return CannotLock(workbook, lock_file, EINVAL);
     }
+    // The creator's umask may have taken read access from the others: give it back.
+    if (held.st_uid == ::geteuid() && (held.st_mode & 07777) != kLockFileMode) ::fchmod(fd, kLockFileMode);
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       // The lock counts only when the file is still the one named beside the workbook (a holder
       // that finished removes it; another command may have made a new one since).
-      struct stat held {};
       struct stat named {};
-      if (::fstat(fd, &held) == 0 && ::lstat(lock_file.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-          held.st_dev == named.st_dev) {
+      if (::lstat(lock_file.c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
         fd_ = fd;
         lock_file_ = lock_file;
+        RemoveOnStopSignal(lock_file_, /*folder=*/false);
         return {};
       }
       ::close(fd);
@@ -49,7 +103,8 @@ std::string WorkbookLock::Acquire(const fs::path& workbook, std::chrono::millise
     const int error = errno;
     ::close(fd);
     if (error != EWOULDBLOCK && error != EINTR) {
-      return "The workbook \"" + workbook.string() + "\" cannot be locked for this command: " + std::strerror(error);
+      return "The workbook \"" + workbook.string() + "\" cannot be locked for this command (" + lock_file.string() +
+             ": " + std::strerror(error) + ").";
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       return "The workbook \"" + workbook.string() +
@@ -61,6 +116,7 @@ std::string WorkbookLock::Acquire(const fs::path& workbook, std::chrono::millise
 
 void WorkbookLock::Release() {
   if (fd_ < 0) return;
+  ForgetOnStopSignal(lock_file_);
   ::unlink(lock_file_.c_str());
   ::close(fd_);
   fd_ = -1;
