@@ -16,6 +16,7 @@
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_sheet_writers.h"
 #include "correlation/corr_wasp_tab.h"
+#include "host/output_file.h"
 #include "host/folders.h"
 #include "host/host_locale.h"
 #include "host/model/application.h"
@@ -182,10 +183,9 @@ bool Driver::ReadOutputFile(int row, std::string& name) {
                       " holds a double quote or a line break, which the settings file of the correlation cannot carry.",
                   "Velantis: Wrong input", MsgIcon::Critical, row);
   }
-  if (IsOrdinaryFile(run_, name)) {
-    const MsgAnswer answer = ui().Message("The file " + name + " exists\r\n\r\nOverwrite it ?", "Velantis: Overwrite file ?",
-                                          MsgIcon::Exclamation, MsgButtons::YesNo, 2);
-    if (answer == MsgAnswer::No) {
+  // A link of that name counts as an existing file: the engine replaces it, never writes through it.
+  if (!MayWriteOutputFile(ui(), InWorkingFolder(run_, name), name)) {
+    {
       sheet_->Activate();
       sheet_->Cells(row, kColA).Select();
       return false;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "host/output_file.h"
 #include "host/file_kind.h"
 #include "addin/direction_sectors.h"
 #include "computation/library_check.h"
@@ -272,9 +273,12 @@ bool SuperDriver::Run() {
   const int n = int(files_.size());
 
   // The result file of the command goes beside the workbook: the working folder goes at the end.
+  // An earlier result file is replaced only with the user's consent; a link of its name is
+  // replaced, never written through.
   const std::filesystem::path result_file = names_folder_ / "SuperCorrel.txt";
-  {
-    if (!velantis::files::WriteFileNoFollow(result_file, std::to_string(n) + "\r\n")) throw std::runtime_error("Cannot write the result file " + result_file.string());
+  if (!MayWriteOutputFile(ui(), result_file, result_file.string())) return false;
+  if (std::string failed = ReplaceFileNoFollow(result_file, std::to_string(n) + "\r\n"); !failed.empty()) {
+    throw std::runtime_error(failed);
   }
   // Nothing of an earlier command stays among the new matrices: everything right of the file
   // list goes.

@@ -7,11 +7,13 @@
 #include "host/host_locale.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
+#include "host/output_file.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "results/input_cells.h"
 #include "results/input_sectors.h"
 #include "run/input_shell_services.h"
+#include "run/run_output.h"
 #include "results/output_text.h"
 #include "results/input_vesk_ini.h"
 #include "results/input_write_record.h"
@@ -148,16 +150,23 @@ bool CheckOutputFile(const RunContext& ctx, const std::string& name, int row) {
   }
   std::filesystem::path path(name);
   if (path.is_relative()) path = std::filesystem::path(ctx.state.TempDir) / path;
-  if (std::filesystem::is_regular_file(path, ec)) {
-    const MsgAnswer answer = ctx.ui().Message("The file " + name + " exists" + kCrLf + kCrLf + "Overwrite it ?",
-                                              "Velantis: Overwrite file ?", MsgIcon::Exclamation,
-                                              MsgButtons::YesNo, 2);
-    if (answer != MsgAnswer::Yes) {
-      SelectCell(ctx, "Input", row, kColU);
-      return false;
-    }
+  // A link of that name counts as an existing file: the engine replaces it.
+  if (!MayWriteOutputFile(ctx.ui(), path, name)) {
+    SelectCell(ctx, "Input", row, kColU);
+    return false;
   }
   return true;
+}
+
+// The one-hour export beside the U37 file ("NAME_1h.txt") is written at the end of the run; an
+// existing one is replaced only when the user agrees now, before the run's long work.
+bool CheckHourlyExportFile(const RunContext& ctx) {
+  if (ctx.settings == nullptr) return true;
+  ReadExportSwitch(ctx.state, *ctx.settings);
+  const std::filesystem::path file = HourlyExportFileOf(ctx.state);
+  if (file.empty() || MayWriteOutputFile(ctx.ui(), file, file.string())) return true;
+  SelectCell(ctx, "Input", 37, kColU);
+  return false;
 }
 
 // A name without a folder is taken from the folder of the workbook: the working folder belongs
@@ -191,7 +200,7 @@ bool ReadOutputFiles(const RunContext& ctx) {
   s.ExportFile = CellText(input.Value(37, kColU), d);
   if (!s.ExportFile.empty()) s.ExportFile = OutputFileOfWorkbook(ctx, s.ExportFile);
   if (!s.ExportFile.empty() && !CheckOutputFile(ctx, s.ExportFile, 37)) return false;
-  return true;
+  return CheckHourlyExportFile(ctx);
 }
 
 bool ReadSectorCount(const RunContext& ctx) {

@@ -1,10 +1,10 @@
 // Step 38 of the Run: the optional export of one-hour averages of the reference instruments.
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "host/model/application.h"
+#include "host/output_file.h"
 #include "host/settings_store.h"
 #include "host/ui.h"
 #include "results/output_text.h"
@@ -26,6 +26,8 @@ void PrintField(std::string& line, const std::string& field) {
   line += field;
 }
 
+}  // namespace
+
 void ReadExportSwitch(RunState& s, SettingsStore& settings) {
   const RegValue value = settings.Read("ExportAlso1hAveData");
   if (IsEmpty(value)) {
@@ -39,33 +41,30 @@ void ReadExportSwitch(RunState& s, SettingsStore& settings) {
   // Any other value leaves the switch as it was.
 }
 
-}  // namespace
-
-void ExportHourlyAverageFile(Application& app, RunState& s, SettingsStore& settings) {
-  ReadExportSwitch(s, settings);
-  if (s.ExportFile.empty() || s.TimeStepSeconds >= 3600 || !s.ExportHourlyAverages) return;
-  if (!s.HourlyCount.allocated() || !s.HourlyStats.allocated() || s.SpeedPosition <= 0) return;
-
+std::filesystem::path HourlyExportFileOf(const RunState& s) {
+  if (s.ExportFile.empty() || s.TimeStepSeconds >= 3600 || !s.ExportHourlyAverages) return {};
   // Beside the export file: its folder when it names one (the workbook's folder for a bare name
   // in a saved workbook), else the working folder.
   const std::filesystem::path export_file(s.ExportFile);
   const std::string name = export_file.filename().string();
-  if (name.empty()) return;
+  if (name.empty()) return {};
   const std::filesystem::path folder =
       export_file.is_absolute() ? export_file.parent_path() : std::filesystem::path(s.TempDir);
-  const std::filesystem::path file = folder / (name + "_1h.txt");
+  return folder / (name + "_1h.txt");
+}
+
+void ExportHourlyAverageFile(Application& app, RunState& s, SettingsStore& settings) {
+  ReadExportSwitch(s, settings);
+  if (!s.HourlyCount.allocated() || !s.HourlyStats.allocated() || s.SpeedPosition <= 0) return;
+  const std::filesystem::path file = HourlyExportFileOf(s);
+  if (file.empty()) return;
 
   const Locale locale = OutputLocale(app);
   const int ref_speed = s.ReferenceInstrument[kWindSpeed];
   const int ref_direction = s.ReferenceInstrument[kWindDirection];
   const int ref_gust = s.ReferenceInstrument[kGust];
 
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    app.ui().Message("The one-hour average file could not be written:\r\n" + file.string(),
-                     "Velantis: Warning", MsgIcon::Exclamation, MsgButtons::Ok);
-    return;
-  }
+  std::string out;
   const int first_year = s.HourlyCount.lower(5), last_year = s.HourlyCount.upper(5);
   for (int y = first_year; y <= last_year; ++y) {
     for (int m = 1; m <= 12; ++m) {
@@ -88,10 +87,17 @@ void ExportHourlyAverageFile(Application& app, RunState& s, SettingsStore& setti
           if (s.ExtraPosition > 0) {
             PrintField(line, FormatNumber(s.HourlyStats(s.ExtraPosition, 1, 1, h, d, m, y), "0.00", locale));
           }
-          out << line << "\r\n";
+          out += line;
+          out += "\r\n";
         }
       }
     }
+  }
+  // A link planted under the file's name is replaced, never written through; an existing file
+  // was agreed to before the run (step 12).
+  if (std::string failed = ReplaceFileNoFollow(file, out); !failed.empty()) {
+    app.ui().Message("The one-hour average file could not be written:\r\n" + failed, "Velantis: Warning",
+                     MsgIcon::Exclamation, MsgButtons::Ok);
   }
 }
 

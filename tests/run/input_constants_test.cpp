@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/vb_date.h"
 #include "input_workbook_fixture.h"
 #include "run/input_constants.h"
@@ -63,6 +65,47 @@ TEST_F(RunInputConstants, OutputFileSlotAndOverwriteYes) {
   EXPECT_EQ(ui_.messages().at(0).icon, MsgIcon::Exclamation);
   EXPECT_EQ(ui_.messages().at(0).buttons, MsgButtons::YesNo);
   EXPECT_EQ(ui_.messages().at(0).default_button, 2);
+}
+
+TEST_F(RunInputConstants, ALinkOfAnOutputFileNameIsAnExistingFile) {
+  // A link planted under the name (also one leading nowhere) would be replaced by the output:
+  // the user is asked first, as for a file; No stops the run at the cell.
+  const std::string folder = state_.TempDir;
+  std::filesystem::create_symlink(folder + "nowhere", folder + "corr.txt");
+  std::filesystem::create_symlink(MakeDataFile("target.txt"), folder + "export.txt");
+  struct Case {
+    const char* cell;
+    const char* name;
+    const char* stop_cell;
+  } cases[] = {{"U34", "corr.txt", "Input!U34"}, {"U37", "export.txt", "Input!U37"}};
+  for (const Case& c : cases) {
+    SetInput("U34", "");
+    SetInput("U37", "");
+    SetInput(c.cell, c.name);
+    ui_.ExpectMessage("Velantis: Overwrite file ?", std::string("The file ") + c.name + " exists\r\n\r\nOverwrite it ?",
+                      MsgAnswer::No);
+    EXPECT_FALSE(ReadThrough(&ReadOutputFiles)) << c.name;
+    EXPECT_EQ(ActiveCell(), c.stop_cell);
+  }
+}
+
+TEST_F(RunInputConstants, AnExistingOneHourExportIsReplacedOnlyWithConsent) {
+  SetInput("U37", "export.txt");
+  settings_->Write("ExportAlso1hAveData", std::int32_t{1});
+  const std::string hourly = MakeDataFile("export.txt_1h.txt");
+  for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+    ui_.ExpectMessage("Velantis: Overwrite file ?", "The file " + hourly + " exists\r\n\r\nOverwrite it ?", answer);
+    EXPECT_EQ(ReadThrough(&ReadOutputFiles), answer == MsgAnswer::Yes);
+    if (answer == MsgAnswer::No) {
+      EXPECT_EQ(ActiveCell(), "Input!U37");
+    }
+  }
+  // Switched off, or hourly data: nothing is exported, nothing asked.
+  for (const auto& [value, step] : {std::pair{0, 10}, std::pair{1, 60}}) {
+    settings_->Write("ExportAlso1hAveData", std::int32_t{value});
+    SetInput("U9", step);
+    EXPECT_TRUE(ReadThrough(&ReadOutputFiles)) << value << " " << step;
+  }
 }
 
 TEST_F(RunInputConstants, NoCorrelationFileGivesMinusOne) {

@@ -94,6 +94,19 @@ TEST_F(HourlyExport, AnOutputNameWithAFolderExportsBesideIt) {
   EXPECT_FALSE(f.Exists("mast.dat_1h.txt"));
 }
 
+TEST_F(HourlyExport, ALinkOfTheExportNameIsReplacedNeverWrittenThrough) {
+  settings.Write("ExportAlso1hAveData", std::int32_t{1});
+  velantis::testing::TempFolder elsewhere;
+  const std::filesystem::path bait = elsewhere.WriteFile("bait.txt", "bait");
+  std::filesystem::create_symlink(bait, f.folder() / "mast.dat_1h.txt");
+  ExportHourlyAverageFile(f.app, f.state, settings);
+  EXPECT_EQ(velantis::testing::TempFolder::ReadFile(bait), "bait");
+  EXPECT_FALSE(std::filesystem::is_symlink(f.folder() / "mast.dat_1h.txt"));
+  EXPECT_NE(ExportText().find("05/03/2012 14:00"), std::string::npos) << ExportText();
+  // Nothing but the export is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere.path()), std::filesystem::directory_iterator()), 1);
+}
+
 // ---- clean-up ----
 
 const char* const kLeftovers[] = {
