@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "computation/engine_file_check.h"
+
 namespace velantis {
 
 namespace {
@@ -40,6 +42,10 @@ std::unique_ptr<EngineLibrary> EngineLibrary::Open(const std::filesystem::path& 
   }
   // An absolute path keeps the loader from searching anywhere else for the file.
   const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+  // A damaged file would bring the program down inside the loader: it is looked at first.
+  if (std::string damaged = CheckEngineLibraryFile(absolute); !damaged.empty()) {
+    throw EngineLibraryError(damaged + " Re-install the program.");
+  }
   void* handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     throw EngineLibraryError("The computation engine " + absolute.string() +

@@ -4,7 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <elf.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/temp_folder.h"
 
 namespace velantis {
 namespace {
@@ -64,7 +71,7 @@ TEST(EngineLibrary, RefusesAMissingOrWrongLibraryWithAClearMessage) {
   };
   const std::vector<Case> cases = {
       {FakeFolder("no-such-folder"), {"was not found", "libvelantis2.so", "Re-install"}},
-      {FakeFolder("fake-engine-not-a-library"), {"could not be loaded", "Re-install"}},
+      {FakeFolder("fake-engine-not-a-library"), {"is not a program library", "Re-install"}},
       {FakeFolder("fake-engine-wrong-version"), {"interface version 99", "needs version 1"}},
       {FakeFolder("fake-engine-without-vesk"), {"does not provide the function 'vesk'"}},
   };
@@ -74,6 +81,57 @@ TEST(EngineLibrary, RefusesAMissingOrWrongLibraryWithAClearMessage) {
       EXPECT_THAT(message, HasSubstr(part)) << c.folder;
     }
   }
+}
+
+// The engine of the build cut short at `length` bytes, in a folder of its own.
+fs::path CutEngine(const testing::TempFolder& folder, const std::string& name, std::uintmax_t length) {
+  std::ifstream in(VELANTIS_ENGINE_LIBRARY, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  bytes.resize(std::min<std::size_t>(bytes.size(), length));
+  return folder.WriteFile(name + "/" + kEngineLibraryFileName, bytes).parent_path();
+}
+
+TEST(EngineLibrary, ADamagedLibraryIsAMessageNotACrash) {
+  // Where the loader's parts of the real engine end: a cut before it would fault inside the
+  // loader.
+  std::ifstream in(VELANTIS_ENGINE_LIBRARY, std::ios::binary);
+  Elf64_Ehdr header{};
+  ASSERT_TRUE(in.read(reinterpret_cast<char*>(&header), sizeof header));
+  std::uint64_t loaded_end = 0;
+  for (int i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment{};
+    in.seekg(std::streamoff(header.e_phoff + std::uint64_t(i) * sizeof segment));
+    ASSERT_TRUE(in.read(reinterpret_cast<char*>(&segment), sizeof segment));
+    if (segment.p_type == PT_LOAD) loaded_end = std::max<std::uint64_t>(loaded_end, segment.p_offset + segment.p_filesz);
+  }
+  const std::uintmax_t size = fs::file_size(VELANTIS_ENGINE_LIBRARY);
+  ASSERT_GT(loaded_end, 4096u);
+  testing::TempFolder folder;
+  struct Case {
+    const char* name;
+    std::uintmax_t length;
+    const char* says;
+  } cases[] = {
+      {"empty", 0, "is not a program library (0 bytes"},
+      {"header-only", 40, "is not a program library"},
+      {"in-the-code", loaded_end / 2, "is damaged: it holds"},
+      {"just-short", loaded_end - 1, "is damaged: it holds"},
+      {"sections-cut", size - 8, "is damaged: it holds"},
+  };
+  for (const Case& c : cases) {
+    const std::string message = OpenError(CutEngine(folder, c.name, c.length));
+    EXPECT_THAT(message, HasSubstr(c.says)) << c.name;
+    EXPECT_THAT(message, HasSubstr("Re-install")) << c.name;
+  }
+  // A sound library of another program: the version function is missing.
+  const fs::path other = "/lib/x86_64-linux-gnu/libz.so.1";
+  if (fs::exists(other)) {
+    fs::create_directories(folder / "other");
+    fs::copy_file(other, folder / "other" / kEngineLibraryFileName);
+    EXPECT_THAT(OpenError(folder / "other"), HasSubstr("does not provide the function 'velantis2_interface_version'"));
+  }
+  // The whole file passes.
+  EXPECT_EQ(OpenError(CutEngine(folder, "whole", size)), "");
 }
 
 }  // namespace
