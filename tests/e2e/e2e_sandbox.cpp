@@ -51,7 +51,8 @@ std::string CommandResult::Describe() const {
 }
 
 CommandResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                         const fs::path& folder, std::chrono::seconds timeout) {
+                         const fs::path& folder, std::chrono::seconds timeout,
+                         const std::function<void(pid_t)>& started) {
   int out_pipe[2];
   int err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -75,6 +76,7 @@ CommandResult RunProgram(const std::vector<std::string>& argv, const std::vector
   if (pid == 0) {
     // The child: its own process group, so a timeout can end it with everything it started.
     setpgid(0, 0);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
     const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (null_in >= 0) dup2(null_in, 0);
     dup2(out_pipe[1], 1);
@@ -85,6 +87,7 @@ CommandResult RunProgram(const std::vector<std::string>& argv, const std::vector
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (started) started(pid);
 
   CommandResult result;
   std::array<pollfd, 2> fds{pollfd{out_pipe[0], POLLIN, 0}, pollfd{err_pipe[0], POLLIN, 0}};

@@ -4,8 +4,11 @@
 // configuration folder, temporary folder and work folder, so a test never reads or changes the
 // files of the person running the tests.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +26,11 @@ struct CommandResult {
 
 // Starts `argv` (argv[0] is the program's path) with exactly `environment` ("NAME=value"), in
 // `folder`, with no standard input, and waits at most `timeout`; past it the program's process
-// group is killed.
+// group is killed. `started`, when given, gets the program's process id as soon as it runs (for a
+// test that signals it). The program starts with the default handling of every stop signal.
 CommandResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                         const std::filesystem::path& folder, std::chrono::seconds timeout);
+                         const std::filesystem::path& folder, std::chrono::seconds timeout,
+                         const std::function<void(pid_t)>& started = {});
 
 class Sandbox {
  public:

@@ -1,0 +1,215 @@
+// A workbook and its folders shared with other commands and other programs, as the command line
+// shows it: side-by-side commands in one named working folder, the workbook lock through links
+// and beside LibreOffice's, output files whose names are links, stop signals, a damaged engine.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/e2e_sandbox.h"
+#include "e2e/e2e_workbook_reader.h"
+#include "host/settings_store.h"
+#include "host/vb_date.h"
+#include "host/workbook_lock.h"
+#include "support/temp_folder.h"
+#include "test_paths.h"
+
+namespace velantis::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+constexpr auto kRunTimeout = std::chrono::seconds(400);
+
+CommandResult RunVelantis(const Sandbox& sandbox, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& env, const std::function<void(pid_t)>& started = {}) {
+  std::vector<std::string> argv{VELANTIS_EXECUTABLE};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunProgram(argv, env, sandbox.files(), kRunTimeout, started);
+}
+
+// The command folders inside the sandbox's named working folder.
+std::vector<fs::path> CommandFolders(const Sandbox& sandbox) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(sandbox.work(), ec), end; !ec && it != end; it.increment(ec)) found.push_back(it->path());
+  return found;
+}
+
+TEST(SharedUse, SideBySideCommandsInOneNamedWorkingFolderNeverShareAFile) {
+  const Sandbox sandbox;  // its environment names one working folder for every command
+  ASSERT_EQ(sandbox.Velantis({"new", "full.xlsx", "--sample"}).exit_code, 0);
+  fs::copy_file(sandbox / "full.xlsx", sandbox / "half.xlsx");
+  {
+    SavedWorkbook half(sandbox / "half.xlsx");
+    half.sheet("Input").SetValue(7, 21, DateSerial(2021, 6, 30) + TimeSerial(23, 50, 0));
+    half.workbook().Save();
+  }
+  const std::vector<std::string> env = sandbox.Environment();
+  for (const char* name : {"full", "half"}) {
+    fs::copy_file(sandbox / (std::string(name) + ".xlsx"), sandbox / (std::string(name) + "-solo.xlsx"));
+    ASSERT_EQ(RunVelantis(sandbox, {"run", std::string(name) + "-solo.xlsx", "--batch"}, env).exit_code, 0) << name;
+  }
+  auto a = std::async(std::launch::async, [&] { return RunVelantis(sandbox, {"run", "full.xlsx", "--batch"}, env); });
+  auto b = std::async(std::launch::async, [&] { return RunVelantis(sandbox, {"run", "half.xlsx", "--batch"}, env); });
+  const CommandResult ra = a.get();
+  const CommandResult rb = b.get();
+  EXPECT_EQ(ra.exit_code, 0) << ra.Describe();
+  EXPECT_EQ(rb.exit_code, 0) << rb.Describe();
+  // The period and the mean speeds of each workbook are those of its solo run.
+  for (const char* name : {"full", "half"}) {
+    const SavedWorkbook side(sandbox / (std::string(name) + ".xlsx"));
+    const SavedWorkbook solo(sandbox / (std::string(name) + "-solo.xlsx"));
+    for (int row = 4; row <= 40; ++row) {
+      for (int col = 1; col <= 12; ++col) {
+        const std::string value = solo.sheet("Results").Value(row, col).AsText();
+        if (value.find("sec") != std::string::npos) continue;  // the engine's own run time
+        EXPECT_EQ(side.sheet("Results").Value(row, col).AsText(), value) << name << " Results row " << row << " col " << col;
+      }
+    }
+  }
+  EXPECT_TRUE(CommandFolders(sandbox).empty()) << "every command removed its own folder";
+  EXPECT_TRUE(fs::is_directory(sandbox.work())) << "the named folder stays";
+}
+
+TEST(SharedUse, AStopSignalRemovesTheWorkingFolderAndTheCommandEndsStopped) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    std::atomic<pid_t> pid{0};
+    auto run = std::async(std::launch::async, [&] {
+      return RunVelantis(sandbox, {"run", "book.xlsx", "--batch"}, sandbox.Environment(), [&](pid_t p) { pid = p; });
+    });
+    // Signalled as soon as the command has its working folder.
+    bool signalled = false;
+    for (int i = 0; i < 6000 && !signalled; ++i) {
+      if (pid != 0 && !CommandFolders(sandbox).empty()) {
+        ::kill(pid, sig);
+        signalled = true;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    const CommandResult r = run.get();
+    ASSERT_TRUE(signalled) << r.Describe();
+    EXPECT_EQ(r.exit_code, 1) << "signal " << sig << "\n" << r.Describe();
+    EXPECT_NE(r.err.find("the command was stopped by"), std::string::npos) << r.Describe();
+    EXPECT_TRUE(CommandFolders(sandbox).empty()) << "signal " << sig << " left the working folder behind";
+    EXPECT_EQ(TempFolder::ReadFile(sandbox / "book.xlsx"), before) << "the workbook was left as it was";
+    EXPECT_FALSE(fs::exists(sandbox / ".book.xlsx.lock"));
+  }
+}
+
+TEST(SharedUse, ACommandThroughALinkWaitsForTheLockOnTheRealFile) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
+  fs::create_directories(sandbox / "links");
+  fs::create_symlink(sandbox / "book.xlsx", sandbox / "links" / "book.xlsx");
+  const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");
+  // Another command holds the workbook (by its own name).
+  auto holder = std::make_unique<WorkbookLock>();
+  ASSERT_EQ(holder->Acquire(sandbox / "book.xlsx"), "");
+  std::atomic<bool> finished{false};
+  auto change = std::async(std::launch::async, [&] {
+    CommandResult r = RunVelantis(sandbox, {"options", "links/book.xlsx", "--set", "64=30", "--batch"}, sandbox.Environment());
+    finished = true;
+    return r;
+  });
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  EXPECT_FALSE(finished) << "the command through the link did not wait for the lock";
+  EXPECT_EQ(TempFolder::ReadFile(sandbox / "book.xlsx"), before);
+  holder.reset();
+  const CommandResult r = change.get();
+  EXPECT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_TRUE(fs::is_symlink(sandbox / "links" / "book.xlsx")) << "saved through the link, into the real file";
+  EXPECT_NE(TempFolder::ReadFile(sandbox / "book.xlsx"), before) << "the change reached the real file";
+}
+
+TEST(SharedUse, AWorkbookOpenInLibreOfficeIsWorkedOnOnlyAfterYes) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
+  fs::create_symlink(sandbox / "book.xlsx", sandbox / "link.xlsx");
+  const fs::path office_lock = sandbox / ".~lock.book.xlsx#";
+  std::ofstream(office_lock) << "Ada Byron,calc-host,ada,15.12.2026 05:00,file:///home/ada/.config/libreoffice/4;";
+  const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");
+  const CommandResult refused = RunVelantis(sandbox, {"options", "link.xlsx", "--set", "64=30", "--batch"}, sandbox.Environment());
+  EXPECT_EQ(refused.exit_code, 1) << refused.Describe();
+  EXPECT_NE(refused.err.find("is open in LibreOffice by Ada Byron"), std::string::npos) << refused.Describe();
+  EXPECT_NE(refused.err.find(office_lock.string()), std::string::npos) << refused.Describe();
+  EXPECT_EQ(TempFolder::ReadFile(sandbox / "book.xlsx"), before);
+  const CommandResult agreed = RunVelantis(sandbox, {"options", "link.xlsx", "--set", "64=30", "--yes"}, sandbox.Environment());
+  EXPECT_EQ(agreed.exit_code, 0) << agreed.Describe();
+  EXPECT_NE(TempFolder::ReadFile(sandbox / "book.xlsx"), before);
+}
+
+TEST(SharedUse, OutputFilesBesideTheWorkbookReplaceLinksAndAskBeforeOverwriting) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  {
+    SavedWorkbook book(sandbox / "book.xlsx");
+    book.sheet("Input").SetValue(34, 21, std::string("corr.txt"));
+    book.sheet("Input").SetValue(37, 21, std::string("site.txt"));
+    book.workbook().Save();
+  }
+  SettingsStore(sandbox.files().parent_path() / "config" / "velantis" / "settings.json")
+      .Write("ExportAlso1hAveData", std::int32_t{1});
+  TempFolder outside;
+  const char* const names[] = {"corr.txt", "site.txt", "site.txt_1h.txt"};
+  for (const char* name : names) fs::create_symlink(outside.WriteFile(std::string("bait-") + name, "bait"), sandbox / name);
+
+  // Asked first; the batch answer No stops the command with the workbook as it was.
+  const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");
+  const CommandResult stopped = RunVelantis(sandbox, {"run", "book.xlsx", "--batch"}, sandbox.Environment());
+  EXPECT_EQ(stopped.exit_code, 1) << stopped.Describe();
+  EXPECT_NE(stopped.err.find("[Velantis: Overwrite file ?] The file " + (sandbox / "corr.txt").string() + " exists"),
+            std::string::npos)
+      << stopped.Describe();
+  EXPECT_EQ(TempFolder::ReadFile(sandbox / "book.xlsx"), before);
+
+  const CommandResult agreed = RunVelantis(sandbox, {"run", "book.xlsx", "--yes"}, sandbox.Environment());
+  ASSERT_EQ(agreed.exit_code, 0) << agreed.Describe();
+  for (const char* name : names) {
+    EXPECT_EQ(TempFolder::ReadFile(outside / (std::string("bait-") + name)), "bait") << name << " was written through";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(sandbox / name))) << name;
+  }
+  EXPECT_NE(agreed.err.find("The file " + (sandbox / "site.txt_1h.txt").string() + " exists"), std::string::npos)
+      << agreed.Describe();
+  const std::vector<std::string> hourly = Lines(TempFolder::ReadFile(sandbox / "site.txt_1h.txt"));
+  ASSERT_FALSE(hourly.empty());
+  EXPECT_EQ(hourly.front().find(':'), 13u) << hourly.front();  // "dd/mm/yyyy hh:nn ..."
+}
+
+TEST(SharedUse, ADamagedEngineLibraryIsAMessageNotACrash) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  TempFolder library;
+  std::string engine = TempFolder::ReadFile(VELANTIS_ENGINE_LIBRARY);
+  engine.resize(std::min<std::size_t>(engine.size(), 200000));  // cut inside the code the loader maps
+  library.WriteFile("libvelantis2.so", engine);
+  std::vector<std::string> env;
+  for (const std::string& e : sandbox.Environment()) {
+    if (e.rfind("VELANTIS_LIBRARY_DIR=", 0) != 0) env.push_back(e);
+  }
+  env.push_back("VELANTIS_LIBRARY_DIR=" + library.path().string());
+  const CommandResult r = RunVelantis(sandbox, {"run", "book.xlsx", "--batch"}, env);
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_NE(r.err.find("is damaged"), std::string::npos) << r.Describe();
+  EXPECT_NE(r.err.find((library / "libvelantis2.so").string()), std::string::npos) << r.Describe();
+  EXPECT_TRUE(CommandFolders(sandbox).empty());
+}
+
+}  // namespace
+}  // namespace velantis::e2e
