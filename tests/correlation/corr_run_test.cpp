@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "correlation/corr_fixture.h"
 #include "host/model/workbook.h"
 #include "host/vb_text.h"
@@ -94,6 +96,20 @@ TEST_F(CorrelationTest, ExistingOutputFileIsOverwrittenOnlyWithConsent) {
   const std::vector<std::string> ini = Lines(TempFolder::ReadFile(work() / "Belvanne.Ini"));
   ASSERT_GE(ini.size(), 6u);
   EXPECT_EQ(ini[4], std::to_string(out.string().size()) + ",\"" + out.string() + "\"");
+}
+
+TEST_F(CorrelationTest, ALinkNamedAsOutputFileCountsAsAnExistingFile) {
+  // The engine would replace the link (even one leading nowhere): the user is asked first.
+  Script(GoodScript());
+  const auto out = folder_.path() / "out-link.txt";
+  std::filesystem::create_symlink(folder_.path() / "nowhere.txt", out);
+  belvanne().SetValue(6, 1, out.string());
+  ui_.ExpectMessageBox({"The file " + out.string() + " exists\r\n\r\nOverwrite it ?", "Velantis: Overwrite file ?",
+                        MsgIcon::Exclamation, MsgButtons::YesNo, 2},
+                       MsgAnswer::No);
+  EXPECT_FALSE(Calculate());
+  EXPECT_EQ(ActiveCell(), "Belvanne!A6");
+  EXPECT_EQ(EngineCall(), "");
 }
 
 TEST_F(CorrelationTest, SettingsFileHoldsTheInputsAndEveryVectorSlot) {

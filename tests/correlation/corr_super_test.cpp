@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "correlation/corr_fixture.h"
 #include "correlation/corr_super_run.h"
 #include "host/model/workbook.h"
@@ -119,6 +121,26 @@ TEST_F(SuperTest, FailedPairsAreWrittenAsFailedAndNothingOfAnEarlierRunStays) {
   EXPECT_TRUE(ws.Value(13, 5).IsEmpty()) << "earlier matrices cleared";
   EXPECT_TRUE(ws.Value(40, 9).IsEmpty());
   EXPECT_FALSE(ws.Value(2, 1).IsEmpty()) << "the file list stays";
+}
+
+TEST_F(SuperTest, AnEarlierResultFileIsReplacedOnlyWithConsentAndALinkIsNeverWrittenThrough) {
+  belvanne2().SetValue(2, 1, File("AB12_2009.bin"));
+  const std::filesystem::path result = work() / "SuperCorrel.txt";
+  const std::filesystem::path bait = folder_.WriteFile("bait.txt", "bait");
+  std::filesystem::create_symlink(bait, result);
+  const MessageBox question{"The file " + result.string() + " exists\r\n\r\nOverwrite it ?",
+                            "Velantis: Overwrite file ?", MsgIcon::Exclamation, MsgButtons::YesNo, 2};
+  Script({"result 0"});
+  ui_.ExpectMessageBox(question, MsgAnswer::No);
+  EXPECT_FALSE(Super());
+  EXPECT_EQ(EngineCall(), "") << "stopped before any pair";
+  EXPECT_TRUE(std::filesystem::is_symlink(result));
+
+  ui_.ExpectMessageBox(question, MsgAnswer::Yes);
+  ASSERT_TRUE(Super());
+  EXPECT_EQ(TempFolder::ReadFile(bait), "bait");
+  EXPECT_FALSE(std::filesystem::is_symlink(result));
+  EXPECT_EQ(Lines(TempFolder::ReadFile(result)).at(0), "1");
 }
 
 TEST_F(SuperTest, AFileNameWithADoubleQuoteStopsBeforeAnyPair) {
