@@ -37,22 +37,6 @@ void CliSession::ConnectAddin() {
   }
 }
 
-bool CliSession::MayGoOnBesideOffice(const std::string& path) {
-  // The Calc extension stores the workbook before it starts a command and reads it again after
-  // it: there the workbook is open in LibreOffice by design.
-  if (json_ui_ != nullptr) return true;
-  std::string holder;
-  const std::filesystem::path office_lock = WorkbookLock::OfficeLockFileOf(path, &holder);
-  if (office_lock.empty()) return true;
-  const std::string by = holder.empty() ? std::string() : " by " + holder;
-  const MsgAnswer answer = ui_->Message(
-      "The workbook \"" + path + "\" is open in LibreOffice" + by + " (its lock file " + office_lock.string() +
-          " is beside it). A save there would overwrite what this command saves, and LibreOffice shows "
-          "the results only when the workbook is opened again.\r\n\r\nGo on ?",
-      "Velantis: Workbook open in LibreOffice", MsgIcon::Exclamation, MsgButtons::YesNo, 2);
-  return answer == MsgAnswer::Yes;
-}
-
 bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
   save_when_done_ = save_when_done;
   std::error_code ec;
@@ -71,7 +55,9 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
       Fail(busy);
       return false;
     }
-    if (!MayGoOnBesideOffice(path)) {
+    // The Calc extension stores the workbook before it starts a command and reads it again after
+    // it: there the workbook is open in LibreOffice by design.
+    if (json_ui_ == nullptr && !MayWorkBesideOffice(*ui_, path)) {
       lock_.Release();
       return false;
     }

@@ -51,9 +51,6 @@ class CliSession {
   int Fail(const std::string& text);
 
  private:
-  // True when the workbook is not open in LibreOffice, or the user chose to go on although it is.
-  bool MayGoOnBesideOffice(const std::string& path);
-
   std::unique_ptr<Ui> ui_;
   JsonLineUi* json_ui_ = nullptr;  // ui_ when it is the JSON-line form
   SettingsStore settings_;

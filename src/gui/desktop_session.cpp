@@ -85,6 +85,7 @@ CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index
       ui_.Message(busy, "Velantis", MsgIcon::Critical);
       return CommandOutcome::Stopped;
     }
+    if (ChangesWorkbook(control) && !MayWorkBesideOffice(ui_, workbook_->path())) return CommandOutcome::Stopped;
   }
   CommandOutcome outcome = CommandOutcome::Stopped;
   try {

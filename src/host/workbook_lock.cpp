@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "host/stop_signals.h"
+#include "host/ui.h"
 
 namespace velantis {
 
@@ -112,6 +113,20 @@ std::string WorkbookLock::Acquire(const fs::path& workbook, std::chrono::millise
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+bool MayWorkBesideOffice(Ui& ui, const fs::path& workbook) {
+  std::string holder;
+  const fs::path office_lock = WorkbookLock::OfficeLockFileOf(workbook, &holder);
+  if (office_lock.empty()) return true;
+  const std::string by = holder.empty() ? std::string() : " by " + holder;
+  const MsgAnswer answer = ui.Message(
+      "The workbook \"" + workbook.string() + "\" is open in LibreOffice" + by + " (its lock file " +
+          office_lock.string() +
+          " is beside it). A save there would overwrite what this command saves, and LibreOffice shows "
+          "the results only when the workbook is opened again.\r\n\r\nGo on ?",
+      "Velantis: Workbook open in LibreOffice", MsgIcon::Exclamation, MsgButtons::YesNo, 2);
+  return answer == MsgAnswer::Yes;
 }
 
 void WorkbookLock::Release() {

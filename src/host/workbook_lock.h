@@ -13,6 +13,8 @@
 
 namespace velantis {
 
+class Ui;
+
 class WorkbookLock {
  public:
   WorkbookLock() = default;
@@ -40,5 +42,9 @@ class WorkbookLock {
   int fd_ = -1;
   std::filesystem::path lock_file_;
 };
+
+// True when the workbook is not open in LibreOffice, or when the user, asked, chose to go on
+// although it is (a save there would overwrite what the command saves).
+bool MayWorkBesideOffice(Ui& ui, const std::filesystem::path& workbook);
 
 }  // namespace velantis
