@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "support/temp_folder.h"
 
@@ -85,10 +84,11 @@ TEST(EngineLibrary, RefusesAMissingOrWrongLibraryWithAClearMessage) {
 
 // The engine of the build cut short at `length` bytes, in a folder of its own.
 fs::path CutEngine(const testing::TempFolder& folder, const std::string& name, std::uintmax_t length) {
-  std::ifstream in(VELANTIS_ENGINE_LIBRARY, std::ios::binary);
-  std::string bytes(std::istreambuf_iterator<char>(in), {});
-  bytes.resize(std::min<std::size_t>(bytes.size(), length));
-  return folder.WriteFile(name + "/" + kEngineLibraryFileName, bytes).parent_path();
+  fs::create_directories(folder / name);
+  const fs::path file = folder / name / kEngineLibraryFileName;
+  fs::copy_file(VELANTIS_ENGINE_LIBRARY, file);
+  fs::resize_file(file, std::min<std::uintmax_t>(fs::file_size(file), length));
+  return file.parent_path();
 }
 
 TEST(EngineLibrary, ADamagedLibraryIsAMessageNotACrash) {

@@ -196,9 +196,8 @@ TEST(SharedUse, ADamagedEngineLibraryIsAMessageNotACrash) {
   const Sandbox sandbox;
   ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
   TempFolder library;
-  std::string engine = TempFolder::ReadFile(VELANTIS_ENGINE_LIBRARY);
-  engine.resize(std::min<std::size_t>(engine.size(), 200000));  // cut inside the code the loader maps
-  library.WriteFile("libvelantis2.so", engine);
+  fs::copy_file(VELANTIS_ENGINE_LIBRARY, library / "libvelantis2.so");
+  fs::resize_file(library / "libvelantis2.so", 200000);  // cut inside the code the loader maps
   std::vector<std::string> env;
   for (const std::string& e : sandbox.Environment()) {
     if (e.rfind("VELANTIS_LIBRARY_DIR=", 0) != 0) env.push_back(e);
