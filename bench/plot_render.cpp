@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_model.h"
 
 namespace {
 

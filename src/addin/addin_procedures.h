@@ -4,8 +4,8 @@
 // looked up by name. A menu click and the matching `velantis` subcommand go through the same
 // Connect handler and so reach the same procedure.
 //
-// Each command registers its procedure once, from a file of the command-line program (so the
-// linker always keeps it), e.g. src/app/procedures_run.cpp:
+// Each command registers its procedure once, from a file of src/commands (an object library both
+// front ends link, so the linker always keeps it), e.g. src/commands/procedures_run.cpp:
 //
 //   static const velantis::ProcedureRegistration kRun("RunWithEnglishResults", &RunEnglishEntry);
 //

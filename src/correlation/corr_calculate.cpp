@@ -28,7 +28,7 @@
 #include "results/input_cells.h"
 #include "results/input_run_preparation.h"
 #include "results/input_vesk_ini.h"
-#include "run/run_analysis.h"
+#include "results/developer_mode.h"
 #include "results/run_context.h"
 #include "host/problem_cell.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "correlation/corr_graphs.h"
-#include "graphs/graph_export.h"
-#include "graphs/graphsa_support.h"
-#include "graphs/graphsb_support.h"
+#include "pictures/graph_export.h"
+#include "pictures/graphsa_support.h"
+#include "pictures/graphsb_support.h"
 #include "host/model/range.h"
 #include "host/model/worksheet.h"
 #include "results/output_text.h"

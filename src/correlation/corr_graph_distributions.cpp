@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "correlation/corr_graphs.h"
-#include "graphs/graph_export.h"
-#include "graphs/graphsa_support.h"
+#include "pictures/graph_export.h"
+#include "pictures/graphsa_support.h"
 
 namespace velantis {
 

@@ -8,8 +8,8 @@
 
 #include "computation/engine_library.h"
 #include "correlation/corr_graphs.h"
-#include "graphs/graph_export.h"
-#include "graphs/graphsa_support.h"
+#include "pictures/graph_export.h"
+#include "pictures/graphsa_support.h"
 #include "host/model/worksheet.h"
 
 namespace velantis {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "graphs/graph_export.h"
-#include "graphs/graphsa_support.h"
+#include "pictures/graph_export.h"
+#include "pictures/graphsa_support.h"
 
 namespace velantis {
 

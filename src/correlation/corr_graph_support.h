@@ -9,7 +9,7 @@
 
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_series_files.h"
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_model.h"
 
 namespace velantis {
 

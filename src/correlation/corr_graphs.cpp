@@ -10,7 +10,7 @@
 #include "computation/engine_library.h"
 #include "correlation/corr_graphs.h"
 #include "host/folders.h"
-#include "graphs/graph_export.h"
+#include "pictures/graph_export.h"
 
 namespace velantis {
 

@@ -8,7 +8,7 @@
 #include "host/model/palette.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
-#include "sheets/sheet_builder_support.h"
+#include "results/sheet_builder_support.h"
 
 namespace velantis {
 

@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "correlation/corr_series_files.h"
-#include "graphs/time_series_viewer.h"
-#include "graphs/viewer_graph.h"
+#include "pictures/viewer_graph.h"
 
 namespace velantis {
 

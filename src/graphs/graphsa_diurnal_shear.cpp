@@ -9,10 +9,10 @@
 
 #include "graphs/graphsa_diurnal_shear.h"
 
-#include "graphs/graph_export.h"
+#include "pictures/graph_export.h"
 #include "graphs/graph_methods.h"
 #include "graphs/graphsa_graphs.h"
-#include "graphs/graphsa_support.h"
+#include "pictures/graphsa_support.h"
 #include "host/model/application.h"
 #include "host/model/cell_value.h"
 #include "host/model/worksheet.h"

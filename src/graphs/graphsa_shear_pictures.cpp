@@ -5,7 +5,7 @@
 
 #include "graphs/graphsa_graphs.h"
 #include "graphs/picture_placing.h"
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_model.h"
 #include "host/model/application.h"
 #include "host/model/range.h"
 #include "host/model/worksheet.h"

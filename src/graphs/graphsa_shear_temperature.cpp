@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "graphs/graph_export.h"
+#include "pictures/graph_export.h"
 #include "graphs/graph_methods.h"
 #include "graphs/graphsa_graphs.h"
-#include "graphs/graphsa_support.h"
+#include "pictures/graphsa_support.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "graphs/graph_export.h"
+#include "pictures/graph_export.h"
 #include "graphs/graph_methods.h"
 #include "graphs/graphsa_graphs.h"
-#include "graphs/graphsa_support.h"
+#include "pictures/graphsa_support.h"
 #include "results/run_state.h"
 
 namespace velantis {

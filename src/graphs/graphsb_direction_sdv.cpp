@@ -3,8 +3,8 @@
 // dirsdv_vs_dir.bin.
 #include "graphs/graphsb_direction_sdv_polar.h"
 #include "graphs/graphsb_methods.h"
-#include "graphs/graph_export.h"
-#include "graphs/graphsb_support.h"
+#include "pictures/graph_export.h"
+#include "pictures/graphsb_support.h"
 #include "results/run_state.h"
 
 namespace velantis {

@@ -1,8 +1,8 @@
 #include "graphs/graphsb_direction_sdv_polar.h"
 
 #include "computation/engine_library.h"
-#include "graphs/graph_export.h"
-#include "graphs/graphsb_support.h"
+#include "pictures/graph_export.h"
+#include "pictures/graphsb_support.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
 

@@ -4,8 +4,8 @@
 
 #include "graphs/graphsb_methods.h"
 #include "graphs/graphsb_sector_bin_file.h"
-#include "graphs/graph_export.h"
-#include "graphs/graphsb_support.h"
+#include "pictures/graph_export.h"
+#include "pictures/graphsb_support.h"
 #include "results/run_state.h"
 
 namespace velantis {

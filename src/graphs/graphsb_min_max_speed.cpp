@@ -1,8 +1,8 @@
 // PE_UminUmaxUsdvUave: the minimum and maximum speed of each record against its mean speed, and
 // the ratio f1 = (Umax - Umin) / σU against time, mean speed and direction, from windspeeds.bin.
 #include "graphs/graphsb_methods.h"
-#include "graphs/graph_export.h"
-#include "graphs/graphsb_support.h"
+#include "pictures/graph_export.h"
+#include "pictures/graphsb_support.h"
 #include "results/run_state.h"
 
 namespace velantis {

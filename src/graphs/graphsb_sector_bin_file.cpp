@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "graphs/graphsb_support.h"
+#include "pictures/graphsb_support.h"
 #include "results/input_cells.h"
 #include "results/library_text_fields.h"
 

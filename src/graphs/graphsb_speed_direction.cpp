@@ -1,8 +1,8 @@
 // PE_UaveVsDIRave: the mean speed of each anemometer against the mean direction of its vane,
 // record by record, from Uave_vs_DirAve.bin.
 #include "graphs/graphsb_methods.h"
-#include "graphs/graph_export.h"
-#include "graphs/graphsb_support.h"
+#include "pictures/graph_export.h"
+#include "pictures/graphsb_support.h"
 #include "results/run_state.h"
 
 namespace velantis {

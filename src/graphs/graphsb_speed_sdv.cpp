@@ -1,8 +1,8 @@
 // PE_UsdvVsUave: the speed SDV and the turbulence intensity of each anemometer against its mean
 // speed, record by record, from usdv_vs_u.bin.
 #include "graphs/graphsb_methods.h"
-#include "graphs/graph_export.h"
-#include "graphs/graphsb_support.h"
+#include "pictures/graph_export.h"
+#include "pictures/graphsb_support.h"
 #include "results/run_state.h"
 
 namespace velantis {

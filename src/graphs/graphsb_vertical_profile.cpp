@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "graphs/graphsb_methods.h"
-#include "graphs/graph_export.h"
-#include "graphs/graphsb_support.h"
+#include "pictures/graph_export.h"
+#include "pictures/graphsb_support.h"
 #include "host/settings_store.h"
 #include "host/ui.h"
 #include "host/model/application.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_model.h"
 #include "host/model/application.h"
 #include "host/model/range.h"
 #include "host/model/sheet.h"

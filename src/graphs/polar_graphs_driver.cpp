@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "graphs/graph_export.h"
+#include "pictures/graph_export.h"
 #include "graphs/graph_jobs.h"
 #include "graphs/tower_shadow_graphs.h"
 #include "results/run_state.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphs/graph_methods.h"
+#include "pictures/viewer_graph.h"
 
 namespace velantis {
 
@@ -40,17 +41,6 @@ std::vector<TimeSeriesChannel> TimeSeriesChannels(const RunState& run);
 // RecordCount packed times, one block of RecordCount Singles per channel, and the trailer.
 // Throws std::runtime_error naming the file when it cannot be read or is shorter than that.
 TimeSeriesFile ReadTimeSeriesFile(const std::filesystem::path& file, const RunState& run);
-
-// An axis of the viewer's graph (1 time, 2 speed, 3 direction, 4 and up one per further quantity).
-struct TimeSeriesAxis {
-  std::string caption;
-  bool automatic = false;
-  double minimum = 0;
-  double maximum = 0;
-  std::string label_format;  // the time axis: "d mmm yyyy h:nn:ss"
-  double major_spacing = 0;  // 0: the graph's own
-  double minor_spacing = 0;
-};
 
 // One item of the signal list and its plot.
 struct TimeSeriesItem {

@@ -8,9 +8,9 @@
 #include <string>
 #include <system_error>
 
-#include "graphs/graph_export.h"
+#include "pictures/graph_export.h"
 #include "graphs/graph_methods.h"
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_model.h"
 #include "results/run_state.h"
 
 namespace velantis {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphs/time_series_viewer.h"
-#include "graphs/viewer_graph.h"
+#include "pictures/viewer_graph.h"
 
 namespace velantis {
 

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "graphs/plot/graph_renderer.h"
+#include "pictures/graph_renderer.h"
 
 namespace velantis::gui {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "graphs/plot/graph_renderer.h"
-#include "graphs/viewer_graph.h"
+#include "pictures/graph_renderer.h"
+#include "pictures/viewer_graph.h"
 
 namespace velantis {
 class Ui;

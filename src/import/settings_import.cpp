@@ -12,7 +12,7 @@
 #include "host/model/worksheet.h"
 #include "host/ui.h"
 #include "import/import_workbook_source.h"
-#include "run/input_power_curve.h"
+#include "results/input_power_curve.h"
 #include "results/run_state.h"
 #include "workbook/input_sheet_labels.h"
 

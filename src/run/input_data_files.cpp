@@ -13,7 +13,7 @@
 #include "host/model/workbook.h"
 #include "host/vb_number.h"
 #include "results/input_cells.h"
-#include "run/input_shell_services.h"
+#include "results/input_shell_services.h"
 #include "results/input_vesk_ini.h"
 #include "results/input_write_record.h"
 

@@ -22,7 +22,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "run/input_power_curve.h"
+#include "results/input_power_curve.h"
 #include "results/input_run_preparation.h"
 #include "results/output_sheet_cells.h"
 #include "run/output_sequence.h"

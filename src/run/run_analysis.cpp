@@ -13,12 +13,13 @@
 #include "host/host_locale.h"
 #include "host/model/host_error.h"
 #include "host/model/range.h"
-#include "run/input_constants.h"
+#include "results/input_constants.h"
 #include "run/input_data_files.h"
 #include "run/input_engine_preparation.h"
-#include "run/input_power_curve.h"
+#include "results/input_power_curve.h"
 #include "results/input_run_preparation.h"
 #include "results/input_vesk_ini.h"
+#include "results/developer_mode.h"
 #include "results/input_write_record.h"
 #include "run/run_output.h"
 
@@ -151,12 +152,6 @@ bool CallEngineAndBuildResults(const RunContext& ctx, const RunFolders& folders)
 }
 
 }  // namespace
-
-bool DeveloperModeOn(SettingsStore& settings) {
-  const char* env = std::getenv("VELANTIS_DEVELOPER");
-  if (env != nullptr && std::string(env) == "1") return true;
-  return IsSwitchOn(settings.Read("DeveloperMode"));
-}
 
 std::string VersionConflictMessage(bool greek) {
   const std::string nl = kCrLf;

@@ -39,9 +39,6 @@ RunOutcome RunWithEnglishResults(Application& app, SettingsStore& settings, RunS
 // fills Settings and writes Velantis.dbg. False at a stop point (after its message).
 bool ReadAndCheckInputs(const RunContext& ctx);
 
-// True when the settings value DeveloperMode or the environment variable VELANTIS_DEVELOPER is 1.
-bool DeveloperModeOn(SettingsStore& settings);
-
 // The message of the layout check in the results language.
 std::string VersionConflictMessage(bool greek);
 

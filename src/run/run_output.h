@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <string>
 
+#include "results/hourly_export_file.h"
+
 namespace velantis {
 
 class Application;
@@ -82,11 +84,6 @@ void WriteAirDensityTable(Application& app, RunState& state);
 
 // Step 38: the one-hour average export (registry value ExportAlso1hAveData).
 void ExportHourlyAverageFile(Application& app, RunState& state, SettingsStore& settings);
-// The switch of that export, read from the settings into `state` (written as 0 when missing).
-void ReadExportSwitch(RunState& state, SettingsStore& settings);
-// The file the export writes ("U37 name" + "_1h.txt"), or empty when this run exports nothing
-// (no U37, a time step of an hour or more, the switch off).
-std::filesystem::path HourlyExportFileOf(const RunState& state);
 
 // Step 39: intermediate files deleted when erasing; result arrays and the workbook released.
 void EraseRunLeftovers(RunState& state);

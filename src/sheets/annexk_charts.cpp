@@ -11,7 +11,7 @@
 #include "host/vb_text.h"
 #include "results/run_state.h"
 #include "sheets/annexk_sheet.h"
-#include "sheets/sheet_builder_support.h"
+#include "results/sheet_builder_support.h"
 
 namespace velantis {
 

@@ -13,7 +13,7 @@
 #include "results/output_sheet_cells.h"
 #include "results/output_text.h"
 #include "results/run_state.h"
-#include "sheets/sheet_builder_support.h"
+#include "results/sheet_builder_support.h"
 
 namespace velantis {
 

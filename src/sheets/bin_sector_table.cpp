@@ -9,7 +9,7 @@
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
-#include "sheets/sheet_builder_support.h"
+#include "results/sheet_builder_support.h"
 
 namespace velantis {
 namespace {

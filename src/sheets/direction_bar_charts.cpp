@@ -15,7 +15,7 @@
 #include "sheets/bin_sector_table.h"
 #include "results/library_text_fields.h"
 #include "sheets/sector_ranking.h"
-#include "sheets/sheet_builder_support.h"
+#include "results/sheet_builder_support.h"
 
 namespace velantis {
 namespace {

@@ -8,7 +8,7 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "results/run_state.h"
-#include "sheets/sheet_builder_support.h"
+#include "results/sheet_builder_support.h"
 
 namespace velantis {
 namespace {

@@ -17,7 +17,7 @@
 #include "results/run_state.h"
 #include "sheets/bin_sector_table.h"
 #include "results/library_text_fields.h"
-#include "sheets/sheet_builder_support.h"
+#include "results/sheet_builder_support.h"
 #include "sheets/tables_sheet.h"
 
 namespace velantis {

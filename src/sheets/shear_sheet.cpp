@@ -10,7 +10,7 @@
 #include "host/model/worksheet.h"
 #include "results/run_state.h"
 #include "results/library_text_fields.h"
-#include "sheets/sheet_builder_support.h"
+#include "results/sheet_builder_support.h"
 #include "sheets/shear_tables.h"
 
 namespace velantis {

@@ -14,7 +14,7 @@
 #include "sheets/bin_sector_table.h"
 #include "sheets/bin_stats_file.h"
 #include "results/library_text_fields.h"
-#include "sheets/sheet_builder_support.h"
+#include "results/sheet_builder_support.h"
 
 namespace velantis {
 namespace {

@@ -15,7 +15,7 @@
 #include "results/run_state.h"
 #include "sheets/bin_sector_table.h"
 #include "sheets/bin_stats_file.h"
-#include "sheets/sheet_builder_support.h"
+#include "results/sheet_builder_support.h"
 
 namespace velantis {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "graphs/graph_export.h"
+#include "pictures/graph_export.h"
 #include "results/output_text.h"
 #include "support/corr_graph_fixture.h"
 

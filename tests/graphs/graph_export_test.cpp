@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "graphs/graph_export.h"
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_export.h"
+#include "pictures/graph_model.h"
 #include "host/png_resolution.h"
 #include "support/png_pixels.h"
 #include "support/temp_folder.h"

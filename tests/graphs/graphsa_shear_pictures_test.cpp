@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphs/graphsa_graphs.h"
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_model.h"
 #include "host/model/address.h"
 #include "host/model/application.h"
 #include "host/model/workbook.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "graphs/graph_methods.h"
-#include "graphs/graphsa_support.h"
+#include "pictures/graphsa_support.h"
 #include "support/binary_fields.h"
 #include "support/temp_folder.h"
 

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <random>
 
-#include "graphs/plot/graph_model.h"
-#include "graphs/plot/graph_render_support.h"
-#include "graphs/plot/marker_stamps.h"
+#include "pictures/graph_model.h"
+#include "pictures/graph_render_support.h"
+#include "pictures/marker_stamps.h"
 
 namespace velantis::graph_render {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphs/picture_placing.h"
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_model.h"
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_model.h"
 
 namespace velantis {
 namespace {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_model.h"
 #include "support/png_pixels.h"
 #include "support/temp_folder.h"
 

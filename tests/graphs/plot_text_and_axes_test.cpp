@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "graphs/plot/graph_model.h"
-#include "graphs/plot/graph_renderer.h"
-#include "graphs/plot/graph_render_support.h"
-#include "graphs/plot/graph_scale.h"
+#include "pictures/graph_model.h"
+#include "pictures/graph_renderer.h"
+#include "pictures/graph_render_support.h"
+#include "pictures/graph_scale.h"
 #include "host/vb_date.h"
 #include "host/vb_text.h"
 #include "support/png_pixels.h"

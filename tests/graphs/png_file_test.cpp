@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "graphs/plot/png_file.h"
+#include "pictures/png_file.h"
 #include "support/temp_folder.h"
 
 namespace velantis::graph_render {

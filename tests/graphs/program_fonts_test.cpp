@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "graphs/plot/graph_model.h"
-#include "graphs/plot/graph_renderer.h"
-#include "graphs/plot/program_fonts.h"
+#include "pictures/graph_model.h"
+#include "pictures/graph_renderer.h"
+#include "pictures/program_fonts.h"
 #include "support/temp_folder.h"
 
 namespace velantis {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graphs/graph_export.h"
+#include "pictures/graph_export.h"
 #include "graphs/graph_methods.h"
 #include "graphs/tower_shadow_graphs.h"
 #include "host/model/application.h"

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "graphs/plot/graph_model.h"
-#include "graphs/viewer_graph.h"
+#include "pictures/graph_model.h"
+#include "pictures/viewer_graph.h"
 
 namespace velantis {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "host/vb_date.h"
 #include "input_workbook_fixture.h"
-#include "run/input_constants.h"
+#include "results/input_constants.h"
 #include "run/input_data_files.h"
 
 namespace velantis::testing {

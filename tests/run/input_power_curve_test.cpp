@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "input_workbook_fixture.h"
-#include "run/input_power_curve.h"
+#include "results/input_power_curve.h"
 
 namespace velantis::testing {
 namespace {

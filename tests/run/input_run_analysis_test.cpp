@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "input_workbook_fixture.h"
+#include "results/developer_mode.h"
 #include "run/run_analysis.h"
 
 namespace velantis::testing {

@@ -1,12 +1,12 @@
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
-#include "graphs/plot/graph_renderer.h"
-#include "graphs/plot/graph_scale.h"
+#include "pictures/graph_renderer.h"
+#include "pictures/graph_scale.h"
 
 namespace velantis {
 

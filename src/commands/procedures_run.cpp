@@ -6,7 +6,7 @@
 #include "host/model/application.h"
 #include "host/settings_store.h"
 #include "host/ui.h"
-#include "run/input_power_curve.h"
+#include "results/input_power_curve.h"
 #include "results/input_run_preparation.h"
 #include "run/run_analysis.h"
 #include "results/run_state.h"

@@ -17,10 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "graphs/plot/graph_renderer.h"
-#include "graphs/time_series_viewer.h"
+#include "pictures/graph_renderer.h"
 
 namespace velantis {
+
+// An axis of the viewer's graph (1 time, 2 speed, 3 direction, 4 and up one per further quantity).
+struct TimeSeriesAxis {
+  std::string caption;
+  bool automatic = false;
+  double minimum = 0;
+  double maximum = 0;
+  std::string label_format;  // the time axis: "d mmm yyyy h:nn:ss"
+  double major_spacing = 0;  // 0: the graph's own
+  double minor_spacing = 0;
+};
 
 // The view-mode option buttons of a viewer's "View Mode" frame.
 enum class ViewModeButton { Zoom, ZoomX, Pan, PanX };

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_model.h"
 
 namespace velantis::graph_render {
 

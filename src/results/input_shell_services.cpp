@@ -1,4 +1,4 @@
-#include "run/input_shell_services.h"
+#include "results/input_shell_services.h"
 
 #include "addin/control_parameter_check.h"
 #include "host/folders.h"

@@ -1,4 +1,4 @@
-#include "graphs/graphsa_support.h"
+#include "pictures/graphsa_support.h"
 
 #include <bit>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "graphs/graph_methods.h"
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_form.h"
+#include "pictures/graph_model.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"

@@ -1,4 +1,4 @@
-#include "graphs/plot/png_file.h"
+#include "pictures/png_file.h"
 
 #include <fcntl.h>
 #include <png.h>

@@ -1,11 +1,11 @@
-#include "graphs/viewer_graph.h"
+#include "pictures/viewer_graph.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "graphs/plot/graph_model.h"
-#include "graphs/plot/graph_renderer.h"
+#include "pictures/graph_model.h"
+#include "pictures/graph_renderer.h"
 
 namespace velantis {
 

@@ -1,4 +1,4 @@
-#include "run/input_power_curve.h"
+#include "results/input_power_curve.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include "host/model/range.h"
 #include "host/vb_number.h"
 #include "results/input_cells.h"
-#include "run/input_constants.h"
+#include "results/input_constants.h"
 #include "results/input_write_record.h"
 
 namespace velantis {

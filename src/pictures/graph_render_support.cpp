@@ -1,12 +1,12 @@
-#include "graphs/plot/graph_render_support.h"
+#include "pictures/graph_render_support.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <fontconfig/fontconfig.h>
 
-#include "graphs/plot/png_file.h"
-#include "graphs/plot/program_fonts.h"
+#include "pictures/png_file.h"
+#include "pictures/program_fonts.h"
 
 #include <algorithm>
 #include <cstdlib>

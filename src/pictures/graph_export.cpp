@@ -1,10 +1,10 @@
-#include "graphs/graph_export.h"
+#include "pictures/graph_export.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "graphs/graph_methods.h"
-#include "graphs/plot/graph_model.h"
+#include "pictures/graph_form.h"
+#include "pictures/graph_model.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
 

@@ -1,4 +1,4 @@
-#include "sheets/sheet_builder_support.h"
+#include "results/sheet_builder_support.h"
 
 #include <system_error>
 #include <vector>

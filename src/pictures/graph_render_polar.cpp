@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "graphs/plot/graph_model.h"
-#include "graphs/plot/graph_render_support.h"
-#include "graphs/plot/marker_stamps.h"
-#include "graphs/plot/graph_renderer.h"
-#include "graphs/plot/graph_scale.h"
+#include "pictures/graph_model.h"
+#include "pictures/graph_render_support.h"
+#include "pictures/marker_stamps.h"
+#include "pictures/graph_renderer.h"
+#include "pictures/graph_scale.h"
 
 namespace velantis {
 

@@ -1,4 +1,4 @@
-#include "run/input_constants.h"
+#include "results/input_constants.h"
 
 #include <cmath>
 #include <filesystem>
@@ -12,8 +12,8 @@
 #include "host/vb_text.h"
 #include "results/input_cells.h"
 #include "results/input_sectors.h"
-#include "run/input_shell_services.h"
-#include "run/run_output.h"
+#include "results/hourly_export_file.h"
+#include "results/input_shell_services.h"
 #include "results/output_text.h"
 #include "results/input_vesk_ini.h"
 #include "results/input_write_record.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphs/graph_methods.h"
+#include "pictures/graph_form.h"
 
 namespace velantis {
 

@@ -1,4 +1,4 @@
-#include "graphs/plot/program_fonts.h"
+#include "pictures/program_fonts.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>

@@ -1,4 +1,4 @@
-#include "graphs/plot/graph_scale.h"
+#include "pictures/graph_scale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include <optional>
 #include <tuple>
 
-#include "graphs/plot/graph_render_support.h"
+#include "pictures/graph_render_support.h"
 
 namespace velantis::graph_render {
 

@@ -1,4 +1,4 @@
-#include "graphs/graphsb_support.h"
+#include "pictures/graphsb_support.h"
 
 #include <cmath>
 #include <cstring>

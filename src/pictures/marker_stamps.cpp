@@ -1,11 +1,11 @@
-#include "graphs/plot/marker_stamps.h"
+#include "pictures/marker_stamps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "graphs/plot/graph_model.h"
-#include "graphs/plot/graph_render_support.h"
+#include "pictures/graph_model.h"
+#include "pictures/graph_render_support.h"
 
 namespace velantis::graph_render {
 

@@ -1,0 +1,19 @@
+#pragma once
+
+// The one-hour average export beside the U37 file: its switch in the settings and the file it
+// writes. The Run checks the file before its long work and writes it at its end.
+
+#include <filesystem>
+
+namespace velantis {
+
+class SettingsStore;
+struct RunState;
+
+// The switch of that export, read from the settings into `state` (written as 0 when missing).
+void ReadExportSwitch(RunState& state, SettingsStore& settings);
+// The file the export writes ("U37 name" + "_1h.txt"), or empty when this run exports nothing
+// (no U37, a time step of an hour or more, the switch off).
+std::filesystem::path HourlyExportFileOf(const RunState& state);
+
+}  // namespace velantis
