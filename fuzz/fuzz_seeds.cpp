@@ -79,6 +79,22 @@ int main(int argc, char** argv) {
   // Data files: the start of the sample mast year in each date form (first byte: date code).
   const std::string mast = FirstLines(velantis::GenerateMastYear(), 60);
   for (char code : {'\0', '\1', '\2', '\3', '\4'}) Write("data_file", "mast" + std::to_string(int(code)), code + mast);
+  // The same lines with mixed line ends: CR LF, then CR alone from the middle on (two exports pasted
+  // together); and CR CR LF throughout.
+  {
+    std::string pasted, doubled;
+    size_t at = 0;
+    for (int i = 0; at < mast.size(); ++i) {
+      size_t end = mast.find('\n', at);
+      if (end == std::string::npos) end = mast.size();
+      const std::string line = mast.substr(at, end - at);
+      pasted += line + (i < 30 ? "\r\n" : "\r");
+      doubled += line + "\r\r\n";
+      at = end + 1;
+    }
+    Write("data_file", "mast-cr-lf-then-cr", '\0' + pasted);
+    Write("data_file", "mast-cr-cr-lf", '\0' + doubled);
+  }
 
   Write("vesk_ini", "vesk.ini", kVeskIni);
   Write("belvanne_ini", "Belvanne.Ini", BelvanneIni());
