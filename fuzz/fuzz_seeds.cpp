@@ -129,6 +129,20 @@ int main(int argc, char** argv) {
     ws.SetValue(3, 2, std::string("text"));
     velantis::SaveWorkbookXlsx(small, (scratch / "small.xlsx").string());
     Write("xlsx_reader", "small.xlsx", Read(scratch / "small.xlsx"));
+    // Input cells that hold no number the run can use: texts "inf", "nan", "1e309", a Unicode
+    // minus, an error value and a formula without its value.
+    velantis::Workbook cells;
+    velantis::Worksheet& input = cells.AddWorksheet("Input");
+    input.SetValue(9, 21, 10.0);
+    input.SetValue(10, 21, std::string("inf"));
+    input.SetValue(14, 21, std::string("\u221210;40"));
+    input.SetValue(15, 21, std::string("1e309"));
+    input.SetValue(18, 21, velantis::CellError::Value);
+    input.SetFormula(19, 21, "=U18*2");
+    input.SetValue(22, 21, std::string("nan"));
+    input.SetValue(25, 21, 7.0);
+    velantis::SaveWorkbookXlsx(cells, (scratch / "input-cells.xlsx").string());
+    Write("xlsx_reader", "input-cells.xlsx", Read(scratch / "input-cells.xlsx"));
     // The converter's seeds: the logger workbook of the tests (.xls), and the small one (.xlsx).
     Write("logger_converter", "logger.xls", std::string(1, '\0') + Read(source / "tests/data/host_logger_small.xls"));
     Write("logger_converter", "small.xlsx", std::string(1, '\1') + Read(scratch / "small.xlsx"));
