@@ -99,25 +99,6 @@ struct ChannelPlan {
   int channel;
 };
 
-struct LineEnd {
-  size_t at;    // first character of the line end (the size of the text for the last line)
-  size_t next;  // first character of the next line
-};
-
-// LF, CR LF and a lone CR each end a line (files of other systems, and two exports pasted
-// together, mix them); CR CR LF, a CR LF file converted once more, is one line end.
-LineEnd FindLineEnd(std::string_view text, size_t pos) {
-  const char* const b = text.data();
-  const size_t n = text.size();
-  size_t at = pos;
-  while (at < n && b[at] != '\n' && b[at] != '\r') ++at;
-  if (at == n) return {n, n};
-  if (b[at] == '\n') return {at, at + 1};
-  if (at + 1 < n && b[at + 1] == '\n') return {at, at + 2};
-  if (at + 2 < n && b[at + 1] == '\r' && b[at + 2] == '\n') return {at, at + 3};
-  return {at, at + 1};
-}
-
 bool IsBlank(std::string_view line) {
   for (char c : line)
     if (c != ' ' && c != '\t' && c != '\r') return false;
@@ -144,6 +125,18 @@ const char* DateRule(FieldError e) {
 }
 
 }  // namespace
+
+DataLineEnd FindDataLineEnd(std::string_view text, size_t pos) {
+  const char* const b = text.data();
+  const size_t n = text.size();
+  size_t at = pos;
+  while (at < n && b[at] != '\n' && b[at] != '\r') ++at;
+  if (at == n) return {n, n};
+  if (b[at] == '\n') return {at, at + 1};
+  if (at + 1 < n && b[at + 1] == '\n') return {at, at + 2};
+  if (at + 2 < n && b[at + 1] == '\r' && b[at + 2] == '\n') return {at, at + 3};
+  return {at, at + 1};
+}
 
 bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config,
                    const ParseOptions& options, StagedRecords& staged, ParseCounters& counters,
@@ -203,7 +196,7 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
   int lastDayOfYear = 0;
   size_t pos = 0;
   while (pos < text.size()) {
-    const LineEnd end = FindLineEnd(text, pos);
+    const DataLineEnd end = FindDataLineEnd(text, pos);
     std::string_view line = text.substr(pos, end.at - pos);
     pos = end.next;
     ++lineNo;
