@@ -35,11 +35,18 @@ bool FailAt(const RunContext& ctx, const std::string& text, int row, int col,
 // run can use (a text that is no number, an error value, a formula without its value) or a
 // number beyond the range of the run's values stops the run naming the cell: such a value is
 // never read as 0, and never found out only by a later step.
+std::string NotANumberText(const Worksheet& sheet, int row, int col) {
+  const std::string cell = CellAddress(row, col);
+  if (sheet.Value(row, col).IsEmpty() && !sheet.Formula(row, col).empty())
+    return "The formula in " + cell + " has no value: open the workbook in a spreadsheet program and save it !!";
+  return "The value in " + cell + " is not a number !!";
+}
+
 std::optional<double> NumberOrStop(const RunContext& ctx, const Worksheet& sheet, int row, int col) {
   const std::optional<double> value = CellNumberForRun(sheet, row, col, ctx.decimal_separator());
   const std::string cell = CellAddress(row, col);
   if (!value) {
-    FailAt(ctx, "The value in " + cell + " is not a number !!", row, col);
+    FailAt(ctx, NotANumberText(sheet, row, col), row, col);
     return std::nullopt;
   }
   if (std::fabs(*value) > std::numeric_limits<float>::max()) {
@@ -148,7 +155,7 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
   }
 
   const std::optional<double> elevation = CellNumberForRun(input, 15, kColU, d);
-  if (!elevation) return FailAt(ctx, "The value in U15 is not a number !!", 15, kColU);
+  if (!elevation) return FailAt(ctx, NotANumberText(input, 15, kColU), 15, kColU);
   if (!(*elevation >= kLowestElevation && *elevation <= kHighestElevation)) {
     return FailAt(ctx, "The site elevation (U15) must be between -500 and 9000 m !!", 15, kColU);
   }

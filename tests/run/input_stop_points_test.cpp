@@ -171,7 +171,7 @@ const std::vector<StopCase>& Cases() {
        "The site elevation (U15) must be between -500 and 9000 m !!", "Input!U15"},
       {"TI speed a formula without its value",
        [](StopCaseWorkbook& t) { t.input().SetFormula(18, 21, "=U10*30"); }, "Velantis",
-       "The value in U18 is not a number !!", "Input!U18"},
+       "The formula in U18 has no value: open the workbook in a spreadsheet program and save it !!", "Input!U18"},
       {"shear coefficient nan", [](StopCaseWorkbook& t) { t.In("U22", "nan"); }, "Velantis",
        "The value in U22 is not a number !!", "Input!U22"},
       {"range low a word", [](StopCaseWorkbook& t) { t.In("U25", "x"); }, "Velantis",
