@@ -85,8 +85,11 @@ TEST(CorrelationSeriesFile, EveryKindOfLineEndReadsTheSameSeries) {
     ASSERT_EQ(ReadSeriesBytes(*form, back).status, SeriesReadStatus::kOk) << (form == &cr ? "CR" : "CR LF, then CR");
     EXPECT_EQ(back.time, plain.time);
     ASSERT_EQ(back.gust.size(), plain.gust.size());
-    for (size_t i = 0; i < plain.gust.size(); ++i)
-      if (!std::isnan(plain.gust[i])) EXPECT_EQ(back.gust[i], plain.gust[i]) << i;  // the last column
+    for (size_t i = 0; i < plain.gust.size(); ++i) {
+      if (!std::isnan(plain.gust[i])) {
+        EXPECT_EQ(back.gust[i], plain.gust[i]) << i;  // the last column
+      }
+    }
   }
 }
 
