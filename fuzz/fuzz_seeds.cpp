@@ -79,6 +79,22 @@ int main(int argc, char** argv) {
   // Data files: the start of the sample mast year in each date form (first byte: date code).
   const std::string mast = FirstLines(velantis::GenerateMastYear(), 60);
   for (char code : {'\0', '\1', '\2', '\3', '\4'}) Write("data_file", "mast" + std::to_string(int(code)), code + mast);
+  // The same lines with mixed line ends: CR LF, then CR alone from the middle on (two exports pasted
+  // together); and CR CR LF throughout.
+  {
+    std::string pasted, doubled;
+    size_t at = 0;
+    for (int i = 0; at < mast.size(); ++i) {
+      size_t end = mast.find('\n', at);
+      if (end == std::string::npos) end = mast.size();
+      const std::string line = mast.substr(at, end - at);
+      pasted += line + (i < 30 ? "\r\n" : "\r");
+      doubled += line + "\r\r\n";
+      at = end + 1;
+    }
+    Write("data_file", "mast-cr-lf-then-cr", '\0' + pasted);
+    Write("data_file", "mast-cr-cr-lf", '\0' + doubled);
+  }
 
   Write("vesk_ini", "vesk.ini", kVeskIni);
   Write("belvanne_ini", "Belvanne.Ini", BelvanneIni());
@@ -113,6 +129,20 @@ int main(int argc, char** argv) {
     ws.SetValue(3, 2, std::string("text"));
     velantis::SaveWorkbookXlsx(small, (scratch / "small.xlsx").string());
     Write("xlsx_reader", "small.xlsx", Read(scratch / "small.xlsx"));
+    // Input cells that hold no number the run can use: texts "inf", "nan", "1e309", a Unicode
+    // minus, an error value and a formula without its value.
+    velantis::Workbook cells;
+    velantis::Worksheet& input = cells.AddWorksheet("Input");
+    input.SetValue(9, 21, 10.0);
+    input.SetValue(10, 21, std::string("inf"));
+    input.SetValue(14, 21, std::string("\u221210;40"));
+    input.SetValue(15, 21, std::string("1e309"));
+    input.SetValue(18, 21, velantis::CellError::Value);
+    input.SetFormula(19, 21, "=U18*2");
+    input.SetValue(22, 21, std::string("nan"));
+    input.SetValue(25, 21, 7.0);
+    velantis::SaveWorkbookXlsx(cells, (scratch / "input-cells.xlsx").string());
+    Write("xlsx_reader", "input-cells.xlsx", Read(scratch / "input-cells.xlsx"));
     // The converter's seeds: the logger workbook of the tests (.xls), and the small one (.xlsx).
     Write("logger_converter", "logger.xls", std::string(1, '\0') + Read(source / "tests/data/host_logger_small.xls"));
     Write("logger_converter", "small.xlsx", std::string(1, '\1') + Read(scratch / "small.xlsx"));

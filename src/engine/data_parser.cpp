@@ -126,6 +126,18 @@ const char* DateRule(FieldError e) {
 
 }  // namespace
 
+DataLineEnd FindDataLineEnd(std::string_view text, size_t pos) {
+  const char* const b = text.data();
+  const size_t n = text.size();
+  size_t at = pos;
+  while (at < n && b[at] != '\n' && b[at] != '\r') ++at;
+  if (at == n) return {n, n};
+  if (b[at] == '\n') return {at, at + 1};
+  if (at + 1 < n && b[at + 1] == '\n') return {at, at + 2};
+  if (at + 2 < n && b[at + 1] == '\r' && b[at + 2] == '\n') return {at, at + 3};
+  return {at, at + 1};
+}
+
 bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config,
                    const ParseOptions& options, StagedRecords& staged, ParseCounters& counters,
                    RunLog& log, ParseFailure& failure) {
@@ -184,12 +196,10 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
   int lastDayOfYear = 0;
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+    const DataLineEnd end = FindDataLineEnd(text, pos);
+    std::string_view line = text.substr(pos, end.at - pos);
+    pos = end.next;
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (lineNo <= skip || IsBlank(line)) continue;
     if (!separatorKnown) {
       sep = DetectSeparator(line);

@@ -49,6 +49,15 @@ struct ParseOptions {
 VELANTIS_ENGINE_INTERNAL bool ParseDataFiles(const RunConfig& config, const ParseOptions& options, StagedRecords& staged,
                     ParseCounters& counters, RunLog& log, ParseFailure& failure);
 
+// Where the line of a data file that starts at pos ends, and where the next one starts: LF,
+// CR LF and a lone CR each end a line (files of other systems, and two exports pasted together,
+// mix them); CR CR LF, a CR LF file converted once more, is one line end.
+struct DataLineEnd {
+  size_t at;    // first character of the line end (the size of the text for the last line)
+  size_t next;  // first character of the next line
+};
+VELANTIS_ENGINE_INTERNAL DataLineEnd FindDataLineEnd(std::string_view text, size_t pos);
+
 // Reads one file's text (exposed for tests and benchmarks). fileIndex is 1-based.
 VELANTIS_ENGINE_INTERNAL bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config,
                    const ParseOptions& options, StagedRecords& staged, ParseCounters& counters,

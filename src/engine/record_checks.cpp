@@ -41,6 +41,12 @@ void Compact(StagedRecords& r, const std::vector<uint8_t>& keep) {
   for (auto& ch : r.channels) ch.resize(w);
 }
 
+bool HoldsNoValue(const StagedRecords& r, size_t i) {
+  for (const auto& ch : r.channels)
+    if (!std::isnan(ch[i])) return false;
+  return true;
+}
+
 // Multiplier of the vertical-profile limits for the speed band of u (slots first..first+3).
 double BandMultiplier(const float* s, int first, double u) {
   const int band = u < 5 ? 0 : u < 10 ? 1 : u < 15 ? 2 : 3;
@@ -75,10 +81,16 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
     size_t prev = SIZE_MAX;
     for (size_t i = 0; i < r.size(); ++i) {
       if (prev == SIZE_MAX) {
-        prev = i;
+        if (!HoldsNoValue(r, i)) prev = i;
         continue;
       }
       const int64_t dt = r.time[i] - r.time[prev];
+      // A line without any value (an off-grid time stamp of a logger that wrote nothing) is never
+      // the record a later one is measured from; one closer than the step holds nothing to lose.
+      if (HoldsNoValue(r, i)) {
+        if (step > 0 && static_cast<double>(dt) < step * (1.0 - tolerance)) keep[i] = 0;
+        continue;
+      }
       if (dt == 0) {
         const float a = (*u)[prev], b = (*u)[i];
         if (a == b || (std::isnan(a) && std::isnan(b))) {

@@ -293,6 +293,16 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
     enAll += e;
     if (IsValid(d.ti[r]) && u >= S[375] && u <= S[376]) tiS[s] += d.ti[r], tiN2[s] += 1;
   }
+  // The sectors' shares of the records are of the binned records (a record without a valid
+  // direction or outside the speed bins is in no sector's bar), as in the sector bar file, so
+  // that they add up to 1.
+  std::vector<double> binnedIn(static_cast<size_t>(ns) + 1, 0);
+  double binned = 0;
+  for (size_t r = 0; r < n; ++r) {
+    if (d.sector[r] < 1 || d.bin[r] < 1) continue;
+    binnedIn[d.sector[r]] += 1;
+    binned += 1;
+  }
   int main = 0, second = 0;
   for (int s = 1; s <= ns; ++s) {
     const size_t ss = static_cast<size_t>(s);
@@ -301,7 +311,7 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
     S[400 + ns + s] = f.c;
     S[400 + 2 * ns + s] = enAll > 0 ? static_cast<float>(en[ss] / enAll) : 0;
     S[400 + 3 * ns + s] = tiN2[ss] > 0 && tiN2[ss] >= minRecords ? static_cast<float>(100.0 * tiS[ss] / tiN2[ss]) : 0;
-    S[400 + 4 * ns + s] = static_cast<float>(cnt[ss] / n);
+    S[400 + 4 * ns + s] = binned > 0 ? static_cast<float>(binnedIn[ss] / binned) : 0;
     S[400 + 5 * ns + s] = cnt[ss] > 0 ? static_cast<float>(spd[ss] / cnt[ss]) : 0;
     if (main == 0 || cnt[ss] > cnt[static_cast<size_t>(main)]) {
       second = main;

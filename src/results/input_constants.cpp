@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <system_error>
 
 #include "host/host_locale.h"
+#include "host/model/address.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/output_file.h"
@@ -25,14 +28,40 @@ namespace {
 constexpr int kColU = 21;
 constexpr int kColAW = 49;
 
-double Number(const Worksheet& sheet, int row, int col, char decimal) {
-  return ToDoubleOrZero(sheet.Value(row, col), decimal);
-}
-
 bool FailAt(const RunContext& ctx, const std::string& text, int row, int col,
             const std::string& title = "Velantis") {
   return StopWithMessage(ctx, text, MsgIcon::Critical, title, "Input", row, col);
 }
+
+// The number of an Input cell for the run (empty reads as 0). A cell that holds no number the
+// run can use (a text that is no number, an error value, a formula without its value) or a
+// number beyond the range of the run's values stops the run naming the cell: such a value is
+// never read as 0, and never found out only by a later step.
+std::string NotANumberText(const Worksheet& sheet, int row, int col) {
+  const std::string cell = CellAddress(row, col);
+  if (sheet.Value(row, col).IsEmpty() && !sheet.Formula(row, col).empty())
+    return "The formula in " + cell + " has no value: open the workbook in a spreadsheet program and save it !!";
+  return "The value in " + cell + " is not a number !!";
+}
+
+std::optional<double> NumberOrStop(const RunContext& ctx, const Worksheet& sheet, int row, int col) {
+  const std::optional<double> value = CellNumberForRun(sheet, row, col, ctx.decimal_separator());
+  const std::string cell = CellAddress(row, col);
+  if (!value) {
+    FailAt(ctx, NotANumberText(sheet, row, col), row, col);
+    return std::nullopt;
+  }
+  if (std::fabs(*value) > std::numeric_limits<float>::max()) {
+    FailAt(ctx, "The value in " + cell + " is too large !!", row, col);
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Lowest and highest site elevation, m: the dry land of the earth (the air-density correction
+// has no meaning beyond, and at absurd elevations it gives no density at all).
+constexpr double kLowestElevation = -500;
+constexpr double kHighestElevation = 9000;
 
 std::vector<std::string> SplitAtSemicolons(const std::string& text) {
   std::vector<std::string> items;
@@ -89,7 +118,9 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
     return FailAt(ctx, "The Time Step (in minutes) must be a number greater than 0 !!", 9, kColU);
   }
   s.TimeStepSeconds = *step_seconds;
-  s.CalmSpeed = float(Number(input, 10, kColU, d));
+  const std::optional<double> calm = NumberOrStop(ctx, input, 10, kColU);
+  if (!calm) return false;
+  s.CalmSpeed = float(*calm);
 
   const int anemometers = s.InstrumentCount[kWindSpeed];
   const std::vector<std::string> items = SplitAtSemicolons(CellText(input.Value(14, kColU), d));
@@ -102,7 +133,14 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
   for (int i = 1; i <= anemometers; ++i) {
     const std::string& item = items[std::size_t(i - 1)];
     if (HasWrongDecimalSeparator(ctx, item)) return FailAt(ctx, "Wrong decimal separator !!", 14, kColU);
-    s.Heights[std::size_t(i)] = float(ToDoubleOrZero(CellValue(item), d));
+    // An empty item is a height of 0; any other item must read as a number (a Unicode minus,
+    // "inf" or a word is no height).
+    const bool blank = item.find_first_not_of(" \t") == std::string::npos;
+    const std::optional<double> height = blank ? std::optional<double>(0.0) : ParseNumber(item, d);
+    if (!height || std::fabs(*height) > std::numeric_limits<float>::max()) {
+      return FailAt(ctx, "The height " + item + " in U14 is not a number !!", 14, kColU);
+    }
+    s.Heights[std::size_t(i)] = float(*height);
   }
   s.MaxHeight = 0;
   for (int i = 1; i <= anemometers; ++i) s.MaxHeight = std::max(s.MaxHeight, s.Heights[std::size_t(i)]);
@@ -118,16 +156,32 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
     }
   }
 
-  s.SiteElevation = float(Number(input, 15, kColU, d));
-  s.TiReferenceSpeed = float(Number(input, 18, kColU, d));
-  s.TiHalfBand = float(Number(input, 19, kColU, d));
-  s.ShearCoefficient = float(Number(input, 22, kColU, d));
-  s.RangeLow = float(Number(input, 25, kColU, d));
-  s.RangeHigh = float(Number(input, 26, kColU, d));
-  s.OptionAW6 = ToLong(Number(input, 6, kColAW, d)).value_or(0);
-  s.UncertaintyUmean = Number(input, 29, kColU, d);
-  s.LoggerRange = Number(input, 30, kColU, d);
-  s.LoggerBits = Number(input, 31, kColU, d);
+  const std::optional<double> elevation = CellNumberForRun(input, 15, kColU, d);
+  if (!elevation) return FailAt(ctx, NotANumberText(input, 15, kColU), 15, kColU);
+  if (!(*elevation >= kLowestElevation && *elevation <= kHighestElevation)) {
+    return FailAt(ctx, "The site elevation (U15) must be between -500 and 9000 m !!", 15, kColU);
+  }
+  s.SiteElevation = float(*elevation);
+  struct SingleCell {
+    int row, col;
+    float* target;
+  };
+  for (const SingleCell& c : {SingleCell{18, kColU, &s.TiReferenceSpeed}, SingleCell{19, kColU, &s.TiHalfBand},
+                              SingleCell{22, kColU, &s.ShearCoefficient}, SingleCell{25, kColU, &s.RangeLow},
+                              SingleCell{26, kColU, &s.RangeHigh}}) {
+    const std::optional<double> value = NumberOrStop(ctx, input, c.row, c.col);
+    if (!value) return false;
+    *c.target = float(*value);
+  }
+  const std::optional<double> aw6 = NumberOrStop(ctx, input, 6, kColAW);
+  if (!aw6) return false;
+  s.OptionAW6 = ToLong(*aw6).value_or(0);
+  for (const auto& [row, target] : {std::pair{29, &s.UncertaintyUmean}, std::pair{30, &s.LoggerRange},
+                                    std::pair{31, &s.LoggerBits}}) {
+    const std::optional<double> value = NumberOrStop(ctx, input, row, kColU);
+    if (!value) return false;
+    *target = *value;
+  }
   return true;
 }
 
@@ -207,13 +261,16 @@ bool ReadSectorCount(const RunContext& ctx) {
   RunState& s = ctx.state;
   const char d = ctx.decimal_separator();
   Worksheet& input = ctx.sheet("Input");
-  const double u11 = RoundHalfEven(Number(input, 11, kColU, d));
+  // U11 empty (or 0) takes the older layouts' choice; anything that is no number is no count.
+  const std::optional<double> u11_cell = CellNumberForRun(input, 11, kColU, d);
+  if (!u11_cell) return FailAt(ctx, "The number of direction sectors must be between 1 and 64 !!", 11, kColU);
+  const double u11 = RoundHalfEven(*u11_cell);
   s.SectorCount = std::fabs(u11) < 1e6 ? std::int32_t(u11) : 0;
   if (u11 == 0) {
     static const int kCounts[] = {4, 8, 12, 16, 32, 36, 48, 64};
-    const double a = Number(input, 2, kColAW, d);
+    const double a = ToDoubleOrZero(input.Value(2, kColAW), d);
     if (a == 0) {
-      const double b = Number(input, 152, kColAW, d);
+      const double b = ToDoubleOrZero(input.Value(152, kColAW), d);
       s.SectorCount = (b >= 1 && b <= 8 && b == std::floor(b)) ? kCounts[int(b) - 1] : 16;
     } else {
       s.SectorCount = a == 1 ? 8 : a == 2 ? 12 : a == 3 ? 16 : 16;

@@ -123,7 +123,10 @@ bool ReadAirDensityInputs(const RunContext& ctx) {
   const char d = ctx.decimal_separator();
   ctx.Status("Reading & Checking Air Density data");
   Worksheet& input = ctx.sheet("Input");
-  s.AirDensityMode = ToLong(ToDoubleOrZero(input.Value(11, kColAW), d)).value_or(0);
+  // Empty chooses the measured densities; a value that is no number chooses nothing.
+  const std::optional<double> method = CellNumberForRun(input, 11, kColAW, d);
+  if (!method) return FailOn(ctx, "The value in AW11 is not a number !!", "Input", 11, kColAW);
+  s.AirDensityMode = ToLong(*method).value_or(0);
   s.Settings[184] = float(s.AirDensityMode);
   if (s.AirDensityMode == 2) {
     s.GammaRate = float(ToDoubleOrZero(input.Value(16, kColAZ), d));

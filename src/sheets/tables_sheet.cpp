@@ -34,10 +34,9 @@ void WriteEventsTable(Worksheet& tables, const RunState& state, const BinStatsGr
     for (int b = 1; b <= 26; ++b) counts.Value(s, b) = grid.Cell(s, b).count;
   for (int b = 1; b <= 26; ++b) counts.binTotals[std::size_t(b - 1)] = grid.Bin(b).count;
   for (int s = 1; s <= n; ++s) counts.sectorTotals[std::size_t(s - 1)] = grid.Sector(s).count;
-  // The grand total is the sum of the rows above it: records without a valid direction or
-  // outside the bins are in no row (RecordCount counts them too).
-  counts.grandTotal = 0;
-  for (int b = 1; b <= 26; ++b) counts.grandTotal += counts.binTotals[std::size_t(b - 1)];
+  // The grand total is the run's count of valid records: it includes the records without a
+  // valid direction or outside the bins, which are in no row above it.
+  counts.grandTotal = state.RecordCount;
   WriteBinSectorTable(tables, state, 1,
                       state.GreekResults ? "Αριθμός δεδομένων ανά διεύθυνση και ταχύτητα ανέμου"
                                          : "Number of data vs wind speed & direction",

@@ -44,6 +44,7 @@ struct Independent {
   std::vector<double> sector_ti = std::vector<double>(kSectors + 1, 0.0);
   std::vector<double> sector_count = std::vector<double>(kSectors + 1, 0.0);
   double with_direction = 0;
+  std::vector<double> sector_records = std::vector<double>(kSectors + 1, 0.0);  // kept, with a direction
   double kept = 0;
 };
 
@@ -66,7 +67,7 @@ Independent Compute(const std::vector<MastRecord>& records) {
       nHub += 1;
     }
     const auto d = r.Value(kM5Vane122m);
-    if (d) x.with_direction += 1;
+    if (d) x.with_direction += 1, x.sector_records[std::size_t(SectorOf(*d))] += 1;
     const auto sd = r.Value(kM5Sdv122m);
     if (sd && *u >= kTiSpeed - kTiHalfBand && *u <= kTiSpeed + kTiHalfBand) {
       x.band_ti += 100.0 * *sd / *u;
@@ -150,8 +151,17 @@ TEST_F(M5Numbers, SiteDensityHubSpeedTurbulenceAndCountsOfTheYear) {
   EXPECT_NE(results.Value(7, 2).AsText().find("at 15m/s"), std::string::npos) << results.Value(7, 2).AsText();
   EXPECT_NEAR(results.Value(7, 3).Number(), x_.band_ti, 0.02 * x_.band_ti);
 
-  // Weibull!G20:G35: the per-sector TI only where the sector has an hour of data in the band.
+  // Weibull!E20:E35: each sector's share of the records with a direction; they add up to 1.
   const Worksheet& weibull = book.sheet("Weibull");
+  double shares = 0;
+  for (int s = 1; s <= kSectors; ++s) {
+    const double share = weibull.Value(19 + s, 5).Number();
+    shares += share;
+    EXPECT_NEAR(share, x_.sector_records[std::size_t(s)] / x_.with_direction, 0.002) << "sector " << s;
+  }
+  EXPECT_NEAR(shares, 1.0, 1e-5);
+
+  // Weibull!G20:G35: the per-sector TI only where the sector has an hour of data in the band.
   int shown = 0, hidden = 0;
   for (int s = 1; s <= kSectors; ++s) {
     const double count = x_.sector_count[std::size_t(s)];
@@ -167,13 +177,16 @@ TEST_F(M5Numbers, SiteDensityHubSpeedTurbulenceAndCountsOfTheYear) {
   EXPECT_GT(shown, 0);
   EXPECT_GT(hidden, 0) << "the year has no thin sector at 15 m/s: the rule is not exercised";
 
-  // Tables: the grand total is the sum of its rows, the records with a direction.
+  // Tables: the rows hold the records with a direction; the grand total is the count of valid
+  // records of Results C18, the records without a direction included.
   const Worksheet& tables = book.sheet("Tables");
   double rows = 0;
   for (int r = 3; r <= 28; ++r) rows += tables.Value(r, kSectors + 2).Number();
-  EXPECT_EQ(tables.Value(29, kSectors + 2).Number(), rows);
   EXPECT_LE(rows, x_.with_direction);
   EXPECT_GE(rows, 0.97 * x_.with_direction);
+  ASSERT_LT(x_.with_direction, x_.kept) << "every record has a direction: the total is not exercised";
+  EXPECT_EQ(tables.Value(29, kSectors + 2).Number(), book.sheet("Results").Value(18, 3).Number());
+  EXPECT_GT(tables.Value(29, kSectors + 2).Number(), rows);
 }
 
 // The energy from the data and the energy from the Weibull fit of the hub speeds differ by the

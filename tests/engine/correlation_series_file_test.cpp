@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "correlation/corr_run_series_output.h"
@@ -64,6 +65,32 @@ TEST(CorrelationSeriesFile, TheSampleSecondSiteIsASeriesText) {
   EXPECT_TRUE(s.hasGust);
   EXPECT_EQ(s.time.front(), Packed(2021, 1, 1));
   EXPECT_EQ(s.time.back(), Packed(2021, 12, 31, 23, 50));
+}
+
+// A series text whose lines end in a lone CR, or in CR LF and then CR alone, reads as the same
+// series as with LF.
+TEST(CorrelationSeriesFile, EveryKindOfLineEndReadsTheSameSeries) {
+  const std::string text = GenerateSecondSite();
+  CorrSeries plain;
+  ASSERT_EQ(ReadSeriesBytes(text, plain).status, SeriesReadStatus::kOk);
+  std::string cr = text, pasted;
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  const size_t middle = text.find('\n', text.size() / 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') pasted += text[i];
+    else pasted += i < middle ? "\r\n" : "\r";
+  }
+  for (const std::string* form : {&cr, &pasted}) {
+    CorrSeries back;
+    ASSERT_EQ(ReadSeriesBytes(*form, back).status, SeriesReadStatus::kOk) << (form == &cr ? "CR" : "CR LF, then CR");
+    EXPECT_EQ(back.time, plain.time);
+    ASSERT_EQ(back.gust.size(), plain.gust.size());
+    for (size_t i = 0; i < plain.gust.size(); ++i) {
+      if (!std::isnan(plain.gust[i])) {
+        EXPECT_EQ(back.gust[i], plain.gust[i]) << i;  // the last column
+      }
+    }
+  }
 }
 
 TEST(CorrelationSeriesFile, TheRunWritesTheReferenceInstrumentsWhenAsked) {

@@ -109,6 +109,36 @@ TEST(VeskStatistics, WeibullSamplesAreFittedWithinTwoPercent) {
   EXPECT_NEAR(r.settings[31], c, 0.02 * c);
 }
 
+// The sector shares of slots 400+4n+k are of the records that fall in a sector: a quarter of
+// the records without a direction leaves them adding up to 1.
+TEST(VeskStatistics, SectorSharesAreOfTheRecordsWithADirection) {
+  constexpr int kSectors = 12, kRecords = 9 * 144;
+  auto direction = [](int i) { return i % 4 == 3 ? -999.0 : 120.0 * ((i / 144) % 3) + i % 7; };
+  WorkFolder folder;
+  const auto file = folder.Write("mast.txt", Series(kRecords, [&](int i) {
+    return std::vector<double>{4 + (i * 37 % 100) / 10.0, direction(i)};
+  }));
+  std::vector<double> inSector(kSectors + 1, 0.0);
+  double withDirection = 0;
+  for (int i = 0; i < kRecords; ++i) {
+    if (direction(i) < 0) continue;
+    inSector[static_cast<size_t>(int(std::floor((direction(i) + 15) / 30)) % kSectors + 1)] += 1;
+    withDirection += 1;
+  }
+  auto settings = DefaultSettings(kSectors);
+  settings[185] = 0;
+  const VeskResult r = RunVesk(folder, SpeedAndDirection(), {file}, settings);
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.settings[32], kRecords);
+  double sum = 0;
+  for (int k = 1; k <= kSectors; ++k) {
+    const float share = r.settings[static_cast<size_t>(400 + 4 * kSectors + k)];
+    EXPECT_NEAR(share, inSector[static_cast<size_t>(k)] / withDirection, 1e-6) << "sector " << k;
+    sum += share;
+  }
+  EXPECT_NEAR(sum, 1.0, 1e-5);
+}
+
 TEST(VeskStatistics, KnownShearGivesTheExponentAndTheHubSpeed) {
   WorkFolder folder;
   const double alpha = 0.2;

@@ -89,6 +89,26 @@ TEST(HostileWorkbook, AbsurdNumbersOfTheSheetPartsAreKeptInRange) {
   EXPECT_EQ(SaveError(*loaded, folder / "again.xlsx"), "");
 }
 
+// A number cell whose file text is no finite number keeps that text: whoever reads the cell sees
+// that it holds no number, instead of a 0.
+TEST(HostileWorkbook, NumberCellsThatHoldNoFiniteNumberKeepTheirText) {
+  TempFolder folder;
+  for (const char* text : {"inf", "-inf", "nan", "1e309", "-1E400"}) {
+    const fs::path file = folder / "numbers.xlsx";
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Input");
+    ws.SetValue(1, 1, 5.0);
+    ws.SetValue(2, 1, 6.0);
+    SaveWorkbookXlsx(wb, file.string());
+    EditPart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", std::string("<v>") + text + "</v>");
+    auto loaded = LoadWorkbookXlsx(file.string());
+    const Worksheet& back = loaded->GetWorksheet("Input");
+    EXPECT_EQ(back.Value(1, 1), CellValue(5.0)) << text;
+    EXPECT_EQ(back.Value(2, 1), CellValue(text)) << text;
+    EXPECT_EQ(SaveError(*loaded, folder / "again.xlsx"), "") << text;
+  }
+}
+
 TEST(HostileWorkbook, AbsurdPositionsAndSizesInThePrivatePartAreKeptInRange) {
   TempFolder folder;
   const fs::path file = folder / "picture.xlsx";

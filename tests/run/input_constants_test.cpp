@@ -27,7 +27,7 @@ TEST_F(RunInputConstants, ConstantsOfColumnU) {
   SetInput("U9", 0.5);
   SetInput("B3", "3;5;7");
   SetInput("U14", "40;10;20");
-  SetInput("U25", "x");
+  SetInput("U25", " -3 ");
   SetInput("AW6", 2.5);
   SetInput("U29", 0.1);
   ui_.ExpectMessage("Velantis - Warning",
@@ -40,7 +40,7 @@ TEST_F(RunInputConstants, ConstantsOfColumnU) {
   EXPECT_EQ(state_.Heights[3], 20);
   EXPECT_EQ(state_.MaxHeight, 40);
   EXPECT_EQ(state_.MinHeight, 10);
-  EXPECT_EQ(state_.RangeLow, 0);  // not a number: 0
+  EXPECT_EQ(state_.RangeLow, -3);  // a text that reads as a number
   EXPECT_EQ(state_.OptionAW6, 2);  // 2.5 rounds to the even neighbour
   EXPECT_DOUBLE_EQ(state_.UncertaintyUmean, 0.1);
   EXPECT_DOUBLE_EQ(state_.AnalysisStart, DateSerial(2020, 1, 1));

@@ -78,14 +78,13 @@ int FieldCount(std::string_view line) {
 
 SeriesReadResult ReadText(std::string_view text, CorrSeries& s) {
   if (text.find('\0') != std::string_view::npos) return Fail(SeriesReadStatus::kNotSeries, "binary data of another kind");
-  // The field count of the first data line (after the header line).
-  size_t pos = text.find('\n');
+  // The field count of the first data line (after the header line); lines end as in data files.
+  size_t pos = FindDataLineEnd(text, 0).next;
   int fields = 0;
-  while (pos != std::string_view::npos && pos + 1 < text.size()) {
-    const size_t start = pos + 1;
-    pos = text.find('\n', start);
-    std::string_view line = text.substr(start, (pos == std::string_view::npos ? text.size() : pos) - start);
-    fields = FieldCount(line);
+  while (pos < text.size()) {
+    const DataLineEnd end = FindDataLineEnd(text, pos);
+    fields = FieldCount(text.substr(pos, end.at - pos));
+    pos = end.next;
     if (fields > 0) break;
   }
   if (fields < 4 || fields > 6)

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -493,7 +494,13 @@ class SheetReader {
       auto err = ParseCellError(v.text().get());
       value = err ? *err : CellError::NA;
     } else if (v) {
-      value = ToDouble(v.text().get());
+      // A number the file writes as "inf" or "nan", or beyond the range of a double, is no
+      // number a sheet can hold: the cell keeps the file's text, so that a reader of the cell
+      // sees that it holds no number (it never becomes a quiet 0).
+      const char* raw = v.text().get();
+      const double number = ToDouble(raw, std::numeric_limits<double>::quiet_NaN());
+      if (!std::isnan(number)) value = number;
+      else if (*raw != '\0') value = std::string(raw);
     }
     std::string formula;
     if (auto f = FirstChild(c, "f")) {
