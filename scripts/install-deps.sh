@@ -16,6 +16,7 @@ packages=(
   python3 python3-openpyxl libreoffice-calc-nogui
   python3-uno libreoffice-script-provider-python
   qt6-base-dev
+  poppler-utils
   xvfb xauth
   clang libclang-rt-14-dev
 )
