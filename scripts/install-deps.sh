@@ -17,6 +17,7 @@ packages=(
   python3-pandas python3-scipy
   python3-uno libreoffice-script-provider-python
   qt6-base-dev
+  poppler-utils
   xvfb xauth
   clang libclang-rt-14-dev
 )

@@ -100,6 +100,22 @@ void AddAnalysisConstants(Worksheet& ws) {
   if (ws.ColumnWidths().count(kColU) == 0) ws.SetColumnWidth(kColU, 22);
 }
 
+// The curve list AW21:AW148 shows the name of each curve of the PowerCurve sheet (row 1 of its
+// pair of columns).
+constexpr int kPowerCurves = 128;
+
+std::string CurveNameFormula(int k) {
+  const std::string r = "PowerCurve!R1C" + std::to_string(2 * k - 1);
+  return "=IF(TRIM(" + r + ")<>\"\"," + r + ",\"\")";
+}
+
+// The value the formula shows: the curve's name, or "" when it has none.
+CellValue CurveNameShown(const Worksheet& curves, int k) {
+  const CellValue name = curves.Value(1, 2 * k - 1);
+  const bool named = name.AsText().find_first_not_of(' ') != std::string::npos;
+  return named ? name : CellValue("");
+}
+
 // AW: option, air-density method, selected curve and the curve list; AZ: densities and lapse rate.
 void AddPowerCurveAndDensityInputs(Worksheet& ws, const Worksheet& curves) {
   Put(ws, 6, kColAW + 1, kAnalysisOptionLabel);
@@ -108,16 +124,9 @@ void AddPowerCurveAndDensityInputs(Worksheet& ws, const Worksheet& curves) {
   Put(ws, 11, kColAW, 1);
   Put(ws, 20, kColAW + 1, "Selected power curve");
   Put(ws, 20, kColAW, 1);
-  for (int k = 1; k <= 128; ++k) {
-    if (ws.Formula(20 + k, kColAW).empty()) {
-      const std::string r = "PowerCurve!R1C" + std::to_string(2 * k - 1);
-      // The value the formula shows: the curve's name, or "" when it has none.
-      const CellValue name = curves.Value(1, 2 * k - 1);
-      const bool named = name.AsText().find_first_not_of(' ') != std::string::npos;
-      ws.SetFormulaR1C1(20 + k, kColAW, "=IF(TRIM(" + r + ")<>\"\"," + r + ",\"\")",
-                        named ? name : CellValue(""));
-    }
-  }
+  for (int k = 1; k <= kPowerCurves; ++k)
+    if (ws.Formula(20 + k, kColAW).empty())
+      ws.SetFormulaR1C1(20 + k, kColAW, CurveNameFormula(k), CurveNameShown(curves, k));
   static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                         "July",    "August",   "September", "October", "November", "December"};
   Put(ws, 2, kColAY, kMonthlyDensityHeading);
@@ -234,6 +243,19 @@ void SetSampleMastInputs(Workbook& wb, const SampleMastInputs& sample) {
   ws.SetValue(9, kColU, sample.time_step_minutes);
   ws.SetValue(14, kColU, heights);
   ws.SetValue(15, kColU, sample.site_elevation);
+}
+
+void ShowCurveNamesInList(Workbook& wb) {
+  Worksheet* input = wb.FindWorksheet("Input");
+  const Worksheet* curves = wb.FindWorksheet("PowerCurve");
+  if (!input || !curves) return;
+  for (int k = 1; k <= kPowerCurves; ++k) {
+    const int row = 20 + k;
+    const Cell* cell = input->FindCell(row, kColAW);
+    if (!cell || !cell->has_formula || !cell->value.IsEmpty()) continue;
+    const std::string formula = FormulaR1C1ToA1(CurveNameFormula(k), {row, kColAW});
+    if (input->Formula(row, kColAW) == formula) input->SetFormula(row, kColAW, formula, CurveNameShown(*curves, k));
+  }
 }
 
 }  // namespace velantis

@@ -16,6 +16,11 @@ class Workbook;
 // Adds whatever of the above is missing; cells that already hold something are left as they are.
 void AddRunInputTemplateParts(Workbook& wb);
 
+// Gives the formulas of the power-curve list that show no value (a program that saved the
+// workbook without computing them) the curve names they show, so that the power-curve
+// drop-down offers its entries.
+void ShowCurveNamesInList(Workbook& wb);
+
 // The inputs of the sample met-mast file on the Input sheet: row 3 of the data-file table, the
 // heights, the period and the constants of an analysis of that file.
 struct SampleMastInputs {

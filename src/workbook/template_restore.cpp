@@ -3,13 +3,13 @@
 #include "host/model/application.h"
 #include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
+#include "workbook/runinput_template.h"
 #include "workbook/template.h"
+#include "workbook/template_charts.h"
 
 namespace velantis {
 
 namespace {
-
-void CopyChart(const Chart& from, Chart& to) { to = from; }
 
 void RestoreWorksheet(const Worksheet& tpl, Worksheet& ws, RestoreReport& report) {
   const bool user_sheet = IsUserInputSheet(ws.name());
@@ -40,12 +40,7 @@ void RestoreWorksheet(const Worksheet& tpl, Worksheet& ws, RestoreReport& report
   }
   for (const auto& [ref, text] : tpl.Notes())
     if (!ws.Note(ref.row, ref.col)) ws.SetNote(ref.row, ref.col, text);
-  for (const auto& chart : tpl.Charts()) {
-    if (ws.FindChart(chart->name)) continue;
-    ChartObject& o = ws.AddChart(chart->left, chart->top, chart->width, chart->height, chart->name);
-    CopyChart(chart->chart, o.chart);
-    report.restored.push_back("chart " + ws.name() + "!" + chart->name);
-  }
+  RestoreTemplateCharts(tpl, ws, report.restored);
   for (const auto& shape : tpl.Shapes()) {
     if (shape->kind != ShapeKind::DropDown || ws.FindShape(shape->name)) continue;
     Shape& s = ws.AddDropDown(shape->name, shape->left, shape->top, shape->width, shape->height);
@@ -77,6 +72,8 @@ void CopySheet(const Worksheet& tpl, Worksheet& ws) {
 RestoreReport RestoreFromTemplate(Workbook& wb) {
   RestoreReport report;
   Sheet* active = wb.ActiveSheet();
+  // The drop-downs put back below read their entries from the curve list.
+  ShowCurveNamesInList(wb);
   auto tpl = NewProductWorkbook();
   const Sheet* previous = nullptr;
   for (const Sheet* t : tpl->Sheets()) {

@@ -2,8 +2,8 @@
 
 // Restoring a product workbook that another spreadsheet program saved. Such programs drop or
 // rewrite what they do not know (our charts, drop-downs, hidden columns, number formats);
-// the template knows what belongs where, so it puts back by name what is missing while the
-// user's values stay as they are.
+// the template knows what belongs where, so it puts back what is missing while the user's values
+// stay as they are.
 
 #include <string>
 #include <vector>
@@ -18,7 +18,8 @@ struct RestoreReport {
   std::vector<std::string> restored;
 };
 
-// Puts back from the template: missing sheets (in their place), missing named charts and
+// Puts back from the template: missing sheets (in their place), the template's charts (recognised
+// by kind, place and ranges, renamed to the template's names, added where missing), missing
 // drop-downs, chart sheets that lost their chart, hidden state of template sheets and columns,
 // column widths, merged ranges and notes, the styles of cells whose style was dropped, and the
 // template's cells where the loaded sheet holds nothing. On `Input`, `PowerCurve`, `Belvanne`

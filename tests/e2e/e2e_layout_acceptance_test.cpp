@@ -5,6 +5,7 @@
 #include "test_paths.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -93,6 +94,23 @@ struct BookCase {
   const char* language;  // "english" or "greek"
 };
 
+// Makes the workbook of a case in the sandbox: the sample, or the real year with its
+// correlation series.
+void MakeBook(const Sandbox& sandbox, const std::string& book_name, bool real_data) {
+  const fs::path book = sandbox / book_name;
+  if (real_data) {
+    const CommandResult made = sandbox.Velantis({"new", book_name});
+    ASSERT_EQ(made.exit_code, 0) << made.Describe();
+    const std::vector<MastRecord> records = ReadMastFile(RealDataFile(), 1);
+    WriteSeries(records, 3, 13, 8, sandbox / "ref-122m.txt");
+    WriteSeries(records, 6, 15, 11, sandbox / "target-38m.txt");
+    FillForRealData(book, RealDataFile(), sandbox / "ref-122m.txt", sandbox / "target-38m.txt");
+  } else {
+    const CommandResult made = sandbox.Velantis({"new", book_name, "--sample"});
+    ASSERT_EQ(made.exit_code, 0) << made.Describe();
+  }
+}
+
 std::string PrintCase(const ::testing::TestParamInfo<BookCase>& info) { return info.param.name; }
 
 // A check of the saved file. Checks whose faults come from the writing of the file (not from
@@ -115,17 +133,7 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
 
   const CommandResult language = sandbox.Velantis({"language", c.language});
   ASSERT_EQ(language.exit_code, 0) << language.Describe();
-  if (c.real_data) {
-    const CommandResult made = sandbox.Velantis({"new", book_name});
-    ASSERT_EQ(made.exit_code, 0) << made.Describe();
-    const std::vector<MastRecord> records = ReadMastFile(RealDataFile(), 1);
-    WriteSeries(records, 3, 13, 8, sandbox / "ref-122m.txt");
-    WriteSeries(records, 6, 15, 11, sandbox / "target-38m.txt");
-    FillForRealData(book, RealDataFile(), sandbox / "ref-122m.txt", sandbox / "target-38m.txt");
-  } else {
-    const CommandResult made = sandbox.Velantis({"new", book_name, "--sample"});
-    ASSERT_EQ(made.exit_code, 0) << made.Describe();
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeBook(sandbox, book_name, c.real_data));
   const CommandResult run = sandbox.Velantis({"run", book_name, "--batch"}, seconds(900));
   ASSERT_EQ(run.exit_code, 0) << run.Describe();
   const CommandResult correlate = sandbox.Velantis({"correlate", book_name, "--batch"}, seconds(900));
@@ -141,6 +149,7 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       {"no two pictures or charts overlap", OverlappingObjects(saved)},
       {"no picture or chart covers a filled cell", ObjectsOverFilledCells(saved)},
       {"every chart title shows text", TitlesWithoutText(saved)},
+      {"no chart title is a placeholder", PlaceholderTitles(saved)},
       {"every series range points at filled cells", SeriesOverEmptyCells(saved)},
   };
   if (!kSanitizerBuild) {  // the same file in the sanitizer build; LibreOffice is not instrumented
@@ -173,6 +182,124 @@ INSTANTIATE_TEST_SUITE_P(Books, SavedWorkbookLayout,
                                            BookCase{"SampleGreek", false, "greek"},
                                            BookCase{"RealDataEnglish", true, "english"},
                                            BookCase{"RealDataGreek", true, "greek"}),
+                         PrintCase);
+
+// A workbook saved by another program, and when: before its first run, after a run, or after a
+// run and Clear Data.
+enum class SavedWhen { BeforeRun, AfterRun, AfterClear };
+
+struct ForeignSave {
+  const char* program;  // "LibreOffice" or "openpyxl"
+  SavedWhen when;
+};
+
+const char* WhenText(SavedWhen when) {
+  switch (when) {
+    case SavedWhen::BeforeRun: return "before the run";
+    case SavedWhen::AfterRun: return "after a run";
+    case SavedWhen::AfterClear: return "after a run and Clear Data";
+  }
+  return "";
+}
+
+bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
+
+// Saves each workbook of `from` as `to` with openpyxl (load and save, as a script that fills
+// cells does), in one interpreter.
+CommandResult SaveWithOpenpyxl(const Sandbox& sandbox, const std::vector<std::pair<fs::path, fs::path>>& books) {
+  std::vector<std::string> argv{"/usr/bin/python3", "-c",
+                                "import openpyxl, sys\n"
+                                "a = sys.argv[1:]\n"
+                                "for i in range(0, len(a), 2):\n"
+                                "    openpyxl.load_workbook(a[i]).save(a[i + 1])\n"};
+  for (const auto& [from, to] : books) {
+    argv.push_back(from.string());
+    argv.push_back(to.string());
+  }
+  return RunProgram(argv, sandbox.Environment(), sandbox.files(), seconds(600));
+}
+
+// Saves the workbooks as xlsx with LibreOffice headless (one start for all) into `folder`, under
+// their own file names.
+CommandResult SaveWithLibreOffice(const Sandbox& sandbox, const std::vector<fs::path>& books, const fs::path& folder) {
+  fs::create_directories(folder);
+  std::vector<std::string> argv{"/usr/bin/soffice",
+                                "-env:UserInstallation=file://" + (sandbox.files() / "lo-profile").string(),
+                                "--headless", "--norestore", "--nolockcheck", "--convert-to", "xlsx", "--outdir",
+                                folder.string()};
+  for (const fs::path& b : books) argv.push_back(b.string());
+  return RunProgram(argv, sandbox.Environment(), sandbox.files(), seconds(900));
+}
+
+class ForeignSavedWorkbook : public ::testing::TestWithParam<BookCase> {};
+
+// Whichever program saved the workbook last, a run gives what a run of the workbook our program
+// saved gives: the same charts on each sheet (kind, ranges, titles, axis order, exploded
+// sectors) and the same cells.
+TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
+  const BookCase& c = GetParam();
+  if (kSanitizerBuild) GTEST_SKIP() << "the other programs are not instrumented; the plain build runs this";
+  if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3 with openpyxl is not installed";
+  if (c.real_data && !fs::exists(RealDataFile())) GTEST_SKIP() << "no real measurement data at " << RealDataFile();
+  const Sandbox sandbox;
+  ASSERT_NO_FATAL_FAILURE(MakeBook(sandbox, "fresh.xlsx", c.real_data));
+  fs::copy_file(sandbox / "fresh.xlsx", sandbox / "plain.xlsx");
+  const CommandResult run = sandbox.Velantis({"run", "plain.xlsx", "--batch"}, seconds(900));
+  ASSERT_EQ(run.exit_code, 0) << run.Describe();
+  const SavedXlsx expected(sandbox / "plain.xlsx");
+  fs::copy_file(sandbox / "plain.xlsx", sandbox / "ran.xlsx");
+  fs::copy_file(sandbox / "plain.xlsx", sandbox / "cleared.xlsx");
+  const CommandResult clear = sandbox.Velantis({"clear", "cleared.xlsx", "--batch"});
+  ASSERT_EQ(clear.exit_code, 0) << clear.Describe();
+
+  const std::vector<ForeignSave> saves = {{"LibreOffice", SavedWhen::BeforeRun},
+                                          {"LibreOffice", SavedWhen::AfterRun},
+                                          {"openpyxl", SavedWhen::BeforeRun},
+                                          {"openpyxl", SavedWhen::AfterRun},
+                                          {"openpyxl", SavedWhen::AfterClear}};
+  auto source = [&](SavedWhen when) {
+    return sandbox / (when == SavedWhen::BeforeRun ? "fresh.xlsx" : when == SavedWhen::AfterRun ? "ran.xlsx" : "cleared.xlsx");
+  };
+  auto saved_copy = [&](const ForeignSave& s) {
+    return sandbox / (std::string(s.program) + "-" + source(s.when).filename().string());
+  };
+  std::vector<fs::path> for_libreoffice;
+  std::vector<std::pair<fs::path, fs::path>> for_openpyxl;
+  for (const ForeignSave& s : saves) {
+    if (std::string(s.program) == "LibreOffice") for_libreoffice.push_back(source(s.when));
+    else for_openpyxl.emplace_back(source(s.when), saved_copy(s));
+  }
+  const CommandResult lo = SaveWithLibreOffice(sandbox, for_libreoffice, sandbox / "lo");
+  ASSERT_EQ(lo.exit_code, 0) << lo.Describe();
+  for (const fs::path& b : for_libreoffice) {
+    ASSERT_TRUE(fs::exists(sandbox / "lo" / b.filename())) << "LibreOffice did not save " << b << lo.Describe();
+    fs::rename(sandbox / "lo" / b.filename(), sandbox / ("LibreOffice-" + b.filename().string()));
+  }
+  const CommandResult py = SaveWithOpenpyxl(sandbox, for_openpyxl);
+  ASSERT_EQ(py.exit_code, 0) << py.Describe();
+
+  for (const ForeignSave& s : saves) {
+    const fs::path book = saved_copy(s);
+    SCOPED_TRACE(std::string("saved by ") + s.program + " " + WhenText(s.when) + ": " + book.filename().string());
+    const CommandResult again = sandbox.Velantis({"run", book.filename().string(), "--batch"}, seconds(900));
+    if (again.exit_code != 0) {
+      ADD_FAILURE() << "the run did not complete: " << again.Describe();
+      continue;
+    }
+    const SavedXlsx got(book);
+    const std::vector<std::string> charts = ChartDifferences(expected, got);
+    EXPECT_TRUE(charts.empty()) << "charts:\n" << JoinLines(charts);
+    const std::vector<std::string> cells = CellDifferences(expected, got);
+    EXPECT_TRUE(cells.empty()) << "cells:\n" << JoinLines(cells);
+    const std::vector<std::string> placeholders = PlaceholderTitles(got);
+    EXPECT_TRUE(placeholders.empty()) << JoinLines(placeholders);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, ForeignSavedWorkbook,
+                         ::testing::Values(BookCase{"Sample", false, "english"},
+                                           BookCase{"RealData", true, "english"}),
                          PrintCase);
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "e2e/e2e_sandbox.h"
 #include "host/model/shape.h"
@@ -206,7 +208,10 @@ SavedSheet ReadSheet(const std::string& name, const std::string& part, const std
       } else {
         shown = Child(c, "v").text().as_string();
       }
-      if (HasVisibleText(shown)) sheet.filled.insert({cr, cc});
+      if (HasVisibleText(shown)) {
+        sheet.filled.insert({cr, cc});
+        sheet.shown[{cr, cc}] = shown;
+      }
       if (type == "s" || type == "inlineStr" || type == "str")
         for (const std::string& w : WordsOf(shown)) sheet.words.insert(w);
     }
@@ -599,6 +604,157 @@ std::vector<std::string> SeriesOverEmptyCells(const SavedXlsx& book) {
     if (value_ranges > 0 && filled_values == 0)
       out.push_back(o.Describe() + ": no series value is filled (" + value_refs + ")");
   }
+  return out;
+}
+
+std::string SavedChart::Describe() const { return object.Describe(); }
+
+std::vector<SavedChart> ChartsOf(const SavedXlsx& book) {
+  std::vector<SavedChart> out;
+  for (const DrawingObject& o : book.objects()) {
+    if (!o.is_chart) continue;
+    SavedChart c;
+    c.object = o;
+    pugi::xml_document doc;
+    const std::string xml = book.Part(o.chart_part);
+    if (!xml.empty() && doc.load_string(xml.c_str())) {
+      const pugi::xml_node chart = Child(doc.document_element(), "chart");
+      c.title = TitleText(Child(chart, "title"));
+      for (pugi::xml_node n : Child(chart, "plotArea").children()) {
+        const std::string name = Local(n);
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, "Chart") == 0) c.plots.push_back(name);
+      }
+      ForEachNamed(chart, "f", [&](const pugi::xml_node& f) { c.ranges.push_back(f.text().as_string()); });
+      ForEachNamed(chart, "orientation", [&](const pugi::xml_node& n) {
+        c.orientations.push_back(n.attribute("val").as_string("minMax"));
+      });
+      int series = 0;
+      ForEachNamed(chart, "ser", [&](const pugi::xml_node& ser) {
+        for (pugi::xml_node d : ser.children()) {
+          if (Local(d) == "dPt" && Child(d, "explosion").attribute("val").as_int() > 0)
+            c.exploded_points.push_back(series * 1000 + Child(d, "idx").attribute("val").as_int());
+        }
+        ++series;
+      });
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& i : items) out += (out.empty() ? "" : ", ") + i;
+  return "[" + out + "]";
+}
+
+std::string Joined(const std::vector<int>& items) {
+  std::vector<std::string> texts;
+  for (int i : items) texts.push_back(std::to_string(i));
+  return Joined(texts);
+}
+
+// The charts of each sheet in reading order of their anchor cells.
+std::map<std::string, std::vector<SavedChart>> ChartsBySheet(const SavedXlsx& book) {
+  std::map<std::string, std::vector<SavedChart>> out;
+  for (SavedChart& c : ChartsOf(book)) out[c.object.sheet].push_back(std::move(c));
+  for (auto& [sheet, charts] : out)
+    std::stable_sort(charts.begin(), charts.end(), [](const SavedChart& a, const SavedChart& b) {
+      return std::tie(a.object.from_row, a.object.from_col) < std::tie(b.object.from_row, b.object.from_col);
+    });
+  return out;
+}
+
+// The time a run took, as the Results sheet states it ("... running for 5.9sec"), masked.
+std::string WithoutRunTime(const std::string& text) {
+  const std::string lead = "running for ";
+  const auto at = text.find(lead);
+  if (at == std::string::npos) return text;
+  const auto unit = text.find("sec", at + lead.size());
+  if (unit == std::string::npos) return text;
+  return text.substr(0, at + lead.size()) + "#" + text.substr(unit);
+}
+
+// True when both texts are numbers that agree to the fifteen significant digits a spreadsheet
+// program keeps (LibreOffice writes no more).
+bool SameNumber(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  char* end_a = nullptr;
+  char* end_b = nullptr;
+  const double x = std::strtod(a.c_str(), &end_a);
+  const double y = std::strtod(b.c_str(), &end_b);
+  if (*end_a != '\0' || *end_b != '\0') return false;
+  return std::abs(x - y) <= 1e-14 * std::max(std::abs(x), std::abs(y));
+}
+
+}  // namespace
+
+std::vector<std::string> ChartDifferences(const SavedXlsx& expected, const SavedXlsx& got) {
+  std::vector<std::string> out;
+  const auto want = ChartsBySheet(expected);
+  const auto have = ChartsBySheet(got);
+  std::set<std::string> sheets;
+  for (const auto& [sheet, charts] : want) sheets.insert(sheet);
+  for (const auto& [sheet, charts] : have) sheets.insert(sheet);
+  static const std::vector<SavedChart> none;
+  for (const std::string& sheet : sheets) {
+    const auto w = want.find(sheet);
+    const auto h = have.find(sheet);
+    const std::vector<SavedChart>& a = w == want.end() ? none : w->second;
+    const std::vector<SavedChart>& b = h == have.end() ? none : h->second;
+    if (a.size() != b.size()) {
+      out.push_back(sheet + ": " + std::to_string(b.size()) + " chart(s) instead of " + std::to_string(a.size()));
+      continue;
+    }
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      const SavedChart& x = a[k];
+      const SavedChart& y = b[k];
+      auto differs = [&](const std::string& what, const std::string& was, const std::string& is) {
+        if (was != is) out.push_back(y.Describe() + ": " + what + " " + is + " instead of " + was);
+      };
+      differs("anchored at", CellName(x.object.from_row, x.object.from_col),
+              CellName(y.object.from_row, y.object.from_col));
+      differs("plots", Joined(x.plots), Joined(y.plots));
+      differs("ranges", Joined(x.ranges), Joined(y.ranges));
+      differs("title", "\"" + x.title + "\"", "\"" + y.title + "\"");
+      differs("axis orientations", Joined(x.orientations), Joined(y.orientations));
+      differs("exploded points", Joined(x.exploded_points), Joined(y.exploded_points));
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> CellDifferences(const SavedXlsx& expected, const SavedXlsx& got) {
+  std::vector<std::string> out;
+  for (const SavedSheet& w : expected.sheets()) {
+    const SavedSheet* h = got.Sheet(w.name);
+    if (h == nullptr) {
+      out.push_back("sheet " + w.name + " is missing");
+      continue;
+    }
+    std::set<std::pair<int, int>> cells;
+    for (const auto& [at, text] : w.shown) cells.insert(at);
+    for (const auto& [at, text] : h->shown) cells.insert(at);
+    for (const auto& at : cells) {
+      const auto a = w.shown.find(at);
+      const auto b = h->shown.find(at);
+      const std::string was = a == w.shown.end() ? std::string() : a->second;
+      const std::string is = b == h->shown.end() ? std::string() : b->second;
+      if (WithoutRunTime(was) != WithoutRunTime(is) && !SameNumber(was, is))
+        out.push_back(w.name + "!" + CellName(at.first, at.second) + " shows \"" + is + "\" instead of \"" + was + "\"");
+    }
+  }
+  for (const SavedSheet& h : got.sheets())
+    if (expected.Sheet(h.name) == nullptr) out.push_back("sheet " + h.name + " is added");
+  return out;
+}
+
+std::vector<std::string> PlaceholderTitles(const SavedXlsx& book) {
+  std::vector<std::string> out;
+  for (const SavedChart& c : ChartsOf(book))
+    if (c.title == "Chart Title") out.push_back(c.Describe() + ": the title reads \"Chart Title\"");
   return out;
 }
 

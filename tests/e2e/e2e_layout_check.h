@@ -33,6 +33,7 @@ struct SavedSheet {
   std::string part;  // "xl/worksheets/sheet3.xml"
   std::set<std::pair<int, int>> filled;
   std::set<std::string> words;  // the words (three letters or more) of its text cells
+  std::map<std::pair<int, int>, std::string> shown;  // what each filled cell shows (its value or text)
   double default_column_points = 48;  // 64 pixels, the standard column
   double default_row_points = 15;
   std::map<int, double> column_points;  // zero-based column -> width in points (0 when hidden)
@@ -83,6 +84,30 @@ std::vector<std::string> TitlesWithoutText(const SavedXlsx& book);
 // whose value ranges (values, x or y values) hold no filled cell at all, a reference that does
 // not read or names a sheet that does not exist.
 std::vector<std::string> SeriesOverEmptyCells(const SavedXlsx& book);
+
+// A chart as the user sees it: where it stands, its kinds of plot, the ranges its series show,
+// its title text and the orientation of its axes ("minMax" or "maxMin", in the file's order).
+struct SavedChart {
+  DrawingObject object;
+  std::vector<std::string> plots;   // "pieChart", "barChart", ...
+  std::vector<std::string> ranges;  // every range reference of the chart, titles and series alike
+  std::string title;                // the chart title's text, or its cached cell text
+  std::vector<std::string> orientations;
+  std::vector<int> exploded_points;  // the points of a pie shown apart, in series order
+  std::string Describe() const;
+};
+std::vector<SavedChart> ChartsOf(const SavedXlsx& book);
+
+// What differs between the charts of a workbook and those of the expected one: the number of
+// charts on each sheet, then chart by chart in reading order (by anchor cell) the kinds of plot,
+// the ranges, the title text, the axis orientations and the exploded pie points.
+std::vector<std::string> ChartDifferences(const SavedXlsx& expected, const SavedXlsx& got);
+// Cells that show something else than in the expected workbook, sheet by sheet (a sheet that is
+// missing or added is one fault). Numbers that agree to fifteen significant digits, and the time
+// a run took, which the Results sheet states, are no difference.
+std::vector<std::string> CellDifferences(const SavedXlsx& expected, const SavedXlsx& got);
+// Chart titles that show a spreadsheet program's placeholder ("Chart Title") instead of a title.
+std::vector<std::string> PlaceholderTitles(const SavedXlsx& book);
 
 // Converts the workbook to PDF with LibreOffice (headless, private profile under `scratch`) and
 // returns the faults: a failed conversion or an error reported, and pages on which nothing is

@@ -39,6 +39,8 @@ struct HandMade {
   std::string category_range = "Data!$A$1:$A$3";
   std::string cols;  // the sheet's <cols> element
   std::string png;   // xl/media/image1.png, the picture of rId2 of the drawing
+  std::string e20 = "7.5";  // the number in E20
+  std::string orientation = "minMax";  // of the chart's category axis
 };
 
 // A picture anchor (K41 onwards) with offsets in points, showing xl/media/image1.png.
@@ -80,7 +82,7 @@ std::filesystem::path Write(const testing::TempFolder& dir, const HandMade& m) {
       {"xl/worksheets/sheet1.xml",
        "<worksheet " + ns + ">" + m.cols +
            "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
-           "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row><row r=\"20\"><c r=\"E20\"><v>7.5</v></c>"
+           "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row><row r=\"20\"><c r=\"E20\"><v>" + m.e20 + "</v></c>"
            "<c r=\"F20\" t=\"inlineStr\"><is><t>m/s</t></is></c></row></sheetData><drawing r:id=\"rId1\"/></worksheet>"},
       {"xl/worksheets/_rels/sheet1.xml.rels",
        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
@@ -99,7 +101,8 @@ std::filesystem::path Write(const testing::TempFolder& dir, const HandMade& m) {
        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><c:chart>" +
            m.chart_title + "<c:plotArea><c:barChart><c:ser><c:cat><c:numRef><c:f>" + m.category_range +
            "</c:f></c:numRef></c:cat><c:val><c:numRef><c:f>" + m.series_range +
-           "</c:f></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart></c:chartSpace>"},
+           "</c:f></c:numRef></c:val></c:ser></c:barChart><c:catAx><c:scaling><c:orientation val=\"" + m.orientation +
+           "\"/></c:scaling></c:catAx></c:plotArea></c:chart></c:chartSpace>"},
   };
   if (!m.png.empty()) parts["xl/media/image1.png"] = m.png;
   const std::filesystem::path file = dir / "hand-made.xlsx";
@@ -240,6 +243,43 @@ TEST(LayoutCheck, FindsTitlesWithoutTextAndSeriesOverEmptyCells) {
     const SavedXlsx book(Write(dir, m));
     EXPECT_EQ(TitlesWithoutText(book).size(), c.title_faults) << JoinLines(TitlesWithoutText(book));
     EXPECT_EQ(SeriesOverEmptyCells(book).size(), c.series_faults) << JoinLines(SeriesOverEmptyCells(book));
+  }
+}
+
+// A workbook compared with the sound one: each difference a user would see is found once.
+TEST(LayoutCheck, FindsChartsAndCellsThatDifferFromTheExpectedWorkbook) {
+  struct Case {
+    const char* what;
+    void (*change)(HandMade&);
+    std::size_t chart_faults;
+    std::size_t cell_faults;
+    std::size_t placeholders;
+  };
+  const Case cases[] = {
+      {"the same workbook", [](HandMade&) {}, 0, 0, 0},
+      {"the chart twice at its place",
+       [](HandMade& m) { m.anchors += Anchor("chart", "Chart 2", 0, 4, 4, 14); }, 1, 0, 0},
+      {"a placeholder title",
+       [](HandMade& m) {
+         m.chart_title = "<c:title><c:tx><c:rich><a:p><a:r><a:t>Chart Title</a:t></a:r></a:p></c:rich></c:tx></c:title>";
+       },
+       1, 0, 1},
+      {"the categories in reverse order", [](HandMade& m) { m.orientation = "maxMin"; }, 1, 0, 0},
+      {"other values", [](HandMade& m) { m.series_range = "Data!$A$2:$A$3"; }, 1, 0, 0},
+      {"another number in a cell", [](HandMade& m) { m.e20 = "7.6"; }, 0, 1, 0},
+      {"the number written to fifteen digits", [](HandMade& m) { m.e20 = "7.500000000000001"; }, 0, 0, 0},
+  };
+  const testing::TempFolder sound_dir;
+  const SavedXlsx sound(Write(sound_dir, Sound()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandMade m = Sound();
+    c.change(m);
+    const testing::TempFolder dir;
+    const SavedXlsx book(Write(dir, m));
+    EXPECT_EQ(ChartDifferences(sound, book).size(), c.chart_faults) << JoinLines(ChartDifferences(sound, book));
+    EXPECT_EQ(CellDifferences(sound, book).size(), c.cell_faults) << JoinLines(CellDifferences(sound, book));
+    EXPECT_EQ(PlaceholderTitles(book).size(), c.placeholders) << JoinLines(PlaceholderTitles(book));
   }
 }
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "host/model/application.h"
 #include "host/model/drop_down_choice.h"
@@ -14,6 +16,7 @@
 #include "support/temp_folder.h"
 #include "workbook/new_workbook.h"
 #include "workbook/template.h"
+#include "workbook/template_charts.h"
 #include "workbook/template_restore.h"
 
 namespace velantis {
@@ -30,6 +33,7 @@ fs::path WriteUserWorkbook(const testing::TempFolder& dir) {
   input.SetValue(11, 21, 12);  // U11: sector count
   input.SetValue(3, 58, 41275.0);  // an excluded period
   input.SetNote(3, 1, "logger of the north mast");
+  input.SetValue(20, 49, 2);  // AW20: the second power curve
   wb->GetWorksheet("PowerCurve").SetValue(7, 2, 95.5);
   wb->GetWorksheet("Belvanne").SetValue(5, 2, "reference.txt");
   fs::path file = dir / "user.xlsx";
@@ -57,6 +61,31 @@ void ExpectUserInputsAndTemplate(const Workbook& wb) {
   for (int i = 1; i <= order->SheetCount(); ++i) EXPECT_EQ(wb.SheetAt(i).name(), order->SheetAt(i).name());
 }
 
+// Every template chart once on its sheet, under its own name, where the template anchors it, of its
+// kind of plot, with its title's cell link and its category order; `extra` charts of the user's beside.
+void ExpectTemplateCharts(const Workbook& wb, const std::map<std::string, int>& extra = {}) {
+  auto tpl = NewProductWorkbook();
+  for (const Sheet* t : tpl->Sheets()) {
+    if (t->kind() != SheetKind::Worksheet) continue;
+    const auto& want = *static_cast<const Worksheet*>(t);
+    const Worksheet& have = wb.GetWorksheet(t->name());
+    const auto more = extra.find(t->name());
+    EXPECT_EQ(have.ChartCount(), want.ChartCount() + (more == extra.end() ? 0 : more->second)) << t->name();
+    for (const auto& w : want.Charts()) {
+      const ChartObject* c = have.FindChart(w->name);
+      ASSERT_NE(c, nullptr) << t->name() << "!" << w->name;
+      // In the cell the template anchors it in (the corner may fall on the border of the next).
+      const CellRef at = have.CellAtPoint(c->left + 0.5, c->top + 0.5);
+      const CellRef want_at = want.CellAtPoint(w->left + 0.5, w->top + 0.5);
+      EXPECT_LE(std::abs(at.row - want_at.row) + std::abs(at.col - want_at.col), 1) << t->name() << "!" << w->name;
+      EXPECT_TRUE(SamePlotFamily(c->chart.type, w->chart.type)) << t->name() << "!" << w->name;
+      EXPECT_EQ(c->chart.title.link, w->chart.title.link) << t->name() << "!" << w->name;
+      EXPECT_EQ(c->chart.GetAxis(AxisKind::Category).reverse_order, w->chart.GetAxis(AxisKind::Category).reverse_order)
+          << t->name() << "!" << w->name;
+    }
+  }
+}
+
 bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
 
 TEST(TemplateRestore, WorkbookResavedByOpenpyxlLoadsWithUserCellsAndTemplateParts) {
@@ -75,6 +104,80 @@ TEST(TemplateRestore, WorkbookResavedByOpenpyxlLoadsWithUserCellsAndTemplatePart
   EXPECT_FALSE(wb.from_own_writer);
   ExpectUserInputsAndTemplate(wb);
   EXPECT_NE(wb.FindSheet("Belvanne2"), nullptr);
+  ExpectTemplateCharts(wb);
+  // openpyxl keeps formulas without the values they show: the curve list shows the curves' names
+  // again, and the choice shown under the dropped power-curve control (AZ20) is its position.
+  const Worksheet& input = wb.GetWorksheet("Input");
+  EXPECT_EQ(input.Value(22, 49), wb.GetWorksheet("PowerCurve").Value(1, 3));
+  EXPECT_EQ(input.Value(20, 49), CellValue(2.0));
+  EXPECT_EQ(input.FindShape("Drop Down 3")->drop_down.value, 2);
+  EXPECT_TRUE(input.Value(20, 52).IsEmpty());
+}
+
+// What other programs do to the template's charts when they save the workbook: the charts must be
+// known again by what they are.
+struct ChartDamage {
+  const char* name;
+  void (*damage)(Workbook&);
+  std::map<std::string, int> user_charts = {};  // charts of the user's that stay beside the template's
+};
+
+void ForEachWorksheet(Workbook& wb, const std::function<void(Worksheet&)>& f) {
+  for (Sheet* s : wb.Sheets())
+    if (s->kind() == SheetKind::Worksheet) f(*static_cast<Worksheet*>(s));
+}
+
+const ChartDamage kChartDamages[] = {
+    {"RenamedInDrawingOrder",
+     [](Workbook& wb) {
+       ForEachWorksheet(wb, [](Worksheet& ws) {
+         for (int k = 1; k <= ws.ChartCount(); ++k) ws.ChartAt(k)->name = "Chart " + std::to_string(k);
+       });
+     },
+     {}},
+    {"RenamedInReverseOrder",
+     [](Workbook& wb) {
+       ForEachWorksheet(wb, [](Worksheet& ws) {
+         for (int k = 1; k <= ws.ChartCount(); ++k)
+           ws.ChartAt(k)->name = "Chart " + std::to_string(ws.ChartCount() + 1 - k);
+       });
+     },
+     {}},
+    {"LinkedTitlesTurnedIntoPlaceholders",
+     [](Workbook& wb) {
+       ForEachWorksheet(wb, [](Worksheet& ws) {
+         for (const auto& c : ws.Charts())
+           if (c->chart.title.link) c->chart.title.Set("Chart Title");
+       });
+     },
+     {}},
+    {"AUserChartHoldsATemplateName",
+     [](Workbook& wb) {
+       Worksheet& results = wb.GetWorksheet("Results");
+       results.ChartAt(2)->name = "Chart 9";  // the template's "Chart 4", renamed
+       ChartObject& mine = results.AddChart(3000, 3000, 200, 100, "Chart 4");
+       mine.chart.type = ChartType::ColumnClustered;
+       mine.chart.AddSeries("", "=Results!$A$1:$A$3");
+     },
+     {{"Results", 1}}},
+    {"ChartsDroppedAndTheRestRenamed",
+     [](Workbook& wb) {
+       Worksheet& pies = wb.GetWorksheet("12pie");
+       pies.DeleteChart("Pie1");
+       pies.DeleteChart("Pie7");
+       for (int k = 1; k <= pies.ChartCount(); ++k) pies.ChartAt(k)->name = "Chart " + std::to_string(k);
+     },
+     {}},
+};
+
+TEST(TemplateRestore, TemplateChartsAreKnownByKindPlaceAndRangesNeverTwice) {
+  for (const ChartDamage& d : kChartDamages) {
+    SCOPED_TRACE(d.name);
+    auto wb = NewProductWorkbook();
+    d.damage(*wb);
+    RestoreFromTemplate(*wb);
+    ExpectTemplateCharts(*wb, d.user_charts);
+  }
 }
 
 TEST(TemplateRestore, OwnFilesAreNotTouched) {
@@ -161,6 +264,7 @@ TEST(TemplateRestore, LibreOfficeOpensTheNewWorkbookAndItsConversionLoads) {
   Application app(ui);
   Workbook& wb = OpenProductWorkbook(app, converted.string());
   ExpectUserInputsAndTemplate(wb);
+  ExpectTemplateCharts(wb);
 }
 
 TEST(NewWorkbook, WritesTheProductWorkbookAndNeverOverwrites) {

@@ -326,7 +326,7 @@ void ReadCrossing(const Node& ax, Axis& crossed, const char* automatic) {
 
 }  // namespace
 
-bool ReadChartPart(const std::string& xml, Chart& c) {
+bool ReadChartPart(const std::string& xml, Chart& c, ChartPartWriter writer) {
   pugi::xml_document doc;
   if (!doc.load_buffer(xml.data(), xml.size())) return false;
   Node chart = FirstChild(doc.document_element(), "chart");
@@ -397,6 +397,10 @@ bool ReadChartPart(const std::string& xml, Chart& c) {
   };
   read_pair(primary_ids, AxisGroup::Primary);
   if (any_secondary) read_pair(secondary_ids, AxisGroup::Secondary);
+  if (writer == ChartPartWriter::LibreOffice && out.type == ChartType::Radar) {
+    Axis& around = out.GetAxis(AxisKind::Category);
+    around.reverse_order = !around.reverse_order;
+  }
   ReadShape(area, &out.plot_area, nullptr);
   if (Node legend = FirstChild(chart, "legend")) {
     out.legend.visible = true;

@@ -493,14 +493,14 @@ class SheetReader {
     } else if (t == "e") {
       auto err = ParseCellError(v.text().get());
       value = err ? *err : CellError::NA;
-    } else if (v) {
+    } else if (v && *v.text().get() != '\0') {  // an empty value (a formula not computed) is none
       // A number the file writes as "inf" or "nan", or beyond the range of a double, is no
       // number a sheet can hold: the cell keeps the file's text, so that a reader of the cell
       // sees that it holds no number (it never becomes a quiet 0).
       const char* raw = v.text().get();
       const double number = ToDouble(raw, std::numeric_limits<double>::quiet_NaN());
       if (!std::isnan(number)) value = number;
-      else if (*raw != '\0') value = std::string(raw);
+      else value = std::string(raw);
     }
     std::string formula;
     if (auto f = FirstChild(c, "f")) {
@@ -660,13 +660,14 @@ std::optional<SheetDrawing> OpenDrawing(const Archive& a, const std::string& she
 }
 
 // The charts of a sheet's drawing, read from their chart parts and placed at their anchors.
-void ReadCharts(const Archive& a, const SheetDrawing& drawing, const SheetGeometry& geometry, Worksheet& ws) {
+void ReadCharts(const Archive& a, const SheetDrawing& drawing, const SheetGeometry& geometry, Worksheet& ws,
+                ChartPartWriter writer) {
   for (pugi::xml_node anchor : drawing.doc.document_element().children()) {
     pugi::xml_node frame = FirstChild(anchor, "graphicFrame");
     if (!frame) continue;
     auto part = a.Read(FrameChartPart(frame, drawing.rels));
     Chart chart;
-    if (!part || !ReadChartPart(*part, chart)) continue;
+    if (!part || !ReadChartPart(*part, chart, writer)) continue;
     AnchorBox box = BoxOf(anchor, geometry);
     if (!box.ok) continue;
     std::string name = FirstChild(FirstChild(frame, "nvGraphicFramePr"), "cNvPr").attribute("name").value();
@@ -677,12 +678,12 @@ void ReadCharts(const Archive& a, const SheetDrawing& drawing, const SheetGeomet
 }
 
 // The chart of a chart sheet from its drawing's chart part; false when there is none.
-bool ReadChartSheet(const Archive& a, const std::string& sheet_part, ChartSheet& cs) {
+bool ReadChartSheet(const Archive& a, const std::string& sheet_part, ChartSheet& cs, ChartPartWriter writer) {
   std::optional<SheetDrawing> drawing = OpenDrawing(a, sheet_part);
   if (!drawing) return false;
   for (pugi::xml_node anchor : drawing->doc.document_element().children())
     if (pugi::xml_node frame = FirstChild(anchor, "graphicFrame"))
-      if (auto part = a.Read(FrameChartPart(frame, drawing->rels))) return ReadChartPart(*part, cs.chart);
+      if (auto part = a.Read(FrameChartPart(frame, drawing->rels))) return ReadChartPart(*part, cs.chart, writer);
   return false;
 }
 
@@ -709,6 +710,15 @@ void ReadPictures(const Archive& a, const SheetDrawing& drawing, const SheetGeom
     if (height > 0) shape.height = Hundredths(height);
     shape.visible = !ToBool(props.attribute("hidden"));
   }
+}
+
+// Whose chart parts these are, from the application the package names as its writer.
+ChartPartWriter ChartWriterOf(const Archive& a) {
+  auto data = a.Read("docProps/app.xml");
+  if (!data) return ChartPartWriter::Standard;
+  auto doc = ParseXml(a, "docProps/app.xml", *data);
+  const std::string application = FirstChild(doc.document_element(), "Application").text().get();
+  return application.rfind("LibreOffice", 0) == 0 ? ChartPartWriter::LibreOffice : ChartPartWriter::Standard;
 }
 
 void ReadProperties(const Archive& a, Workbook& wb) {
@@ -755,6 +765,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   auto styles = ReadStyles(archive, styles_part);
   auto strings = ReadSharedStrings(archive, strings_part);
 
+  const ChartPartWriter chart_writer = ChartWriterOf(archive);
   auto wb = std::make_unique<Workbook>(app);
   wb->set_path(std::filesystem::absolute(path).string());
   auto root = wb_doc.document_element();
@@ -780,7 +791,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
     SheetPosition at_end = wb->SheetCount() ? SheetPosition::After(wb->SheetAt(wb->SheetCount())) : SheetPosition{};
     if (part.find("chartsheets/") != std::string::npos) {
       sheet = &wb->AddChartSheet(name, at_end);
-      ReadChartSheet(archive, part, *static_cast<ChartSheet*>(sheet));
+      ReadChartSheet(archive, part, *static_cast<ChartSheet*>(sheet), chart_writer);
     } else if (part.find("worksheets/") != std::string::npos || archive.Has(part)) {
       Worksheet& ws = wb->AddWorksheet(name, at_end);
       sheet = &ws;
@@ -791,7 +802,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
         if (std::optional<SheetDrawing> drawing = OpenDrawing(archive, part)) {
           const SheetGeometry geometry(ws);
           ReadPictures(archive, *drawing, geometry, ws);
-          ReadCharts(archive, *drawing, geometry, ws);
+          ReadCharts(archive, *drawing, geometry, ws, chart_writer);
         }
       }
     } else {

@@ -1,0 +1,151 @@
+#include "workbook/template_charts.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <set>
+
+#include "host/model/chart.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+
+namespace velantis {
+
+namespace {
+
+// Kinds of plot a spreadsheet program keeps apart when it saves a chart (a column chart may come
+// back as a bar or 3-D chart of the same family, a scatter with other line settings).
+enum class PlotFamily { Columns, Lines, Scatter, Pie, Area, Radar };
+
+PlotFamily FamilyOf(ChartType t) {
+  if (IsScatterType(t)) return PlotFamily::Scatter;
+  switch (t) {
+    case ChartType::Line:
+    case ChartType::LineMarkers: return PlotFamily::Lines;
+    case ChartType::Pie: return PlotFamily::Pie;
+    case ChartType::Area: return PlotFamily::Area;
+    case ChartType::Radar: return PlotFamily::Radar;
+    default: return PlotFamily::Columns;
+  }
+}
+
+// Every range the chart's series show (values, categories, names), in the file's own form.
+std::set<std::string> RangesOf(const Chart& c) {
+  std::set<std::string> out;
+  auto add = [&](const std::optional<SheetRangeRef>& ref) {
+    if (ref) out.insert(SheetReferenceText(ref->sheet, ref->range));
+  };
+  for (const Series& s : c.series) {
+    add(s.values.ref);
+    add(s.categories.ref);
+    add(s.name_ref);
+  }
+  return out;
+}
+
+int SharedRanges(const std::set<std::string>& a, const std::set<std::string>& b) {
+  int n = 0;
+  for (const std::string& r : a) n += int(b.count(r));
+  return n;
+}
+
+struct Candidate {
+  std::size_t template_index = 0;
+  std::size_t chart_index = 0;
+  bool same_place = false;
+  int shared_ranges = 0;
+  int distance = 0;  // in rows and columns between the anchor cells
+};
+
+// The cell a chart's top-left corner lies in, on its own sheet: programs keep a chart's anchor
+// cell while the sheet's column widths (and so the chart's place in points) may change.
+CellRef AnchorCell(const Worksheet& ws, const ChartObject& c) { return ws.CellAtPoint(c.left + 0.5, c.top + 0.5); }
+
+}  // namespace
+
+bool SamePlotFamily(ChartType a, ChartType b) { return FamilyOf(a) == FamilyOf(b); }
+
+std::vector<TemplateChartMatch> MatchTemplateCharts(const Worksheet& tpl, Worksheet& ws) {
+  const auto& wanted = tpl.Charts();
+  const auto& have = ws.Charts();
+  std::vector<Candidate> candidates;
+  std::vector<std::set<std::string>> have_ranges;
+  for (const auto& h : have) have_ranges.push_back(RangesOf(h->chart));
+  for (std::size_t t = 0; t < wanted.size(); ++t) {
+    const ChartObject& w = *wanted[t];
+    const CellRef w_at = AnchorCell(tpl, w);
+    const std::set<std::string> ranges = RangesOf(w.chart);
+    for (std::size_t h = 0; h < have.size(); ++h) {
+      if (!SamePlotFamily(w.chart.type, have[h]->chart.type)) continue;
+      const CellRef h_at = AnchorCell(ws, *have[h]);
+      Candidate c{t, h, false, SharedRanges(ranges, have_ranges[h]),
+                  std::abs(h_at.row - w_at.row) + std::abs(h_at.col - w_at.col)};
+      // A corner on a cell border may fall in the cell before or after it.
+      c.same_place = std::abs(h_at.row - w_at.row) <= 1 && std::abs(h_at.col - w_at.col) <= 1;
+      if (c.same_place || c.shared_ranges > 0) candidates.push_back(c);
+    }
+  }
+  // The most alike pairs first: at the same place, then sharing more ranges, then nearer.
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.same_place != b.same_place) return a.same_place;
+    if (a.shared_ranges != b.shared_ranges) return a.shared_ranges > b.shared_ranges;
+    return a.distance < b.distance;
+  });
+  std::vector<TemplateChartMatch> out(wanted.size());
+  std::vector<bool> taken(have.size(), false);
+  for (std::size_t t = 0; t < wanted.size(); ++t) out[t].template_chart = wanted[t].get();
+  for (const Candidate& c : candidates) {
+    if (out[c.template_index].chart || taken[c.chart_index]) continue;
+    out[c.template_index].chart = have[c.chart_index].get();
+    taken[c.chart_index] = true;
+  }
+  return out;
+}
+
+void RestoreTemplateCharts(const Worksheet& tpl, Worksheet& ws, std::vector<std::string>& restored) {
+  const std::vector<TemplateChartMatch> matches = MatchTemplateCharts(tpl, ws);
+  std::set<const ChartObject*> recognised;
+  for (const TemplateChartMatch& m : matches)
+    if (m.chart) recognised.insert(m.chart);
+  // A chart that is none of the template's but holds a template name gives it up.
+  auto template_name = [&](const std::string& name) {
+    return std::any_of(matches.begin(), matches.end(), [&](const TemplateChartMatch& m) {
+      return SheetNamesEqual(m.template_chart->name, name);
+    });
+  };
+  auto used_name = [&](const std::string& name) {
+    if (template_name(name)) return true;
+    return std::any_of(ws.Charts().begin(), ws.Charts().end(),
+                       [&](const auto& c) { return SheetNamesEqual(c->name, name); });
+  };
+  int next = 1;
+  for (const auto& c : ws.Charts()) {
+    if (recognised.count(c.get()) || !template_name(c->name)) continue;
+    std::string free;
+    do free = "Chart " + std::to_string(next++);
+    while (used_name(free));
+    restored.push_back("chart name " + ws.name() + "!" + free + " for " + c->name);
+    c->name = free;
+  }
+  for (const TemplateChartMatch& m : matches) {
+    const ChartObject& t = *m.template_chart;
+    if (!m.chart) {
+      ChartObject& o = ws.AddChart(t.left, t.top, t.width, t.height, t.name);
+      o.chart = t.chart;
+      restored.push_back("chart " + ws.name() + "!" + t.name);
+      continue;
+    }
+    if (m.chart->name != t.name) {
+      restored.push_back("chart name " + ws.name() + "!" + t.name + " for " + m.chart->name);
+      m.chart->name = t.name;
+    }
+    // A title that follows a cell: the commands write the cell, not the title.
+    ChartTitle& title = m.chart->chart.title;
+    if (t.chart.title.link && !title.link) {
+      title = t.chart.title;
+      restored.push_back("title link of chart " + ws.name() + "!" + t.name);
+    }
+  }
+}
+
+}  // namespace velantis

@@ -1,0 +1,37 @@
+#pragma once
+
+// The template's charts on a sheet that another spreadsheet program saved. Such programs rename
+// charts ("Chart 1", "Chart 2", ... in drawing order), drop cell links of titles and drop charts
+// they do not know; the commands find their charts by the template's names. A template chart is
+// therefore recognised by what it is (its kind of plot, its place on the sheet and the ranges its
+// series show), never by the name the file gives it.
+
+#include <string>
+#include <vector>
+
+namespace velantis {
+
+class ChartObject;
+class Worksheet;
+enum class ChartType;
+
+// True when the two types draw the same kind of plot (columns or bars, lines, scatter, pie, area,
+// radar): other programs keep the kind of plot but may change markers, stacking or depth.
+bool SamePlotFamily(ChartType a, ChartType b);
+
+// A template chart and the sheet's chart recognised as it (nullptr when the sheet has none).
+struct TemplateChartMatch {
+  const ChartObject* template_chart = nullptr;
+  ChartObject* chart = nullptr;
+};
+
+// Pairs each chart of `tpl` with at most one chart of `ws`: one of the same kind of plot, anchored
+// in (nearly) the same cell or showing some of the same ranges; the nearest and most alike first.
+std::vector<TemplateChartMatch> MatchTemplateCharts(const Worksheet& tpl, Worksheet& ws);
+
+// Gives every recognised chart its template name (a chart of the user's that holds such a name
+// gets a free one), puts back the cell link of a title that the template links and the file lost,
+// and adds the template charts the sheet lacks. One line per change in `restored`.
+void RestoreTemplateCharts(const Worksheet& tpl, Worksheet& ws, std::vector<std::string>& restored);
+
+}  // namespace velantis
