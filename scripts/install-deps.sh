@@ -17,7 +17,7 @@ packages=(
   python3-pandas python3-scipy
   python3-uno libreoffice-script-provider-python
   qt6-base-dev
-  xvfb xauth
+  xvfb xauth libxcb1-dev
   clang libclang-rt-14-dev
 )
 
