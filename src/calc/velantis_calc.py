@@ -144,6 +144,13 @@ class MainThread:
             return
         self.callback.addCallback(_MainThreadCall(work), None)
 
+    def later(self, work):
+        """Runs `work` on the main thread once the current call has returned (from any thread)."""
+        if self.callback is None:
+            work()
+            return
+        self.callback.addCallback(_MainThreadCall(work), None)
+
 
 def normalised_lines(text):
     """A prompt's text with every line end as one line feed (the program's texts use CR LF)."""
@@ -430,9 +437,14 @@ class CalcDialogs:
         dialog.dispose()
 
     def close(self):
-        if self.indicator is not None:
-            indicator = self.indicator
-            self.main.post(indicator.end)
+        # Ended on the main thread before the command is reported done: the window (and its
+        # status bar) may go right after that.
+        indicator, self.indicator = self.indicator, None
+        if indicator is not None:
+            try:
+                self.main.run(indicator.end)
+            except Exception:
+                pass
 
 
 def run_velantis(ctx, dialogs, script, arguments):
@@ -522,18 +534,18 @@ def _select(frame, selection):
 
 
 def store_with_progress(model, dialogs):
-    """Saves the workbook before a command, with LibreOffice's progress in the status bar."""
-    if dialogs.indicator is not None:
-        dialogs.indicator.setText("Saving the workbook before the command...")
-    args = ()
-    if dialogs.indicator is not None:
-        args = (PropertyValue("StatusIndicator", 0, dialogs.indicator, 0),)
-    try:
-        model.storeSelf(args)
-    except Exception:
-        model.store()
-    if dialogs.indicator is not None:
-        dialogs.indicator.setText("Velantis")
+    """Saves the workbook before a command, saying so in the status bar first (the text is painted
+    before the save holds Calc)."""
+    indicator = dialogs.indicator
+    if indicator is not None:
+        indicator.setText("Saving the workbook before the command...")
+        try:
+            dialogs.toolkit.processEventsToIdle()
+        except Exception:
+            pass
+    model.store()
+    if indicator is not None:
+        indicator.setText("Velantis")
 
 
 # One command at a time: a second pick while one runs is refused (it would work on a workbook
@@ -571,7 +583,11 @@ def start_command(ctx, frame, arguments, ask_before_saving=True):
                                                       "saved file: save it now?"})
                     if answer != "OK":
                         return False
-                store_with_progress(model, dialogs)
+                pause_linked_cells(model, True)
+                try:
+                    store_with_progress(model, dialogs)
+                finally:
+                    pause_linked_cells(model, False)
             if command == "import":
                 parts = dialogs.import_parts()
                 if parts is None:
@@ -595,6 +611,7 @@ def _run_command(ctx, frame, dialogs, script, arguments):
     try:
         outcome = run_velantis(ctx, dialogs, script, arguments)
         dialogs.main.run(lambda: _finish_command(ctx, frame, dialogs, command, outcome))
+        dialogs.close()
         script.record({"type": "outcome", "exit": outcome["exit"], "saved": outcome["saved"],
                        "selection": outcome["selection"]})
     except Exception:
@@ -657,6 +674,9 @@ class LinkedCellListener(unohelper.Base, XModifyListener):
     def modified(self, event):
         if _command_running.locked():
             return  # the command's own reload, or a pick while a command runs
+        MainThread(self.ctx).later(self._start)
+
+    def _start(self):
         try:
             start_command(self.ctx, self.frame, ["macro", self.routine], ask_before_saving=False)
         except Exception:
@@ -684,9 +704,22 @@ def watch_linked_cells(ctx, frame):
     for sheet_name, cell, routine in LINKED_CELL_ROUTINES:
         if sheets.hasByName(sheet_name):
             listener = LinkedCellListener(ctx, frame, routine)
-            sheets.getByName(sheet_name).getCellRangeByName(cell).addModifyListener(listener)
-            listeners.append(listener)
+            target = sheets.getByName(sheet_name).getCellRangeByName(cell)
+            target.addModifyListener(listener)
+            listeners.append((target, listener))
     _watched_models.append((model, listeners))
+
+
+def pause_linked_cells(model, paused):
+    """Takes the drop-downs' listeners off the cells (paused True) or puts them back: saving the
+    workbook must not call back into the extension while it waits for the save."""
+    for known, listeners in _watched_models:
+        if known == model:
+            for target, listener in listeners:
+                if paused:
+                    target.removeModifyListener(listener)
+                else:
+                    target.addModifyListener(listener)
 
 
 class Dispatcher(unohelper.Base, XDispatch):
@@ -699,9 +732,14 @@ class Dispatcher(unohelper.Base, XDispatch):
         self.frame = frame
 
     def dispatch(self, url, arguments):
+        # The menu item starts on Calc's main thread, whoever dispatched it (a macro or another
+        # program may): saving the workbook and every window belong there.
+        MainThread(self.ctx).later(lambda: self._start(url.Path))
+
+    def _start(self, variable):
         try:
             watch_linked_cells(self.ctx, self.frame)
-            run_menu_item(self.ctx, self.frame, url.Path)
+            run_menu_item(self.ctx, self.frame, variable)
         except Exception:
             # An error of the extension itself never takes Calc down: it is shown and logged.
             text = traceback.format_exc()

@@ -252,8 +252,10 @@ class CalcExtensionTest(unittest.TestCase):
         doc.close(True)
 
     def test_3_a_cancelled_question_says_the_user_stopped_the_command(self):
+        book = os.path.join(self.folder, "cancel.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
         self.script([{"type": "input", "contains": "Reference Anemometer", "cancel": True}])
-        doc = self.calc.open(self.book)
+        doc = self.calc.open(book)
         frame = doc.getCurrentController().getFrame()
         self.calc.dispatch(frame, "vnd.velantis:MenuItemA")
         events = wait_for_outcome(self.transcript)
@@ -264,8 +266,10 @@ class CalcExtensionTest(unittest.TestCase):
         doc.close(True)
 
     def test_4_picking_a_power_curve_runs_its_routine(self):
+        book = os.path.join(self.folder, "pick.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
         self.script([])
-        doc = self.calc.open(self.book)
+        doc = self.calc.open(book)
         frame = doc.getCurrentController().getFrame()
         self.calc.dispatch(frame, "vnd.velantis:MenuItem3")  # Clear Data; the menu listens to the drop-downs
         wait_for_outcome(self.transcript)
@@ -276,7 +280,7 @@ class CalcExtensionTest(unittest.TestCase):
         outcome = [e for e in events if e["type"] == "outcome"]
         self.assertEqual(len(outcome), 1, events)
         self.assertEqual(outcome[0]["exit"], 0, events)
-        self.assertEqual(outcome[0]["saved"], self.book, events)
+        self.assertEqual(outcome[0]["saved"], book, events)
         frame.getController().getModel().close(True)
 
 

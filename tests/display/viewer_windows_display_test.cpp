@@ -121,8 +121,9 @@ void ExpectSignalsListedAndDrawn(const Screenshot& shot, const std::filesystem::
   shot.WritePng(keep_as);
   const int w = shot.width, h = shot.height;
   const int graph_pixels = shot.Count(0, 0, w, h - 230, Colourful);
-  const int list_text = shot.Count(0, h - 160, w * 45 / 100, h, Dark);
-  const int list_marks = shot.Count(0, h - 160, w * 45 / 100, h, Colourful);
+  // The list box itself, below its (coloured) heading.
+  const int list_text = shot.Count(0, h - 145, w * 45 / 100, h, Dark);
+  const int list_marks = shot.Count(0, h - 145, w * 45 / 100, h, Colourful);
   EXPECT_GT(graph_pixels, 1000) << "no signal drawn; see " << keep_as;
   EXPECT_GT(list_text, 400) << "no signal listed; see " << keep_as;
   EXPECT_GT(list_marks, 50) << "no ticked signal listed; see " << keep_as;
