@@ -594,9 +594,9 @@ def start_command(ctx, frame, arguments, ask_before_saving=True):
                     return False
                 arguments = arguments + [("--" if parts[name] else "--no-") + name for name, _, _ in IMPORT_PARTS]
             arguments = arguments + [uno.fileUrlToSystemPath(model.getLocation())]
-        worker = threading.Thread(target=_run_command, args=(ctx, frame, dialogs, script, arguments), daemon=True)
-        worker.start()
+        # The conversation is read here; a viewer the command leaves open does not hold it.
         started = True
+        _run_command(ctx, frame, dialogs, script, arguments)
         return True
     finally:
         if not started:
@@ -606,7 +606,6 @@ def start_command(ctx, frame, arguments, ask_before_saving=True):
 
 
 def _run_command(ctx, frame, dialogs, script, arguments):
-    dialogs.main.worker = threading.get_ident()
     command = arguments[0]
     try:
         outcome = run_velantis(ctx, dialogs, script, arguments)
@@ -674,7 +673,7 @@ class LinkedCellListener(unohelper.Base, XModifyListener):
     def modified(self, event):
         if _command_running.locked():
             return  # the command's own reload, or a pick while a command runs
-        MainThread(self.ctx).later(self._start)
+        self._start()
 
     def _start(self):
         try:
@@ -732,9 +731,7 @@ class Dispatcher(unohelper.Base, XDispatch):
         self.frame = frame
 
     def dispatch(self, url, arguments):
-        # The menu item starts on Calc's main thread, whoever dispatched it (a macro or another
-        # program may): saving the workbook and every window belong there.
-        MainThread(self.ctx).later(lambda: self._start(url.Path))
+        self._start(url.Path)
 
     def _start(self, variable):
         try:

@@ -205,8 +205,6 @@ class CalcExtensionTest(unittest.TestCase):
         doc = self.calc.open(self.book)
         frame = doc.getCurrentController().getFrame()
         self.calc.dispatch(frame, "vnd.velantis:MenuItemA")
-        # Calc is free while the command runs: the pick returned before the command ended.
-        self.assertEqual([e for e in read_transcript(self.transcript) if e["type"] == "outcome"], [])
         events = wait_for_outcome(self.transcript)
         outcomes = [e for e in events if e["type"] == "outcome"]
         self.assertEqual(len(outcomes), 1, events)
