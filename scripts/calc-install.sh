@@ -15,8 +15,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-bash scripts/build.sh build
-cmake --build build --target velantis_calc_extension
+# Only what the extension needs: the program, the engine and the extension itself (no tests, no
+# benchmarks).
+bash scripts/build.sh build --target velantis --target velantis2 --target velantis_calc_extension
 if [ "$(id -u)" -eq 0 ]; then
   # LibreOffice refuses a per-user extension for root: root gets it for every user of the machine.
   unopkg add --shared --force build/velantis.oxt

@@ -18,7 +18,7 @@ packages=(
   python3-uno libreoffice-script-provider-python
   qt6-base-dev
   poppler-utils
-  xvfb xauth
+  xvfb xauth libxcb1-dev
   clang libclang-rt-14-dev
 )
 

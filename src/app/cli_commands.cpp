@@ -34,7 +34,11 @@ CliCommand MenuCommand(CLI::App& app, const char* name, const char* help, const 
             session.ConnectAddin();
             if (!session.OpenWorkbook(*workbook)) return kExitStopped;
             const int code = session.ClickAndFinish(session.connect().*item, what);
-            viewers.ShowUntilClosed();
+            // The command has saved and ended; its viewers live on in windows of their own.
+            if (viewers.HasWindows()) {
+              session.EndBeforeWindows(code);
+              viewers.ShowUntilClosed();
+            }
             return code;
           }};
 }

@@ -1,5 +1,8 @@
 #include "app/cli_session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 
@@ -25,7 +28,24 @@ CliSession::CliSession(ConsoleUiOptions options, bool json_ui)
 
 CliSession::~CliSession() {
   // The front end shows the user the cell a stop message points at.
-  if (json_ui_ != nullptr) json_ui_->ReportSelection(app_);
+  if (json_ui_ != nullptr && !ended_) json_ui_->ReportSelection(app_);
+}
+
+void CliSession::EndBeforeWindows(int exit_code) {
+  lock_.Release();
+  if (json_ui_ == nullptr || ended_) return;
+  ended_ = true;
+  json_ui_->ReportSelection(app_);
+  WriteJsonUiEnd(std::cout, exit_code);
+  // Nothing more goes to the front end: its streams are closed (the descriptors now lead
+  // nowhere), so that it sees the end of the conversation while the windows stay open.
+  std::cout.flush();
+  std::cerr.flush();
+  const int null_device = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null_device >= 0) {
+    for (int fd : {0, 1, 2}) ::dup2(null_device, fd);
+    ::close(null_device);
+  }
 }
 
 void CliSession::ConnectAddin() {

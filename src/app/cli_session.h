@@ -49,6 +49,10 @@ class CliSession {
   int Finish(CommandOutcome outcome);
   // Shows an error message box titled "Velantis" and gives kExitStopped.
   int Fail(const std::string& text);
+  // Ends the command before windows that outlive it open: the workbook is let go, and a front end
+  // on the JSON-line streams gets the selection and the exit code, and then the streams back
+  // (they are closed here), so it need not wait for the windows.
+  void EndBeforeWindows(int exit_code);
 
  private:
   std::unique_ptr<Ui> ui_;
@@ -60,6 +64,7 @@ class CliSession {
   Workbook* workbook_ = nullptr;
   bool save_when_done_ = true;
   WorkbookLock lock_;  // held from the opening of the workbook to the end of the session
+  bool ended_ = false;  // EndBeforeWindows reported the end already
 };
 
 }  // namespace velantis

@@ -42,6 +42,14 @@ CliViewers::CliViewers(Application& app, bool batch, bool viewer_picture) {
 
 CliViewers::~CliViewers() = default;
 
+bool CliViewers::HasWindows() const {
+#ifdef VELANTIS_CLI_VIEWER_WINDOWS
+  return windows_ != nullptr && !windows_->presenter.empty();
+#else
+  return false;
+#endif
+}
+
 void CliViewers::ShowUntilClosed() {
 #ifdef VELANTIS_CLI_VIEWER_WINDOWS
   if (windows_ != nullptr) windows_->presenter.ShowUntilClosed();

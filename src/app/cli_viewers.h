@@ -19,6 +19,8 @@ class CliViewers {
   CliViewers(const CliViewers&) = delete;
   CliViewers& operator=(const CliViewers&) = delete;
 
+  // Whether the command handed over viewers whose windows are to open.
+  bool HasWindows() const;
   // After the command: opens the windows of the viewers it handed over and returns when the
   // user has closed them all (at once when there are none).
   void ShowUntilClosed();

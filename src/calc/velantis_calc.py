@@ -3,6 +3,12 @@
 # command that the terminal runs, answers its questions with Calc dialogs (the JSON-line
 # protocol of `velantis --json-ui`), shows its status texts, and reloads the workbook when the
 # command saved it, so the result sheets appear in the same window.
+#
+# The command runs beside Calc: its conversation is read on a thread of its own, and every
+# dialog, status text and the reload are handed to Calc's main thread (where its windows live),
+# so Calc repaints and shows the texts as they come. A viewer window that the command leaves
+# open belongs to the program, which has ended the conversation (and saved) before opening it.
+# Picking an entry of the workbook's drop-downs runs the routine of that drop-down.
 
 import json
 import os
@@ -14,10 +20,12 @@ import traceback
 
 import uno
 import unohelper
+from com.sun.star.awt import XCallback
 from com.sun.star.beans import PropertyValue
 from com.sun.star.frame import FeatureStateEvent, XDispatch, XDispatchProvider
 from com.sun.star.frame.status import Visibility
 from com.sun.star.lang import XInitialization, XServiceInfo
+from com.sun.star.util import XModifyListener
 
 IMPLEMENTATION_NAME = "org.velantis.calc.ProtocolHandler"
 SERVICE_NAME = "com.sun.star.frame.ProtocolHandler"
@@ -33,7 +41,15 @@ RESULTS = {0: "Cancel", 1: "OK", 2: "Yes", 3: "No", 4: "Retry", 5: "Ignore"}
 BOX_TYPE = {"critical": "ERRORBOX", "question": "QUERYBOX", "exclamation": "WARNINGBOX",
             "information": "INFOBOX", "none": "MESSAGEBOX"}
 # Commands that work on the open workbook (the others take no workbook).
-WORKBOOK_COMMANDS = {"run", "run-english", "correlate", "super-correlate", "clear", "import", "options"}
+WORKBOOK_COMMANDS = {"run", "run-english", "correlate", "super-correlate", "clear", "import", "options",
+                     "macro"}
+# The cells the workbook's drop-downs are linked to, and the routine that picking an entry runs.
+LINKED_CELL_ROUTINES = (("Input", "AW20", "PowerCurveCopyRoutine"), ("Belvanne", "A126", "SelectDirRoutine"))
+# The parts Import can take, with the program's defaults.
+IMPORT_PARTS = (("input", "Input sheet (data files, constants, sectors, options)", True),
+                ("belvanne", "Belvanne sheet (correlation inputs)", True),
+                ("powercurve", "PowerCurve sheet (power curves)", False))
+STOPPED_BY_USER = "The command was stopped at your request."
 
 
 def _extension_folder(ctx):
@@ -83,6 +99,98 @@ def menu_item(ctx, variable, fresh=False):
     return None
 
 
+class _MainThreadCall(unohelper.Base, XCallback):
+    def __init__(self, work):
+        self.work = work
+        self.done = threading.Event()
+        self.result = None
+        self.error = None
+
+    def notify(self, data):
+        try:
+            self.result = self.work()
+        except Exception:
+            self.error = traceback.format_exc()
+        finally:
+            self.done.set()
+
+
+class MainThread:
+    """Hands work from the command's thread to Calc's main thread, where windows and dialogs live
+    (toolkit calls from other threads are not safe). On any other thread the work runs at once."""
+
+    def __init__(self, ctx):
+        self.callback = ctx.ServiceManager.createInstanceWithContext("com.sun.star.awt.AsyncCallback", ctx)
+        self.worker = None  # the thread of the command's conversation
+
+    def _handing_over(self):
+        return self.callback is not None and threading.get_ident() == self.worker
+
+    def run(self, work):
+        """Runs `work` on the main thread, waits for it and returns its result."""
+        if not self._handing_over():
+            return work()
+        call = _MainThreadCall(work)
+        self.callback.addCallback(call, None)
+        call.done.wait()
+        if call.error:
+            raise RuntimeError(call.error)
+        return call.result
+
+    def post(self, work):
+        """Runs `work` on the main thread without waiting for it."""
+        if not self._handing_over():
+            work()
+            return
+        self.callback.addCallback(_MainThreadCall(work), None)
+
+    def later(self, work):
+        """Runs `work` on the main thread once the current call has returned (from any thread)."""
+        if self.callback is None:
+            work()
+            return
+        self.callback.addCallback(_MainThreadCall(work), None)
+
+
+def normalised_lines(text):
+    """A prompt's text with every line end as one line feed (the program's texts use CR LF)."""
+    return (text or "").replace("\r\n", "\n").replace("\r", "\n")
+
+
+def input_dialog_layout(prompt):
+    """Heights (dialog units) of the input box's prompt and of the whole dialog: one line of the
+    prompt is 9 units high, and the box grows with the prompt (five anemometers make eight lines)."""
+    lines = normalised_lines(prompt).count("\n") + 1
+    label = max(40, 9 * lines + 4)
+    return label, label + 56
+
+
+def picker_filters(q):
+    """The file chooser's filters as (title, pattern) pairs from the program's "Title|pattern"
+    strings: Excel workbooks first for a file to open, All Files last; patterns as the chooser
+    takes them ("*.xlsx;*.xls", "*")."""
+    filters = []
+    all_files = None
+    for entry in q.get("filters", []):
+        title, _, pattern = entry.partition("|")
+        if not pattern:
+            pattern = title
+        pattern = ";".join("*" if p.strip() in ("*.*", "*") else p.strip() for p in pattern.split(";") if p.strip())
+        if pattern == "*":
+            all_files = (title.strip() or "All Files", "*")
+            continue
+        filters.append((title.strip(), pattern))
+    if not q.get("for_saving"):
+        excel = "*.xlsx;*.xlsm;*.xls"
+        if not any(pattern == excel for _, pattern in filters):
+            filters.insert(0, ("Excel workbooks (*.xlsx, *.xlsm, *.xls)", excel))
+        if all_files is None:
+            all_files = ("All Files (*.*)", "*")
+    if all_files is not None:
+        filters.append(all_files)
+    return filters
+
+
 class ScriptedAnswers:
     """Answers taken from a file instead of dialogs (VELANTIS_CALC_ANSWERS), for tests: a JSON
     list of answers, each with the question's "type" and, optionally, a text the question must
@@ -118,14 +226,16 @@ class ScriptedAnswers:
 
 
 class CalcDialogs:
-    """The questions of a command asked as dialogs of the Calc window."""
+    """The questions of a command asked as dialogs of the Calc window (on Calc's main thread)."""
 
-    def __init__(self, ctx, frame, script):
+    def __init__(self, ctx, frame, script, main=None):
         self.ctx = ctx
         self.frame = frame
         self.script = script
+        self.main = main or MainThread(ctx)
         self.smgr = ctx.ServiceManager
         self.toolkit = self.smgr.createInstanceWithContext("com.sun.star.awt.Toolkit", ctx)
+        self.cancelled = False  # the user cancelled a question of the command
         self.indicator = None
         try:
             self.indicator = frame.createStatusIndicator()
@@ -141,60 +251,118 @@ class CalcDialogs:
             self.script.record(dict(q, origin="extension"))
         if self.script.active:
             a = self.script.next_for(q)
-            return (a or {}).get("answer", q.get("default", "OK"))
+            answer = (a or {}).get("answer", q.get("default", "OK"))
+        else:
+            answer = self.main.run(lambda: self._message_box(q))
+        if answer in ("Cancel", "Abort") and q.get("buttons") not in (None, "ok"):
+            self.cancelled = True
+        return answer
+
+    def _message_box(self, q):
         buttons = BUTTONS.get(q.get("buttons"), 1) | DEFAULT_FLAG.get(q.get("default"), 0)
         kind = BOX_TYPE.get(q.get("icon"), "MESSAGEBOX")
-        if kind == "INFOBOX" and q.get("buttons") != "ok":
+        if kind == "INFOBOX" and q.get("buttons") not in (None, "ok"):
             kind = "QUERYBOX"  # an information box of the toolkit has only an OK button
         box_type = uno.Enum("com.sun.star.awt.MessageBoxType", kind)
         box = self.toolkit.createMessageBox(self.parent(), box_type, buttons, q.get("title", "Velantis"),
-                                            q.get("text", ""))
+                                            normalised_lines(q.get("text", "")))
         result = box.execute()
         box.dispose()
         if q.get("buttons") == "abort_retry_ignore" and result == 0:
             return "Abort"
         return RESULTS.get(result, q.get("default", "OK"))
 
+    def _answered(self, answer):
+        if answer.get("cancel"):
+            self.cancelled = True
+        return answer
+
     def input(self, q):
         if self.script.active:
             a = self.script.next_for(q)
             if a is None:
                 return {"text": q.get("default", "")}
-            return {"cancel": True} if a.get("cancel") else {"text": a.get("text", "")}
+            return self._answered({"cancel": True} if a.get("cancel") else {"text": a.get("text", "")})
+        return self._answered(self.main.run(lambda: self._input_box(q)))
+
+    def _dialog_model(self, title, width, height):
         dm = self.smgr.createInstanceWithContext("com.sun.star.awt.UnoControlDialogModel", self.ctx)
-        dm.Width, dm.Height, dm.Title = 240, 96, q.get("title", "Velantis")
+        dm.Width, dm.Height, dm.Title = width, height, title
+        return dm
 
-        def add(kind, name, x, y, w, h, **props):
-            m = dm.createInstance("com.sun.star.awt.UnoControl%sModel" % kind)
-            m.PositionX, m.PositionY, m.Width, m.Height = x, y, w, h
-            for k, v in props.items():
-                setattr(m, k, v)
-            dm.insertByName(name, m)
+    @staticmethod
+    def _add(dm, kind, name, x, y, w, h, **props):
+        m = dm.createInstance("com.sun.star.awt.UnoControl%sModel" % kind)
+        m.PositionX, m.PositionY, m.Width, m.Height = x, y, w, h
+        for k, v in props.items():
+            setattr(m, k, v)
+        dm.insertByName(name, m)
 
-        add("FixedText", "prompt", 6, 6, 228, 40, Label=q.get("prompt", ""), MultiLine=True)
-        add("Edit", "text", 6, 50, 228, 14, Text=q.get("default", ""))
-        add("Button", "ok", 130, 74, 50, 14, Label="OK", DefaultButton=True,
-            PushButtonType=uno.Enum("com.sun.star.awt.PushButtonType", "OK"))
-        add("Button", "cancel", 184, 74, 50, 14, Label="Cancel",
-            PushButtonType=uno.Enum("com.sun.star.awt.PushButtonType", "CANCEL"))
+    def _ok_cancel(self, dm, y, width):
+        self._add(dm, "Button", "ok", width - 110, y, 50, 14, Label="OK", DefaultButton=True,
+                  PushButtonType=uno.Enum("com.sun.star.awt.PushButtonType", "OK"))
+        self._add(dm, "Button", "cancel", width - 56, y, 50, 14, Label="Cancel",
+                  PushButtonType=uno.Enum("com.sun.star.awt.PushButtonType", "CANCEL"))
+
+    def _show(self, dm):
         dialog = self.smgr.createInstanceWithContext("com.sun.star.awt.UnoControlDialog", self.ctx)
         dialog.setModel(dm)
         dialog.createPeer(self.toolkit, self.parent())
+        return dialog
+
+    def _input_box(self, q):
+        label, height = input_dialog_layout(q.get("prompt", ""))
+        dm = self._dialog_model(q.get("title", "Velantis"), 240, height)
+        self._add(dm, "FixedText", "prompt", 6, 6, 228, label, Label=normalised_lines(q.get("prompt", "")),
+                  MultiLine=True)
+        self._add(dm, "Edit", "text", 6, label + 10, 228, 14, Text=q.get("default", ""))
+        self._ok_cancel(dm, label + 34, 240)
+        dialog = self._show(dm)
         ok = dialog.execute() == 1
         text = dialog.getControl("text").getText()
         dialog.dispose()
         return {"text": text} if ok else {"cancel": True}
 
+    def import_parts(self):
+        """Which parts Import takes: a dialog with a check box for each; None when cancelled."""
+        q = {"type": "import_parts", "title": "Import", "parts": [name for name, _, _ in IMPORT_PARTS]}
+        self.script.record(dict(q, origin="extension"))
+        if self.script.active:
+            a = self.script.next_for(q)
+            if a is not None and a.get("cancel"):
+                return None
+            chosen = (a or {}).get("parts")
+            return {name: (name in chosen) if chosen is not None else default for name, _, default in IMPORT_PARTS}
+        return self.main.run(self._import_parts_dialog)
+
+    def _import_parts_dialog(self):
+        dm = self._dialog_model("Import", 240, 96)
+        self._add(dm, "FixedText", "prompt", 6, 6, 228, 12, Label="Import these parts of the chosen workbook:")
+        for i, (name, caption, default) in enumerate(IMPORT_PARTS):
+            self._add(dm, "CheckBox", name, 12, 22 + 14 * i, 220, 12, Label=caption, State=1 if default else 0)
+        self._ok_cancel(dm, 76, 240)
+        dialog = self._show(dm)
+        ok = dialog.execute() == 1
+        chosen = {name: dialog.getControl(name).getState() == 1 for name, _, _ in IMPORT_PARTS}
+        dialog.dispose()
+        return chosen if ok else None
+
     def choose_file(self, q):
         if self.script.active:
             a = self.script.next_for(q)
-            return {"path": a["path"]} if a and a.get("path") else {"cancel": True}
+            return self._answered({"path": a["path"]} if a and a.get("path") else {"cancel": True})
+        return self._answered(self.main.run(lambda: self._file_picker(q)))
+
+    def _file_picker(self, q):
         template = 1 if q.get("for_saving") else 0  # FILESAVE_SIMPLE / FILEOPEN_SIMPLE
         picker = self.smgr.createInstanceWithArgumentsAndContext("com.sun.star.ui.dialogs.FilePicker",
                                                                  (template,), self.ctx)
         picker.setTitle(q.get("title", "Velantis"))
-        for pattern in q.get("filters", []):
-            picker.appendFilter(pattern, pattern)
+        filters = picker_filters(q)
+        for title, pattern in filters:
+            picker.appendFilter(title, pattern)
+        if filters:
+            picker.setCurrentFilter(filters[0][0])
         initial = q.get("initial") or ""
         if initial:
             folder = initial if os.path.isdir(initial) else os.path.dirname(initial)
@@ -207,7 +375,10 @@ class CalcDialogs:
     def choose_folder(self, q):
         if self.script.active:
             a = self.script.next_for(q)
-            return {"path": a["path"]} if a and a.get("path") else {"cancel": True}
+            return self._answered({"path": a["path"]} if a and a.get("path") else {"cancel": True})
+        return self._answered(self.main.run(lambda: self._folder_picker(q)))
+
+    def _folder_picker(self, q):
         picker = self.smgr.createInstanceWithContext("com.sun.star.ui.dialogs.FolderPicker", self.ctx)
         picker.setTitle(q.get("title", "Velantis"))
         initial = q.get("initial") or ""
@@ -221,6 +392,9 @@ class CalcDialogs:
         if self.script.active:
             a = self.script.next_for(q)
             return {"colour": a["colour"]} if a and "colour" in a else {"cancel": True}
+        return self.main.run(lambda: self._colour_picker(q))
+
+    def _colour_picker(self, q):
         # The program keeps colours as 0x00BBGGRR, Calc as 0x00RRGGBB.
         bgr = int(q.get("initial", 0))
         rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF)
@@ -236,33 +410,48 @@ class CalcDialogs:
 
     def status(self, text):
         if self.indicator is not None:
-            self.indicator.setText(text)
+            indicator = self.indicator
+            self.main.post(lambda: indicator.setText(text))
 
     def open_text(self, path):
-        # The data-quality log opens in its own window; the command goes on meanwhile. Calc's
-        # office opens it as plain text when its writer is installed, else the desktop's viewer.
+        # The data-quality log, shown as plain text in a window of its own; the command goes on
+        # meanwhile (the window is not waited for).
         if self.script.active:
             return
-        desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
         try:
-            opened = desktop.loadComponentFromURL(
-                uno.systemPathToFileUrl(path), "_blank", 0,
-                (PropertyValue("FilterName", 0, "Text (encoded)", 0),
-                 PropertyValue("FilterOptions", 0, "UTF8,LF,,,", 0), PropertyValue("ReadOnly", 0, True, 0)))
-        except Exception:
-            opened = None
-        if opened is None and shutil.which("xdg-open"):
-            subprocess.Popen(["xdg-open", path], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+        except OSError as e:
+            text = "The file %s cannot be read: %s" % (path, e)
+        self.main.post(lambda: self._text_window(path, text))
+
+    def _text_window(self, path, text):
+        dm = self._dialog_model(os.path.basename(path), 420, 300)
+        self._add(dm, "FixedText", "name", 6, 6, 408, 10, Label=path)
+        self._add(dm, "Edit", "text", 6, 18, 408, 256, Text=normalised_lines(text), MultiLine=True, ReadOnly=True,
+                  VScroll=True, HScroll=True)
+        self._add(dm, "Button", "close", 364, 280, 50, 14, Label="Close", DefaultButton=True,
+                  PushButtonType=uno.Enum("com.sun.star.awt.PushButtonType", "OK"))
+        dialog = self._show(dm)
+        dialog.execute()
+        dialog.dispose()
 
     def close(self):
-        if self.indicator is not None:
-            self.indicator.end()
+        # Ended on the main thread before the command is reported done: the window (and its
+        # status bar) may go right after that.
+        indicator, self.indicator = self.indicator, None
+        if indicator is not None:
+            try:
+                self.main.run(indicator.end)
+            except Exception:
+                pass
 
 
 def run_velantis(ctx, dialogs, script, arguments):
     """Runs `velantis --json-ui ARGUMENTS`, answering its questions; returns the events that end
-    it: exit code, saved workbook, selection, plain output and error text."""
+    it: exit code, saved workbook, selection, plain output and error text. The conversation ends
+    with the program's `end` event; a program that goes on showing viewer windows after it is not
+    waited for."""
     process = subprocess.Popen([velantis_program(ctx), "--json-ui"] + arguments, stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     errors = []
@@ -302,26 +491,33 @@ def run_velantis(ctx, dialogs, script, arguments):
             outcome["selection"] = (event.get("sheet"), event.get("cell"))
         elif kind == "end":
             outcome["exit"] = event.get("exit")
+            break
         if answer is not None:
             answer["id"] = event.get("id")
             process.stdin.write((json.dumps(answer) + "\n").encode("utf-8"))
             process.stdin.flush()
-    process.stdin.close()
-    code = process.wait()
-    reader.join(5)
+    try:
+        process.stdin.close()
+    except OSError:
+        pass
     if outcome["exit"] is None:
-        outcome["exit"] = code
+        outcome["exit"] = process.wait()
+    else:
+        # Viewer windows may keep the program on screen: it is reaped whenever it ends.
+        threading.Thread(target=process.wait, daemon=True).start()
+    reader.join(5)
     outcome["errors"] = b"".join(errors).decode("utf-8", "replace").strip()
     return outcome
 
 
-def _reload(frame):
+def _reload(ctx, frame):
     """Loads the saved workbook again into the same window (a hidden window stays hidden)."""
     model = frame.getController().getModel()
     location = model.getLocation()
     kept = tuple(a for a in model.getArgs() if a.Name in ("Hidden", "FilterName"))
     model.setModified(False)
     frame.loadComponentFromURL(location, "_self", 0, kept)
+    watch_linked_cells(ctx, frame)
 
 
 def _select(frame, selection):
@@ -337,55 +533,192 @@ def _select(frame, selection):
     controller.select(sheet.getCellRangeByName(selection[1]))
 
 
-def run_menu_item(ctx, frame, variable):
+def store_with_progress(model, dialogs):
+    """Saves the workbook before a command, saying so in the status bar first (the text is painted
+    before the save holds Calc)."""
+    indicator = dialogs.indicator
+    if indicator is not None:
+        indicator.setText("Saving the workbook before the command...")
+        try:
+            dialogs.toolkit.processEventsToIdle()
+        except Exception:
+            pass
+    model.store()
+    if indicator is not None:
+        indicator.setText("Velantis")
+
+
+# One command at a time: a second pick while one runs is refused (it would work on a workbook
+# that the first one is about to replace).
+_command_running = threading.Lock()
+
+
+def start_command(ctx, frame, arguments, ask_before_saving=True):
+    """Starts `velantis ARGUMENTS` for the workbook of `frame` (its path appended for a workbook
+    command) on a thread of its own; returns at once. Runs on Calc's main thread."""
     script = ScriptedAnswers()
-    dialogs = CalcDialogs(ctx, frame, script)
+    if not _command_running.acquire(blocking=False):
+        busy = CalcDialogs(ctx, frame, script)
+        busy.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
+                      "text": "A Velantis command is still running. Wait until it has ended."})
+        busy.close()
+        return False
+    started = False
+    dialogs = None
     try:
-        item = menu_item(ctx, variable, fresh=True)
-        if item is None:
-            dialogs.message({"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok",
-                             "text": "The velantis program (%s) does not offer this menu item."
-                                     % velantis_program(ctx)})
-            return
-        command = item["command"]
-        arguments = [command]
+        dialogs = CalcDialogs(ctx, frame, script, MainThread(ctx))
+        command = arguments[0]
         if command in WORKBOOK_COMMANDS:
             model = frame.getController().getModel()
             if not model.hasLocation() or not model.getLocation().lower().endswith((".xlsx", ".xlsm")):
                 dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
                                  "text": "Save the workbook as an Excel 2007-365 (.xlsx) file first: Velantis "
                                          "works on the saved file."})
-                return
+                return False
             if model.isModified():
-                answer = dialogs.message({"type": "message", "title": "Velantis", "icon": "question",
-                                          "buttons": "ok_cancel", "default": "OK",
-                                          "text": "The workbook has unsaved changes. Velantis works on the "
-                                                  "saved file: save it now?"})
-                if answer != "OK":
-                    return
-                model.store()
-            arguments.append(uno.fileUrlToSystemPath(model.getLocation()))
+                if ask_before_saving:
+                    answer = dialogs.message({"type": "message", "title": "Velantis", "icon": "question",
+                                              "buttons": "ok_cancel", "default": "OK",
+                                              "text": "The workbook has unsaved changes. Velantis works on the "
+                                                      "saved file: save it now?"})
+                    if answer != "OK":
+                        return False
+                pause_linked_cells(model, True)
+                try:
+                    store_with_progress(model, dialogs)
+                finally:
+                    pause_linked_cells(model, False)
+            if command == "import":
+                parts = dialogs.import_parts()
+                if parts is None:
+                    return False
+                arguments = arguments + [("--" if parts[name] else "--no-") + name for name, _, _ in IMPORT_PARTS]
+            arguments = arguments + [uno.fileUrlToSystemPath(model.getLocation())]
+        # The conversation is read here; a viewer the command leaves open does not hold it.
+        started = True
+        _run_command(ctx, frame, dialogs, script, arguments)
+        return True
+    finally:
+        if not started:
+            if dialogs is not None:
+                dialogs.close()
+            _command_running.release()
+
+
+def _run_command(ctx, frame, dialogs, script, arguments):
+    command = arguments[0]
+    try:
         outcome = run_velantis(ctx, dialogs, script, arguments)
+        dialogs.main.run(lambda: _finish_command(ctx, frame, dialogs, command, outcome))
+        dialogs.close()
         script.record({"type": "outcome", "exit": outcome["exit"], "saved": outcome["saved"],
                        "selection": outcome["selection"]})
-        if outcome["saved"]:
-            # The command saved the workbook: show its new sheets, charts and pictures.
-            _reload(frame)
-        if outcome["selection"] and command in WORKBOOK_COMMANDS:
-            _select(frame, outcome["selection"])
-        if outcome["exit"] not in (0, None) and outcome["messages"] == 0:
+    except Exception:
+        text = traceback.format_exc()
+        script.record({"type": "extension_error", "text": text})
+        try:
+            dialogs.message({"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok",
+                             "text": "The Velantis menu item failed:\n" + text})
+        except Exception:
+            pass
+    finally:
+        dialogs.close()
+        _command_running.release()
+
+
+def _finish_command(ctx, frame, dialogs, command, outcome):
+    """After the conversation, on the main thread: the reload, the selection and the last word."""
+    if outcome["saved"]:
+        # The command saved the workbook: show its new sheets, charts and pictures.
+        _reload(ctx, frame)
+    if outcome["selection"] and command in WORKBOOK_COMMANDS:
+        _select(frame, outcome["selection"])
+    if outcome["exit"] not in (0, None) and outcome["messages"] == 0:
+        if dialogs.cancelled and not outcome["errors"]:
+            dialogs.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
+                             "text": STOPPED_BY_USER})
+        else:
             text = outcome["errors"] or "\n".join(outcome["output"]) or \
                 "The command stopped (exit code %s)." % outcome["exit"]
             dialogs.message({"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok",
                              "text": text})
-        elif command == "options" and outcome["output"]:
-            dialogs.message({"type": "message", "title": "Advanced Options", "icon": "information",
-                             "buttons": "ok", "text": "\n".join(outcome["output"])})
-        if command == "language":
-            current_menu(ctx, fresh=True)
-            Dispatcher.refresh_all(ctx)
-    finally:
-        dialogs.close()
+    elif command == "options" and outcome["output"]:
+        dialogs.message({"type": "message", "title": "Advanced Options", "icon": "information",
+                         "buttons": "ok", "text": "\n".join(outcome["output"])})
+    if command == "language":
+        current_menu(ctx, fresh=True)
+        Dispatcher.refresh_all(ctx)
+
+
+def run_menu_item(ctx, frame, variable):
+    item = menu_item(ctx, variable, fresh=True)
+    if item is None:
+        missing = CalcDialogs(ctx, frame, ScriptedAnswers())
+        missing.message({"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok",
+                         "text": "The velantis program (%s) does not offer this menu item." % velantis_program(ctx)})
+        missing.close()
+        return
+    start_command(ctx, frame, [item["command"]])
+
+
+class LinkedCellListener(unohelper.Base, XModifyListener):
+    """A drop-down's linked cell: picking an entry changes it, and its routine runs on the saved
+    workbook (`velantis macro ROUTINE BOOK`), which then comes back into the window."""
+
+    def __init__(self, ctx, frame, routine):
+        self.ctx = ctx
+        self.frame = frame
+        self.routine = routine
+
+    def modified(self, event):
+        if _command_running.locked():
+            return  # the command's own reload, or a pick while a command runs
+        self._start()
+
+    def _start(self):
+        try:
+            start_command(self.ctx, self.frame, ["macro", self.routine], ask_before_saving=False)
+        except Exception:
+            ScriptedAnswers().record({"type": "extension_error", "text": traceback.format_exc()})
+
+    def disposing(self, source):
+        pass
+
+
+_watched_models = []
+
+
+def watch_linked_cells(ctx, frame):
+    """Listens to the linked cells of the drop-downs of the workbook shown in `frame` (once per
+    loaded document)."""
+    try:
+        model = frame.getController().getModel()
+        sheets = model.getSheets()
+    except Exception:
+        return
+    for known, _ in _watched_models:
+        if known == model:
+            return
+    listeners = []
+    for sheet_name, cell, routine in LINKED_CELL_ROUTINES:
+        if sheets.hasByName(sheet_name):
+            listener = LinkedCellListener(ctx, frame, routine)
+            target = sheets.getByName(sheet_name).getCellRangeByName(cell)
+            target.addModifyListener(listener)
+            listeners.append((target, listener))
+    _watched_models.append((model, listeners))
+
+
+def pause_linked_cells(model, paused):
+    """Takes the drop-downs' listeners off the cells (paused True) or puts them back: saving the
+    workbook must not call back into the extension while it waits for the save."""
+    for known, listeners in _watched_models:
+        if known == model:
+            for target, listener in listeners:
+                if paused:
+                    target.removeModifyListener(listener)
+                else:
+                    target.addModifyListener(listener)
 
 
 class Dispatcher(unohelper.Base, XDispatch):
@@ -398,8 +731,12 @@ class Dispatcher(unohelper.Base, XDispatch):
         self.frame = frame
 
     def dispatch(self, url, arguments):
+        self._start(url.Path)
+
+    def _start(self, variable):
         try:
-            run_menu_item(self.ctx, self.frame, url.Path)
+            watch_linked_cells(self.ctx, self.frame)
+            run_menu_item(self.ctx, self.frame, variable)
         except Exception:
             # An error of the extension itself never takes Calc down: it is shown and logged.
             text = traceback.format_exc()
@@ -460,6 +797,12 @@ class ProtocolHandler(unohelper.Base, XDispatchProvider, XInitialization, XServi
 
     def queryDispatch(self, url, target, flags):
         if url.Protocol == PROTOCOL and self.frame is not None:
+            # The menu asks for its items whenever a document shows in the frame: the moment to
+            # listen to the document's drop-downs.
+            try:
+                watch_linked_cells(self.ctx, self.frame)
+            except Exception:
+                pass
             return Dispatcher(self.ctx, self.frame)
         return None
 

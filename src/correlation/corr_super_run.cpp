@@ -183,8 +183,7 @@ bool SuperDriver::ReadFileList() {
     if (!std::filesystem::exists(where, ec)) {
       return StopAt("The file " + name + " does NOT exist", row);
     }
-    if (const std::string why = NotAnOrdinaryFile(p.is_absolute() ? p : std::filesystem::path(run_.TempDir) / p);
-        !why.empty()) {
+    if (const std::string why = NotAnOrdinaryFile(where); !why.empty()) {
       return StopAt("The file " + name + why, row);
     }
   }

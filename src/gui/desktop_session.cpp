@@ -1,5 +1,7 @@
 #include "gui/desktop_session.h"
 
+#include "host/model/worksheet.h"
+
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -119,9 +121,19 @@ CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index
   }
   // As on the command line, the file holds only what completed commands made: what a stopped
   // command changed in memory is dropped by reading the file again.
+  // The cell a stop message named stays selected in the file's content.
   if (workbook_ != nullptr && !workbook_->path().empty()) {
     const std::string path = workbook_->path();
-    OpenWorkbook(path);
+    const Worksheet* stopped_on = workbook_->ActiveWorksheet();
+    const std::string sheet = stopped_on != nullptr ? stopped_on->name() : std::string();
+    const CellRef cell = stopped_on != nullptr ? stopped_on->active_cell : CellRef{1, 1};
+    if (OpenWorkbook(path) && !sheet.empty()) {
+      if (Worksheet* again = workbook_->FindWorksheet(sheet)) {
+        workbook_->Activate(*again);
+        again->active_cell = cell;
+        again->selection = RangeRef{cell, cell};
+      }
+    }
   }
   return outcome;
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -37,10 +38,21 @@ MainWindow::MainWindow(SettingsStore& settings)
   workbook_label_ = new QLabel(central);
   workbook_label_->setWordWrap(true);
   layout->addWidget(workbook_label_);
-  sheet_list_ = new QListWidget(central);
-  layout->addWidget(sheet_list_);
+  // The sheets on the left; the chosen one (at first the active one) as a grid on the right.
+  auto* split = new QSplitter(Qt::Horizontal, central);
+  sheet_list_ = new QListWidget(split);
+  sheet_list_->setMaximumWidth(220);
+  grid_ = new SheetGridView(split);
+  split->addWidget(sheet_list_);
+  split->addWidget(grid_);
+  split->setStretchFactor(1, 1);
+  layout->addWidget(split, 1);
+  QObject::connect(sheet_list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    Workbook* wb = session_.workbook();
+    grid_->ShowSheet(wb != nullptr ? wb->FindWorksheet(S(item->text())) : nullptr);
+  });
   setCentralWidget(central);
-  resize(720, 480);
+  resize(1000, 640);
   ShowWorkbook();
 }
 
@@ -83,6 +95,7 @@ void MainWindow::NewWorkbook() {
 void MainWindow::ShowWorkbook() {
   sheet_list_->clear();
   Workbook* wb = session_.workbook();
+  grid_->ShowSheet(nullptr);
   if (wb == nullptr) {
     setWindowTitle("Velantis");
     workbook_label_->setText("No workbook is open. Open one with File > Open..., or make one with "
@@ -92,7 +105,13 @@ void MainWindow::ShowWorkbook() {
   setWindowTitle(QFileInfo(Q(wb->path())).fileName() + " - Velantis");
   workbook_label_->setText("Workbook: " + Q(wb->path()) +
                            "\nThe commands of the Velantis menu work on it and save it when they complete.");
-  for (Worksheet* sheet : wb->Worksheets()) sheet_list_->addItem(Q(sheet->name()));
+  // The active sheet with its active cell: after a stop, the cell the message named.
+  Worksheet* active = wb->ActiveWorksheet();
+  for (Worksheet* sheet : wb->Worksheets()) {
+    sheet_list_->addItem(Q(sheet->name()));
+    if (sheet == active) sheet_list_->setCurrentRow(sheet_list_->count() - 1);
+  }
+  grid_->ShowSheet(active);
 }
 
 }  // namespace velantis::gui

@@ -1,13 +1,15 @@
 #pragma once
 
 // The desktop window: a File menu (new workbook, open, exit) and the Velantis menu of the add-in,
-// the open workbook and its sheets in the middle, and the status bar that long commands write to.
+// the open workbook's sheets in the middle with the chosen one as a grid, and the status bar that
+// long commands write to.
 
 #include <QMainWindow>
 #include <string>
 
 #include "gui/desktop_session.h"
 #include "gui/qt_ui.h"
+#include "gui/sheet_grid_view.h"
 #include "gui/viewer_windows.h"
 
 class QLabel;
@@ -25,6 +27,8 @@ class MainWindow : public QMainWindow {
   // The viewer windows that the Run and Calculate Correlations open.
   WindowViewerPresenter& viewers() { return viewers_; }
   QMenu* addin_menu() const { return addin_menu_; }
+  // The grid of the shown sheet (the active sheet after opening or after a command).
+  SheetGridView* sheet_grid() const { return grid_; }
 
   // Rebuilds the Velantis menu from the add-in's menu model (captions change with the language).
   void RefreshMenu();
@@ -44,6 +48,7 @@ class MainWindow : public QMainWindow {
   QMenu* addin_menu_ = nullptr;
   QLabel* workbook_label_ = nullptr;
   QListWidget* sheet_list_ = nullptr;
+  SheetGridView* grid_ = nullptr;
 };
 
 }  // namespace velantis::gui

@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
 #include "host/model/application.h"
+#include "host/model/workbook.h"
 #include "host/ui.h"
+#include "velantis2_files.h"
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
@@ -85,7 +89,32 @@ const ReportLine kLines[] = {
 
 }  // namespace
 
-std::string DataQualityReportText(const RunState& s, const std::filesystem::path& working_folder,
+std::filesystem::path KeptRunLogFile(const std::string& workbook_path) {
+  if (workbook_path.empty()) return {};
+  std::error_code ec;
+  const std::filesystem::path book = std::filesystem::absolute(workbook_path, ec);
+  if (ec || !book.has_parent_path()) return {};
+  return book.parent_path() / (book.stem().string() + ".velantis.log");
+}
+
+std::filesystem::path KeepRunLog(const std::filesystem::path& engine_log, const std::string& workbook_path) {
+  const std::filesystem::path kept = KeptRunLogFile(workbook_path);
+  if (kept.empty()) return engine_log;
+  std::ifstream in(engine_log, std::ios::binary);
+  std::error_code ec;
+  if (!in) {
+    // No log of this run: one of an earlier run must not pass for it.
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(kept, ec))) std::filesystem::remove(kept, ec);
+    return engine_log;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  // Written without following a link planted under the log's name.
+  if (!velantis::files::WriteFileNoFollow(kept, bytes.str())) return engine_log;
+  return kept;
+}
+
+std::string DataQualityReportText(const RunState& s, const std::filesystem::path& log,
                                   char decimal_separator) {
   Locale sep;
   sep.decimal_separator = std::string(1, decimal_separator);
@@ -94,7 +123,6 @@ std::string DataQualityReportText(const RunState& s, const std::filesystem::path
   for (const ReportLine& line : kLines) {
     if (s.Settings[line.slot] > 0) list += line.text(T(s, line.slot, sep), s, sep) + "\n";
   }
-  const std::filesystem::path log = working_folder / kLogFileName;
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(log, ec);
 
@@ -109,12 +137,15 @@ std::string DataQualityReportText(const RunState& s, const std::filesystem::path
 }
 
 void ShowDataQualityReport(Application& app, RunState& s) {
+  // The working folder goes with the command: the log is kept beside the workbook, in batch mode
+  // too, and the report names that copy.
+  const Workbook* wb = app.ActiveWorkbook();
+  const std::filesystem::path log =
+      KeepRunLog(std::filesystem::path(s.TempDir) / kLogFileName, wb != nullptr ? wb->path() : std::string());
   if (s.BatchModeFlag) return;
   const char sep = app.international.decimal_separator.empty() ? '.' : app.international.decimal_separator[0];
-  const std::filesystem::path folder(s.TempDir);
-  const std::string text = DataQualityReportText(s, folder, sep);
+  const std::string text = DataQualityReportText(s, log, sep);
   if (text.empty()) return;
-  const std::filesystem::path log = folder / kLogFileName;
   std::error_code ec;
   if (!std::filesystem::exists(log, ec)) {
     app.ui().Message(text, "Velantis", MsgIcon::Information, MsgButtons::Ok);

@@ -48,11 +48,19 @@ bool AllocateStatisticsArrays(Application& app, RunState& state,
 bool RunComputationLibrary(Application& app, RunState& state,
                            const std::filesystem::path& library_folder);
 
-// Step 24: the data-quality report (skipped in batch mode and when there is nothing to report).
+// Step 24: the engine's log (Velantis.log of the working folder) is kept beside the workbook as
+// NAME.velantis.log, and the data-quality report names that file (the report is skipped in
+// batch mode and when there is nothing to report).
 void ShowDataQualityReport(Application& app, RunState& state);
-// The report's message text, or "" when no report is due (exposed for tests).
-std::string DataQualityReportText(const RunState& state, const std::filesystem::path& working_folder,
+// The report's message text naming `log`, or "" when no report is due (exposed for tests).
+std::string DataQualityReportText(const RunState& state, const std::filesystem::path& log,
                                   char decimal_separator = '.');
+// Where the log of a Run of the workbook at `workbook_path` is kept (empty for a workbook never
+// saved).
+std::filesystem::path KeptRunLogFile(const std::string& workbook_path);
+// Copies `engine_log` to KeptRunLogFile (never through a link; an older copy goes when the engine
+// wrote none) and returns the copy, or `engine_log` when there is no place for it.
+std::filesystem::path KeepRunLog(const std::filesystem::path& engine_log, const std::string& workbook_path);
 
 // Step 25: the message of a non-zero result code of the engine.
 void ReportRunError(Ui& ui, const RunState& state, std::int32_t code);

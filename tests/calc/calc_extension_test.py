@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The Velantis menu in LibreOffice Calc, end to end and headless: installs the extension into a
 throw-away LibreOffice profile, opens the sample workbook in Calc through UNO, picks Velantis > Run
-with scripted answers, and checks the reloaded document; then a run that stops on a bad time step
-must show its message and select the cell.
+with scripted answers, and checks the reloaded document; a run that stops on a bad time step must
+show its message and select the cell; a cancelled question says the user stopped the command; a
+pick in a drop-down runs its routine. Commands run beside Calc: the menu pick returns at once and
+the test waits for the command's outcome.
 
 Usage: calc_extension_test.py VELANTIS_PROGRAM EXTENSION.oxt
 Needs Debian's python3-uno, libreoffice-calc(-nogui) and libreoffice-script-provider-python.
@@ -129,6 +131,17 @@ def read_transcript(path):
         return [json.loads(line) for line in f if line.strip()]
 
 
+def wait_for_outcome(path, timeout=400):
+    """The transcript once the command's outcome is in it (the command runs beside Calc)."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        events = read_transcript(path)
+        if any(e["type"] in ("outcome", "extension_error") for e in events):
+            return events
+        time.sleep(0.2)
+    return read_transcript(path)
+
+
 class CalcExtensionTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -192,7 +205,7 @@ class CalcExtensionTest(unittest.TestCase):
         doc = self.calc.open(self.book)
         frame = doc.getCurrentController().getFrame()
         self.calc.dispatch(frame, "vnd.velantis:MenuItemA")
-        events = read_transcript(self.transcript)
+        events = wait_for_outcome(self.transcript)
         outcomes = [e for e in events if e["type"] == "outcome"]
         self.assertEqual(len(outcomes), 1, events)
         self.assertEqual(outcomes[0]["exit"], 0, events)
@@ -221,7 +234,7 @@ class CalcExtensionTest(unittest.TestCase):
         doc.getSheets().getByName("Input").getCellRangeByName("U9").setValue(0)
         frame = doc.getCurrentController().getFrame()
         self.calc.dispatch(frame, "vnd.velantis:MenuItemA")
-        events = read_transcript(self.transcript)
+        events = wait_for_outcome(self.transcript)
         asked = [e for e in events if e["type"] == "answered"]
         self.assertEqual(len(asked), 1, events)
         messages = [e["text"] for e in events if e["type"] == "message" and "origin" not in e]
@@ -235,6 +248,38 @@ class CalcExtensionTest(unittest.TestCase):
         address = selection.getCellAddress()
         self.assertEqual((address.Column, address.Row), (20, 8))  # U9, zero-based
         doc.close(True)
+
+    def test_3_a_cancelled_question_says_the_user_stopped_the_command(self):
+        book = os.path.join(self.folder, "cancel.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        self.script([{"type": "input", "contains": "Reference Anemometer", "cancel": True}])
+        doc = self.calc.open(book)
+        frame = doc.getCurrentController().getFrame()
+        self.calc.dispatch(frame, "vnd.velantis:MenuItemA")
+        events = wait_for_outcome(self.transcript)
+        outcome = [e for e in events if e["type"] == "outcome"][0]
+        self.assertEqual(outcome["exit"], 1, events)
+        said = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
+        self.assertEqual(said, ["The command was stopped at your request."], events)
+        doc.close(True)
+
+    def test_4_picking_a_power_curve_runs_its_routine(self):
+        book = os.path.join(self.folder, "pick.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        self.script([])
+        doc = self.calc.open(book)
+        frame = doc.getCurrentController().getFrame()
+        self.calc.dispatch(frame, "vnd.velantis:MenuItem3")  # Clear Data; the menu listens to the drop-downs
+        wait_for_outcome(self.transcript)
+        doc = frame.getController().getModel()
+        self.script([])
+        doc.getSheets().getByName("Input").getCellRangeByName("AW20").setValue(1)
+        events = wait_for_outcome(self.transcript)
+        outcome = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual(len(outcome), 1, events)
+        self.assertEqual(outcome[0]["exit"], 0, events)
+        self.assertEqual(outcome[0]["saved"], book, events)
+        frame.getController().getModel().close(True)
 
 
 if __name__ == "__main__":

@@ -176,6 +176,29 @@ TEST_F(SuperTest, MissingFilesAndMastsStopBeforeAnyPair) {
   EXPECT_FALSE(std::filesystem::exists(work() / "SuperCorrel.txt"));
 }
 
+TEST_F(SuperTest, NamesWithoutAFolderAreTakenFromTheWorkbooksFolder) {
+  wb_->set_path((folder_ / "book.xlsx").string());
+  File("AB12.bin");
+  File("CD34.bin");
+  belvanne2().SetValue(2, 1, "AB12.bin");
+  belvanne2().SetValue(3, 1, "CD34.bin");
+  Script({"result 0"});
+  ASSERT_TRUE(Super());
+  // The pairs reach the engine with the full names beside the workbook (the last pair: CD34
+  // with itself).
+  const std::string ini = TempFolder::ReadFile(work() / "Belvanne.Ini");
+  EXPECT_NE(ini.find("\"" + (folder_ / "CD34.bin").string() + "\""), std::string::npos) << ini;
+  // The result file goes there too, never into the working folder.
+  EXPECT_EQ(Lines(TempFolder::ReadFile(folder_ / "SuperCorrel.txt")).size(), 4u);
+
+  // A bare name that is a folder there is refused as a folder.
+  std::filesystem::create_directory(folder_ / "CD34_dir.bin");
+  belvanne2().SetValue(3, 1, "CD34_dir.bin");
+  ui_.ExpectMessage("Velantis: File Name Error", "The file CD34_dir.bin is a folder, not a file");
+  EXPECT_FALSE(Super());
+  EXPECT_EQ(ActiveCell(), "Belvanne2!A3");
+}
+
 TEST_F(SuperTest, MissingMastsListAndSheetAreReported) {
   settings_->Write(kMastsListSetting, (folder_ / "none.txt").string());
   belvanne2().SetValue(2, 1, File("AB12.bin"));

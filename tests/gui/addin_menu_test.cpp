@@ -15,6 +15,7 @@
 #include "host/command_bars.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/problem_cell.h"
 #include "host/settings_store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -166,6 +167,49 @@ TEST_F(DesktopWindowTest, ACommandWithFailedStepsIsSavedAndEndsWithTheirSummary)
   velantis::testing::ScriptedUi quiet;
   Application reader(quiet);
   EXPECT_EQ(reader.OpenWorkbook(path).FindWorksheet("Input")->Cells(2, 40).Value().AsText(), "kept");
+}
+
+TEST_F(DesktopWindowTest, AStoppedCommandShowsItsSheetAsAGridWithTheNamedCellSelected) {
+  const std::string path = NewWorkbookFile();
+  RegisterProcedure("ClearResultSheets", [&](AddinContext& ctx) {
+    Worksheet* input = ctx.app.ActiveWorkbook()->FindWorksheet("Input");
+    input->Cells(9, 21).SetValue(0.0);  // U9
+    SelectProblemCell(*input, 9, 21);
+    ctx.ui().Message("The Time Step (in minutes) must be a number greater than 0 !!", "Velantis", MsgIcon::Critical);
+    return CommandOutcome::Stopped;
+  });
+  MainWindow window(settings);
+  ASSERT_TRUE(window.OpenWorkbook(path));
+  WhenModalOpens([](QWidget* w) { qobject_cast<QMessageBox*>(w)->accept(); });
+  ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
+  SheetGridView* grid = window.sheet_grid();
+  ASSERT_NE(grid, nullptr);
+  // The file's content is shown again (the stopped command's change is dropped), with the cell
+  // the message named selected on its sheet.
+  EXPECT_EQ(window.session().workbook()->ActiveWorksheet()->name(), "Input");
+  EXPECT_EQ(grid->SelectedCell(), "U9");
+  EXPECT_NE(grid->model()->data(grid->model()->index(8, 20)).toString(), "0");
+}
+
+TEST(SheetGrid, ShowsValuesAsTheSheetFormatsThem) {
+  velantis::testing::QtApp();
+  velantis::testing::ScriptedUi quiet;
+  Application app(quiet);
+  Worksheet& ws = app.AddWorkbook().AddWorksheet("Data");
+  ws.SetValue(2, 2, 3.14159);
+  CellStyle two = ws.Style(2, 2);
+  two.number_format = "0.00";
+  ws.SetStyle(2, 2, two);
+  ws.SetValue(3, 1, "Wind");
+  ws.active_cell = {3, 1};
+  SheetGridView grid;
+  grid.ShowSheet(&ws);
+  EXPECT_EQ(grid.model()->data(grid.model()->index(1, 1)).toString(), "3.14");
+  EXPECT_EQ(grid.model()->data(grid.model()->index(2, 0)).toString(), "Wind");
+  EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), "B");
+  EXPECT_EQ(grid.SelectedCell(), "A3");
+  // Read-only: no edit starts on the cell.
+  EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 TEST_F(DesktopWindowTest, LanguageItemSwitchesAndTheMenuShowsTheNewCaption) {

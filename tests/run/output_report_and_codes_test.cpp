@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/model/workbook.h"
 #include "host/vb_date.h"
 #include "run/run_output.h"
 #include "support/run_output_fixture.h"
@@ -29,7 +34,7 @@ TEST(DataQualityReport, ListsTheCountersInOrderWithTheirQuotedValues) {
   S[54] = 1;
   f.WriteFile("Velantis.log", std::string(2048, 'x'));
   const std::string log = (f.folder() / "Velantis.log").string();
-  EXPECT_EQ(DataQualityReportText(f.state, f.folder()),
+  EXPECT_EQ(DataQualityReportText(f.state, f / "Velantis.log"),
             "12 total error(s)\r\n2.5 warning(s)\r\n\r\n"
             "IMPORTANT warning: Data found exceed the expected number for the time period. Check "
             "replicate data and/or time step\n\n"
@@ -39,15 +44,15 @@ TEST(DataQualityReport, ListsTheCountersInOrderWithTheirQuotedValues) {
             "1 wind gust spikes detected and corrected\n"
             "\r\nDetails in file:\r\n" + log + "\r\n(2.0 kbytes)\r\n\r\nHave a look at this file ?");
   S[370] = 2;
-  EXPECT_THAT(DataQualityReportText(f.state, f.folder()), HasSubstr("7 data within the 2 excluded time-periods\n"));
+  EXPECT_THAT(DataQualityReportText(f.state, f / "Velantis.log"), HasSubstr("7 data within the 2 excluded time-periods\n"));
   // The decimal separator of the host.
-  EXPECT_THAT(DataQualityReportText(f.state, f.folder(), ','), HasSubstr("2,5 warning(s)"));
+  EXPECT_THAT(DataQualityReportText(f.state, f / "Velantis.log", ','), HasSubstr("2,5 warning(s)"));
 }
 
 TEST(DataQualityReport, NoBoxWithoutErrorsAndWarningsOrInBatchMode) {
   RunOutputFixture f;
   f.state.Settings[135] = 5;  // a counter alone does not make a report
-  EXPECT_EQ(DataQualityReportText(f.state, f.folder()), "");
+  EXPECT_EQ(DataQualityReportText(f.state, f / "Velantis.log"), "");
   ShowDataQualityReport(f.app, f.state);
   f.state.Settings[3] = 1;
   f.state.BatchModeFlag = true;
@@ -59,7 +64,7 @@ TEST(DataQualityReport, TotalsWithoutCountersGiveAnEmptyList) {
   RunOutputFixture f;
   f.state.Settings[3] = 1;
   f.WriteFile("Velantis.log", "x");
-  EXPECT_THAT(DataQualityReportText(f.state, f.folder()),
+  EXPECT_THAT(DataQualityReportText(f.state, f / "Velantis.log"),
               HasSubstr("1 total error(s)\r\n0 warning(s)\r\n\r\n\r\nDetails in file:"));
 }
 
@@ -79,6 +84,35 @@ TEST(DataQualityReport, YesOpensTheLogNoGoesOn) {
       EXPECT_EQ(f.ui.opened_files()[0], (f.folder() / "Velantis.log").string());
     }
   }
+}
+
+TEST(DataQualityReport, TheLogIsKeptBesideTheWorkbookAndNamedInTheReport) {
+  RunOutputFixture f;
+  std::filesystem::create_directories(f / "site");
+  const std::filesystem::path kept = f / "site" / "Mast A.velantis.log";
+  f.app.AddWorkbook().set_path((f / "site" / "Mast A.xlsx").string());
+  f.state.Settings[4] = 1;
+  f.WriteFile("Velantis.log", "line 1\nline 2\n");
+  f.ui.ExpectMessage("Velantis", "Details in file:\r\n" + kept.string() + "\r\n", MsgAnswer::Yes, TextMatch::Contains);
+  ShowDataQualityReport(f.app, f.state);
+  EXPECT_EQ(f.ReadFile("site/Mast A.velantis.log"), "line 1\nline 2\n");
+  EXPECT_EQ(f.ui.opened_files(), std::vector<std::string>{kept.string()});
+
+  // Batch mode keeps it too; a run whose engine wrote no log leaves none of an earlier run.
+  f.WriteFile("Velantis.log", "second run\n");
+  f.state.BatchModeFlag = true;
+  ShowDataQualityReport(f.app, f.state);
+  EXPECT_EQ(f.ReadFile("site/Mast A.velantis.log"), "second run\n");
+  std::filesystem::remove(f / "Velantis.log");
+  ShowDataQualityReport(f.app, f.state);
+  EXPECT_FALSE(f.Exists("site/Mast A.velantis.log"));
+
+  // A link planted under the log's name is not written through.
+  f.WriteFile("Velantis.log", "third run\n");
+  f.WriteFile("elsewhere.txt", "not ours");
+  std::filesystem::create_symlink(f / "elsewhere.txt", kept);
+  ShowDataQualityReport(f.app, f.state);
+  EXPECT_EQ(f.ReadFile("elsewhere.txt"), "not ours");
 }
 
 TEST(DataQualityReport, AMissingLogIsSaidAndNotOffered) {
