@@ -1,6 +1,8 @@
 // The direction selector's list and control cells, the two charts of the Belvanne sheet, the
 // engine's run time and the per-sector columns AF and AG.
 
+#include <algorithm>
+
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_sheet_writers.h"
 #include "correlation/corr_text.h"
@@ -27,6 +29,25 @@ void PointSeries(Chart& chart, int index, SeriesSource x, SeriesSource y) {
   if (Series* s = chart.SeriesAt(index)) {
     s->categories = std::move(x);
     s->values = std::move(y);
+  }
+}
+
+// The two charts stand side by side from column C, one standard column apart, below the
+// per-direction table (rows 53 to 55 + n) and the turbulence-ratio picture that follows it from
+// row 57 + n (17 rows high): from row 121, or lower when more sectors need it. Chart 1 shows the
+// sector names at the foot of the plot, also where the direction differences go below zero.
+void PlaceCharts(Worksheet& sheet, int sectors) {
+  const int row = std::max(121, 57 + sectors + 19);
+  ChartObject* one = sheet.ChartAt(1);
+  ChartObject* two = sheet.ChartAt(2);
+  if (one != nullptr) {
+    one->left = sheet.ColumnLeft(3);
+    one->top = sheet.RowTop(row);
+    one->chart.GetAxis(AxisKind::Category).tick_label_position = TickLabelPosition::Low;
+  }
+  if (two != nullptr) {
+    two->left = one != nullptr ? one->left + one->width + 48 : sheet.ColumnLeft(14);
+    two->top = sheet.RowTop(row);
   }
 }
 
@@ -83,6 +104,7 @@ void WriteSelectorAndCharts(Worksheet& sheet, CorrelationRun& run) {
   ShowSelectedDirectionTable(sheet, &run.SectorCount);
 
   // Step 9: the charts; a chart or series the workbook lacks is skipped.
+  PlaceCharts(sheet, n);
   if (ChartObject* one = sheet.ChartAt(1)) {
     LinkTitle(one->chart, sheet, 53, 3);
     PointSeries(one->chart, 1, SheetRangeSource(kSheet, 55, 3, 54 + n, 3), SheetRangeSource(kSheet, 55, 12, 54 + n, 12));

@@ -29,6 +29,7 @@
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
+#include "sheets/printed_pages.h"
 #include "sheets/annexk_sheet.h"
 #include "sheets/direction_bar_charts.h"
 #include "sheets/distribution_chart_ranges.h"
@@ -330,6 +331,9 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
   MarkRunPhase(s, "placing");
   RunStep(app, s, "PlaceRunPictures", [&] { PlaceRunPictures(app, s, steps.insert_shear_pictures); });
   RunStep(app, s, steps.time_series_check_sheet);
+  // The sheets of charts and pictures print whole drawings on pages that fit their width.
+  RunStep(app, s, "FitPrintedPages",
+          [&] { FitPrintedPages(RunWorkbook(app, s), {"Results", "Velantis", "Shear"}); });
   Workbook& wb = RunWorkbook(app, s);
   ActivateAtA1(wb, "TScheck");
   ActivateAtA1(wb, "Results");

@@ -22,6 +22,22 @@
 
 namespace velantis {
 
+namespace {
+
+// The date labels of the day axis: as many as its length holds side by side, each short
+// enough for its room ("dd/mm" for a period of up to two months, "mmm yy" for a longer one).
+void SetDayAxisLabels(Chart& chart, double chart_width, int days) {
+  Axis& axis = chart.GetAxis(AxisKind::Category);
+  const bool short_period = days <= 62;
+  axis.number_format = short_period ? "dd/mm" : "mmm yy";
+  const double label_width = (short_period ? 5 : 6) * 0.6 * 10 + 14;  // 10-point characters and a gap
+  const double axis_length = chart_width * 0.62;                     // the legend stands at the right
+  const int labels = std::max(1, int(axis_length / label_width));
+  axis.tick_label_spacing = std::max(1, (std::max(days, 1) + labels - 1) / labels);
+}
+
+}  // namespace
+
 void BuildDailyHistory(Application& app, const RunState& run) {
   const bool gr = run.GreekResults;
   app.SetStatusBar("Preparing Daily History chart...");
@@ -130,6 +146,8 @@ void BuildDailyHistory(Application& app, const RunState& run) {
       r = RangeRef::Block(2, r.first.col, lastRow, r.first.col);
     }
   }
+
+  SetDayAxisLabels(dayChart->chart, dayChart->width, days);
 
   // The daily table CV:DE takes the fill of column F.
   const Fill fill = tempData.Style(1, 6).fill;

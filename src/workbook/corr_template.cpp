@@ -83,6 +83,8 @@ void AddCharts(Worksheet& ws) {
     speed.categories = sectors;
     speed.values = SeriesSource{SheetRangeRef{"Belvanne", RangeRef::Block(55, 10, 70, 10)}, {}, {}};
     speed.axis_group = AxisGroup::Secondary;
+    // The sector names stand under the plot, also when the differences go below zero.
+    c->GetAxis(AxisKind::Category).tick_label_position = TickLabelPosition::Low;
   }
   // Beside chart 1 (C121, ten standard columns wide), with one column between them.
   if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 121, 14, 400, 250, ChartType::XYScatter,

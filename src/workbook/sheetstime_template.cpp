@@ -38,7 +38,7 @@ void AddTimeCharts(Workbook& wb) {
       Series& s = c->AddSeries(names[k], TempRef(2, 7 + k, 367, 7 + k), TempRef(2, 6, 367, 6));
       s.name_ref = SheetRangeRef{kTempData, RangeRef::Cell(1, 7 + k)};
     }
-    c->GetAxis(AxisKind::Category).number_format = "dd/mm/yyyy";
+    c->GetAxis(AxisKind::Category).number_format = "mmm yy";
     c->GetAxis(AxisKind::Value).title.Set("Wind speed (m/s)");
   }
   // Monthly history over all years: short month names in M3:M14, averages in N and O.

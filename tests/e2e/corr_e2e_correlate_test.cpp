@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "e2e/e2e_layout_check.h"
 #include "e2e/e2e_sandbox.h"
 #include "host/model/application.h"
 #include "host/model/workbook.h"
@@ -127,6 +128,44 @@ TEST(CorrelateCommand, ARerunWithFewerSectorsLeavesNothingOfTheLongerSelectorLis
   // 8 sectors: entries A127 to A136, the selection cell A137; the 64-sector list reached A193.
   EXPECT_EQ(ws.Formula(137, 1), "=INDEX(A127:A136,A126)");
   for (int row = 138; row <= 193; ++row) EXPECT_TRUE(ws.Value(row, 1).IsEmpty()) << "A" << row;
+}
+
+// With 64 sectors the per-direction table runs to row 118 and the turbulence-ratio picture
+// follows it: the two charts stand below both, overlap nothing, and chart 1 shows its sector
+// names at the foot of the plot (not on its zero line, which the differences may go below).
+TEST(CorrelateCommand, SixtyFourSectorsKeepTheChartsBelowTheTable) {
+  Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
+  WriteSeries(sandbox / "ref.txt", 1, 0);
+  WriteSeries(sandbox / "target.txt", 0.9, 350);
+  const std::filesystem::path book = sandbox / "book.xlsx";
+  EditBelvanne(book, [&](Worksheet& ws) {
+    ws.SetValue(2, 1, (sandbox / "ref.txt").string());
+    ws.SetValue(4, 1, (sandbox / "target.txt").string());
+    ws.SetValue(100, 1, 1);
+    ws.SetValue(110, 1, 6);
+  });
+  const CommandResult r = sandbox.Velantis({"--yes", "correlate", "book.xlsx"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  const SavedXlsx saved(book);
+  std::vector<std::string> faults = ObjectsOverFilledCells(saved, {"Belvanne"});
+  for (const std::string& f : OverlappingObjects(saved))
+    if (f.find("Belvanne") != std::string::npos) faults.push_back(f);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  int charts = 0;
+  for (const DrawingObject& o : saved.objects()) {
+    if (o.sheet != "Belvanne" || !o.is_chart) continue;
+    ++charts;
+    EXPECT_GE(o.from_row + 1, 120) << o.Describe();  // below the table and its note (row 119)
+    if (o.name == "Chart 1") {
+      const std::string xml = saved.Part(o.chart_part);
+      const auto cat = xml.find("<c:catAx>");
+      ASSERT_NE(cat, std::string::npos);
+      const std::string axis = xml.substr(cat, xml.find("</c:catAx>", cat) - cat);
+      EXPECT_NE(axis.find("<c:tickLblPos val=\"low\"/>"), std::string::npos) << axis;
+    }
+  }
+  EXPECT_EQ(charts, 2);
 }
 
 }  // namespace

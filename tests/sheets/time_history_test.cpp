@@ -115,6 +115,35 @@ TEST_F(HistoryTest, DayChartPlotsEveryDayOfALongerPeriod) {
   }
 }
 
+// The day axis shows a handful of date labels whatever the period, each in a
+// form short enough for its room: every day's "dd/mm/yyyy" of a year runs together into one
+// unreadable string.
+TEST_F(HistoryTest, DayAxisLabelsFitTheAxis) {
+  struct Case {
+    double first, last;
+    int days;
+    const char* format;
+  };
+  const Case cases[] = {
+      {DateSerial(2013, 5, 1), DateSerial(2013, 5, 20) + 0.9, 20, "dd/mm"},
+      {DateSerial(2013, 1, 1), DateSerial(2013, 12, 31) + 0.9, 365, "mmm yy"},
+      {DateSerial(2010, 1, 1), DateSerial(2013, 12, 31) + 0.9, 1461, "mmm yy"},
+  };
+  for (const Case& c : cases) {
+    TimePatternFixture g;
+    g.run.TimeStepSeconds = 600;
+    g.SetPeriod(c.first, c.last);
+    BuildDailyHistory(g.app, g.run);
+    const Axis& axis = g.Sheet("TimeCharts").FindChart("DayChart")->chart.GetAxis(AxisKind::Category);
+    EXPECT_EQ(axis.number_format, c.format) << c.days;
+    const int every = axis.tick_label_spacing;
+    ASSERT_GT(every, 0) << c.days;
+    const int labels = (c.days + every - 1) / every;
+    EXPECT_GE(labels, 2) << c.days;
+    EXPECT_LE(labels, 8) << c.days;
+  }
+}
+
 TEST_F(HistoryTest, DailyHistoryInGreekWithGust) {
   f.SetLanguage(true);
   f.run.QuantityPresent[kGust] = true;

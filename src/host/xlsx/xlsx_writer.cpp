@@ -24,6 +24,7 @@
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_drop_down.h"
+#include "host/xlsx/xlsx_page_breaks.h"
 #include "host/xlsx/save_file.h"
 #include "host/xlsx/xlsx_large_merge.h"
 #include "host/xlsx/xlsx_model_part.h"
@@ -243,6 +244,7 @@ class Writer {
     if (ws.freeze_panes) worksheet_freeze_panes(sh, lxw_row_t(ws.freeze_panes->row - 1), lxw_col_t(ws.freeze_panes->col - 1));
     if (ws.tab_colour >= 0) worksheet_set_tab_color(sh, BgrToRgbHex(ws.tab_colour));
     WritePageSetup(ws.page_setup, sh);
+    WritePageBreaks(ws, sh);
 
     SheetGeometry geometry(ws);
     for (const auto& obj : ws.Charts()) {
@@ -359,6 +361,17 @@ class Writer {
     if (auto area = ParseRangeAddress(p.print_area))
       worksheet_print_area(sh, lxw_row_t(area->first.row - 1), lxw_col_t(area->first.col - 1),
                            lxw_row_t(area->last.row - 1), lxw_col_t(area->last.col - 1));
+  }
+
+  // The library's list (copied by it) holds the last row of each page, 0-based as the first row
+  // of the next, and ends with a 0.
+  static void WritePageBreaks(const Worksheet& ws, lxw_worksheet* sh) {
+    const std::vector<int> rows = PrintedPageBreaks(ws);
+    if (rows.empty()) return;
+    std::vector<lxw_row_t> breaks;
+    for (int row : rows) breaks.push_back(lxw_row_t(row - 1));
+    breaks.push_back(0);
+    worksheet_set_h_pagebreaks(sh, breaks.data());
   }
 
   static std::string RefFormula(const SheetRangeRef& r) { return "=" + SheetReferenceText(r.sheet, r.range); }

@@ -1,0 +1,23 @@
+#pragma once
+
+// The printed pages of a sheet of tables, charts and pictures: what is printed ends at the last
+// cell that shows something or the last drawing, the columns fit one page wide, and the pages
+// break between the drawings, so that no chart or picture is cut in two and no page is left with
+// nothing but the edge of one.
+
+#include <string>
+#include <vector>
+
+namespace velantis {
+
+class Worksheet;
+class Workbook;
+
+// Sets the print area, the scale and the row breaks of the sheet (A4 portrait, its margins).
+// A sheet that shows nothing keeps its page setup.
+void FitPrintedPages(Worksheet& ws);
+
+// The same for each of the named sheets the workbook has.
+void FitPrintedPages(Workbook& wb, const std::vector<std::string>& sheets);
+
+}  // namespace velantis
