@@ -8,6 +8,7 @@
 #include "host/model/application.h"
 #include "host/settings_store.h"
 #include "host/ui.h"
+#include "velantis2_number_parse.h"
 
 namespace velantis {
 namespace {
@@ -29,7 +30,7 @@ std::optional<double> HostVersionNumber(const std::string& version_text) {
   }
   const std::string number = version_text.substr(i, end - i);
   if (number.empty() || number == ".") return std::nullopt;
-  return std::strtod(number.c_str(), nullptr);
+  return numbers::LeadingDouble(number);
 }
 
 void Connect::OnConnection(Application& application, CommandBars& command_bars,

@@ -2,6 +2,7 @@
 
 #include "host/host_locale.h"
 #include "host/settings_store.h"
+#include "host/vb_number.h"
 #include "host/vb_text.h"
 
 namespace velantis {
@@ -139,6 +140,13 @@ std::string StoreDefaultControlParameters(SettingsStore& settings, const Locale&
   return text;
 }
 
+std::optional<double> StoredControlNumber(std::string_view field, const Locale& locale) {
+  const char decimal = locale.DecimalChar();
+  if (std::optional<double> value = ParseNumber(field, decimal)) return value;
+  // Stored under regional settings with the other decimal separator: the same number.
+  return ParseNumber(field, decimal == ',' ? '.' : ',');
+}
+
 std::vector<int> LoadControlParametersIntoSettings(SettingsStore& settings, const Locale& locale,
                                                    std::array<float, kSettingsSize>& vector) {
   const ControlTexts fields = SplitControlParameters(RegValueText(settings.Read("ControlParameters")));
@@ -146,7 +154,7 @@ std::vector<int> LoadControlParametersIntoSettings(SettingsStore& settings, cons
   for (int r = 0; r < kControlParameterRows; ++r) {
     const ControlParameterRow& row = kTable[static_cast<size_t>(r)];
     if (row.slot < 0) continue;
-    std::optional<double> value = ParseLocaleNumber(fields[static_cast<size_t>(r)], locale);
+    std::optional<double> value = StoredControlNumber(fields[static_cast<size_t>(r)], locale);
     if (!value) {
       value = row.default_value;
       defaulted.push_back(r);

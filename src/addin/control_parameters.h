@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/locale.h"
@@ -58,9 +59,14 @@ ControlTexts SplitControlParameters(const std::string& text);
 // (ControlParamString).
 std::string StoreDefaultControlParameters(SettingsStore& settings, const Locale& locale);
 
+// A field of a stored control-parameter string as a number: the locale's ordinary form (its
+// decimal separator, no thousands separators); a string stored under regional settings with the
+// other decimal separator ("." for ",", "," for ".") reads as the same numbers. Nothing otherwise.
+std::optional<double> StoredControlNumber(std::string_view field, const Locale& locale);
+
 // Loads ControlParameters into `settings`: every parameter row's field into its slot (as a
-// Single), then slots 239..242 copied to 243..246. A field that is missing or not a number in
-// the locale's form takes the row's default instead; the rows where that happened are returned
+// Single), then slots 239..242 copied to 243..246. A field that is missing or not a number
+// (StoredControlNumber) takes the row's default instead; the rows where that happened are returned
 // (0-based row numbers), so the caller can say so.
 std::vector<int> LoadControlParametersIntoSettings(SettingsStore& settings, const Locale& locale,
                                                    std::array<float, kSettingsSize>& vector);

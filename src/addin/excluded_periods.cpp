@@ -1,6 +1,6 @@
 #include "addin/excluded_periods.h"
 
-#include <sstream>
+#include <string>
 
 #include "host/host_locale.h"
 #include "host/model/range.h"
@@ -77,13 +77,13 @@ void WritePeriodsToExclude(Workbook& workbook, Ui& ui, const Locale& locale,
     LayOutBlock(*input);
   }
   const std::filesystem::path file = working_folder / kPeriodsFileName;
-  std::ostringstream out;
+  std::string out;
   auto fail_file = [&] {
     ui.Message("The file " + file.string() + " cannot be written.", "Velantis", MsgIcon::Critical);
     abort_run = true;
   };
-  out << "Exclude data in between time periods (including both limits):" << kCrLf
-      << "dd/mm/yyyy hh:nn:ss - dd/mm/yyyy hh:nn:ss" << kCrLf;
+  out += std::string("Exclude data in between time periods (including both limits):") + kCrLf +
+         "dd/mm/yyyy hh:nn:ss - dd/mm/yyyy hh:nn:ss" + kCrLf;
   auto fail_at = [&](const std::string& text, int row, int col) {
     // The cell is selected first, so that the message can name it.
     SelectProblemCell(*input, row, col);
@@ -107,10 +107,10 @@ void WritePeriodsToExclude(Workbook& workbook, Ui& ui, const Locale& locale,
       fail_at("Check the dates to exclude.", r, kColBF);
       break;
     }
-    out << FormatDate(*start, "dd/mm/yyyy hh:nn:ss", locale) << " - "
-        << FormatDate(*end, "dd/mm/yyyy hh:nn:ss", locale) << kCrLf;
+    out += FormatDate(*start, "dd/mm/yyyy hh:nn:ss", locale) + " - " +
+           FormatDate(*end, "dd/mm/yyyy hh:nn:ss", locale) + kCrLf;
   }
-  if (!velantis::files::WriteFileNoFollow(file, out.str()) && !abort_run) fail_file();
+  if (!velantis::files::WriteFileNoFollow(file, out) && !abort_run) fail_file();
 }
 
 }  // namespace velantis

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "host/model/host_error.h"
+#include "host/regional_settings.h"
 #include "workbook/template_restore.h"
 
 namespace velantis {
@@ -51,6 +52,8 @@ void CliSession::EndBeforeWindows(int exit_code) {
 void CliSession::ConnectAddin() {
   // A damaged settings file stops the command here, once, before anything is changed.
   settings_.RegKeyExists(kSettingsRoot, kSettingsKey);
+  // The host follows the user's regional settings, as a spreadsheet host follows the system's.
+  app_.international = RegionalSettings(ProcessEnvironment, &settings_);
   connect_.OnConnection(app_, bars_, settings_);
   for (const std::string& problem : connect_.connection_problems()) {
     std::cerr << "velantis: " << problem << '\n';

@@ -6,6 +6,7 @@
 
 #include "pictures/graph_export.h"
 #include "pictures/graphsa_support.h"
+#include "velantis2_number_format.h"
 
 namespace velantis {
 
@@ -38,9 +39,7 @@ std::string CorrTimeText(float step_minutes, bool greek) {
 }
 
 std::string FixedThreeDecimals(double value, const std::string& decimal_separator) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", value);
-  std::string text = buf;
+  std::string text = numbers::FormatFixed(value, 3);
   if (text == "-0.000") text = "0.000";
   const std::size_t point = text.find('.');
   if (point != std::string::npos) text.replace(point, 1, decimal_separator);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -15,9 +15,7 @@ namespace velantis {
 SeriesFileReader::SeriesFileReader(const std::filesystem::path& file) : file_(file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("The file " + file.filename().string() + " cannot be opened for reading");
-  std::ostringstream all;
-  all << in.rdbuf();
-  bytes_ = all.str();
+  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::int32_t SeriesFileReader::Int32() {

@@ -8,7 +8,7 @@
 #include <exception>
 #include <optional>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <stdexcept>
 #include <algorithm>
 #include <system_error>
@@ -257,9 +257,8 @@ bool SuperDriver::Run() {
                  "Velantis: File Name Error", MsgIcon::Critical);
     return false;
   }
-  std::stringstream text;
-  text << list.rdbuf();
-  const std::vector<MastRecord> masts = ParseMastsList(text.str());
+  const std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+  const std::vector<MastRecord> masts = ParseMastsList(text);
   const auto started = std::chrono::steady_clock::now();
 
   if (!ReadFileList()) return false;

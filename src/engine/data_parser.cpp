@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "field_parsers.h"
+#include "velantis2_number_format.h"
 
 namespace velantis::engine {
 
@@ -369,7 +370,7 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
         // Beyond the range of a measured value (about 3.4e38): an error of the line, never a
         // value of the run.
         out = kMissing;
-        if (!outOfRange) log.Add("number out of range", fileIndex, lineNo, t, "value " + std::to_string(p.gain * raw[k] + p.offset) + " read as missing");
+        if (!outOfRange) log.Add("number out of range", fileIndex, lineNo, t, "value " + numbers::FormatFixed(p.gain * raw[k] + p.offset, 6) + " read as missing");
         outOfRange = true;
       }
       staged.channels[static_cast<size_t>(p.channel)][base] = out;

@@ -1,7 +1,7 @@
 #include "excluded_periods.h"
 
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "packed_time.h"
 
@@ -57,9 +57,8 @@ std::vector<ExcludedPeriod> ReadExcludedPeriods(const std::filesystem::path& fil
   skipped = 0;
   std::ifstream in(file, std::ios::binary);
   if (!in) return {};
-  std::ostringstream s;
-  s << in.rdbuf();
-  return ParseExcludedPeriods(s.str(), skipped);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ParseExcludedPeriods(text, skipped);
 }
 
 }  // namespace velantis::engine

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace velantis::engine {
 
@@ -85,9 +85,7 @@ bool ParseStamp(std::string_view s, CivilTime& t) {
 }
 
 std::string Fault(int line, std::string_view what) {
-  std::ostringstream s;
-  s << "vesk.ini line " << line << ": " << what;
-  return s.str();
+  return "vesk.ini line " + std::to_string(line) + ": " + std::string(what);
 }
 
 }  // namespace
@@ -207,9 +205,8 @@ std::string ParseRunConfig(std::string_view text, RunConfig& c) {
 std::string ReadRunConfig(const std::filesystem::path& file, RunConfig& config) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return "cannot open " + file.string();
-  std::ostringstream s;
-  s << in.rdbuf();
-  return ParseRunConfig(s.str(), config);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ParseRunConfig(text, config);
 }
 
 }  // namespace velantis::engine

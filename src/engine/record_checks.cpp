@@ -7,6 +7,7 @@
 
 #include "record_sort.h"
 #include "ti_detrending.h"
+#include "velantis2_number_format.h"
 
 namespace velantis::engine {
 
@@ -139,7 +140,7 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
   auto reject = [&](std::vector<float>& ch, size_t i, int slot, const char* rule, double value) {
     ch[i] = kMissing;
     tally.Error(slot);
-    log.Add(rule, r.file[i], r.line[i], r.time[i], "value " + std::to_string(value));
+    log.Add(rule, r.file[i], r.line[i], r.time[i], "value " + numbers::FormatFixed(value, 6));
   };
   auto consecutive = [&](size_t a, size_t b) { return step <= 0 || r.time[b] - r.time[a] <= static_cast<int64_t>(step * (1 + tolerance)); };
   const double calm = S[9];
@@ -306,7 +307,7 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
         if (std::isnan(t[k]) || std::isnan(h[k]) || !(t[k] < 2 && h[k] > 80)) continue;
         tally.Error(62);
         log.Add("icing conditions", r.file[k], r.line[k], r.time[k],
-                "T " + std::to_string(t[k]) + " RH " + std::to_string(h[k]));
+                "T " + numbers::FormatFixed(t[k], 6) + " RH " + numbers::FormatFixed(h[k], 6));
         for (int q : {kSpeed, kSpeedSdv, kGust, kDirection, kControlA, kControlB})
           for (int i = 1; i <= config.Instruments(q); ++i) (*channel(q, i))[k] = kMissing;
       }
@@ -343,7 +344,7 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
             v[k] = 0.5f * (v[k - 1] + v[k + 1]);
             tally.Warning(slot);
             log.Add(rule, r.file[k], r.line[k], r.time[k],
-                    "instrument " + std::to_string(i) + " " + std::to_string(old) + " replaced by " + std::to_string(v[k]));
+                    "instrument " + std::to_string(i) + " " + numbers::FormatFixed(old, 6) + " replaced by " + numbers::FormatFixed(v[k], 6));
           }
         }
       }
@@ -388,12 +389,12 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
             tally.Error(counter);
             log.Add(rule, r.file[k], r.line[k], r.time[k],
                     "instruments " + std::to_string(byHeight[p]) + " and " + std::to_string(byHeight[p + 1]) +
-                        " ratio " + std::to_string(ratio));
+                        " ratio " + numbers::FormatFixed(ratio, 6));
             (*lo)[k] = kMissing;
             (*hi)[k] = kMissing;
           } else if (ratio > S[warnSlot] * m) {
             tally.warnings += 1;
-            log.Add(std::string(rule) + " (warning)", r.file[k], r.line[k], r.time[k], "ratio " + std::to_string(ratio));
+            log.Add(std::string(rule) + " (warning)", r.file[k], r.line[k], r.time[k], "ratio " + numbers::FormatFixed(ratio, 6));
           }
         }
       }
@@ -413,13 +414,13 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
           if (diff > S[248] * m) {
             tally.Error(365);
             log.Add("vertical profile of the wind direction", r.file[k], r.line[k], r.time[k],
-                    "vanes " + std::to_string(i) + " and " + std::to_string(i + 1) + " differ by " + std::to_string(diff));
+                    "vanes " + std::to_string(i) + " and " + std::to_string(i + 1) + " differ by " + numbers::FormatFixed(diff, 6));
             a[k] = kMissing;
             b[k] = kMissing;
           } else if (diff > S[247] * m) {
             tally.warnings += 1;
             log.Add("vertical profile of the wind direction (warning)", r.file[k], r.line[k], r.time[k],
-                    "difference " + std::to_string(diff));
+                    "difference " + numbers::FormatFixed(diff, 6));
           }
         }
       }
@@ -454,7 +455,7 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
         if (count >= 2 && hi - lo > S[342]) {
           tally.Error(372);
           log.Add("flow angles at different heights", r.file[k], r.line[k], r.time[k],
-                  "spread " + std::to_string(hi - lo));
+                  "spread " + numbers::FormatFixed(hi - lo, 6));
           for (int i = 1; i <= config.Instruments(kInclination); ++i) (*channel(kInclination, i))[k] = kMissing;
         }
       }

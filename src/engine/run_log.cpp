@@ -1,7 +1,7 @@
 #include "run_log.h"
 
 #include <cstdio>
-#include <sstream>
+#include <string>
 
 #include "velantis2_files.h"
 
@@ -57,19 +57,18 @@ void RunLog::Note(std::string_view text) {
 }
 
 bool RunLog::Write(const std::filesystem::path& file, const std::vector<std::string>& dataFiles) const {
-  std::ostringstream out;
-  out << "Velantis data check\r\n\r\nData files:\r\n";
-  for (size_t i = 0; i < dataFiles.size(); ++i) out << "  " << (i + 1) << ": " << dataFiles[i] << "\r\n";
-  out << "\r\nFindings (rule, file number, line, record time, details):\r\n";
-  out << text_;
+  std::string out = "Velantis data check\r\n\r\nData files:\r\n";
+  for (size_t i = 0; i < dataFiles.size(); ++i) out += "  " + std::to_string(i + 1) + ": " + dataFiles[i] + "\r\n";
+  out += "\r\nFindings (rule, file number, line, record time, details):\r\n";
+  out += text_;
   bool any = false;
   for (const auto& r : rules_) {
     if (r.hidden == 0) continue;
-    if (!any) out << "\r\nFurther findings not listed one by one:\r\n";
+    if (!any) out += "\r\nFurther findings not listed one by one:\r\n";
     any = true;
-    out << "  " << r.rule << ": " << r.hidden << " more\r\n";
+    out += "  " + std::string(r.rule) + ": " + std::to_string(r.hidden) + " more\r\n";
   }
-  return velantis::files::WriteFileNoFollow(file, out.str());
+  return velantis::files::WriteFileNoFollow(file, out);
 }
 
 }  // namespace velantis::engine

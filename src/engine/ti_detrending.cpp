@@ -1,8 +1,9 @@
 #include "ti_detrending.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
+
+#include "velantis2_number_format.h"
 
 namespace velantis::engine {
 
@@ -37,9 +38,9 @@ int64_t DetrendSpeedSdvs(const StagedRecords& r, const std::vector<float>& u, st
     if (static_cast<float>(value) == sd[k]) continue;
     detrended[k] = static_cast<float>(value);
     ++changed;
-    char detail[96];
-    std::snprintf(detail, sizeof detail, "anemometer %d SDV %.4f -> %.4f (trend %.3f m/s)", instrument, sd[k], value,
-                  trend);
+    const std::string detail = "anemometer " + std::to_string(instrument) + " SDV " + numbers::FormatFixed(sd[k], 4) +
+                               " -> " + numbers::FormatFixed(value, 4) + " (trend " + numbers::FormatFixed(trend, 3) +
+                               " m/s)";
     log.Add("speed SDV detrended", r.file[k], r.line[k], r.time[k], detail);
   }
   sd.swap(detrended);

@@ -21,6 +21,7 @@
 #include "sector_table.h"
 #include "statistics_arrays.h"
 #include "velantis2.h"
+#include "velantis2_number_format.h"
 #include "vesk_arrays.h"
 #include "vesk_files.h"
 #include "working_folder.h"
@@ -72,7 +73,7 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   const uint64_t memoryCap = PhysicalMemoryBytes();
   const double points = PointsCalledFor(config.analysisStart, config.analysisEnd, S[16]);
   if (std::string fault = PointCapacityFault(points, config.quantityCount * config.maxLevels, memoryCap); !fault.empty()) {
-    log.Note("Probably a wrong time step (" + std::to_string(S[16]) + " s): " + fault + ".");
+    log.Note("Probably a wrong time step (" + numbers::FormatFixed(S[16], 6) + " s): " + fault + ".");
     return {kTooManyPoints};
   }
 

@@ -1,9 +1,9 @@
 #include "vesk_files.h"
 
-#include <cstdio>
 #include <string>
 
 #include "velantis2_files.h"
+#include "velantis2_number_format.h"
 #include "weibull.h"
 
 namespace velantis::engine {
@@ -40,10 +40,11 @@ bool WriteWeibullBinFile(const std::filesystem::path& file, const RunData& run) 
     const double weibull = WeibullCdf(hi, s.all) - WeibullCdf(lo, s.all);
     const double turbine = totalEnergy > 0 ? energy[b] / totalEnergy : 0;
     cumulative += data;
-    char line[128];
-    std::snprintf(line, sizeof line, "%12d%12.3f%12.0f%12.6f%12.6f%12.6f%12.6f\r\n", b, centre, count[b], data,
-                  weibull, turbine, std::min(1.0, cumulative));
-    text += line;
+    using numbers::FormatFixed;
+    using numbers::PadLeft;
+    text += PadLeft(std::to_string(b), 12) + PadLeft(FormatFixed(centre, 3), 12) + PadLeft(FormatFixed(count[b], 0), 12) +
+            PadLeft(FormatFixed(data, 6), 12) + PadLeft(FormatFixed(weibull, 6), 12) + PadLeft(FormatFixed(turbine, 6), 12) +
+            PadLeft(FormatFixed(std::min(1.0, cumulative), 6), 12) + "\r\n";
   }
   return WriteText(file, text);
 }
@@ -52,9 +53,8 @@ bool WriteSectorTurbulenceFile(const std::filesystem::path& file, const RunData&
   const int n = run.sectors->count;
   std::string text;
   for (int k = 1; k <= n; ++k) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%6d%14.3f\r\n", k, static_cast<double>(run.settings[400 + 3 * n + k]));
-    text += line;
+    text += numbers::PadLeft(std::to_string(k), 6) +
+            numbers::PadLeft(numbers::FormatFixed(static_cast<double>(run.settings[400 + 3 * n + k]), 3), 14) + "\r\n";
   }
   return WriteText(file, text);
 }

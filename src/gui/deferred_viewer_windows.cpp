@@ -7,6 +7,7 @@
 #include "graphs/viewer_form.h"
 #include "gui/qt_ui.h"
 #include "gui/viewer_window.h"
+#include "host/numeric_locale.h"
 
 namespace velantis::gui {
 
@@ -28,7 +29,11 @@ void DeferredViewerWindows::ShowUntilClosed() {
   static char name[] = "velantis";
   static char* argv[] = {name, nullptr};
   std::unique_ptr<QApplication> owned;
-  if (QApplication::instance() == nullptr) owned = std::make_unique<QApplication>(argc, argv);
+  if (QApplication::instance() == nullptr) {
+    owned = std::make_unique<QApplication>(argc, argv);
+    // Qt took the whole locale from the environment; libraries print numbers with ".".
+    KeepClassicNumbersInProcess();
+  }
   QApplication::setApplicationName("Velantis");
   QApplication::setQuitOnLastWindowClosed(true);
   QtUi ui;

@@ -8,12 +8,15 @@
 #include "gui/gui_text.h"
 #include "gui/main_window.h"
 #include "host/stop_signals.h"
+#include "host/numeric_locale.h"
 #include "host/settings_store.h"
 
 int main(int argc, char** argv) {
   using namespace velantis;
   InstallStopSignalHandlers();
   QApplication qt(argc, argv);
+  // Qt took the whole locale from the environment; libraries print numbers with ".".
+  KeepClassicNumbersInProcess();
   QApplication::setApplicationName("Velantis");
   try {
     SettingsStore settings(SettingsStore::DefaultFile());

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "host/model/workbook.h"
+#include "host/regional_settings.h"
 #include "host/ui.h"
 #include "host/workbook_lock.h"
 #include "workbook/template_restore.h"
@@ -17,6 +18,8 @@ DesktopSession::DesktopSession(Ui& ui, SettingsStore& settings)
     : ui_(ui), settings_(settings), app_(ui) {}
 
 void DesktopSession::ConnectAddin() {
+  // The host follows the user's regional settings, as a spreadsheet host follows the system's.
+  app_.international = RegionalSettings(ProcessEnvironment, &settings_);
   connect_.OnConnection(app_, bars_, settings_);
   // The desktop offers the Advanced Options editor in its menu.
   if (connect_.MenuItem4b != nullptr) connect_.MenuItem4b->visible = true;

@@ -8,9 +8,10 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <iterator>
 
 #include "host/vb_number.h"
+#include "velantis2_number_format.h"
 
 namespace velantis {
 namespace {
@@ -62,9 +63,7 @@ Json Load(const fs::path& file) {
     throw SettingsFileError("The settings file " + file.string() +
                             " cannot be opened for reading: " + std::strerror(errno));
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Json root;
   try {
     root = Json::parse(text);
@@ -211,10 +210,7 @@ void SettingsStore::RegWriteValue(RegRoot root, const std::string& key, const st
       stored = *whole;
     } else {
       // Outside the 32-bit range: kept as text rather than cut or wrapped.
-      std::ostringstream out;
-      out.precision(15);
-      out << *number;
-      stored = text.empty() ? out.str() : text;
+      stored = text.empty() ? numbers::FormatGeneral(*number, 15) : text;
     }
   } else {
     stored = text;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/vb_date.h"
+#include "velantis2_number_format.h"
 
 namespace velantis {
 namespace {
@@ -23,9 +24,7 @@ std::string GeneralText(double value, int precision) {
   if (value == 0) return "0";  // also for -0
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*G", precision, value);
-  return buffer;
+  return numbers::FormatGeneral(value, precision, true);
 }
 
 std::string Lower(std::string_view s) {
@@ -38,10 +37,9 @@ std::string Lower(std::string_view s) {
 // the 15 significant digits the language keeps of a Double.
 void RoundedDigits(double value, int decimals, std::string& integer_digits,
                    std::string& fraction_digits) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+  const std::string scientific = numbers::FormatScientific(std::fabs(value), 14);
   std::string mantissa;
-  const char* p = buffer;
+  const char* p = scientific.c_str();
   for (; *p != 'e'; ++p) {
     if (*p != '.') mantissa += *p;
   }

@@ -14,6 +14,7 @@
 #include "import/import_workbook_source.h"
 #include "results/input_power_curve.h"
 #include "results/run_state.h"
+#include "velantis2_number_parse.h"
 #include "workbook/input_sheet_labels.h"
 
 namespace velantis {
@@ -197,7 +198,7 @@ void CopyConstants(const Worksheet& source, Worksheet& target, ImportReport& rep
     ++copied;
     CopyValue(source, k.row, found + 1, target, k.row, U);
     if (k.whenBlank != nullptr && TrimmedText(target.Value(k.row, U)).empty()) {
-      target.SetValue(k.row, U, CellValue(std::stod(k.whenBlank)));
+      target.SetValue(k.row, U, CellValue(numbers::LeadingDouble(k.whenBlank)));
     }
   }
   report.imported.push_back("Input: " + std::to_string(copied) + " of " + std::to_string(kConstants.size()) +

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/vb_date.h"
+#include "velantis2_number_format.h"
 
 namespace velantis {
 
@@ -50,9 +51,7 @@ std::vector<double> GridValues(double minimum, double maximum, double step) {
 
 std::string TickLabel(double value) {
   if (std::fabs(value) < 1e-12) return "0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6g", value);
-  return buf;
+  return numbers::FormatGeneral(value, 6);
 }
 
 }  // namespace velantis

@@ -12,6 +12,7 @@
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
+#include "velantis2_number_parse.h"
 
 namespace velantis {
 
@@ -40,7 +41,7 @@ void BinaryInput::Skip(std::size_t fields) {
 double RoundHalfEvenTo(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
   // The scaled value is rounded from its nearest decimal form, so 0.25 stays a half.
-  const double scaled = std::stod(FormatNumber(value * scale, "0.000000"));
+  const double scaled = numbers::LeadingDouble(FormatNumber(value * scale, "0.000000"));
   return RoundHalfEven(scaled) / scale;
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -16,9 +16,7 @@ namespace velantis {
 GraphInputFile::GraphInputFile(const std::filesystem::path& file) : file_(file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("The file " + file.string() + " could not be opened.");
-  std::ostringstream all;
-  all << in.rdbuf();
-  bytes_ = all.str();
+  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 uint32_t GraphInputFile::Next() {
@@ -65,9 +63,7 @@ void GraphInputFile::Skip(int32_t fields) {
 std::vector<std::string> ReadGraphTextLines(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("The file " + file.string() + " could not be opened.");
-  std::ostringstream all;
-  all << in.rdbuf();
-  const std::string text = all.str();
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> lines;
   std::string line;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "velantis2_number_parse.h"
+
 namespace velantis {
 
 std::string_view FixedField(std::string_view line, int first, int last) {
@@ -49,8 +51,7 @@ double LeadingNumber(std::string_view text) {
     }
     if (exponentDigits) number += exponent;
   }
-  // strtod with the "C" decimal point: the program never changes LC_NUMERIC.
-  double value = std::strtod(number.c_str(), nullptr);
+  double value = numbers::LeadingDouble(number);
   if (!std::isfinite(value)) return 0.0;
   return value;
 }

@@ -10,6 +10,7 @@
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
+#include "velantis2_number_parse.h"
 
 namespace velantis {
 
@@ -106,7 +107,7 @@ void WriteEnergySummary(Application& app, RunState& s) {
   put(r, 0, Pick(gr, share + " of the total WT energy can be produced in",
                  "Ποσοστό χρόνου για το " + share + " της ενέργειας της Α/Γ"));
   // The host stores the "#.0" text as that number.
-  put(r, 1, std::stod(FormatNumber(double(S[326]) * 100.0, "0.0")));
+  put(r, 1, numbers::LeadingDouble(FormatNumber(double(S[326]) * 100.0, "0.0")));
   put(r, 2, Pick(gr, "% of time", "%"));
   if (s.DeveloperMode) {
     put(r, 5, "(calc. in " + FormatNumber(S[327], "0.00", loc) + " sec)");

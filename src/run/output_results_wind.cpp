@@ -10,6 +10,7 @@
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
+#include "velantis2_number_parse.h"
 
 namespace velantis {
 
@@ -187,7 +188,7 @@ void WriteWindSummary(Application& app, RunState& s) {
     w.Put(19, 0, "Πληρότητα δεδομένων");
     // The host stores the one-decimal text as that number.
     const std::string completeness = FormatNumber(100.0 - double(s.MissingPercent), "0.0");
-    w.Put(19, 1, std::stod(completeness));
+    w.Put(19, 1, numbers::LeadingDouble(completeness));
     w.Put(19, 2, "%");
   } else {
     w.Put(19, 0, "Missing data");

@@ -12,6 +12,7 @@
 
 #include "host/vb_date.h"
 #include "results/library_text_fields.h"
+#include "velantis2_number_parse.h"
 
 namespace velantis {
 
@@ -101,7 +102,7 @@ double AnnexKFieldNumber(std::string_view field) {
     if (j > expFirst) end = j;
   }
   const std::string number = s.substr(0, end);
-  const double value = std::strtod(number.c_str(), nullptr);
+  const double value = numbers::LeadingDouble(number);
   return std::isfinite(value) ? value : 0.0;
 }
 

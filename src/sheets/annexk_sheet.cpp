@@ -14,6 +14,8 @@
 #include "results/output_text.h"
 #include "results/run_state.h"
 #include "results/sheet_builder_support.h"
+#include "velantis2_number_format.h"
+#include "velantis2_number_parse.h"
 
 namespace velantis {
 
@@ -24,9 +26,7 @@ constexpr const char* kSheetName = "AnnexK";
 // A single-precision value as the cell's number: the value's own shortest decimal form, so a
 // 0.1 of the file shows as 0.1 and not as its binary neighbour.
 CellValue SingleCell(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(v));
-  return CellValue(std::strtod(text, nullptr));
+  return CellValue(numbers::LeadingDouble(numbers::FormatGeneral(static_cast<double>(v), 7)));
 }
 
 void SetFontColour(Worksheet& ws, int row, int col, long bgr) {

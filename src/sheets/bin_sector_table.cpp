@@ -10,6 +10,7 @@
 #include "host/vb_text.h"
 #include "results/run_state.h"
 #include "results/sheet_builder_support.h"
+#include "velantis2_number_format.h"
 
 namespace velantis {
 namespace {
@@ -18,9 +19,7 @@ std::string WholeNumberText(double v) {
   // Format "0": rounded to a whole number, halves away from zero.
   double r = std::round(v);
   if (r == 0) r = 0;  // no "-0"
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.0f", r);
-  return buf;
+  return numbers::FormatFixed(r, 0);
 }
 
 std::string Trim(const std::string& s) {

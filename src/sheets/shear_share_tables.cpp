@@ -2,7 +2,7 @@
 // (Shear Table 3, from PowerLaw.txt) and data distribution in time (Shear Table 6, from vesk.bar).
 
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,9 +22,7 @@ namespace {
 std::string ReadWholeFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Header in cream on the table colour, double outline, total column grey with a bold total and

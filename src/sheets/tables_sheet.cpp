@@ -1,7 +1,7 @@
 #include "sheets/tables_sheet.h"
 
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -74,10 +74,9 @@ void WriteCraneWorkBlock(Worksheet& tables, const RunState& state, Worksheet& te
   const std::filesystem::path file = WorkingFile(state, "monthly_days_for_crane_works.txt");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("Cannot open the file " + file.string() + ".");
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
-  const std::vector<double> items = FreeFormatNumbers(text.str());
+  const std::vector<double> items = FreeFormatNumbers(text);
   double sum = 0;
   for (int k = 1; k <= 12; ++k) {
     auto item = [&](int i) {

@@ -16,6 +16,7 @@
 #include "sheets/bin_sector_table.h"
 #include "sheets/bin_stats_file.h"
 #include "results/sheet_builder_support.h"
+#include "velantis2_number_format.h"
 
 namespace velantis {
 namespace {
@@ -33,9 +34,7 @@ double MinimumCount(const RunState& state) {
 }
 
 std::string PlainNumber(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  std::string text = buf;
+  std::string text = numbers::FormatFixed(v, decimals);
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();

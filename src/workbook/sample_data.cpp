@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "velantis2_number_format.h"
+
 namespace velantis {
 
 namespace {
@@ -109,10 +111,8 @@ void AppendDateTime(std::string& out, const Step& s) {
 }
 
 void AppendValue(std::string& out, double v, int decimals) {
-  char buf[32];
   if (v == kMissing) decimals = 1;
-  std::snprintf(buf, sizeof buf, " %8.*f", decimals, v);
-  out += buf;
+  out += " " + numbers::PadLeft(numbers::FormatFixed(v, decimals), 8);
 }
 
 }  // namespace

@@ -89,5 +89,30 @@ TEST(ControlParameterLoad, BadFieldsTakeTheirDefaultAndAreReported) {
   EXPECT_FLOAT_EQ(v[235], 1.3f);
 }
 
+// A string stored under regional settings with the other decimal separator (the user changed
+// them, or the settings file came from another machine) loads the same numbers: "0.95" is not
+// 95 under a decimal comma, nor is "0,95" 95 under a decimal point.
+TEST(ControlParameterLoad, AStringStoredUnderTheOtherDecimalSeparatorReadsTheSame) {
+  const std::pair<const char*, Locale> cases[] = {
+      {kDefaultsDot, Locale::Greek()}, {kDefaultsComma, Locale::Default()},
+      {kDefaultsDot, Locale::Default()}, {kDefaultsComma, Locale::Greek()}};
+  for (const auto& [stored, locale] : cases) {
+    SCOPED_TRACE(std::string(stored).substr(0, 60) + " under decimal " + locale.decimal_separator);
+    testing::TempFolder folder;
+    SettingsStore settings(folder / "s.json");
+    settings.Write("ControlParameters", std::string(stored));
+    std::array<float, kSettingsSize> v{};
+    EXPECT_TRUE(LoadControlParametersIntoSettings(settings, locale, v).empty());
+    EXPECT_FLOAT_EQ(v[218], 0.95f);
+    EXPECT_FLOAT_EQ(v[239], 2.5f);
+    EXPECT_FLOAT_EQ(v[298], -0.4f);
+    EXPECT_FLOAT_EQ(v[293], 0.1f);
+    EXPECT_FLOAT_EQ(v[305], 56.0f);
+  }
+  // Thousands separators are never part of a stored value.
+  EXPECT_EQ(StoredControlNumber("1.000,5", Locale::Greek()), std::nullopt);
+  EXPECT_EQ(StoredControlNumber("1,000.5", Locale::Default()), std::nullopt);
+}
+
 }  // namespace
 }  // namespace velantis

@@ -29,6 +29,8 @@ const char* const kPrivateVariables[] = {"HOME",           "XDG_CONFIG_HOME",   
 
 bool IsPrivate(const std::string& entry) {
   const std::string name = entry.substr(0, entry.find('='));
+  // The user's regional settings: the program follows them (decimal separator, date order).
+  if (name == "LANG" || name == "LANGUAGE" || name.rfind("LC_", 0) == 0 || name == "LOCPATH") return true;
   for (const char* p : kPrivateVariables) {
     if (name == p) return true;
   }
@@ -143,6 +145,7 @@ std::vector<std::string> Sandbox::Environment() const {
   env.push_back("VELANTIS_CONFIG_DIR=" + (r / "config" / "velantis").string());
   env.push_back("TMPDIR=" + (r / "tmp").string());
   env.push_back("VELANTIS_WORK_DIR=" + work().string());
+  env.push_back("LANG=C.UTF-8");
   return env;
 }
 

@@ -42,7 +42,8 @@ class Sandbox {
   // The folder where the program's work files go.
   std::filesystem::path work() const { return root_.path() / "work"; }
 
-  // The process environment with every user-specific folder pointed into the sandbox.
+  // The process environment with every user-specific folder pointed into the sandbox, and the
+  // neutral locale C.UTF-8 in place of the user's regional settings.
   std::vector<std::string> Environment() const;
 
   // Runs the velantis program with these arguments.

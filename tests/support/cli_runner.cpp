@@ -10,7 +10,8 @@ namespace velantis::testing {
 
 CliResult RunVelantis(const std::filesystem::path& config_dir, const std::string& arguments) {
   // Without a display: a command never opens its viewer windows in a test.
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY VELANTIS_CONFIG_DIR='" + config_dir.string() + "' '" + VELANTIS_EXECUTABLE + "' " +
+  // The neutral locale: the program follows the user's regional settings, the tests expect ".".
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_NUMERIC -u LC_TIME LANG=C.UTF-8 VELANTIS_CONFIG_DIR='" + config_dir.string() + "' '" + VELANTIS_EXECUTABLE + "' " +
                               arguments + " 2>&1 </dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;

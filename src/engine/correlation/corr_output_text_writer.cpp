@@ -4,6 +4,7 @@
 
 #include "correlation/corr_writers.h"
 #include "packed_time.h"
+#include "velantis2_number_format.h"
 #include "writers/text_output.h"
 
 namespace velantis::engine::correlation {
@@ -12,9 +13,7 @@ namespace {
 
 std::string Field(float v, int decimals) {
   if (!Valid(v)) return " -999";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, " %.*f", decimals, static_cast<double>(v));
-  return buf;
+  return " " + numbers::FormatFixed(static_cast<double>(v), decimals);
 }
 
 std::string DateTime(int32_t packed) {

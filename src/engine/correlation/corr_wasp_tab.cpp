@@ -1,12 +1,13 @@
 #include "correlation/corr_wasp_tab.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "ini_reader.h"
+#include "velantis2_number_format.h"
+#include "velantis2_number_parse.h"
 
 namespace velantis::engine::correlation {
 
@@ -44,19 +45,30 @@ bool ReadWaspTabRequest(const std::filesystem::path& folder, WaspTab& tab, std::
 
 std::string AdjustWaspTab(const std::string& text, double factor) {
   std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string l = text.substr(start, end - start);
     if (!l.empty() && l.back() == '\r') l.pop_back();
     lines.push_back(l);
+    start = end + 1;
   }
   if (lines.size() < 3) return {};
-  std::istringstream third(lines[2]);
-  double sectors = 0, speedFactor = 0, offset = 0;
-  if (!(third >> sectors >> speedFactor)) return {};
-  if (!(third >> offset)) offset = 0;
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%8d %10.5f %8.2f", static_cast<int>(sectors), speedFactor * factor, offset);
-  lines[2] = buf;
+  // The third line: number of sectors, speed factor and (optionally) offset, blank-separated.
+  std::string_view rest = lines[2];
+  double values[3] = {0, 0, 0};
+  int read = 0;
+  for (; read < 3; ++read) {
+    size_t used = 0;
+    values[read] = numbers::LeadingDouble(rest, &used);
+    if (used == 0) break;
+    rest.remove_prefix(used);
+  }
+  if (read < 2) return {};
+  const double offset = read == 3 ? values[2] : 0.0;
+  lines[2] = numbers::PadLeft(std::to_string(static_cast<int>(values[0])), 8) + " " +
+             numbers::PadLeft(numbers::FormatFixed(values[1] * factor, 5), 10) + " " +
+             numbers::PadLeft(numbers::FormatFixed(offset, 2), 8);
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";
   return out;

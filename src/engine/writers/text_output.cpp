@@ -33,7 +33,7 @@ std::string FixedNumber(double value, int width, int decimals) {
   for (int d = decimals; d >= 0; --d) {
     text = FormatFixed(value, d);
     // A value that rounds to zero is written without a minus sign.
-    if (!text.empty() && text[0] == '-' && std::stod(text) == 0.0) text = FormatFixed(0.0, d);
+    if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text = FormatFixed(0.0, d);
     if (static_cast<int>(text.size()) <= width) break;
   }
   if (static_cast<int>(text.size()) > width) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "velantis2_number_format.h"
+
 namespace velantis {
 
 namespace {
@@ -106,13 +108,8 @@ std::string FormatNumber(double v, const std::string& fmt) {
   if (dot != std::string::npos)
     for (std::size_t i = dot + 1; i < f.size() && (f[i] == '0' || f[i] == '#'); ++i) ++decimals;
   if (percent) v *= 100;
-  char buf[64];
-  if (sci) {
-    std::snprintf(buf, sizeof buf, "%.*E", decimals, v);
-    return buf;
-  }
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  std::string s = buf;
+  if (sci) return numbers::FormatScientific(v, decimals, true);
+  std::string s = numbers::FormatFixed(v, decimals);
   if (thousands) {
     std::size_t end = s.find('.');
     if (end == std::string::npos) end = s.size();
@@ -134,10 +131,7 @@ std::string FormatNumber(double v, const std::string& fmt) {
 std::string ShownText(const CellValue& v, const std::string& number_format) {
   if (!v.IsNumber()) return v.AsText();
   if (number_format.empty() || number_format == "General" || number_format == "@") {
-    double x = v.Number();
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10G", x);
-    return buf;
+    return numbers::FormatGeneral(v.Number(), 10, true);
   }
   if (IsDateFormat(number_format)) return FormatDate(v.Number(), number_format);
   return FormatNumber(v.Number(), number_format);

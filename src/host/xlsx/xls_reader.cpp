@@ -2,13 +2,16 @@
 
 #include <freexl.h>
 
-#include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
-#include "host/model/host_error.h"
 #include "host/isolated_call.h"
+#include "host/model/host_error.h"
 #include "host/model/workbook.h"
+#include "velantis2_number_parse.h"
 
 namespace velantis {
 
@@ -26,10 +29,39 @@ long DaySerial(int y, int m, int d) {
 
 // "2013-01-31", "2013-01-31 10:20:30" or "10:20:30" to a serial; nothing when unreadable.
 std::optional<double> DateTextToSerial(const char* text) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) >= 3)
-    return double(DaySerial(y, mo, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
-  if (std::sscanf(text, "%d:%d:%d", &h, &mi, &s) == 3) return (h * 3600 + mi * 60 + s) / 86400.0;
+  // Whole numbers separated as in `pattern` ('d' a number after optional blanks, a blank any
+  // run of blanks, any other character itself); how many numbers were read before the text
+  // stopped matching.
+  auto read = [](std::string_view s, std::string_view pattern, int* values) {
+    size_t i = 0;
+    int count = 0;
+    auto skip_blanks = [&] {
+      while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    };
+    for (char p : pattern) {
+      if (p == 'd') {
+        skip_blanks();
+        size_t end = i;
+        if (end < s.size() && (s[end] == '-' || s[end] == '+')) ++end;
+        while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
+        const std::optional<int> n = numbers::ParseInteger<int>(s.substr(i, end - i));
+        if (!n) return count;
+        values[count++] = *n;
+        i = end;
+      } else if (p == ' ') {
+        skip_blanks();
+      } else {
+        if (i >= s.size() || s[i] != p) return count;
+        ++i;
+      }
+    }
+    return count;
+  };
+  int v[6] = {0, 0, 0, 0, 0, 0};
+  if (read(text, "d-d-d d:d:d", v) >= 3)
+    return double(DaySerial(v[0], v[1], v[2])) + (v[3] * 3600 + v[4] * 60 + v[5]) / 86400.0;
+  int t[3] = {0, 0, 0};
+  if (read(text, "d:d:d", t) == 3) return (t[0] * 3600 + t[1] * 60 + t[2]) / 86400.0;
   return std::nullopt;
 }
 

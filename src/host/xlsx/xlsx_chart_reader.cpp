@@ -12,6 +12,7 @@
 #include "host/model/chart.h"
 #include "host/model/palette.h"
 #include "host/xlsx/xlsx_package_names.h"
+#include "velantis2_number_parse.h"
 
 namespace velantis {
 
@@ -165,7 +166,7 @@ SeriesSource SourceOf(const Node& n) {
       return src;
     }
   if (Node lit = FirstChild(n, "numLit"))
-    for (Node pt : Children(lit, "pt")) src.numbers.push_back(FirstChild(pt, "v").text().as_double());
+    for (Node pt : Children(lit, "pt")) src.numbers.push_back(numbers::LeadingDouble(FirstChild(pt, "v").text().get()));
   if (Node lit = FirstChild(n, "strLit"))
     for (Node pt : Children(lit, "pt")) src.texts.push_back(FirstChild(pt, "v").text().get());
   return src;
@@ -203,7 +204,7 @@ void ReadTrendline(const Node& n, Trendline& t) {
   else if (type == "movingAvg") t.type = TrendlineType::MovingAverage;
   if (HasVal(n, "order")) t.order = std::atoi(ValOf(n, "order").c_str());
   if (HasVal(n, "period")) t.order = std::atoi(ValOf(n, "period").c_str());
-  if (HasVal(n, "intercept")) t.intercept = std::atof(ValOf(n, "intercept").c_str());
+  if (HasVal(n, "intercept")) t.intercept = numbers::LeadingDouble(ValOf(n, "intercept"));
   t.name = FirstChild(n, "name").text().get();
   t.display_equation = BoolOf(n, "dispEq", false);
   t.display_r_squared = BoolOf(n, "dispRSqr", false);
@@ -282,8 +283,8 @@ void ReadAxis(const Node& ax, Axis& a) {
   Node scaling = FirstChild(ax, "scaling");
   a.reverse_order = ValOf(scaling, "orientation") == "maxMin";
   a.log_scale = HasVal(scaling, "logBase");
-  if (HasVal(scaling, "min")) a.minimum = std::atof(ValOf(scaling, "min").c_str());
-  if (HasVal(scaling, "max")) a.maximum = std::atof(ValOf(scaling, "max").c_str());
+  if (HasVal(scaling, "min")) a.minimum = numbers::LeadingDouble(ValOf(scaling, "min"));
+  if (HasVal(scaling, "max")) a.maximum = numbers::LeadingDouble(ValOf(scaling, "max"));
   a.visible = !BoolOf(ax, "delete", false);
   a.major_gridlines = bool(FirstChild(ax, "majorGridlines"));
   a.minor_gridlines = bool(FirstChild(ax, "minorGridlines"));
@@ -306,8 +307,8 @@ void ReadAxis(const Node& ax, Axis& a) {
                                           : TickLabelPosition::NextToAxis;
   ReadTextProps(ax, a.tick_font);
   if (HasVal(ax, "tickLblSkip")) a.tick_label_spacing = std::atoi(ValOf(ax, "tickLblSkip").c_str());
-  if (HasVal(ax, "majorUnit")) a.major_unit = std::atof(ValOf(ax, "majorUnit").c_str());
-  if (HasVal(ax, "minorUnit")) a.minor_unit = std::atof(ValOf(ax, "minorUnit").c_str());
+  if (HasVal(ax, "majorUnit")) a.major_unit = numbers::LeadingDouble(ValOf(ax, "majorUnit"));
+  if (HasVal(ax, "minorUnit")) a.minor_unit = numbers::LeadingDouble(ValOf(ax, "minorUnit"));
 }
 
 // Where an axis element says the other axis of its pair crosses (the model keeps the crossing
@@ -315,7 +316,7 @@ void ReadAxis(const Node& ax, Axis& a) {
 void ReadCrossing(const Node& ax, Axis& crossed, const char* automatic) {
   if (HasVal(ax, "crossesAt")) {
     crossed.crosses = AxisCrosses::Custom;
-    crossed.crosses_at = std::atof(ValOf(ax, "crossesAt").c_str());
+    crossed.crosses_at = numbers::LeadingDouble(ValOf(ax, "crossesAt"));
     return;
   }
   std::string c = ValOf(ax, "crosses");

@@ -16,6 +16,7 @@
 #include "host/model/worksheet.h"
 #include "host/model/palette.h"
 #include "host/xlsx/xlsx_post_pass.h"
+#include "velantis2_number_format.h"
 
 namespace velantis {
 
@@ -67,9 +68,7 @@ std::string Hex(const Colour& c) {
 }
 
 std::string Num(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return buf;
+  return numbers::FormatGeneral(v, 15);
 }
 
 Node Val(Node parent, const char* name, const std::string& value) {

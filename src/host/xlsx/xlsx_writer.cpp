@@ -23,6 +23,7 @@
 #include "host/model/palette.h"
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
+#include "host/numeric_locale.h"
 #include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_page_breaks.h"
 #include "host/xlsx/save_file.h"
@@ -457,6 +458,8 @@ void Finish(const std::string& tmp, const Workbook& model, const WrittenContent&
 
 void SaveWorkbookXlsx(const Workbook& model, const std::string& path) {
   if (model.SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets to save.");
+  // The writer prints every number with the C library: "." whatever the process locale.
+  const ClassicNumbersInThisThread classic_numbers;
   FileReplacement file(path);
   const std::string& tmp = file.temp_path();
   auto fail = [&](const std::string& why) { file.Fail(why); };
