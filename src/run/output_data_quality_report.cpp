@@ -3,7 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -107,10 +107,9 @@ std::filesystem::path KeepRunLog(const std::filesystem::path& engine_log, const 
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(kept, ec))) std::filesystem::remove(kept, ec);
     return engine_log;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   // Written without following a link planted under the log's name.
-  if (!velantis::files::WriteFileNoFollow(kept, bytes.str())) return engine_log;
+  if (!velantis::files::WriteFileNoFollow(kept, bytes)) return engine_log;
   return kept;
 }
 
