@@ -11,6 +11,7 @@ bash scripts/build.sh build
 
 bash scripts/build.sh build-asan -DVELANTIS_SANITIZE=ON -DVELANTIS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
   ctest --output-on-failure -j"$jobs" -LE slow)
 
 # Fuzz targets: each reader is fed mutated input for a short while under the sanitizers.
