@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -238,23 +239,18 @@ void PrintTiming(const char* what, const Timing& t) {
   std::printf("), peak %.0f MB\n", t.peak_mb);
 }
 
-// The median wall time and peak memory of `repeats` runs of the Run's command (a fresh copy
-// of the workbook and an empty working folder each time).
-Timing TimeRunCommand(const Case& c, const fs::path& dir, const fs::path& pristine, const fs::path& velantis,
-                      int repeats, bool two_processors) {
+// The median wall time and peak memory of `repeats` runs of one command; `prepare` runs before
+// each of them. A failed run ends the timing (ok stays false) with `what` and its log named.
+Timing TimeProcess(int repeats, const std::function<void()>& prepare, const std::vector<std::string>& argv,
+                   const std::map<std::string, std::string>& env, const fs::path& log,
+                   const char* what) {
   Timing t;
   std::vector<double> peaks;
   for (int i = 0; i < repeats; ++i) {
-    const fs::path book = dir / (c.name + "-cmd.xlsx");
-    const fs::path work = dir / (c.name + "-cmd-work");
-    fs::copy_file(pristine, book, fs::copy_options::overwrite_existing);
-    fs::remove_all(work);
-    std::vector<std::string> argv{velantis.string(), "run", book.string(), "--batch"};
-    const ProcessResult r = RunProcess(two_processors ? OnTwoProcessors(argv) : argv,
-                                       {{"VELANTIS_WORK_DIR", work.string()}}, dir / (c.name + "-cmd.log"));
+    if (prepare) prepare();
+    const ProcessResult r = RunProcess(argv, env, log);
     if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) {
-      std::printf("  velantis run --batch failed (status %d); see %s\n", r.status,
-                  (dir / (c.name + "-cmd.log")).c_str());
+      std::printf("  %s failed (status %d); see %s\n", what, r.status, log.c_str());
       return t;
     }
     t.walls.push_back(r.seconds);
@@ -266,25 +262,28 @@ Timing TimeRunCommand(const Case& c, const fs::path& dir, const fs::path& pristi
   return t;
 }
 
+// The Run's command on a fresh copy of the workbook and an empty working folder each time.
+Timing TimeRunCommand(const Case& c, const fs::path& dir, const fs::path& pristine, const fs::path& velantis,
+                      int repeats, bool two_processors) {
+  const fs::path book = dir / (c.name + "-cmd.xlsx");
+  const fs::path work = dir / (c.name + "-cmd-work");
+  const std::vector<std::string> argv{velantis.string(), "run", book.string(), "--batch"};
+  return TimeProcess(
+      repeats,
+      [&] {
+        fs::copy_file(pristine, book, fs::copy_options::overwrite_existing);
+        fs::remove_all(work);
+      },
+      two_processors ? OnTwoProcessors(argv) : argv, {{"VELANTIS_WORK_DIR", work.string()}},
+      dir / (c.name + "-cmd.log"), "velantis run --batch");
+}
+
 Timing TimePandasPass(const Case& c, const fs::path& dir, const std::string& python, int repeats,
                       bool two_processors) {
-  Timing t;
-  std::vector<double> peaks;
   const std::string script = (fs::path(VELANTIS_BENCH_SOURCE_DIR) / "bench" / "pandas_pass.py").string();
-  for (int i = 0; i < repeats; ++i) {
-    std::vector<std::string> argv{python, script, c.data.string()};
-    const ProcessResult r = RunProcess(two_processors ? OnTwoProcessors(argv) : argv, {}, dir / (c.name + "-pandas.log"));
-    if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) {
-      std::printf("  the pandas pass failed (status %d); see %s\n", r.status, (dir / (c.name + "-pandas.log")).c_str());
-      return t;
-    }
-    t.walls.push_back(r.seconds);
-    peaks.push_back(r.peak_kib / 1024.0);
-  }
-  t.ok = true;
-  t.median = Median(t.walls);
-  t.peak_mb = Median(peaks);
-  return t;
+  const std::vector<std::string> argv{python, script, c.data.string()};
+  return TimeProcess(repeats, {}, two_processors ? OnTwoProcessors(argv) : argv, {}, dir / (c.name + "-pandas.log"),
+                     "the pandas pass");
 }
 
 void BenchCase(const Case& c, const fs::path& dir, const fs::path& velantis, int repeats, const std::string& python) {
