@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "host/locale.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
 class SettingsStore;
 
 inline constexpr int kControlParameterRows = 65;
-inline constexpr int kSettingsSize = 1001;  // Settings(0 To 1000)
+inline constexpr int kSettingsSize = kSettingsLastSlot + 1;  // Settings(0 To 1000)
 
 enum class ControlRowKind { Section, Blank, Parameter };
 

@@ -31,6 +31,7 @@
 #include "results/developer_mode.h"
 #include "results/run_context.h"
 #include "host/problem_cell.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -207,8 +208,8 @@ bool Driver::CheckControlParameterSet(float& time_tolerance, float& segment_days
                          /*from_input=*/true);
   if (abort) return false;
   LoadControlParametersIntoSettings(settings_, locale_, run_.Settings);
-  time_tolerance = run_.Settings[292];
-  segment_days = run_.Settings[291];
+  time_tolerance = run_.Settings[vesk_slot::kTimeStepTolerance];
+  segment_days = run_.Settings[vesk_slot::kSpectraSegmentDays];
   return true;
 }
 
@@ -219,7 +220,7 @@ bool Driver::ReadSettingsCells() {
   for (int i = 1; i <= 13; ++i) {
     if (a100.IsNumber() && a100.Number() == i) hours = kAveragingHours[i - 1];
   }
-  run_.Settings[1] = hours;
+  run_.Settings[belvanne_slot::kAveragingHours] = hours;
   run_.CorrAveraged = hours > 0;
 
   const std::optional<int32_t> bins = ToLong(Number(14));
@@ -246,7 +247,7 @@ bool Driver::ReadSettingsCells() {
   for (int i = 1; i <= 3; ++i) {
     if (a119.IsNumber() && a119.Number() == i) run_.CorrRegressionForm = i;
   }
-  run_.Settings[9] = float(run_.CorrRegressionForm);
+  run_.Settings[belvanne_slot::kRegressionForm] = float(run_.CorrRegressionForm);
   return true;
 }
 
@@ -293,14 +294,14 @@ bool Driver::Run() {
   // Step 13: CalmSpeed and the remaining slots.
   const Worksheet* input = workbook_->FindWorksheet("Input");
   run_.CalmSpeed = input != nullptr ? float(ToDoubleOrZero(input->Value(10, 21), decimal())) : 0.0f;
-  std::array<float, 1001>& s = run_.Settings;
-  s[0] = 1;
+  std::array<float, kSettingsLastSlot + 1>& s = run_.Settings;
+  s[belvanne_slot::kLibraryParameter0] = 1;
   PutBinSlots(run_);
-  s[11] = run_.EraseIntermediateFlag ? 0.0f : 1.0f;
-  s[12] = time_tolerance;
-  s[13] = segment_days;
-  s[14] = 24;
-  s[16] = 0;
+  s[belvanne_slot::kKeepIntermediateFiles] = run_.EraseIntermediateFlag ? 0.0f : 1.0f;
+  s[belvanne_slot::kTimeStepTolerance] = time_tolerance;
+  s[belvanne_slot::kSegmentDays] = segment_days;
+  s[belvanne_slot::kPeriodHours] = 24;
+  s[belvanne_slot::kWaspTabAdjustment] = 0;
   AskWaspTabAdjustment(ui(), settings_, run_);                                 // step 14
   try {
     WriteBelvanneIni(run_);                                                    // step 15

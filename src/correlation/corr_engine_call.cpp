@@ -10,6 +10,7 @@
 #include "results/input_write_record.h"
 #include "results/run_state.h"
 #include "velantis2_files.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -32,13 +33,13 @@ std::string BuildBelvanneIni(const CorrelationRun& run) {
 }
 
 void PutBinSlots(CorrelationRun& run) {
-  std::array<float, 1001>& s = run.Settings;
-  s[2] = float(run.CorrBinCount);
-  s[3] = run.CorrBinWidth;
-  s[4] = float(run.CorrSectorCount);
-  s[5] = kNoValue;
-  s[6] = run.CorrMinHours;
-  s[7] = run.CalmSpeed;
+  std::array<float, kSettingsLastSlot + 1>& s = run.Settings;
+  s[belvanne_slot::kBinCount] = float(run.CorrBinCount);
+  s[belvanne_slot::kBinWidth] = run.CorrBinWidth;
+  s[belvanne_slot::kSectorCount] = float(run.CorrSectorCount);
+  s[belvanne_slot::kMissingValue] = kNoValue;
+  s[belvanne_slot::kMinHours] = run.CorrMinHours;
+  s[belvanne_slot::kCalmSpeed] = run.CalmSpeed;
 }
 
 void WriteBelvanneIni(const CorrelationRun& run) {
@@ -75,12 +76,12 @@ double DateFromSlots(const CorrelationRun& run, int first) {
 }
 
 void TakeCorrPeriod(CorrelationRun& run) {
-  run.Period.RefStart = DateFromSlots(run, 100);
-  run.Period.RefEnd = DateFromSlots(run, 106);
-  run.Period.TargetStart = DateFromSlots(run, 112);
-  run.Period.TargetEnd = DateFromSlots(run, 118);
-  run.Period.RefCount = LongOfSlot(run.Settings[124]);
-  run.Period.TargetCount = LongOfSlot(run.Settings[125]);
+  run.Period.RefStart = DateFromSlots(run, belvanne_slot::kRefStart);
+  run.Period.RefEnd = DateFromSlots(run, belvanne_slot::kRefEnd);
+  run.Period.TargetStart = DateFromSlots(run, belvanne_slot::kTargetStart);
+  run.Period.TargetEnd = DateFromSlots(run, belvanne_slot::kTargetEnd);
+  run.Period.RefCount = LongOfSlot(run.Settings[belvanne_slot::kRefCount]);
+  run.Period.TargetCount = LongOfSlot(run.Settings[belvanne_slot::kTargetCount]);
 }
 
 bool CheckCorrelationResults(Ui& ui, CorrelationRun& run) {
@@ -90,9 +91,9 @@ bool CheckCorrelationResults(Ui& ui, CorrelationRun& run) {
     return false;
   }
   run.CorrOverallCount = LongOfSlot(count);
-  run.CorrTimeShift = run.Settings[126];
-  run.RefMainSector = LongOfSlot(run.Settings[127]);
-  run.TargetMainSector = LongOfSlot(run.Settings[128]);
+  run.CorrTimeShift = run.Settings[belvanne_slot::kTimeShiftMinutes];
+  run.RefMainSector = LongOfSlot(run.Settings[belvanne_slot::kRefMainSector]);
+  run.TargetMainSector = LongOfSlot(run.Settings[belvanne_slot::kTargetMainSector]);
   auto insufficient = [&](const char* site) {
     ui.Message("Insufficient concurrent data above calm (U >" + StrSingle(run.CalmSpeed) +
                    "m/s). Cannot calculate the dir.distribution (" + site + ") !",
@@ -109,13 +110,13 @@ bool CheckCorrelationResults(Ui& ui, CorrelationRun& run) {
                "Velantis: Critical error", MsgIcon::Critical);
     return false;
   }
-  run.CorrNoSdv = run.Settings[139] == 1.0f;
-  run.CorrNoGust = run.Settings[140] == 1.0f;
-  run.LibraryRunSeconds = run.Settings[141];
-  run.CorrMeanDeviation = run.Settings[149];
-  run.CorrMeanAbsDeviation = run.Settings[143];
-  run.CorrRmsDeviation = run.Settings[150];
-  run.CorrStdUncertainty = run.Settings[151];
+  run.CorrNoSdv = run.Settings[belvanne_slot::kNoSdv] == 1.0f;
+  run.CorrNoGust = run.Settings[belvanne_slot::kNoGust] == 1.0f;
+  run.LibraryRunSeconds = run.Settings[belvanne_slot::kRunSeconds];
+  run.CorrMeanDeviation = run.Settings[belvanne_slot::kMeanDeviation];
+  run.CorrMeanAbsDeviation = run.Settings[belvanne_slot::kMeanAbsDeviation];
+  run.CorrRmsDeviation = run.Settings[belvanne_slot::kRmsDeviation];
+  run.CorrStdUncertainty = run.Settings[belvanne_slot::kStdUncertainty];
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "host/model/worksheet.h"
 #include "results/output_text.h"
 #include "results/library_text_fields.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -198,7 +199,7 @@ std::string DailyPeriodWord(float hours) {
 void DrawDailyCorrelation(CorrGraphContext& c) {
   const std::vector<DailyPeriod> periods = ReadDailyPeriods(c.File("belvanne.txt"));
   if (periods.empty()) return;
-  const std::string word = DailyPeriodWord(c.run.Settings[14]);
+  const std::string word = DailyPeriodWord(c.run.Settings[belvanne_slot::kPeriodHours]);
   DrawDailyPicture(c, periods, word);
   WriteDailyTable(c, periods, word);
 }

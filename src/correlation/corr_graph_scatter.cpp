@@ -11,6 +11,7 @@
 #include "pictures/graph_export.h"
 #include "pictures/graphsa_support.h"
 #include "host/model/worksheet.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -142,7 +143,7 @@ std::string EquationText(double slope, double intercept, const std::string& deci
 
 std::string ConcurrentSubtitle(const CorrelationRun& run, ScatterKind kind, int count, int sector,
                                const CorrSectorNames& en, const CorrSectorNames& gr) {
-  const float step = run.Settings[138];
+  const float step = run.Settings[belvanne_slot::kCommonStepMinutes];
   const bool greek = run.GreekResults;
   const bool hourly = step / 60.0f == 1.0f;
   const std::string n = BlankedGraphNumber(count);

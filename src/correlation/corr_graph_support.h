@@ -10,6 +10,7 @@
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_series_files.h"
 #include "pictures/graph_model.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -38,7 +39,7 @@ struct CorrGraphContext {
   std::filesystem::path File(const std::string& name) const { return Folder() / name; }
   bool Greek() const { return run.GreekResults; }
   // Settings(138), the common time step in minutes; Settings(14), the period length in hours.
-  float TimeStep() const { return run.Settings[138]; }
+  float TimeStep() const { return run.Settings[belvanne_slot::kCommonStepMinutes]; }
   // The x-y control, reset (or not) and aimed at the working folder.
   XyGraph& Xy(bool reset = true);
   PolarGraph& Polar(bool reset = true);

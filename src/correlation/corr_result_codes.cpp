@@ -8,6 +8,7 @@
 #include "host/ui.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -59,8 +60,8 @@ void ReportCorrelationError(Ui& ui, const CorrelationRun& run, std::int32_t code
       break;
     case 14: {
       auto when = [&](int slot) { return FormatDate(DateFromSlots(run, slot), "d mmm yyyy hh:nn", locale); };
-      text = "No common time-interval. Correlations cannot be calculated." + Twice() + "Series1: " + when(100) +
-             " - " + when(106) + kNl + "Series2: " + when(112) + " - " + when(118);
+      text = "No common time-interval. Correlations cannot be calculated." + Twice() + "Series1: " + when(belvanne_slot::kRefStart) +
+             " - " + when(belvanne_slot::kRefEnd) + kNl + "Series2: " + when(belvanne_slot::kTargetStart) + " - " + when(belvanne_slot::kTargetEnd);
       title = "Velantis: No common data";
       break;
     }
@@ -71,8 +72,8 @@ void ReportCorrelationError(Ui& ui, const CorrelationRun& run, std::int32_t code
       break;
     case 16:
       text = "Transform time-series using a larger time step." + Twice() + "Ref. time-series time step = " +
-             SlotWhole(run, 136) + " min" + kNl + "Inc. time-series time step = " + SlotWhole(run, 137) + " min" +
-             Twice() + "Requested averaging = " + SlotWhole(run, 135) + " hour(s)";
+             SlotWhole(run, belvanne_slot::kRefStepMinutes) + " min" + kNl + "Inc. time-series time step = " + SlotWhole(run, belvanne_slot::kTargetStepMinutes) + " min" +
+             Twice() + "Requested averaging = " + SlotWhole(run, belvanne_slot::kAveragingHoursUsed) + " hour(s)";
       title = "Velantis: Time step problem";
       break;
     case 17:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/locale.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -112,7 +113,7 @@ struct CorrelationRun {
   float CalmSpeed = 0;
 
   // ---- the engine's vector and arrays ----
-  std::array<float, 1001> Settings{};
+  std::array<float, kSettingsLastSlot + 1> Settings{};
   CorrArrays Arrays;
 
   // ---- taken from Settings and the arrays after the call ----

@@ -16,6 +16,7 @@
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
 #include "results/library_text_fields.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -71,7 +72,7 @@ bool BuildSpeedUpTable(Worksheet& sheet, CorrelationRun& run, std::string* probl
   const int ns = run.CorrSectorCount;
   const bool gr = run.GreekResults;
   const float h = run.CorrMinHours;
-  const float time_step = run.Settings[138];
+  const float time_step = run.Settings[belvanne_slot::kCommonStepMinutes];
   const float mean_ref = run.Arrays.Result(kMeanRef, kQtySpeed, 0, 0);
   const float mean_target = run.Arrays.Result(kMeanTarget, kQtySpeed, 0, 0);
   if (nb < 1) {

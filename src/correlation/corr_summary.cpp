@@ -7,6 +7,7 @@
 #include "host/model/palette.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -41,7 +42,7 @@ void Frames(Worksheet& sheet) {
 void WriteCorrelationSummary(Worksheet& sheet, const CorrelationRun& run) {
   const bool gr = run.GreekResults;
   const CorrArrays& a = run.Arrays;
-  const std::string hours = CorrNumberText(run.Settings[1]);
+  const std::string hours = CorrNumberText(run.Settings[belvanne_slot::kAveragingHours]);
   const int n = run.CorrOverallCount;
 
   // Step 1: the captions and values of both sites.

@@ -9,6 +9,7 @@
 #include "host/model/worksheet.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -42,12 +43,12 @@ void Label(Worksheet& sheet, int row, int col, int value) {
 }  // namespace
 
 std::string SuperCorrelLine(const CorrelationRun& run, const SuperFile& ref, const SuperFile& target, int i, int j) {
-  const std::array<float, 1001>& s = run.Settings;
+  const std::array<float, kSettingsLastSlot + 1>& s = run.Settings;
   double vx[2] = {0, 0}, vy[2] = {0, 0};
   const double pi = 4 * std::atan(1.0);
   for (int v = 0; v < 2; ++v) {
-    const int sector = Rounded(s[std::size_t(129 + v)]);
-    const double length = s[std::size_t(131 + v)];
+    const int sector = Rounded(s[std::size_t(belvanne_slot::kPairsRefMainSector + v)]);
+    const double length = s[std::size_t(belvanne_slot::kPairsRefMainSectorShare + v)];
     if (sector >= 1 && sector <= 8) {
       const double theta = 270.0 - (sector - 1) * 360.0 / 8.0;
       vx[v] = length * std::cos(theta * pi / 180.0);
@@ -83,10 +84,10 @@ std::string SuperCorrelLine(const CorrelationRun& run, const SuperFile& ref, con
   }
   add(std::to_string(i));
   add(std::to_string(j));
-  add(SingleText(s[133], invariant));
-  add(SingleText(s[134], invariant));
-  add(std::to_string(Rounded(s[124])));
-  add(std::to_string(Rounded(s[125])));
+  add(SingleText(s[belvanne_slot::kSpeedRatio], invariant));
+  add(SingleText(s[belvanne_slot::kPairedShare], invariant));
+  add(std::to_string(Rounded(s[belvanne_slot::kRefCount])));
+  add(std::to_string(Rounded(s[belvanne_slot::kTargetCount])));
   add(std::to_string(Rounded(run.Arrays.Result(kCount, kQtySpeed, 0, 0))));
   add("\"" + ref.mast_name + "\"");
   add("\"" + target.mast_name + "\"");
@@ -95,11 +96,11 @@ std::string SuperCorrelLine(const CorrelationRun& run, const SuperFile& ref, con
 
 void WriteSuperMatrices(Worksheet& sheet, const CorrelationRun& run, int n, int i, int j) {
   const CorrArrays& a = run.Arrays;
-  const std::array<float, 1001>& s = run.Settings;
-  const int ref_main = Rounded(s[127]);
-  const int target_main = Rounded(s[128]);
+  const std::array<float, kSettingsLastSlot + 1>& s = run.Settings;
+  const int ref_main = Rounded(s[belvanne_slot::kRefMainSector]);
+  const int target_main = Rounded(s[belvanne_slot::kTargetMainSector]);
   const float coefficient = a.Result(kCorrCoeff, kQtySpeed, 0, 0);
-  const float shift = s[126];
+  const float shift = s[belvanne_slot::kTimeShiftMinutes];
   auto top = [&](int m) { return 1 + (m - 1) * (n + 2); };
   const int block1_row = top(1) + i, block1_col = 2 + j;
   if (run.LibraryResult != 0) {

@@ -30,6 +30,7 @@
 #include "results/input_vesk_ini.h"
 #include "velantis2_files.h"
 #include "host/problem_cell.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -210,7 +211,7 @@ bool SuperDriver::FindMasts(const std::vector<MastRecord>& masts) {
 void SuperDriver::PreparePair(int i, int j) {
   run_.Settings.fill(0);
   run_.CorrIniValue = 12;
-  run_.Settings[1] = 1;
+  run_.Settings[belvanne_slot::kAveragingHours] = 1;
   run_.CorrAveraged = true;
   run_.CorrBinCount = 20;
   run_.CorrBinWidth = 2.0f;
@@ -219,9 +220,9 @@ void SuperDriver::PreparePair(int i, int j) {
   CorrArrays& a = run_.Arrays;
   BuildDirectionSectors(8, a.SectorLimits, a.SectorCentres, a.SectorNamesEn, a.SectorNamesGr, 0);
   run_.CorrRegressionForm = 2;
-  run_.Settings[9] = 2;
-  run_.Settings[10] = 1;
-  run_.Settings[11] = 0;
+  run_.Settings[belvanne_slot::kRegressionForm] = 2;
+  run_.Settings[belvanne_slot::kSuperCorrelation] = 1;
+  run_.Settings[belvanne_slot::kKeepIntermediateFiles] = 0;
   run_.CorrOutputFile1 = "0";
   run_.CorrOutputFile2 = "0";
   run_.HasOutputFile2 = false;
@@ -291,12 +292,12 @@ bool SuperDriver::Run() {
       WriteBelvanneIni(run_);
       run_.CalmSpeed = 5.0f;
       PutBinSlots(run_);
-      const std::array<float, 1001>& s = run_.Settings;
+      const std::array<float, kSettingsLastSlot + 1>& s = run_.Settings;
       app_.SetStatusBar("Calculating correlations.....(files:" + std::to_string(i) + " -" + std::to_string(j) + ")");
       run_.LibraryResult = 0;
       if (!CallBelvanne(ui(), run_, folders_.library)) return false;
-      run_.CorrNoSdv = s[139] == 1.0f;
-      run_.CorrNoGust = s[140] == 1.0f;
+      run_.CorrNoSdv = s[belvanne_slot::kNoSdv] == 1.0f;
+      run_.CorrNoGust = s[belvanne_slot::kNoGust] == 1.0f;
       {
         const std::string line = SuperCorrelLine(run_, files_[std::size_t(i - 1)], files_[std::size_t(j - 1)], i, j);
         if (!velantis::files::WriteFileNoFollow(result_file, line, /*append=*/true)) throw std::runtime_error("Cannot write the result file " + result_file.string());

@@ -1,6 +1,7 @@
 #include "correlation/corr_text.h"
 
 #include "host/vb_text.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -13,7 +14,7 @@ const char* PickCupLidar(const CorrelationRun& run, const char* english, const c
 std::string CorrNumberText(float value) { return StrSingle(value); }
 
 std::string CountCaption(const CorrelationRun& run) {
-  const std::string hours = CorrNumberText(run.Settings[1]);
+  const std::string hours = CorrNumberText(run.Settings[belvanne_slot::kAveragingHours]);
   if (run.GreekResults) {
     return std::string("Αριθμός") + (run.CorrAveraged ? hours + "-ωρων " : std::string(" ")) + "μετρήσεων";
   }

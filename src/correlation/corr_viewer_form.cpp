@@ -7,6 +7,7 @@
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_text.h"
 #include "host/ui.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -22,10 +23,10 @@ std::string StepText(float minutes) { return CorrNumberText(minutes) + "min data
 
 CorrViewerInputs CorrViewerInputsOf(const CorrelationRun& run) {
   CorrViewerInputs in;
-  in.TimeShift = run.Settings[126];
-  in.RefStep = run.Settings[136];
-  in.TargetStep = run.Settings[137];
-  in.CommonStep = run.Settings[138];
+  in.TimeShift = run.Settings[belvanne_slot::kTimeShiftMinutes];
+  in.RefStep = run.Settings[belvanne_slot::kRefStepMinutes];
+  in.TargetStep = run.Settings[belvanne_slot::kTargetStepMinutes];
+  in.CommonStep = run.Settings[belvanne_slot::kCommonStepMinutes];
   in.HasOutputFile2 = run.HasOutputFile2;
   in.CupLidarMode = run.CupLidarMode;
   in.RefNoSdv = run.CorrNoSdv;

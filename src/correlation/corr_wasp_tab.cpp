@@ -8,6 +8,7 @@
 #include "results/input_vesk_ini.h"
 #include "results/input_write_record.h"
 #include "velantis2_files.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -29,7 +30,7 @@ void AskWaspTabAdjustment(Ui& ui, SettingsStore& settings, CorrelationRun& run) 
   const std::filesystem::path where = typed.is_absolute() ? typed : std::filesystem::path(run.TempDir) / typed;
   if (!HasQuoteOrLineBreak(*answer) && std::filesystem::exists(where, ec)) {
     if (velantis::files::WriteFileNoFollow(std::filesystem::path(run.TempDir) / "WaspTabAdj.txt", FileNameLine(*answer))) {
-      run.Settings[16] = 1;
+      run.Settings[belvanne_slot::kWaspTabAdjustment] = 1;
       return;
     }
   }

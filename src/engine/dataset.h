@@ -14,6 +14,7 @@
 
 #include "engine_export.h"
 #include "packed_time.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine {
 
@@ -41,7 +42,7 @@ constexpr int kMeasuredQuantities = 14;
 constexpr int kMaxInstruments = 12;
 constexpr int kSpeedBins = 26;
 constexpr int kPolarSectors = 64;
-constexpr int kSettingsSize = 1001;
+constexpr int kSettingsSize = kSettingsLastSlot + 1;
 constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
 
 inline bool IsValid(float v) { return !std::isnan(v); }

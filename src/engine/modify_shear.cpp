@@ -7,6 +7,7 @@
 
 #include "ini_reader.h"
 #include "writers/text_output.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine {
 
@@ -150,7 +151,7 @@ std::optional<std::filesystem::path> ExchangeFile(const std::filesystem::path& f
 
 std::optional<WindShearTable> ImportWindShear(const float* S, const std::filesystem::path& folder, int sectorCount,
                                               RunLog& log) {
-  if (std::lround(S[331]) != 2) return std::nullopt;
+  if (std::lround(S[vesk_slot::kWindShearFileMode]) != 2) return std::nullopt;
   const std::optional<std::filesystem::path> file = ExchangeFile(folder, "read", log);
   if (!file) return std::nullopt;
   std::string text;
@@ -173,7 +174,7 @@ std::optional<WindShearTable> ImportWindShear(const float* S, const std::filesys
 }
 
 void ExportWindShear(const float* S, const std::filesystem::path& folder, const WindShearTable& table, RunLog& log) {
-  if (std::lround(S[331]) != 1) return;
+  if (std::lround(S[vesk_slot::kWindShearFileMode]) != 1) return;
   const std::optional<std::filesystem::path> file = ExchangeFile(folder, "create", log);
   if (!file) return;
   writers::WriteTextFile(*file, WindShearFileLines(table));

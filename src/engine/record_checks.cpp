@@ -8,6 +8,7 @@
 #include "record_sort.h"
 #include "ti_detrending.h"
 #include "velantis2_number_format.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine {
 
@@ -73,9 +74,9 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
   }
 
   // Time-step rules: replicates, intervals shorter than the time step.
-  const double step = S[16];
-  const double tolerance = std::max(0.0, static_cast<double>(S[292])) / 100.0;
-  const bool rejectShort = On(S, 346);
+  const double step = S[vesk_slot::kTimeStepSeconds];
+  const double tolerance = std::max(0.0, static_cast<double>(S[vesk_slot::kTimeStepTolerance])) / 100.0;
+  const bool rejectShort = On(S, vesk_slot::kRejectShortTimeStep);
   std::vector<uint8_t> keep(r.size(), 1);
   {
     const std::vector<float>* u = channel(kSpeed, refU);
@@ -96,7 +97,7 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
         const float a = (*u)[prev], b = (*u)[i];
         if (a == b || (std::isnan(a) && std::isnan(b))) {
           keep[i] = 0;
-          tally.Warning(135);
+          tally.Warning(vesk_slot::kReplicateRecords);
           log.Add("replicate record discarded", r.file[i], r.line[i], r.time[i], "same time and speed");
           continue;
         }
@@ -109,7 +110,7 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
           return false;
         }
         keep[i] = 0;
-        tally.Warning(351);
+        tally.Warning(vesk_slot::kShortTimeStepWarnings);
         log.Add("interval shorter than the time step: record rejected", r.file[i], r.line[i], r.time[i],
                 std::to_string(dt) + " s after the previous record");
         continue;
@@ -118,20 +119,20 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
     }
   }
   // Excluded periods.
-  tally.count[370] = static_cast<double>(excluded.size());
+  tally.count[vesk_slot::kExcludedPeriods] = static_cast<double>(excluded.size());
   if (!excluded.empty()) {
     for (size_t i = 0; i < r.size(); ++i) {
       if (!keep[i]) continue;
       for (const auto& p : excluded) {
         if (r.time[i] >= p.from && r.time[i] <= p.to) {
           keep[i] = 0;
-          tally.Warning(369);
+          tally.Warning(vesk_slot::kExcludedRecords);
           break;
         }
       }
     }
-    if (tally.count[369] > 0)
-      log.Note(std::to_string(static_cast<int64_t>(tally.count[369])) + " records inside the excluded periods left out");
+    if (tally.count[vesk_slot::kExcludedRecords] > 0)
+      log.Note(std::to_string(static_cast<int64_t>(tally.count[vesk_slot::kExcludedRecords])) + " records inside the excluded periods left out");
   }
   Compact(r, keep);
   const size_t n = r.size();
@@ -143,7 +144,7 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
     log.Add(rule, r.file[i], r.line[i], r.time[i], "value " + numbers::FormatFixed(value, 6));
   };
   auto consecutive = [&](size_t a, size_t b) { return step <= 0 || r.time[b] - r.time[a] <= static_cast<int64_t>(step * (1 + tolerance)); };
-  const double calm = S[9];
+  const double calm = S[vesk_slot::kCalmSpeed];
 
   // Wrong SDV column: most SDVs above their mean speeds.
   if (std::vector<float>* sd = channel(kSpeedSdv, refU)) {
@@ -164,18 +165,18 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
     }
   }
 
-  if (On(S, 366)) {
+  if (On(S, vesk_slot::kGeneralChecks)) {
     for (int i = 1; i <= config.Instruments(kSpeed); ++i) {
       auto& u = *channel(kSpeed, i);
       for (size_t k = 0; k < n; ++k)
-        if (!std::isnan(u[k]) && (u[k] < S[220] || u[k] > S[221])) reject(u, k, 360, "wind speed out of range", u[k]);
+        if (!std::isnan(u[k]) && (u[k] < S[vesk_slot::kSpeedLowLimit] || u[k] > S[vesk_slot::kSpeedHighLimit])) reject(u, k, vesk_slot::kSpeedRangeErrors, "wind speed out of range", u[k]);
     }
     for (int i = 1; i <= config.Instruments(kDirection); ++i) {
       auto& d = *channel(kDirection, i);
       for (size_t k = 0; k < n; ++k) {
         if (std::isnan(d[k])) continue;
-        if (d[k] < S[222] || d[k] > S[223]) {
-          reject(d, k, 361, "wind direction out of range", d[k]);
+        if (d[k] < S[vesk_slot::kDirectionLowLimit] || d[k] > S[vesk_slot::kDirectionHighLimit]) {
+          reject(d, k, vesk_slot::kDirectionRangeErrors, "wind direction out of range", d[k]);
           continue;
         }
         double v = std::fmod(static_cast<double>(d[k]), 360.0);
@@ -188,10 +189,10 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
       const std::vector<float>* u = channel(kSpeed, i);
       for (size_t k = 0; k < n; ++k) {
         if (std::isnan(g[k])) continue;
-        if (g[k] < S[224] || g[k] > S[225]) {
-          reject(g, k, 362, "gust out of range", g[k]);
-        } else if (On(S, 226) && u && !std::isnan((*u)[k]) && g[k] < (*u)[k]) {
-          reject(g, k, 383, "gust (Umax) below the mean speed", g[k]);
+        if (g[k] < S[vesk_slot::kGustLowLimit] || g[k] > S[vesk_slot::kGustHighLimit]) {
+          reject(g, k, vesk_slot::kGustRangeErrors, "gust out of range", g[k]);
+        } else if (On(S, vesk_slot::kCheckGustAboveMean) && u && !std::isnan((*u)[k]) && g[k] < (*u)[k]) {
+          reject(g, k, vesk_slot::kGustBelowMeanErrors, "gust (Umax) below the mean speed", g[k]);
         }
       }
     }
@@ -201,11 +202,11 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
         const std::vector<float>* u = channel(kSpeed, i);
         for (size_t k = 0; k < n; ++k)
           if (u && !std::isnan(m[k]) && !std::isnan((*u)[k]) && m[k] > (*u)[k])
-            reject(m, k, 384, "Umin above the mean speed", m[k]);
+            reject(m, k, vesk_slot::kMinimumAboveMeanErrors, "Umin above the mean speed", m[k]);
       }
     }
     // Frozen cup: successive identical speeds with an SDV of 0.
-    if (On(S, 288)) {
+    if (On(S, vesk_slot::kRejectFrozenCup)) {
       const std::vector<float>* temp = channel(kTemperature, config.Reference(kTemperature));
       for (int i = 1; i <= config.Instruments(kSpeedSdv); ++i) {
         auto* u = channel(kSpeed, i);
@@ -214,12 +215,12 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
         std::vector<uint8_t> frozen(n, 0);
         for (size_t k = 1; k < n; ++k) {
           if (!consecutive(k - 1, k)) continue;
-          if (temp && !std::isnan((*temp)[k]) && (*temp)[k] <= S[352]) continue;
+          if (temp && !std::isnan((*temp)[k]) && (*temp)[k] <= S[vesk_slot::kFrozenCupMinTemperature]) continue;
           if (!std::isnan((*u)[k]) && (*u)[k] == (*u)[k - 1] && sd[k] == 0 && sd[k - 1] == 0) frozen[k - 1] = frozen[k] = 1;
         }
         for (size_t k = 0; k < n; ++k) {
           if (!frozen[k]) continue;
-          tally.Error(350);
+          tally.Error(vesk_slot::kFrozenCupErrors);
           log.Add("Usdv close to 0 with a constant speed (frozen cup)", r.file[k], r.line[k], r.time[k],
                   "anemometer " + std::to_string(i));
           (*u)[k] = kMissing;
@@ -240,7 +241,7 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
               std::isnan((*sd)[k]) || (*sd)[k] <= 0)
             continue;
           const double f = ((*g)[k] - (*m)[k]) / (*sd)[k];
-          if (f < S[333] || f > S[334]) reject(*u, k, 348, "(Umax-Umin)/Usdv out of range", f);
+          if (f < S[vesk_slot::kSpeedRangeRatioLow] || f > S[vesk_slot::kSpeedRangeRatioHigh]) reject(*u, k, vesk_slot::kSpeedRangeRatioErrors, "(Umax-Umin)/Usdv out of range", f);
         }
       }
     }
@@ -251,23 +252,23 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
       for (size_t k = 0; k < n; ++k) {
         if (std::isnan(sd[k])) continue;
         if (sd[k] < 0) {
-          reject(sd, k, 368, "negative speed SDV", sd[k]);
+          reject(sd, k, vesk_slot::kTiRangeErrors, "negative speed SDV", sd[k]);
           continue;
         }
         if (!u || std::isnan((*u)[k]) || (*u)[k] <= calm || (*u)[k] <= 0) continue;
         const double ti = 100.0 * sd[k] / (*u)[k];
-        if (ti < S[227] || ti > S[228]) reject(sd, k, 368, "turbulence intensity out of range (%)", ti);
+        if (ti < S[vesk_slot::kTiLowLimit] || ti > S[vesk_slot::kTiHighLimit]) reject(sd, k, vesk_slot::kTiRangeErrors, "turbulence intensity out of range (%)", ti);
       }
     }
     for (int i = 1; i <= config.Instruments(kTemperature); ++i) {
       auto& t = *channel(kTemperature, i);
       for (size_t k = 0; k < n; ++k)
-        if (!std::isnan(t[k]) && (t[k] < S[229] || t[k] > S[230])) reject(t, k, 363, "temperature out of range", t[k]);
+        if (!std::isnan(t[k]) && (t[k] < S[vesk_slot::kTemperatureLowLimit] || t[k] > S[vesk_slot::kTemperatureHighLimit])) reject(t, k, vesk_slot::kTemperatureRangeErrors, "temperature out of range", t[k]);
     }
     for (int i = 1; i <= config.Instruments(kHumidity); ++i) {
       auto& h = *channel(kHumidity, i);
       for (size_t k = 0; k < n; ++k)
-        if (!std::isnan(h[k]) && (h[k] < 0 || h[k] > 103)) reject(h, k, 382, "humidity out of 0..103 %", h[k]);
+        if (!std::isnan(h[k]) && (h[k] < 0 || h[k] > 103)) reject(h, k, vesk_slot::kHumidityRangeErrors, "humidity out of 0..103 %", h[k]);
     }
     for (int i = 1; i <= config.Instruments(kControlA); ++i) {
       auto& a = *channel(kControlA, i);
@@ -275,37 +276,37 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
       for (size_t k = 0; k < n; ++k) {
         if (std::isnan(a[k])) continue;
         if (options.controlAIsDirSdv) {
-          if (a[k] < 0) reject(a, k, 390, "negative direction SDV", a[k]);
-          else if (a[k] > S[294]) reject(a, k, 353, "control signal A out of range", a[k]);
-          else if (a[k] < S[293] && u && !std::isnan((*u)[k]) && (*u)[k] > calm)
-            reject(a, k, 389, "direction SDV below its limit above calms", a[k]);
-        } else if (a[k] < S[293] || a[k] > S[294]) {
-          reject(a, k, 353, "control signal A out of range", a[k]);
+          if (a[k] < 0) reject(a, k, vesk_slot::kNegativeDirectionSdvErrors, "negative direction SDV", a[k]);
+          else if (a[k] > S[vesk_slot::kControlAHighLimit]) reject(a, k, vesk_slot::kControlARangeErrors, "control signal A out of range", a[k]);
+          else if (a[k] < S[vesk_slot::kControlALowLimit] && u && !std::isnan((*u)[k]) && (*u)[k] > calm)
+            reject(a, k, vesk_slot::kLowDirectionSdvErrors, "direction SDV below its limit above calms", a[k]);
+        } else if (a[k] < S[vesk_slot::kControlALowLimit] || a[k] > S[vesk_slot::kControlAHighLimit]) {
+          reject(a, k, vesk_slot::kControlARangeErrors, "control signal A out of range", a[k]);
         }
       }
     }
     for (int i = 1; i <= config.Instruments(kControlB); ++i) {
       auto& b = *channel(kControlB, i);
       for (size_t k = 0; k < n; ++k)
-        if (!std::isnan(b[k]) && (b[k] < S[296] || b[k] > S[297])) reject(b, k, 354, "control signal B out of range", b[k]);
+        if (!std::isnan(b[k]) && (b[k] < S[vesk_slot::kControlBLowLimit] || b[k] > S[vesk_slot::kControlBHighLimit])) reject(b, k, vesk_slot::kControlBRangeErrors, "control signal B out of range", b[k]);
     }
     for (int i = 1; i <= config.Instruments(kControlC); ++i) {
       auto& c = *channel(kControlC, i);
       for (size_t k = 0; k < n; ++k)
-        if (!std::isnan(c[k]) && (c[k] < S[298] || c[k] > S[299])) reject(c, k, 355, "control signal C out of range", c[k]);
+        if (!std::isnan(c[k]) && (c[k] < S[vesk_slot::kControlCLowLimit] || c[k] > S[vesk_slot::kControlCHighLimit])) reject(c, k, vesk_slot::kControlCRangeErrors, "control signal C out of range", c[k]);
     }
     for (int i = 1; i <= config.Instruments(kRpm); ++i) {
       auto& v = *channel(kRpm, i);
       for (size_t k = 0; k < n; ++k)
-        if (!std::isnan(v[k]) && v[k] < 0) reject(v, k, 391, "negative rotor speed", v[k]);
+        if (!std::isnan(v[k]) && v[k] < 0) reject(v, k, vesk_slot::kRotorSpeedErrors, "negative rotor speed", v[k]);
     }
     // Icing: temperature below 2 degC while the humidity is above 80 %.
-    if (On(S, 61) && config.Present(kTemperature) && config.Present(kHumidity)) {
+    if (On(S, vesk_slot::kIcingCheck) && config.Present(kTemperature) && config.Present(kHumidity)) {
       const auto& t = *channel(kTemperature, config.Reference(kTemperature));
       const auto& h = *channel(kHumidity, config.Reference(kHumidity));
       for (size_t k = 0; k < n; ++k) {
         if (std::isnan(t[k]) || std::isnan(h[k]) || !(t[k] < 2 && h[k] > 80)) continue;
-        tally.Error(62);
+        tally.Error(vesk_slot::kIcingRecords);
         log.Add("icing conditions", r.file[k], r.line[k], r.time[k],
                 "T " + numbers::FormatFixed(t[k], 6) + " RH " + numbers::FormatFixed(h[k], 6));
         for (int q : {kSpeed, kSpeedSdv, kGust, kDirection, kControlA, kControlB})
@@ -313,7 +314,7 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
       }
     }
     // Frozen vane: the same direction for three successive time steps.
-    if (On(S, 287)) {
+    if (On(S, vesk_slot::kRejectFrozenVane)) {
       for (int i = 1; i <= config.Instruments(kDirection); ++i) {
         auto& d = *channel(kDirection, i);
         std::vector<uint8_t> frozen(n, 0);
@@ -323,7 +324,7 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
         }
         for (size_t k = 0; k < n; ++k) {
           if (!frozen[k]) continue;
-          tally.Error(349);
+          tally.Error(vesk_slot::kFrozenVaneErrors);
           log.Add("no direction change within 3 time steps (frozen vane)", r.file[k], r.line[k], r.time[k],
                   "vane " + std::to_string(i));
           d[k] = kMissing;
@@ -349,9 +350,10 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
         }
       }
     };
-    despike(kSpeed, 53, S[185], "wind speed spike corrected");
-    despike(kGust, 54, S[186], "gust spike corrected");
-    if (S[50] > 0) {
+    despike(kSpeed, vesk_slot::kSpeedSpikes, S[vesk_slot::kSpeedSpikeLimit], "wind speed spike corrected");
+    despike(kGust, vesk_slot::kGustSpikes, S[vesk_slot::kGustSpikeLimit], "gust spike corrected");
+    const float spikeLimit = S[vesk_slot::kDirectionSpikeLimit];
+    if (spikeLimit > 0) {
       for (int i = 1; i <= config.Instruments(kDirection); ++i) {
         auto& d = *channel(kDirection, i);
         std::vector<uint8_t> spike(n, 0);
@@ -359,16 +361,16 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
           if (std::isnan(d[k - 1]) || std::isnan(d[k]) || std::isnan(d[k + 1])) continue;
           if (!consecutive(k - 1, k) || !consecutive(k, k + 1)) continue;
           const double a = AngleDiff(d[k], d[k - 1]), b = AngleDiff(d[k], d[k + 1]);
-          if ((a > S[50] && b > S[50]) || (a < -S[50] && b < -S[50])) spike[k] = 1;
+          if ((a > spikeLimit && b > spikeLimit) || (a < -spikeLimit && b < -spikeLimit)) spike[k] = 1;
         }
         for (size_t k = 0; k < n; ++k)
-          if (spike[k]) reject(d, k, 51, "wind direction spike", d[k]);
+          if (spike[k]) reject(d, k, vesk_slot::kDirectionSpikes, "wind direction spike", d[k]);
       }
     }
   }
 
   // Vertical profile checks.
-  if (On(S, 295)) {
+  if (On(S, vesk_slot::kVerticalProfileChecks)) {
     const int ic = config.Instruments(kSpeed);
     std::vector<int> byHeight(ic);
     std::iota(byHeight.begin(), byHeight.end(), 1);
@@ -384,7 +386,7 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
           const double a = (*lo)[k], b = (*hi)[k];
           if (std::isnan(a) || std::isnan(b) || a <= calm || b <= calm || a < 1 || b < 1) continue;
           const double ratio = std::max(b / a, a / b);
-          const double m = BandMultiplier(S, 239, std::min(a, b));
+          const double m = BandMultiplier(S, vesk_slot::kRatioBandMultipliers, std::min(a, b));
           if (ratio > S[rejectSlot] * m) {
             tally.Error(counter);
             log.Add(rule, r.file[k], r.line[k], r.time[k],
@@ -399,8 +401,8 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
         }
       }
     };
-    ratioCheck(kSpeed, 235, 236, 364, "vertical profile of the wind speed");
-    ratioCheck(kGust, 237, 238, 367, "vertical profile of the gust");
+    ratioCheck(kSpeed, vesk_slot::kSpeedRatioWarn, vesk_slot::kSpeedRatioReject, vesk_slot::kSpeedProfileErrors, "vertical profile of the wind speed");
+    ratioCheck(kGust, vesk_slot::kGustRatioWarn, vesk_slot::kGustRatioReject, vesk_slot::kGustProfileErrors, "vertical profile of the gust");
     // Directions of neighbouring vanes.
     if (config.Instruments(kDirection) >= 2) {
       const auto& u = *channel(kSpeed, refU);
@@ -410,14 +412,14 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
         for (size_t k = 0; k < n; ++k) {
           if (std::isnan(a[k]) || std::isnan(b[k]) || std::isnan(u[k]) || u[k] <= calm || u[k] < 1) continue;
           const double diff = std::fabs(AngleDiff(a[k], b[k]));
-          const double m = BandMultiplier(S, 243, u[k]);
-          if (diff > S[248] * m) {
-            tally.Error(365);
+          const double m = BandMultiplier(S, vesk_slot::kDirectionBandMultipliers, u[k]);
+          if (diff > S[vesk_slot::kDirectionDiffReject] * m) {
+            tally.Error(vesk_slot::kDirectionProfileErrors);
             log.Add("vertical profile of the wind direction", r.file[k], r.line[k], r.time[k],
                     "vanes " + std::to_string(i) + " and " + std::to_string(i + 1) + " differ by " + numbers::FormatFixed(diff, 6));
             a[k] = kMissing;
             b[k] = kMissing;
-          } else if (diff > S[247] * m) {
+          } else if (diff > S[vesk_slot::kDirectionDiffWarn] * m) {
             tally.warnings += 1;
             log.Add("vertical profile of the wind direction (warning)", r.file[k], r.line[k], r.time[k],
                     "difference " + numbers::FormatFixed(diff, 6));
@@ -435,13 +437,13 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
         auto& s = *channel(kControlA, i);
         for (size_t k = 0; k < n; ++k) {
           if (std::isnan(s[k]) || std::isnan(sref[k]) || std::isnan(u[k]) || u[k] <= calm || u[k] <= 0) continue;
-          if (s[k] - sref[k] > S[356] * std::pow(static_cast<double>(u[k]), static_cast<double>(S[357])))
-            reject(s, k, 358, "direction SDV differs from the reference vane's", s[k] - sref[k]);
+          if (s[k] - sref[k] > S[vesk_slot::kDirectionSdvAlpha] * std::pow(static_cast<double>(u[k]), static_cast<double>(S[vesk_slot::kDirectionSdvBeta])))
+            reject(s, k, vesk_slot::kDirectionSdvHeightErrors, "direction SDV differs from the reference vane's", s[k] - sref[k]);
         }
       }
     }
     // Flow angles at different heights.
-    if (config.Instruments(kInclination) >= 2 && S[342] > 0) {
+    if (config.Instruments(kInclination) >= 2 && S[vesk_slot::kFlowAngleSpreadLimit] > 0) {
       for (size_t k = 0; k < n; ++k) {
         double lo = 1e9, hi = -1e9;
         int count = 0;
@@ -452,8 +454,8 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
           hi = std::max(hi, static_cast<double>(v));
           ++count;
         }
-        if (count >= 2 && hi - lo > S[342]) {
-          tally.Error(372);
+        if (count >= 2 && hi - lo > S[vesk_slot::kFlowAngleSpreadLimit]) {
+          tally.Error(vesk_slot::kFlowAngleSpreadErrors);
           log.Add("flow angles at different heights", r.file[k], r.line[k], r.time[k],
                   "spread " + numbers::FormatFixed(hi - lo, 6));
           for (int i = 1; i <= config.Instruments(kInclination); ++i) (*channel(kInclination, i))[k] = kMissing;
@@ -463,7 +465,7 @@ bool CheckRecords(const RunConfig& config, const float* S, const CheckOptions& o
   }
 
   // Detrended speed SDVs for the turbulence intensities.
-  if (On(S, 359)) {
+  if (On(S, vesk_slot::kTiDetrending)) {
     int64_t detrended = 0;
     for (int i = 1; i <= config.Instruments(kSpeedSdv); ++i)
       if (const std::vector<float>* u = channel(kSpeed, i))

@@ -1,4 +1,5 @@
 #include "run_derived.h"
+#include "velantis2_slots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,22 +7,22 @@
 namespace velantis::engine {
 
 double SiteDensityRatio(const float* S, int month) {
-  const int method = static_cast<int>(std::lround(S[184]));
-  const double z = S[6];
+  const int method = static_cast<int>(std::lround(S[vesk_slot::kAirDensityMethod]));
+  const double z = S[vesk_slot::kSiteElevation];
   if (method == 2) {
-    const double gamma = S[182] / 1000.0;
-    const double theta = S[183] + 273.0;
+    const double gamma = S[vesk_slot::kLapseRate] / 1000.0;
+    const double theta = S[vesk_slot::kMeanTemperature] + 273.0;
     if (gamma > 0 && theta > 0 && 1 - gamma * z / 288 > 0)
       return std::pow(1 - gamma * z / 288, 9.81 / gamma / 287.05) * 288 / theta;
-  } else if (method == 3 && month >= 1 && month <= 12 && S[168 + month] > 0) {
-    return S[168 + month] / 1.225;
+  } else if (method == 3 && month >= 1 && month <= 12 && S[vesk_slot::Month(vesk_slot::kMonthlyAirDensity, month)] > 0) {
+    return S[vesk_slot::Month(vesk_slot::kMonthlyAirDensity, month)] / 1.225;
   }
   // The constant of the exponential is per foot: the elevation is taken in feet.
   return std::exp(-0.0000310898 * z * kFeetPerMetre) * 1.226 / 1.225;
 }
 
 double EnergyDensity(const float* S, double recordDensity, int month) {
-  if (std::lround(S[184]) == 0) return recordDensity;
+  if (std::lround(S[vesk_slot::kAirDensityMethod]) == 0) return recordDensity;
   return 1.225 * SiteDensityRatio(S, month);
 }
 
@@ -79,7 +80,7 @@ void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& 
   const float* temp = config.Present(kTemperature) ? store.Series(config.position[kTemperature], config.Reference(kTemperature)) : nullptr;
   const float* pres = config.Present(kPressure) ? store.Series(config.position[kPressure], config.Reference(kPressure)) : nullptr;
 
-  sum.timeStepSeconds = S[16] > 0 ? static_cast<int32_t>(std::lround(S[16])) : 0;
+  sum.timeStepSeconds = S[vesk_slot::kTimeStepSeconds] > 0 ? static_cast<int32_t>(std::lround(S[vesk_slot::kTimeStepSeconds])) : 0;
   if (sum.timeStepSeconds <= 0) {
     // No time step given: the most common interval between successive records.
     std::vector<int32_t> gaps;
@@ -94,15 +95,15 @@ void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& 
     }
     sum.timeStepSeconds = best;
   }
-  sum.calmSpeed = S[9];
-  sum.hubHeight = S[18];
+  sum.calmSpeed = S[vesk_slot::kCalmSpeed];
+  sum.hubHeight = S[vesk_slot::kHubHeight];
   for (int k = 1; k <= kSpeedBins; ++k) sum.binEdges[k] = static_cast<float>(k - 1);  // width 1 m/s
-  if (S[8] > 0)
-    for (int k = 1; k <= kSpeedBins; ++k) sum.binEdges[k] = static_cast<float>(static_cast<double>(S[8]) * (k - 1));
+  if (S[vesk_slot::kSpeedBinWidth] > 0)
+    for (int k = 1; k <= kSpeedBins; ++k) sum.binEdges[k] = static_cast<float>(static_cast<double>(S[vesk_slot::kSpeedBinWidth]) * (k - 1));
   sum.binEdges[kSpeedBins + 1] = 99;
   sum.ratedPowerKw = 0;
   for (int j = 0; j < curve.points; ++j) sum.ratedPowerKw = std::max(sum.ratedPowerKw, curve.power[j]);
-  const bool pitch = std::lround(S[24]) == 2;
+  const bool pitch = std::lround(S[vesk_slot::kPowerControlType]) == 2;
 
   d.speed.assign(u, u + n);
   d.direction.assign(dir, dir + n);
@@ -135,7 +136,7 @@ void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& 
   // Shear exponent of each record: least squares of ln U against ln z over the anemometers.
   const int ic = config.Instruments(kSpeed);
   const double refHeight = ic >= 1 && refU <= static_cast<int>(config.heights.size()) ? config.heights[refU - 1] : 0;
-  const double minR2 = S[218];
+  const double minR2 = S[vesk_slot::kShearMinimumR2];
   if (ic >= 2) {
     for (size_t r = 0; r < n; ++r) {
       double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
@@ -186,7 +187,7 @@ void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& 
         d.hubSpeed[r] = static_cast<float>(uBase[r] * std::exp(pairAlpha[r] * lnToHub));
         continue;
       }
-      const double a = pairTable.ExponentFor(d.sector[r], d.bin[r], S[17]);
+      const double a = pairTable.ExponentFor(d.sector[r], d.bin[r], S[vesk_slot::kShearCoefficient]);
       if (IsValid(uBase[r]))
         d.hubSpeed[r] = static_cast<float>(uBase[r] * std::exp(a * lnToHub));
       else
@@ -197,9 +198,9 @@ void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& 
     for (size_t r = 0; r < n; ++r) {
       double a;
       if (importedShear)
-        a = importedShear->ExponentFor(d.sector[r], d.bin[r], S[17]);
+        a = importedShear->ExponentFor(d.sector[r], d.bin[r], S[vesk_slot::kShearCoefficient]);
       else
-        a = IsValid(d.alpha[r]) ? d.alpha[r] : measured.ExponentFor(d.sector[r], d.bin[r], S[17]);
+        a = IsValid(d.alpha[r]) ? d.alpha[r] : measured.ExponentFor(d.sector[r], d.bin[r], S[vesk_slot::kShearCoefficient]);
       if (hub > 0 && refHeight > 0)
         d.hubSpeed[r] = static_cast<float>(u[r] * std::pow(hub / refHeight, a));
       else

@@ -7,6 +7,7 @@
 
 #include "statistics_arrays.h"
 #include "weibull.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine {
 
@@ -37,7 +38,7 @@ double CurveAt(const std::vector<float>& s, const std::vector<float>& p, double 
 
 double MinimumBinRecords(const float* S, int32_t timeStepSeconds) {
   if (timeStepSeconds <= 0) return 1.0;
-  return std::max(1.0, static_cast<double>(S[60]) * 3600.0 / timeStepSeconds);
+  return std::max(1.0, static_cast<double>(S[vesk_slot::kMinimumBinHours]) * 3600.0 / timeStepSeconds);
 }
 
 double WeibullMeanPower(WeibullFit f, const std::vector<float>& cs, const std::vector<float>& cp) {
@@ -72,12 +73,23 @@ double Autocorrelation(const std::vector<int32_t>& time, const std::vector<float
 }
 
 void WriteCheckCounters(const CheckTally& tally, float* S) {
-  static const int kCounters[] = {392, 385, 386, 387, 388, 351, 383, 384, 350, 348, 360, 361, 362, 363, 382,
-                                  353, 354, 355, 62,  349, 358, 389, 390, 51,  364, 365, 367, 368, 369, 370,
-                                  371, 372, 391, 393, 135, 53,  54};
+  static const int kCounters[] = {
+      vesk_slot::kExcessRecords, vesk_slot::kShortLines, vesk_slot::kWrongTimeLines,
+      vesk_slot::kWrongDateLines, vesk_slot::kWrongNumberLines, vesk_slot::kShortTimeStepWarnings,
+      vesk_slot::kGustBelowMeanErrors, vesk_slot::kMinimumAboveMeanErrors, vesk_slot::kFrozenCupErrors,
+      vesk_slot::kSpeedRangeRatioErrors, vesk_slot::kSpeedRangeErrors, vesk_slot::kDirectionRangeErrors,
+      vesk_slot::kGustRangeErrors, vesk_slot::kTemperatureRangeErrors, vesk_slot::kHumidityRangeErrors,
+      vesk_slot::kControlARangeErrors, vesk_slot::kControlBRangeErrors, vesk_slot::kControlCRangeErrors,
+      vesk_slot::kIcingRecords, vesk_slot::kFrozenVaneErrors, vesk_slot::kDirectionSdvHeightErrors,
+      vesk_slot::kLowDirectionSdvErrors, vesk_slot::kNegativeDirectionSdvErrors, vesk_slot::kDirectionSpikes,
+      vesk_slot::kSpeedProfileErrors, vesk_slot::kDirectionProfileErrors, vesk_slot::kGustProfileErrors,
+      vesk_slot::kTiRangeErrors, vesk_slot::kExcludedRecords, vesk_slot::kExcludedPeriods,
+      vesk_slot::kFlowAngleRatioErrors, vesk_slot::kFlowAngleSpreadErrors, vesk_slot::kRotorSpeedErrors,
+      vesk_slot::kLidarFirmwareFixes, vesk_slot::kReplicateRecords, vesk_slot::kSpeedSpikes,
+      vesk_slot::kGustSpikes};
   for (int slot : kCounters) S[slot] = static_cast<float>(tally.count[static_cast<size_t>(slot)]);
-  S[3] = static_cast<float>(tally.errors);
-  S[4] = static_cast<float>(tally.warnings);
+  S[vesk_slot::kErrorCount] = static_cast<float>(tally.errors);
+  S[vesk_slot::kWarningCount] = static_cast<float>(tally.warnings);
 }
 
 int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, float* S) {
@@ -100,49 +112,49 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
     power += 0.5 * d.airDensity[r] * u * u * u;
     hubSum += d.hubSpeed[r];
     energy += d.energyKwh[r];
-    if (u < S[9]) calms += 1;
+    if (u < S[vesk_slot::kCalmSpeed]) calms += 1;
     if (IsValid(d.alpha[r])) alphaN += 1;
-    if (IsValid(d.ti[r]) && u >= S[375] && u <= S[376] && u > 0) tiSum += d.ti[r], tiN += 1;
+    if (IsValid(d.ti[r]) && u >= S[vesk_slot::kTiBandLow] && u <= S[vesk_slot::kTiBandHigh] && u > 0) tiSum += d.ti[r], tiN += 1;
     if (u > d.speed[iMax]) iMax = r;
     if (d.hubSpeed[r] > d.hubSpeed[iHubMax]) iHubMax = r;
   }
   if (power <= 0) return 20;
   const double mean = su / n;
-  S[25] = static_cast<float>(mean);
-  S[142] = static_cast<float>(std::sqrt(std::max(0.0, suu / n - mean * mean)));
+  S[vesk_slot::kMeanSpeed] = static_cast<float>(mean);
+  S[vesk_slot::kSpeedStandardDeviation] = static_cast<float>(std::sqrt(std::max(0.0, suu / n - mean * mean)));
   // Mean TI at the reference speed (slot 19 +- slot 20 = slots 375..376) of the reference
   // anemometer; 0 when the band holds fewer records than a table cell needs.
   const double minRecords = MinimumBinRecords(S, sum.timeStepSeconds);
-  S[26] = tiN > 0 && tiN >= minRecords ? static_cast<float>(100.0 * tiSum / tiN) : 0;
-  S[27] = static_cast<float>(power / n);
-  S[28] = static_cast<float>(power * stepH / 1000.0);
-  S[29] = static_cast<float>(energy);
-  S[32] = static_cast<float>(n);
-  S[33] = static_cast<float>(calms);
+  S[vesk_slot::kMeanTi] = tiN > 0 && tiN >= minRecords ? static_cast<float>(100.0 * tiSum / tiN) : 0;
+  S[vesk_slot::kMeanWindPower] = static_cast<float>(power / n);
+  S[vesk_slot::kTotalWindEnergy] = static_cast<float>(power * stepH / 1000.0);
+  S[vesk_slot::kExpectedProduction] = static_cast<float>(energy);
+  S[vesk_slot::kRecordCount] = static_cast<float>(n);
+  S[vesk_slot::kCalmCount] = static_cast<float>(calms);
   const double expected = std::floor(static_cast<double>(sum.lastTime - sum.firstTime) / sum.timeStepSeconds) + 1;
   sum.expectedRecords = expected;
   const double missing = std::max(0.0, expected - static_cast<double>(n));
-  S[34] = static_cast<float>(missing);
-  S[35] = expected > 0 ? static_cast<float>(100.0 * missing / expected) : 0;
-  S[37] = 1.0f;
-  S[141] = static_cast<float>(hubSum / n);
-  S[199] = static_cast<float>(sum.energyDensity);  // the density of the energy figures
-  S[200] = d.hubSpeed[iHubMax];
-  S[219] = static_cast<float>(alphaN / n);
-  S[155] = d.speed[iMax];
-  WriteTimeSlots(S, 156, st.time[iMax]);
+  S[vesk_slot::kMissingCount] = static_cast<float>(missing);
+  S[vesk_slot::kMissingPercent] = expected > 0 ? static_cast<float>(100.0 * missing / expected) : 0;
+  S[vesk_slot::kLibraryVersion] = 1.0f;
+  S[vesk_slot::kMeanSpeedHub] = static_cast<float>(hubSum / n);
+  S[vesk_slot::kMeanAirDensity] = static_cast<float>(sum.energyDensity);  // the density of the energy figures
+  S[vesk_slot::kMaxSpeedHub] = d.hubSpeed[iHubMax];
+  S[vesk_slot::kAcceptedShearShare] = static_cast<float>(alphaN / n);
+  S[vesk_slot::kMaxSpeed] = d.speed[iMax];
+  WriteTimeSlots(S, vesk_slot::kMaxSpeedTime, st.time[iMax]);
   if (c.Present(kGust)) {
     const float* g = st.Series(c.position[kGust], c.Reference(kGust));
     size_t ig = SIZE_MAX;
     for (size_t r = 0; r < n; ++r)
       if (IsValid(g[r]) && (ig == SIZE_MAX || g[r] > g[ig])) ig = r;
     if (ig != SIZE_MAX) {
-      S[162] = g[ig];
-      WriteTimeSlots(S, 163, st.time[ig]);
+      S[vesk_slot::kMaxGust] = g[ig];
+      WriteTimeSlots(S, vesk_slot::kMaxGustTime, st.time[ig]);
     }
   }
-  WriteTimeSlots(S, 187, sum.firstTime);
-  WriteTimeSlots(S, 193, sum.lastTime);
+  WriteTimeSlots(S, vesk_slot::kFirstRecordTime, sum.firstTime);
+  WriteTimeSlots(S, vesk_slot::kLastRecordTime, sum.lastTime);
 
   // Weibull fits of the reference speed: all data and per calendar month; hub height too.
   SpeedHistogram all, hubAll;
@@ -156,14 +168,14 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
   }
   sum.all = FitWeibull(all, method);
   if (!sum.all.valid() || sum.all.k < 0.3f || sum.all.k > 20 || sum.all.c <= 0) return 11;
-  S[30] = sum.all.k;
-  S[31] = sum.all.c;
+  S[vesk_slot::kWeibullK] = sum.all.k;
+  S[vesk_slot::kWeibullC] = sum.all.c;
   sum.bySector.assign(static_cast<size_t>(ns) + 1, WeibullFit{});
   for (int s = 1; s <= ns; ++s) sum.bySector[static_cast<size_t>(s)] = FitWeibull(bySector[static_cast<size_t>(s)], method);
   for (int m = 1; m <= 12; ++m) {
     sum.monthly[static_cast<size_t>(m)] = FitWeibull(monthly[static_cast<size_t>(m)], method);
-    S[262 + m] = sum.monthly[static_cast<size_t>(m)].k;
-    S[274 + m] = sum.monthly[static_cast<size_t>(m)].c;
+    S[vesk_slot::Month(vesk_slot::kMonthWeibullK, m)] = sum.monthly[static_cast<size_t>(m)].k;
+    S[vesk_slot::Month(vesk_slot::kMonthWeibullC, m)] = sum.monthly[static_cast<size_t>(m)].c;
   }
 
   // Completeness of each calendar month over the covered period.
@@ -194,7 +206,7 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
       rhoN[m] += 1;
     }
   }
-  const double minCompleteness = S[249] / 100.0;
+  const double minCompleteness = S[vesk_slot::kMinMonthlyCompleteness] / 100.0;
   auto weighted = [&](const std::array<double, 13>& total, bool requireComplete) {
     double num = 0, den = 0;
     for (size_t m = 1; m <= 12; ++m) {
@@ -208,10 +220,10 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
   };
   double annual = weighted(speedM, true);
   if (std::isnan(annual)) annual = weighted(speedM, false);
-  S[250] = static_cast<float>(annual);
+  S[vesk_slot::kAnnualMeanSpeed] = static_cast<float>(annual);
   double annualHub = weighted(hubM, true);
   if (std::isnan(annualHub)) annualHub = weighted(hubM, false);
-  S[217] = static_cast<float>(annualHub);
+  S[vesk_slot::kAnnualMeanSpeedHub] = static_cast<float>(annualHub);
   // The least complete calendar month below the completeness of slot 249 (slot 49, 0 = none).
   int thinnest = 0;
   double thinnestShare = 2;
@@ -219,43 +231,43 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
     const double share = expectedM[m] > 0 ? sum.monthRecords[m] / expectedM[m] : 0;
     if (share < minCompleteness && share < thinnestShare) thinnest = static_cast<int>(m), thinnestShare = share;
   }
-  const bool seasonal = std::floor(S[46]) == 1;
-  S[48] = (seasonal && thinnest == 0) ? 0.0f : 1.0f;
-  S[49] = seasonal ? static_cast<float>(thinnest) : 0.0f;
-  S[47] = c.Reference(kDirection) == c.Reference(kSpeed) ? 1.0f : 0.0f;
+  const bool seasonal = std::floor(S[vesk_slot::kRemoveSeasonalBias]) == 1;
+  S[vesk_slot::kMainBlockNotTwelveMonths] = (seasonal && thinnest == 0) ? 0.0f : 1.0f;
+  S[vesk_slot::kLeastCompleteMonth] = seasonal ? static_cast<float>(thinnest) : 0.0f;
+  S[vesk_slot::kDirectionAtReferenceHeight] = c.Reference(kDirection) == c.Reference(kSpeed) ? 1.0f : 0.0f;
   for (int m = 1; m <= 12; ++m)
-    S[310 + m] = rhoN[static_cast<size_t>(m)] > 0 ? static_cast<float>(rhoM[static_cast<size_t>(m)] / rhoN[static_cast<size_t>(m)]) : 0;
+    S[vesk_slot::Month(vesk_slot::kMonthMeasuredAirDensity, m)] = rhoN[static_cast<size_t>(m)] > 0 ? static_cast<float>(rhoM[static_cast<size_t>(m)] / rhoN[static_cast<size_t>(m)]) : 0;
 
   // Energy production: from the data and from the Weibull distribution at hub height.
   const double rated = sum.ratedPowerKw;
   const double aepData = energy / (n * stepH) * kHoursPerYear;
-  S[201] = static_cast<float>(aepData);
-  S[202] = rated > 0 ? static_cast<float>(100.0 * aepData / (rated * kHoursPerYear)) : 0;
-  S[136] = rated > 0 ? static_cast<float>(100.0 * energy / (rated * n * stepH)) : 0;
+  S[vesk_slot::kProductionFromData] = static_cast<float>(aepData);
+  S[vesk_slot::kCapacityFactorFromData] = rated > 0 ? static_cast<float>(100.0 * aepData / (rated * kHoursPerYear)) : 0;
+  S[vesk_slot::kCapacityFactor] = rated > 0 ? static_cast<float>(100.0 * energy / (rated * n * stepH)) : 0;
   const WeibullFit hubFit = FitWeibull(hubAll, method);
   const double aepWeibull = WeibullMeanPower(hubFit, sum.curveSpeed, sum.curvePowerKw) * kHoursPerYear;
-  S[203] = static_cast<float>(aepWeibull);
-  S[204] = rated > 0 ? static_cast<float>(100.0 * aepWeibull / (rated * kHoursPerYear)) : 0;
+  S[vesk_slot::kProductionFromWeibull] = static_cast<float>(aepWeibull);
+  S[vesk_slot::kCapacityFactorFromWeibull] = rated > 0 ? static_cast<float>(100.0 * aepWeibull / (rated * kHoursPerYear)) : 0;
   for (int m = 1; m <= 12; ++m) {
     const size_t mm = static_cast<size_t>(m);
     const double eData = sum.monthRecords[mm] > 0 ? energyM[mm] / (sum.monthRecords[mm] * stepH) * HoursOfMonth(m) : 0;
-    S[204 + m] = aepData > 0 ? static_cast<float>(eData / aepData) : 0;
+    S[vesk_slot::Month(vesk_slot::kMonthShareFromData, m)] = aepData > 0 ? static_cast<float>(eData / aepData) : 0;
     const WeibullFit fm = FitWeibull(hubMonthly[mm], method);
     const double eW = WeibullMeanPower(fm, sum.curveSpeed, sum.curvePowerKw) * HoursOfMonth(m);
-    S[250 + m] = aepWeibull > 0 ? static_cast<float>(eW / aepWeibull) : 0;
+    S[vesk_slot::Month(vesk_slot::kMonthShareFromWeibull, m)] = aepWeibull > 0 ? static_cast<float>(eW / aepWeibull) : 0;
   }
   // Time in which the slot-325 share of the turbine energy is produced.
   if (energy > 0) {
     std::vector<float> e(d.energyKwh);
     std::sort(e.begin(), e.end(), std::greater<float>());
-    const double target = (S[325] > 0 ? S[325] : 0.5) * energy;
+    const double target = (S[vesk_slot::kEnergyShareForTime] > 0 ? S[vesk_slot::kEnergyShareForTime] : 0.5) * energy;
     double acc = 0;
     size_t k = 0;
     while (k < e.size() && acc < target) acc += e[k++];
-    S[326] = static_cast<float>(static_cast<double>(k) / n);
+    S[vesk_slot::kEnergyShareTime] = static_cast<float>(static_cast<double>(k) / n);
   }
-  S[289] = static_cast<float>(Autocorrelation(st.time, d.speed, 3600));
-  S[290] = static_cast<float>(Autocorrelation(st.time, d.speed, sum.timeStepSeconds));
+  S[vesk_slot::kAutocorrelationHour] = static_cast<float>(Autocorrelation(st.time, d.speed, 3600));
+  S[vesk_slot::kAutocorrelationStep] = static_cast<float>(Autocorrelation(st.time, d.speed, sum.timeStepSeconds));
 
   // Vane rotations through north: longest runs of successive crossings in one sense.
   {
@@ -275,8 +287,8 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
         maxCcw = std::max(maxCcw, ccw);
       }
     }
-    S[38] = static_cast<float>(-maxCcw);
-    S[39] = static_cast<float>(maxCw);
+    S[vesk_slot::kCounterClockwiseRotations] = static_cast<float>(-maxCcw);
+    S[vesk_slot::kClockwiseRotations] = static_cast<float>(maxCw);
   }
 
   // Per-sector block and main sectors.
@@ -291,7 +303,7 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
     const double e = 0.5 * d.airDensity[r] * u * u * u;
     en[s] += e;
     enAll += e;
-    if (IsValid(d.ti[r]) && u >= S[375] && u <= S[376]) tiS[s] += d.ti[r], tiN2[s] += 1;
+    if (IsValid(d.ti[r]) && u >= S[vesk_slot::kTiBandLow] && u <= S[vesk_slot::kTiBandHigh]) tiS[s] += d.ti[r], tiN2[s] += 1;
   }
   // The sectors' shares of the records are of the binned records (a record without a valid
   // direction or outside the speed bins is in no sector's bar), as in the sector bar file, so
@@ -307,12 +319,12 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
   for (int s = 1; s <= ns; ++s) {
     const size_t ss = static_cast<size_t>(s);
     const WeibullFit f = sum.bySector[ss];
-    S[400 + s] = f.k;
-    S[400 + ns + s] = f.c;
-    S[400 + 2 * ns + s] = enAll > 0 ? static_cast<float>(en[ss] / enAll) : 0;
-    S[400 + 3 * ns + s] = tiN2[ss] > 0 && tiN2[ss] >= minRecords ? static_cast<float>(100.0 * tiS[ss] / tiN2[ss]) : 0;
-    S[400 + 4 * ns + s] = binned > 0 ? static_cast<float>(binnedIn[ss] / binned) : 0;
-    S[400 + 5 * ns + s] = cnt[ss] > 0 ? static_cast<float>(spd[ss] / cnt[ss]) : 0;
+    S[vesk_slot::SectorWeibullK(ns, s)] = f.k;
+    S[vesk_slot::SectorWeibullC(ns, s)] = f.c;
+    S[vesk_slot::SectorEnergyShare(ns, s)] = enAll > 0 ? static_cast<float>(en[ss] / enAll) : 0;
+    S[vesk_slot::SectorTi(ns, s)] = tiN2[ss] > 0 && tiN2[ss] >= minRecords ? static_cast<float>(100.0 * tiS[ss] / tiN2[ss]) : 0;
+    S[vesk_slot::SectorRecordShare(ns, s)] = binned > 0 ? static_cast<float>(binnedIn[ss] / binned) : 0;
+    S[vesk_slot::SectorMeanSpeed(ns, s)] = cnt[ss] > 0 ? static_cast<float>(spd[ss] / cnt[ss]) : 0;
     if (main == 0 || cnt[ss] > cnt[static_cast<size_t>(main)]) {
       second = main;
       main = s;
@@ -320,10 +332,10 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
       second = s;
     }
   }
-  S[55] = static_cast<float>(main);
-  S[56] = main > 0 ? static_cast<float>(cnt[static_cast<size_t>(main)] / n) : 0;
-  S[57] = static_cast<float>(second);
-  S[58] = second > 0 ? static_cast<float>(cnt[static_cast<size_t>(second)] / n) : 0;
+  S[vesk_slot::kMainSector] = static_cast<float>(main);
+  S[vesk_slot::kMainSectorShare] = main > 0 ? static_cast<float>(cnt[static_cast<size_t>(main)] / n) : 0;
+  S[vesk_slot::kSecondSector] = static_cast<float>(second);
+  S[vesk_slot::kSecondSectorShare] = second > 0 ? static_cast<float>(cnt[static_cast<size_t>(second)] / n) : 0;
   return 0;
 }
 

@@ -27,6 +27,7 @@
 #include "working_folder.h"
 #include "writers/export_file_writer.h"
 #include "writers/sheet_files.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine {
 
@@ -71,9 +72,9 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
 
   // The period and the time step must not call for more records than the run can hold.
   const uint64_t memoryCap = PhysicalMemoryBytes();
-  const double points = PointsCalledFor(config.analysisStart, config.analysisEnd, S[16]);
+  const double points = PointsCalledFor(config.analysisStart, config.analysisEnd, S[vesk_slot::kTimeStepSeconds]);
   if (std::string fault = PointCapacityFault(points, config.quantityCount * config.maxLevels, memoryCap); !fault.empty()) {
-    log.Note("Probably a wrong time step (" + numbers::FormatFixed(S[16], 6) + " s): " + fault + ".");
+    log.Note("Probably a wrong time step (" + numbers::FormatFixed(S[vesk_slot::kTimeStepSeconds], 6) + " s): " + fault + ".");
     return {kTooManyPoints};
   }
 
@@ -82,15 +83,15 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   if (skippedPeriods > 0) log.Note(std::to_string(skippedPeriods) + " unreadable lines of PeriodsToExclude.txt ignored");
 
   ParseOptions parseOptions;
-  parseOptions.controlAIsDirSdv = std::floor(S[323]) == 1 && config.Present(kControlA);
+  parseOptions.controlAIsDirSdv = std::floor(S[vesk_slot::kControlAIsDirectionSdv]) == 1 && config.Present(kControlA);
   StagedRecords staged;
   ParseCounters parsed;
   ParseFailure pf;
   const bool parsedOk = ParseDataFiles(config, parseOptions, staged, parsed, log, pf);
-  tally.Error(385, static_cast<double>(parsed.tooFewColumns));
-  tally.Error(386, static_cast<double>(parsed.wrongTime));
-  tally.Error(387, static_cast<double>(parsed.wrongDate));
-  tally.Error(388, static_cast<double>(parsed.wrongNumber));
+  tally.Error(vesk_slot::kShortLines, static_cast<double>(parsed.tooFewColumns));
+  tally.Error(vesk_slot::kWrongTimeLines, static_cast<double>(parsed.wrongTime));
+  tally.Error(vesk_slot::kWrongDateLines, static_cast<double>(parsed.wrongDate));
+  tally.Error(vesk_slot::kWrongNumberLines, static_cast<double>(parsed.wrongNumber));
   if (!parsedOk) {
     log.Add("data file error", pf.file, pf.line, INT32_MIN, pf.detail);
     return {pf.code, pf.file, pf.line};
@@ -104,14 +105,14 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
 
   CheckOptions checkOptions;
   checkOptions.controlAIsDirSdv = parseOptions.controlAIsDirSdv;
-  checkOptions.controlBIsUmin = std::floor(S[324]) == 1 && config.Present(kControlB);
+  checkOptions.controlBIsUmin = std::floor(S[vesk_slot::kControlBIsMinimumSpeed]) == 1 && config.Present(kControlB);
   checkOptions.memoryCap = memoryCap;
   RecordStore store;
   CheckFailure cf;
   if (!CheckRecords(config, S, checkOptions, excluded, staged, store, tally, log, cf)) {
     if (cf.code == 21) {
-      WriteTimeSlots(S, 150, cf.t1, 5);
-      WriteTimeSlots(S, 145, cf.t2, 5);
+      WriteTimeSlots(S, vesk_slot::kFaultFirstTime, cf.t1, vesk_slot::kFaultTimeFields);
+      WriteTimeSlots(S, vesk_slot::kFaultSecondTime, cf.t2, vesk_slot::kFaultTimeFields);
     }
     return {cf.code, cf.file, cf.line};
   }
@@ -129,9 +130,9 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   ComputeDerived(config, S, sectors, polar, curve, store, derived, summary, importedShear ? &*importedShear : nullptr);
   RunData run{&config, &store, &derived, &summary, &sectors, S};
 
-  const int weibullMethod = std::lround(S[15]) == 2 ? 2 : 1;
+  const int weibullMethod = std::lround(S[vesk_slot::kWeibullMethod]) == 2 ? 2 : 1;
   const double expected = std::floor(static_cast<double>(summary.lastTime - summary.firstTime) / summary.timeStepSeconds) + 1;
-  if (static_cast<double>(store.size()) > expected) tally.Warning(392, static_cast<double>(store.size()) - expected);
+  if (static_cast<double>(store.size()) > expected) tally.Warning(vesk_slot::kExcessRecords, static_cast<double>(store.size()) - expected);
 
   if (const int32_t code = FillSettingsOutputs(run, weibullMethod, summary, S); code != kOk) {
     log.Note(code == 11 ? "No Weibull distribution fits the wind speeds of all data."
@@ -156,13 +157,13 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   // Output files of the result sheets (writers/) and the wind-shear export of developer mode.
   try {
     writers::WriteSheetFiles(run, folder);
-    if (std::lround(S[331]) == 1) ExportWindShear(S, folder, BuildWindShearTable(derived, sectors.count), log);
+    if (std::lround(S[vesk_slot::kWindShearFileMode]) == 1) ExportWindShear(S, folder, BuildWindShearTable(derived, sectors.count), log);
     correlation::WriteRunCorrelationSeries(run, folder);
     writers::WriteExportFile(run, folder);
   } catch (const std::exception& e) {
     return fileFailure(e.what());
   }
-  S[59] = std::filesystem::exists(folder / "TIhub_bin_stats.txt") ? 1.0f : 0.0f;
+  S[vesk_slot::kHubTurbulenceWritten] = std::filesystem::exists(folder / "TIhub_bin_stats.txt") ? 1.0f : 0.0f;
   return {kOk};
 }
 
@@ -214,10 +215,10 @@ extern "C" VELANTIS2_API void vesk(
       outcome = {22};
     }
   }
-  Settings[1] = static_cast<float>(outcome.line);
-  Settings[2] = static_cast<float>(outcome.file);
+  Settings[velantis::vesk_slot::kFailedLine] = static_cast<float>(outcome.line);
+  Settings[velantis::vesk_slot::kFailedFile] = static_cast<float>(outcome.file);
   WriteCheckCounters(tally, Settings);
-  Settings[45] = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
+  Settings[velantis::vesk_slot::kRunSeconds] = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
   std::vector<std::string> names;
   for (const auto& f : config.files) names.push_back(f.path);
   if (outcome.code != 0) log.Note("Result code " + std::to_string(outcome.code));

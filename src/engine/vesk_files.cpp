@@ -5,6 +5,7 @@
 #include "velantis2_files.h"
 #include "velantis2_number_format.h"
 #include "weibull.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine {
 
@@ -54,7 +55,7 @@ bool WriteSectorTurbulenceFile(const std::filesystem::path& file, const RunData&
   std::string text;
   for (int k = 1; k <= n; ++k) {
     text += numbers::PadLeft(std::to_string(k), 6) +
-            numbers::PadLeft(numbers::FormatFixed(static_cast<double>(run.settings[400 + 3 * n + k]), 3), 14) + "\r\n";
+            numbers::PadLeft(numbers::FormatFixed(static_cast<double>(run.settings[vesk_slot::SectorTi(n, k)]), 3), 14) + "\r\n";
   }
   return WriteText(file, text);
 }

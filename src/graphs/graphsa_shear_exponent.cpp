@@ -13,6 +13,7 @@
 #include "pictures/graphsa_support.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -131,15 +132,15 @@ void PE_TIvsShear(GraphForm& form) {
     g.y_scale.grid_step = 5;
     g.y_scale.tick_step = 5;
     const std::string q = FormatNumber(double(share) * 100.0, "0.00");
-    const std::string u1 = BlankedGraphNumber(s.Settings[375]), u2 = BlankedGraphNumber(s.Settings[376]);
+    const std::string u1 = BlankedGraphNumber(s.Settings[vesk_slot::kTiBandLow]), u2 = BlankedGraphNumber(s.Settings[vesk_slot::kTiBandHigh]);
     auto hour = [&](int slot) { return FormatNumber(s.Settings[std::size_t(slot)], "0"); };
     g.title = gr ? "Μεταβολή της τύρβης με τον εκθέτη α" : "TI vs Shear for day and night";
     g.x_caption = gr ? kAlphaCaptionGr : kAlphaCaptionEn;
     g.y_caption = gr ? "Τύρβη (%)" : "Turbulence Intensity (%)";
     g.subtitle = gr ? name + " διεύθυνση (" + q + "% του συνόλου των δεδομένων) και" + u1 + "m/s < U <" + u2 + "m/s"
                     : name + " sector (" + q + "% of total data) and" + u1 + "m/s < U <" + u2 + "m/s";
-    g.SetLegend(0, (gr ? "Ημέρα (" : "Day (") + hour(373) + ":00-" + hour(374) + ":00)");
-    g.SetLegend(1, (gr ? "Νύχτα (" : "Night (") + hour(379) + ":00-" + hour(380) + ":00)");
+    g.SetLegend(0, (gr ? "Ημέρα (" : "Day (") + hour(vesk_slot::kTiShearDayFirstHour) + ":00-" + hour(vesk_slot::kTiShearDayLastHour) + ":00)");
+    g.SetLegend(1, (gr ? "Νύχτα (" : "Night (") + hour(vesk_slot::kTiShearNightFirstHour) + ":00-" + hour(vesk_slot::kTiShearNightLastHour) + ":00)");
     g.open_381 = 1;
     WriteGraphPicture(g, 800, 500, NumberedPictureName("TIvsShear", k));
   }

@@ -17,6 +17,7 @@
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -77,8 +78,8 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
   }
   BinaryInput pairs_in(form.File("ws_temp.bin"));
   const double threshold = 3600.0 / s.TimeStepSeconds * s.MinBinHours;
-  const int main_sector = int(RoundHalfEven(s.Settings[55]));
-  const int second_sector = int(RoundHalfEven(s.Settings[57]));
+  const int main_sector = int(RoundHalfEven(s.Settings[vesk_slot::kMainSector]));
+  const int second_sector = int(RoundHalfEven(s.Settings[vesk_slot::kSecondSector]));
   const bool gr = s.GreekResults;
   int k = 0;
   for (int record = 1; record <= sectors; ++record) {
@@ -92,9 +93,9 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
     }
     float share = 0;
     if (sector == main_sector) {
-      share = s.Settings[56];
+      share = s.Settings[vesk_slot::kMainSectorShare];
     } else if (sector == second_sector) {
-      share = s.Settings[58];
+      share = s.Settings[vesk_slot::kSecondSectorShare];
     } else {
       continue;
     }
@@ -146,7 +147,7 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
     g.x_caption = gr ? "Θερμοκρασία (°C)" : "Temperature (°C)";
     g.y_caption = gr ? "Εκθέτης Εκθετικού Νόμου α" : "Power Law Exponent coef. α";
     const std::string p = FormatNumber(double(share) * 100.0, "0.00");
-    const std::string v1 = BlankedGraphNumber(s.Settings[377]), v2 = BlankedGraphNumber(s.Settings[378]);
+    const std::string v1 = BlankedGraphNumber(s.Settings[vesk_slot::kShearStatsSpeedLow]), v2 = BlankedGraphNumber(s.Settings[vesk_slot::kShearStatsSpeedHigh]);
     g.subtitle = gr ? name + " διεύθυνση (" + p + "% του συνόλου των δεδομένων) και" + v1 + "m/s < U <" + v2 + "m/s"
                     : name + " sector (" + p + "% of total data) and" + v1 + "m/s < U <" + v2 + "m/s";
     g.SetLegend(0, "All data");

@@ -8,13 +8,14 @@
 #include "graphs/graphsa_graphs.h"
 #include "pictures/graphsa_support.h"
 #include "results/run_state.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
 void PE_ShearVsDir(GraphForm& form) {
   RunState& s = form.run;
   const int sectors = s.SectorCount;
-  const double low = s.Settings[377], high = s.Settings[378];
+  const double low = s.Settings[vesk_slot::kShearStatsSpeedLow], high = s.Settings[vesk_slot::kShearStatsSpeedHigh];
   const double threshold = 3600.0 / s.TimeStepSeconds * s.MinBinHours;
 
   PolarGraph& g = form.Pepso1;

@@ -20,6 +20,7 @@
 #include "results/output_text.h"
 #include "results/input_vesk_ini.h"
 #include "results/input_write_record.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -246,9 +247,9 @@ bool ReadOutputFiles(const RunContext& ctx) {
   s.CorrelationFile = CellText(input.Value(34, kColU), d);
   if (!s.CorrelationFile.empty()) s.CorrelationFile = OutputFileOfWorkbook(ctx, s.CorrelationFile);
   if (s.CorrelationFile.empty()) {
-    s.Settings[21] = -1;
+    s.Settings[vesk_slot::kCorrelationSeriesAsked] = -1;
   } else {
-    s.Settings[21] = 1;
+    s.Settings[vesk_slot::kCorrelationSeriesAsked] = 1;
     if (!CheckOutputFile(ctx, s.CorrelationFile, 34)) return false;
   }
   s.ExportFile = CellText(input.Value(37, kColU), d);

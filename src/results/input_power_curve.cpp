@@ -11,6 +11,7 @@
 #include "results/input_cells.h"
 #include "results/input_constants.h"
 #include "results/input_write_record.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -127,22 +128,22 @@ bool ReadAirDensityInputs(const RunContext& ctx) {
   const std::optional<double> method = CellNumberForRun(input, 11, kColAW, d);
   if (!method) return FailOn(ctx, "The value in AW11 is not a number !!", "Input", 11, kColAW);
   s.AirDensityMode = ToLong(*method).value_or(0);
-  s.Settings[184] = float(s.AirDensityMode);
+  s.Settings[vesk_slot::kAirDensityMethod] = float(s.AirDensityMode);
   if (s.AirDensityMode == 2) {
     s.GammaRate = float(ToDoubleOrZero(input.Value(16, kColAZ), d));
     s.ThetaMean = float(ToDoubleOrZero(input.Value(17, kColAZ), d));
     if (!(s.GammaRate > 0 && s.GammaRate <= 20)) {
       return FailOn(ctx, "The Gamma Rate (\u0393) is beyond the (normal) limits !", "Input", 16, kColAZ);
     }
-    s.Settings[182] = s.GammaRate;
+    s.Settings[vesk_slot::kLapseRate] = s.GammaRate;
     if (!(s.ThetaMean >= -40 && s.ThetaMean <= 60)) {
       return FailOn(ctx, "The temperature (\u0398mean) is beyond the (normal) limits !", "Input", 17, kColAZ);
     }
-    s.Settings[183] = s.ThetaMean;
+    s.Settings[vesk_slot::kMeanTemperature] = s.ThetaMean;
   } else if (s.AirDensityMode == 3) {
     for (int m = 1; m <= 12; ++m) {
       const float density = float(ToDoubleOrZero(input.Value(2 + m, kColAZ), d));
-      s.Settings[std::size_t(168 + m)] = density;
+      s.Settings[vesk_slot::Month(vesk_slot::kMonthlyAirDensity, m)] = density;
       if (!(density >= 0.8f && density <= 1.4f)) {
         return FailOn(ctx, "The Air Density value is beyond the (normal) limits !", "Input", 2 + m, kColAZ);
       }

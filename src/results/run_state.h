@@ -81,7 +81,7 @@ struct RunState {
   // "placing", "finishing") and "done" at the end; empty unless a caller times the run.
   std::function<void(const char* phase)> PhaseStarted;
 
-  // Parameter vector shared with the engine (slots: see parameter_vector.h).
+  // Parameter vector shared with the engine (its slots are named in velantis2_slots.h).
   std::array<float, kSettingsLast + 1> Settings{};
 
   // ---- quantity table and channel map ----

@@ -16,6 +16,7 @@
 #include "results/input_shell_services.h"
 #include "results/input_vesk_ini.h"
 #include "results/input_write_record.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -423,14 +424,14 @@ bool CheckDataFiles(const RunContext& ctx) {
                        CountText(s.InstrumentCount[kGust]) + " Gusts !!",
                    3, 2);
   }
-  s.ControlBIsUmin = ParameterOn(s.Settings[324]) && s.QuantityPresent[kControlSignalB];
+  s.ControlBIsUmin = ParameterOn(s.Settings[vesk_slot::kControlBIsMinimumSpeed]) && s.QuantityPresent[kControlSignalB];
   if (s.QuantityPresent[kGust] && s.ControlBIsUmin && s.InstrumentCount[kControlSignalB] != speeds) {
     return fail_at(std::string("You have set in Advanced Options that Control Signal B holds Umin values.") +
                        kCrLf + kCrLf + "You cannot have" + CountText(speeds) + " Average wind speeds and " +
                        CountText(s.InstrumentCount[kControlSignalB]) + " Minimums !!",
                    3, 2);
   }
-  s.ControlAIsDirSdv = ParameterOn(s.Settings[323]) && s.QuantityPresent[kControlSignalA];
+  s.ControlAIsDirSdv = ParameterOn(s.Settings[vesk_slot::kControlAIsDirectionSdv]) && s.QuantityPresent[kControlSignalA];
   const int directions = s.InstrumentCount[kWindDirection];
   if (s.ControlAIsDirSdv && s.InstrumentCount[kControlSignalA] != directions) {
     return fail_at(std::string("You have set in Advanced Options that Control Signal A holds DIRsdv values.") +

@@ -5,6 +5,7 @@
 
 #include "run/input_parameter_vector.h"
 #include "results/input_write_record.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -12,7 +13,9 @@ namespace {
 
 void ReadPolarBins(const RunContext& ctx) {
   RunState& s = ctx.state;
-  const std::pair<const char*, int> values[] = {{"PolarUbins", 328}, {"PolarTIbins", 329}, {"PolarInclbins", 330}};
+  const std::pair<const char*, int> values[] = {{"PolarUbins", vesk_slot::kPolarSpeedBins},
+                                                {"PolarTIbins", vesk_slot::kPolarTiBins},
+                                                {"PolarInclbins", vesk_slot::kPolarInclinationBins}};
   for (const auto& [name, slot] : values) {
     const RegValue value = ctx.store().Read(name);
     // A value that is not a number counts as missing.
@@ -36,7 +39,7 @@ void OfferWindShearExchange(const RunContext& ctx) {
   if (action && *action == "1") {
     const std::string file = ctx.ui().AskInput(InputBox{"File to create:", "Velantis", "WindShear.txt"}).value_or("");
     WriteModifyShear(file, folder);
-    s.Settings[331] = 1;
+    s.Settings[vesk_slot::kWindShearFileMode] = 1;
   } else if (action && *action == "2") {
     const std::string file = ctx.ui().AskInput(InputBox{"File to read:", "Velantis", "WindShear.txt"}).value_or("");
     std::error_code ec;
@@ -44,7 +47,7 @@ void OfferWindShearExchange(const RunContext& ctx) {
     if (path.is_relative()) path = folder / path;
     if (!file.empty() && std::filesystem::is_regular_file(path, ec)) {
       WriteModifyShear(file, folder);
-      s.Settings[331] = 2;
+      s.Settings[vesk_slot::kWindShearFileMode] = 2;
     } else {
       ctx.ui().Message("File: " + file + " does NOT exist !" + kCrLf + kCrLf + "Continuing with the wind shear data...",
                        "Velantis", MsgIcon::Critical);

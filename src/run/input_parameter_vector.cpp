@@ -4,6 +4,7 @@
 
 #include "results/input_write_record.h"
 #include "velantis2_files.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -17,62 +18,62 @@ void WriteTextFile(const std::filesystem::path& file, const std::string& text) {
 
 void FillSettingsGroup1(RunState& s) {
   auto& v = s.Settings;
-  v[5] = s.Heights.at(std::size_t(s.MaxLevels <= kMaxInstruments ? s.MaxLevels : 0));
-  v[6] = s.SiteElevation;
-  v[7] = 26;
-  v[8] = 1;
-  v[9] = s.CalmSpeed;
-  v[10] = 5;
-  v[11] = 10;
-  v[12] = 15;
-  v[13] = float(s.SectorCount);
-  v[14] = 3;
-  v[15] = float(s.OptionAW6);
-  v[16] = float(s.TimeStepSeconds);
-  v[17] = s.ShearCoefficient;
-  v[18] = s.TowerHeight;
-  v[19] = s.TiReferenceSpeed;
-  v[20] = s.TiHalfBand;
-  v[22] = s.RangeLow;
-  v[23] = s.RangeHigh;
-  v[24] = float(s.PowerCurveControlType);
-  v[181] = 1;
-  v[325] = 0.5f;
+  v[vesk_slot::kTopLevelHeight] = s.Heights.at(std::size_t(s.MaxLevels <= kMaxInstruments ? s.MaxLevels : 0));
+  v[vesk_slot::kSiteElevation] = s.SiteElevation;
+  v[vesk_slot::kSpeedBinCount] = 26;
+  v[vesk_slot::kSpeedBinWidth] = 1;
+  v[vesk_slot::kCalmSpeed] = s.CalmSpeed;
+  v[vesk_slot::kSectorBarSpeedLimits] = 5;
+  v[vesk_slot::kSectorBarSpeedLimits + 1] = 10;
+  v[vesk_slot::kSectorBarSpeedLimits + 2] = 15;
+  v[vesk_slot::kSectorCount] = float(s.SectorCount);
+  v[vesk_slot::kLibraryParameter14] = 3;
+  v[vesk_slot::kWeibullMethod] = float(s.OptionAW6);
+  v[vesk_slot::kTimeStepSeconds] = float(s.TimeStepSeconds);
+  v[vesk_slot::kShearCoefficient] = s.ShearCoefficient;
+  v[vesk_slot::kHubHeight] = s.TowerHeight;
+  v[vesk_slot::kTiReferenceSpeed] = s.TiReferenceSpeed;
+  v[vesk_slot::kTiHalfBand] = s.TiHalfBand;
+  v[vesk_slot::kRangeLow] = s.RangeLow;
+  v[vesk_slot::kRangeHigh] = s.RangeHigh;
+  v[vesk_slot::kPowerControlType] = float(s.PowerCurveControlType);
+  v[vesk_slot::kLibraryParameter181] = 1;
+  v[vesk_slot::kEnergyShareForTime] = 0.5f;
 }
 
 void FillSettingsGroup2(RunState& s) {
   auto& v = s.Settings;
-  v[0] = 1;
-  v[332] = 1;
-  v[335] = -1000000;
-  v[336] = 1000000;
-  v[337] = 0;
-  v[338] = 999.99f;
-  v[339] = 8;
-  v[340] = 0;
-  v[341] = 9;
-  v[342] = 20;
-  v[343] = 1;
-  v[344] = 6;
-  v[347] = 10;
-  v[373] = 10;
-  v[374] = 18;
-  v[375] = s.TiReferenceSpeed - 1 * s.TiHalfBand;
-  v[376] = s.TiReferenceSpeed + 1 * s.TiHalfBand;
-  v[377] = 6;
-  v[378] = 16;
-  v[379] = 22;
-  v[380] = 6;
-  v[381] = 1;
-  v[394] = float(s.PolarBinsDefault);
-  v[395] = 6;
-  v[396] = 16;
-  v[397] = 6;
-  v[398] = 16;
+  v[vesk_slot::kLibraryParameter0] = 1;
+  v[vesk_slot::kLibraryParameter332] = 1;
+  v[vesk_slot::kLibraryParameter335] = -1000000;
+  v[vesk_slot::kLibraryParameter336] = 1000000;
+  v[vesk_slot::kLibraryParameter337] = 0;
+  v[vesk_slot::kLibraryParameter338] = 999.99f;
+  v[vesk_slot::kLibraryParameter339] = 8;
+  v[vesk_slot::kLibraryParameter340] = 0;
+  v[vesk_slot::kLibraryParameter341] = 9;
+  v[vesk_slot::kFlowAngleSpreadLimit] = 20;
+  v[vesk_slot::kFlowAngleRatioLow] = 1;
+  v[vesk_slot::kFlowAngleRatioHigh] = 6;
+  v[vesk_slot::kLibraryParameter347] = 10;
+  v[vesk_slot::kTiShearDayFirstHour] = 10;
+  v[vesk_slot::kTiShearDayLastHour] = 18;
+  v[vesk_slot::kTiBandLow] = s.TiReferenceSpeed - 1 * s.TiHalfBand;
+  v[vesk_slot::kTiBandHigh] = s.TiReferenceSpeed + 1 * s.TiHalfBand;
+  v[vesk_slot::kShearStatsSpeedLow] = 6;
+  v[vesk_slot::kShearStatsSpeedHigh] = 16;
+  v[vesk_slot::kTiShearNightFirstHour] = 22;
+  v[vesk_slot::kTiShearNightLastHour] = 6;
+  v[vesk_slot::kLibraryParameter381] = 1;
+  v[vesk_slot::kPolarBinsDefault] = float(s.PolarBinsDefault);
+  v[vesk_slot::kSpeedPolarSpeedLow] = 6;
+  v[vesk_slot::kSpeedPolarSpeedHigh] = 16;
+  v[vesk_slot::kInclinationPolarSpeedLow] = 6;
+  v[vesk_slot::kInclinationPolarSpeedHigh] = 16;
 }
 
 void DeriveMinBinHours(RunState& s) {
-  s.MinBinHours = s.Settings[60];
+  s.MinBinHours = s.Settings[vesk_slot::kMinimumBinHours];
   if (double(s.MinBinHours) * 3600.0 < double(s.TimeStepSeconds)) {
     s.MinBinHours = float(double(s.TimeStepSeconds) / 3600.0);
   }
@@ -80,7 +81,7 @@ void DeriveMinBinHours(RunState& s) {
 
 void BuildSpeedBinEdges(RunState& s) {
   for (int k = 1; k <= kSpeedBins; ++k) {
-    s.SpeedBinEdges[k] = float(double(s.Settings[8]) * double(k - 1));
+    s.SpeedBinEdges[k] = float(double(s.Settings[vesk_slot::kSpeedBinWidth]) * double(k - 1));
   }
   s.SpeedBinEdges[kSpeedBins + 1] = 99;
 }

@@ -14,6 +14,7 @@
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -33,58 +34,58 @@ std::string T(const RunState& s, int slot, const Locale& sep) { return SingleTex
 // The counters in the order of the report. Each line ends with a single line feed; the first
 // one (which has no count) with two.
 const ReportLine kLines[] = {
-    {392, [](const std::string&, const RunState&, const Locale&) {
+    {vesk_slot::kExcessRecords, [](const std::string&, const RunState&, const Locale&) {
        return std::string(
            "IMPORTANT warning: Data found exceed the expected number for the time period. Check "
            "replicate data and/or time step\n");
      }},
-    {385, [](const std::string& c, const RunState&, const Locale&) { return c + " lines with insufficient number of data columns"; }},
-    {386, [](const std::string& c, const RunState&, const Locale&) { return c + " lines with wrong time format"; }},
-    {387, [](const std::string& c, const RunState&, const Locale&) { return c + " lines with wrong date format"; }},
-    {388, [](const std::string& c, const RunState&, const Locale&) { return c + " lines with wrong number format"; }},
-    {351, [](const std::string& c, const RunState&, const Locale&) { return c + " warnings for Δt<timestep"; }},
-    {383, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Umax<Uave (wrong column numbers?)"; }},
-    {384, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Umin>Uave (wrong column numbers?)"; }},
-    {350, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Usdv~0 (frozen cup?)"; }},
-    {348, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for (Umax-Umin)/Usdv range"; }},
-    {360, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for wind speed range"; }},
-    {361, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for wind direction range"; }},
-    {362, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for wind gust range"; }},
-    {363, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Temperature range"; }},
-    {382, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Humidity range"; }},
-    {353, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Ctrl Signal A range"; }},
-    {354, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Ctrl Signal B range"; }},
-    {355, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Ctrl Signal C range"; }},
-    {62, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for icing conditions (θ<2° while rel.hum.>80%)"; }},
-    {349, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for negligible wind dir.variation within 3 time steps (frozen vane?)"; }},
-    {358, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for σDIR variation between different heights"; }},
-    {389, [](const std::string& c, const RunState& s, const Locale& sep) {
-       return c + " errors for σDIR<" + T(s, 293, sep) + "° while U>Ucalm(=" + T(s, 9, sep) + "m/s)";
+    {vesk_slot::kShortLines, [](const std::string& c, const RunState&, const Locale&) { return c + " lines with insufficient number of data columns"; }},
+    {vesk_slot::kWrongTimeLines, [](const std::string& c, const RunState&, const Locale&) { return c + " lines with wrong time format"; }},
+    {vesk_slot::kWrongDateLines, [](const std::string& c, const RunState&, const Locale&) { return c + " lines with wrong date format"; }},
+    {vesk_slot::kWrongNumberLines, [](const std::string& c, const RunState&, const Locale&) { return c + " lines with wrong number format"; }},
+    {vesk_slot::kShortTimeStepWarnings, [](const std::string& c, const RunState&, const Locale&) { return c + " warnings for Δt<timestep"; }},
+    {vesk_slot::kGustBelowMeanErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Umax<Uave (wrong column numbers?)"; }},
+    {vesk_slot::kMinimumAboveMeanErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Umin>Uave (wrong column numbers?)"; }},
+    {vesk_slot::kFrozenCupErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Usdv~0 (frozen cup?)"; }},
+    {vesk_slot::kSpeedRangeRatioErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for (Umax-Umin)/Usdv range"; }},
+    {vesk_slot::kSpeedRangeErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for wind speed range"; }},
+    {vesk_slot::kDirectionRangeErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for wind direction range"; }},
+    {vesk_slot::kGustRangeErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for wind gust range"; }},
+    {vesk_slot::kTemperatureRangeErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Temperature range"; }},
+    {vesk_slot::kHumidityRangeErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Humidity range"; }},
+    {vesk_slot::kControlARangeErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Ctrl Signal A range"; }},
+    {vesk_slot::kControlBRangeErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Ctrl Signal B range"; }},
+    {vesk_slot::kControlCRangeErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for Ctrl Signal C range"; }},
+    {vesk_slot::kIcingRecords, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for icing conditions (θ<2° while rel.hum.>80%)"; }},
+    {vesk_slot::kFrozenVaneErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for negligible wind dir.variation within 3 time steps (frozen vane?)"; }},
+    {vesk_slot::kDirectionSdvHeightErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for σDIR variation between different heights"; }},
+    {vesk_slot::kLowDirectionSdvErrors, [](const std::string& c, const RunState& s, const Locale& sep) {
+       return c + " errors for σDIR<" + T(s, vesk_slot::kControlALowLimit, sep) + "° while U>Ucalm(=" + T(s, vesk_slot::kCalmSpeed, sep) + "m/s)";
      }},
-    {390, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for negative σDIR values"; }},
-    {51, [](const std::string& c, const RunState& s, const Locale& sep) {
-       return c + " errors for wind direction spikes (peaks>" + T(s, 50, sep) + "°)";
+    {vesk_slot::kNegativeDirectionSdvErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for negative σDIR values"; }},
+    {vesk_slot::kDirectionSpikes, [](const std::string& c, const RunState& s, const Locale& sep) {
+       return c + " errors for wind direction spikes (peaks>" + T(s, vesk_slot::kDirectionSpikeLimit, sep) + "°)";
      }},
-    {364, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for vertical profile (wind speed vs height)"; }},
-    {365, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for vertical profile (wind dir.vs height)"; }},
-    {367, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for vertical profile (gust vs height)"; }},
-    {368, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for T.I. range"; }},
-    {369, [](const std::string& c, const RunState& s, const Locale& sep) {
-       const bool one = std::nearbyint(s.Settings[370]) == 1.0f;
-       return c + " data within the " + T(s, 370, sep) + " excluded time-period" + (one ? "" : "s");
+    {vesk_slot::kSpeedProfileErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for vertical profile (wind speed vs height)"; }},
+    {vesk_slot::kDirectionProfileErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for vertical profile (wind dir.vs height)"; }},
+    {vesk_slot::kGustProfileErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for vertical profile (gust vs height)"; }},
+    {vesk_slot::kTiRangeErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for T.I. range"; }},
+    {vesk_slot::kExcludedRecords, [](const std::string& c, const RunState& s, const Locale& sep) {
+       const bool one = std::nearbyint(s.Settings[vesk_slot::kExcludedPeriods]) == 1.0f;
+       return c + " data within the " + T(s, vesk_slot::kExcludedPeriods, sep) + " excluded time-period" + (one ? "" : "s");
      }},
-    {371, [](const std::string& c, const RunState& s, const Locale& sep) {
-       return c + " errors for concurrent flow angle variation per height: " + T(s, 343, sep) +
-              "°<(φmax-φmin)/σφ<" + T(s, 344, sep) + "°";
+    {vesk_slot::kFlowAngleRatioErrors, [](const std::string& c, const RunState& s, const Locale& sep) {
+       return c + " errors for concurrent flow angle variation per height: " + T(s, vesk_slot::kFlowAngleRatioLow, sep) +
+              "°<(φmax-φmin)/σφ<" + T(s, vesk_slot::kFlowAngleRatioHigh, sep) + "°";
      }},
-    {372, [](const std::string& c, const RunState& s, const Locale& sep) {
-       return c + " errors for concurrent flow angles at different heights: φmax-φmin>" + T(s, 342, sep) + "°";
+    {vesk_slot::kFlowAngleSpreadErrors, [](const std::string& c, const RunState& s, const Locale& sep) {
+       return c + " errors for concurrent flow angles at different heights: φmax-φmin>" + T(s, vesk_slot::kFlowAngleSpreadLimit, sep) + "°";
      }},
-    {391, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for RPM range"; }},
-    {393, [](const std::string& c, const RunState&, const Locale&) { return c + " bugs of the Windcube's v3.1.64 corrected"; }},
-    {135, [](const std::string& c, const RunState&, const Locale&) { return c + " replicate data (identical time and speed) discarted"; }},
-    {53, [](const std::string& c, const RunState&, const Locale&) { return c + " wind speed spikes detected and corrected"; }},
-    {54, [](const std::string& c, const RunState&, const Locale&) { return c + " wind gust spikes detected and corrected"; }},
+    {vesk_slot::kRotorSpeedErrors, [](const std::string& c, const RunState&, const Locale&) { return c + " errors for RPM range"; }},
+    {vesk_slot::kLidarFirmwareFixes, [](const std::string& c, const RunState&, const Locale&) { return c + " bugs of the Windcube's v3.1.64 corrected"; }},
+    {vesk_slot::kReplicateRecords, [](const std::string& c, const RunState&, const Locale&) { return c + " replicate data (identical time and speed) discarted"; }},
+    {vesk_slot::kSpeedSpikes, [](const std::string& c, const RunState&, const Locale&) { return c + " wind speed spikes detected and corrected"; }},
+    {vesk_slot::kGustSpikes, [](const std::string& c, const RunState&, const Locale&) { return c + " wind gust spikes detected and corrected"; }},
 };
 
 }  // namespace
@@ -117,7 +118,7 @@ std::string DataQualityReportText(const RunState& s, const std::filesystem::path
                                   char decimal_separator) {
   Locale sep;
   sep.decimal_separator = std::string(1, decimal_separator);
-  if (s.Settings[3] == 0 && s.Settings[4] == 0) return "";
+  if (s.Settings[vesk_slot::kErrorCount] == 0 && s.Settings[vesk_slot::kWarningCount] == 0) return "";
   std::string list;
   for (const ReportLine& line : kLines) {
     if (s.Settings[line.slot] > 0) list += line.text(T(s, line.slot, sep), s, sep) + "\n";
@@ -125,7 +126,7 @@ std::string DataQualityReportText(const RunState& s, const std::filesystem::path
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(log, ec);
 
-  std::string text = T(s, 3, sep) + " total error(s)" + kCrLf + T(s, 4, sep) + " warning(s)" + kCrLf +
+  std::string text = T(s, vesk_slot::kErrorCount, sep) + " total error(s)" + kCrLf + T(s, vesk_slot::kWarningCount, sep) + " warning(s)" + kCrLf +
                      kCrLf + list + kCrLf + "Details in file:" + kCrLf + log.string() + kCrLf;
   if (ec) {
     // The engine counted problems but left no log to look at.

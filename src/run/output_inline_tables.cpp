@@ -15,6 +15,7 @@
 #include "run/run_output.h"
 #include "results/run_state.h"
 #include "results/library_text_fields.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -98,11 +99,11 @@ void WriteSectorWeibullTable(Application& app, RunState& s) {
   for (int k = 1; k <= n; ++k) {
     const int row = 19 + k;
     ws.SetValue(row, 2, SingleText(s.SectorEdges[k], loc) + " - " + SingleText(s.SectorEdges[k + 1], loc));
-    ws.SetValue(row, 3, S[400 + k]);
-    ws.SetValue(row, 4, S[400 + n + k]);
-    ws.SetValue(row, 5, S[400 + 4 * n + k]);
-    ws.SetValue(row, 6, S[400 + 5 * n + k]);
-    if (S[400 + 3 * n + k] != 0) ws.SetValue(row, 7, S[400 + 3 * n + k]);
+    ws.SetValue(row, 3, S[vesk_slot::SectorWeibullK(n, k)]);
+    ws.SetValue(row, 4, S[vesk_slot::SectorWeibullC(n, k)]);
+    ws.SetValue(row, 5, S[vesk_slot::SectorRecordShare(n, k)]);
+    ws.SetValue(row, 6, S[vesk_slot::SectorMeanSpeed(n, k)]);
+    if (S[vesk_slot::SectorTi(n, k)] != 0) ws.SetValue(row, 7, S[vesk_slot::SectorTi(n, k)]);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -18,7 +19,7 @@ constexpr const char* NL = "\r\n";
 
 // Position of the failing file (Settings(2)), or 0 when it names no file of the run.
 int FailingFileIndex(const RunState& s) {
-  const float slot = s.Settings[2];
+  const float slot = s.Settings[vesk_slot::kFailedFile];
   if (!std::isfinite(slot)) return 0;
   const double n = std::nearbyint(double(slot));
   if (n < 1 || n > kMaxDataFiles || n > double(s.DataFileNames.size())) return 0;
@@ -46,7 +47,7 @@ std::string FileAndLine(const RunState& s) {
   const int n = FailingFileIndex(s);
   if (n == 0) return "";
   return std::string(NL) + NL + "File : " + s.DataFileName(n) + NL + NL + " Line Number:" +
-         SingleText(s.Settings[1]);
+         SingleText(s.Settings[vesk_slot::kFailedLine]);
 }
 
 int WholeSlot(const RunState& s, int slot) { return int(std::nearbyint(double(s.Settings[slot]))); }
@@ -104,8 +105,8 @@ std::string RunErrorMessage(const RunState& s, std::int32_t code) {
     case 20: return std::string("The total energy of the wind is 0.0 !! ") + NL + NL + "Something is wrong with the data";
     case 21:
       return "The interval between 2 data points is less than " + DoubleText(double(s.TimeStepSeconds) / 60.0) +
-             "minutes !" + NL + NL + FormatDate(RecordTime(s, 150), "dd/mm/yyyy hh:nn") + "  and  " +
-             FormatDate(RecordTime(s, 145), "dd/mm/yyyy hh:nn");
+             "minutes !" + NL + NL + FormatDate(RecordTime(s, vesk_slot::kFaultFirstTime), "dd/mm/yyyy hh:nn") + "  and  " +
+             FormatDate(RecordTime(s, vesk_slot::kFaultSecondTime), "dd/mm/yyyy hh:nn");
     case 22: return "Calculation error during the per hour binning";
     case 23: return "Valid data < 2 !!\n\nCheck log file (probably wrong column numbers).";
     case 25:

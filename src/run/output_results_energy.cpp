@@ -11,6 +11,7 @@
 #include "run/run_output.h"
 #include "results/run_state.h"
 #include "velantis2_number_parse.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -44,7 +45,7 @@ void WriteEnergySummary(Application& app, RunState& s) {
   put(r, 3, "(" + s.PowerCurveName + ")");
 
   // Row 23: capacity factor and the mean air density.
-  s.CapacityFactor = S[136];
+  s.CapacityFactor = S[vesk_slot::kCapacityFactor];
   r = 23;
   put(r, 0, Pick(gr, "W.T. Capacity Factor", "Συντελεστής φορτίου Α/Γ"));
   put(r, 1, s.CapacityFactor);
@@ -59,7 +60,7 @@ void WriteEnergySummary(Application& app, RunState& s) {
   r = 24;
   const std::string t = SingleText(s.TowerHeight, loc);
   std::string shear_note;
-  if (S[331] == 2.0f) {
+  if (S[vesk_slot::kWindShearFileMode] == 2.0f) {
     shear_note = "(imported shear ";
   } else if (s.InstrumentCount[kWindSpeed] == 1) {
     shear_note = "(α=" + FormatNumber(s.ShearCoefficient, "0.00", loc) + (gr ? " στα 5m/s, " : " at 5m/s, ") +
@@ -103,14 +104,14 @@ void WriteEnergySummary(Application& app, RunState& s) {
   // Row 25: the share of time in which the share of energy is produced.
   s.ResultsRow = 25;
   r = 25;
-  const std::string share = FormatNumber(S[325], "0%", loc);
+  const std::string share = FormatNumber(S[vesk_slot::kEnergyShareForTime], "0%", loc);
   put(r, 0, Pick(gr, share + " of the total WT energy can be produced in",
                  "Ποσοστό χρόνου για το " + share + " της ενέργειας της Α/Γ"));
   // The host stores the "#.0" text as that number.
-  put(r, 1, numbers::LeadingDouble(FormatNumber(double(S[326]) * 100.0, "0.0")));
+  put(r, 1, numbers::LeadingDouble(FormatNumber(double(S[vesk_slot::kEnergyShareTime]) * 100.0, "0.0")));
   put(r, 2, Pick(gr, "% of time", "%"));
   if (s.DeveloperMode) {
-    put(r, 5, "(calc. in " + FormatNumber(S[327], "0.00", loc) + " sec)");
+    put(r, 5, "(calc. in " + FormatNumber(S[vesk_slot::kEnergyShareSeconds], "0.00", loc) + " sec)");
   } else {
     ws.ClearCell(r, col + 5, true, false, false);  // a developer run's time does not outlive it
   }
@@ -127,12 +128,12 @@ void WriteEnergySummary(Application& app, RunState& s) {
   }
   put(r + 1, 0, Pick(gr, "calculated from data distribution", "υπολογισμός βάση της κατανομής δεδομένων"));
   put(r + 2, 0, Pick(gr, "calculated from Weibull distribution", "υπολογισμός βάση της κατανομής Weibull"));
-  put(r + 1, 1, S[201]);
+  put(r + 1, 1, S[vesk_slot::kProductionFromData]);
   put(r + 1, 2, "kWh");
-  put(r + 1, 3, double(S[202]) / 100.0);
-  put(r + 2, 1, S[203]);
+  put(r + 1, 3, double(S[vesk_slot::kCapacityFactorFromData]) / 100.0);
+  put(r + 2, 1, S[vesk_slot::kProductionFromWeibull]);
   put(r + 2, 2, "kWh");
-  put(r + 2, 3, double(S[204]) / 100.0);
+  put(r + 2, 3, double(S[vesk_slot::kCapacityFactorFromWeibull]) / 100.0);
   for (int rr : {r + 1, r + 2}) {
     SetStrike(ws, rr, col + 1, strike);
     SetStrike(ws, rr, col + 3, strike);

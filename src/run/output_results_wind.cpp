@@ -11,6 +11,7 @@
 #include "run/run_output.h"
 #include "results/run_state.h"
 #include "velantis2_number_parse.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -57,7 +58,7 @@ void WriteWindSummary(Application& app, RunState& s) {
 
   // F5: the version stamp a later run reads back.
   ws.SetValue(5, 6, "Velantis ver." + AddinVersionText(loc) + "-" + FormatNumber(s.LibraryVersion, "0.00", loc) +
-                        " running for " + FormatNumber(S[45], "#0.0", loc) + "sec");
+                        " running for " + FormatNumber(S[vesk_slot::kRunSeconds], "#0.0", loc) + "sec");
   SetStampStyle(ws, 5, 6);
 
   // Row 6: mean wind speed, annual (twelve months) or of all data.
@@ -83,10 +84,10 @@ void WriteWindSummary(Application& app, RunState& s) {
     SetCellNote(ws, 6, 3, "");
     SetCellNote(ws, 6, 6, "");
     // The twelve-month mean was asked for but a calendar month is too thin for it: say which.
-    const int thin = int(std::lround(double(S[49])));
+    const int thin = int(std::lround(double(S[vesk_slot::kLeastCompleteMonth])));
     if (thin >= 1 && thin <= 12) {
       const std::string month = loc.MonthName(thin);
-      const std::string share = SingleText(S[249], loc) + "%";
+      const std::string share = SingleText(S[vesk_slot::kMinMonthlyCompleteness], loc) + "%";
       ws.SetValue(21, 6, Pick(gr, "12-month mean not used: " + month + " has less than " + share + " of its data",
                               "Χωρίς μέση τιμή των 12 μηνών: ο " + month + " έχει πληρότητα κάτω του " + share));
       SetStampStyle(ws, 21, 6);
@@ -119,7 +120,7 @@ void WriteWindSummary(Application& app, RunState& s) {
   auto time_text = [&](double t) {
     return "(" + FormatDate(t, "Short Date", loc) + " " + FormatDate(t, "Short Time", loc) + ")";
   };
-  s.MaxAverageSpeedTime = slot_time(156);
+  s.MaxAverageSpeedTime = slot_time(vesk_slot::kMaxSpeedTime);
   w.Put(7, 3, time_text(s.MaxAverageSpeedTime));
 
   // Row 9: the largest gust, only with a gust channel.
@@ -127,14 +128,14 @@ void WriteWindSummary(Application& app, RunState& s) {
     w.Put(8, 0, Pick(gr, "Maximum Gust", "Μέγιστη ριπή ανέμου (στιγμιαία τιμή)"));
     w.Put(8, 1, s.MaxGust);
     w.Put(8, 2, "m/s");
-    s.MaxGustTime = slot_time(163);
+    s.MaxGustTime = slot_time(vesk_slot::kMaxGustTime);
     w.Put(8, 3, time_text(s.MaxGustTime));
   }
 
   // Row 10: the uncertainty of the wind-speed measurement.
   // The engine reports fewer than two valid records as a failure, so RecordCount is positive.
   const double records = s.RecordCount > 0 ? double(s.RecordCount) : 1.0;
-  s.UncertaintyStatistical = double(S[142]) / std::sqrt(records);
+  s.UncertaintyStatistical = double(S[vesk_slot::kSpeedStandardDeviation]) / std::sqrt(records);
   const double a = s.UncertaintyUmean;
   const double b = 0.005 * double(s.MeanSpeedAllData) / std::sqrt(3.0);
   const double c = s.LoggerRange / std::sqrt(3.0) / std::pow(2.0, s.LoggerBits);
@@ -153,11 +154,11 @@ void WriteWindSummary(Application& app, RunState& s) {
   w.Put(10, 4, "kWh/m²");
 
   // Row 12: autocorrelation, unless both coefficients are 0 or negative.
-  if (S[289] > 0 || S[290] > 0) {
+  if (S[vesk_slot::kAutocorrelationHour] > 0 || S[vesk_slot::kAutocorrelationStep] > 0) {
     w.Put(11, 0, Pick(gr, "Autocorrelation coefficients", "Συντελεστές αυτοσυσχέτισης"));
-    w.Put(11, 1, S[289]);
+    w.Put(11, 1, S[vesk_slot::kAutocorrelationHour]);
     w.Put(11, 2, Pick(gr, "(1-hour)", "(1-ώρας)"));
-    w.Put(11, 3, S[290]);
+    w.Put(11, 3, S[vesk_slot::kAutocorrelationStep]);
     std::string lag;
     if (s.TimeStepSeconds >= 3600) {
       const std::string n = FormatNumber(double(s.TimeStepSeconds) / 3600.0, "#", loc);

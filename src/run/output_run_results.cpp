@@ -12,6 +12,7 @@
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -32,8 +33,8 @@ const char* const kFooterSheets[] = {"Results", "Upolar",   "Weibull", "UhourG",
 }  // namespace
 
 void TakeRunResults(Application& app, RunState& s) {
-  s.FirstDataTime = SlotDateTime(s, 187);
-  s.LastDataTime = SlotDateTime(s, 193);
+  s.FirstDataTime = SlotDateTime(s, vesk_slot::kFirstRecordTime);
+  s.LastDataTime = SlotDateTime(s, vesk_slot::kLastRecordTime);
 
   Workbook& wb = RunWorkbook(app, s);
   app.ActivateWorkbook(wb);
@@ -41,28 +42,28 @@ void TakeRunResults(Application& app, RunState& s) {
   WriteMonthNames(app, s);
 
   const auto& S = s.Settings;
-  s.MeanSpeedAllData = S[25];
-  s.MeanTurbulenceIntensity = S[26];
-  s.MeanWindPower = S[27];
-  s.TotalWindEnergy = S[28];
-  s.ExpectedProduction = S[29];
-  s.WeibullK = S[30];
-  s.WeibullC = S[31];
-  s.RecordCount = WholeSlot(s, 32);
-  s.CalmCount = WholeSlot(s, 33);
-  s.MissingCount = WholeSlot(s, 34);
-  s.MissingPercent = S[35];
-  s.LibraryVersion = S[37];
-  s.MaxCounterClockwiseRotations = S[38];
-  s.MaxClockwiseRotations = S[39];
-  s.MaxAverageSpeed = S[155];
-  s.MaxGust = S[162];
-  s.MeanAirDensity = S[199];
-  s.CalcMeanSpeedHub = S[141];
-  s.MeanAnnualSpeed = S[250];
-  s.CalcAnnualMeanSpeedHub = S[217];
-  s.DirectionAtReferenceHeight = WholeSlot(s, 47) == 1;
-  s.MainBlockIsTwelveMonths = WholeSlot(s, 48) == 0;
+  s.MeanSpeedAllData = S[vesk_slot::kMeanSpeed];
+  s.MeanTurbulenceIntensity = S[vesk_slot::kMeanTi];
+  s.MeanWindPower = S[vesk_slot::kMeanWindPower];
+  s.TotalWindEnergy = S[vesk_slot::kTotalWindEnergy];
+  s.ExpectedProduction = S[vesk_slot::kExpectedProduction];
+  s.WeibullK = S[vesk_slot::kWeibullK];
+  s.WeibullC = S[vesk_slot::kWeibullC];
+  s.RecordCount = WholeSlot(s, vesk_slot::kRecordCount);
+  s.CalmCount = WholeSlot(s, vesk_slot::kCalmCount);
+  s.MissingCount = WholeSlot(s, vesk_slot::kMissingCount);
+  s.MissingPercent = S[vesk_slot::kMissingPercent];
+  s.LibraryVersion = S[vesk_slot::kLibraryVersion];
+  s.MaxCounterClockwiseRotations = S[vesk_slot::kCounterClockwiseRotations];
+  s.MaxClockwiseRotations = S[vesk_slot::kClockwiseRotations];
+  s.MaxAverageSpeed = S[vesk_slot::kMaxSpeed];
+  s.MaxGust = S[vesk_slot::kMaxGust];
+  s.MeanAirDensity = S[vesk_slot::kMeanAirDensity];
+  s.CalcMeanSpeedHub = S[vesk_slot::kMeanSpeedHub];
+  s.MeanAnnualSpeed = S[vesk_slot::kAnnualMeanSpeed];
+  s.CalcAnnualMeanSpeedHub = S[vesk_slot::kAnnualMeanSpeedHub];
+  s.DirectionAtReferenceHeight = WholeSlot(s, vesk_slot::kDirectionAtReferenceHeight) == 1;
+  s.MainBlockIsTwelveMonths = WholeSlot(s, vesk_slot::kMainBlockNotTwelveMonths) == 0;
 }
 
 void WriteVersionStamps(Application& app, RunState& s) {

@@ -40,6 +40,7 @@
 #include "results/time_sheet_common.h"
 #include "sheets/turbulence_sheet.h"
 #include "velantis2_files.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -186,7 +187,7 @@ void WriteAirDensityTable(Application& app, RunState& s) {
   temp.SetValue(1, 81, "Month");
   temp.SetValue(1, 82, "Average Air Density [kg/m3]");
   auto density = [&](int m) -> CellValue {
-    const float v = s.Settings[310 + m];
+    const float v = s.Settings[vesk_slot::Month(vesk_slot::kMonthMeasuredAirDensity, m)];
     return v > 0 ? CellValue(v) : CellValue(std::string());
   };
   for (int m = 1; m <= 12; ++m) {

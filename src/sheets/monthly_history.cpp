@@ -13,6 +13,7 @@
 #include "sheets/time_library_files.h"
 #include "sheets/time_pattern_sheets.h"
 #include "results/time_sheet_common.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 namespace {
@@ -117,12 +118,12 @@ void BuildMonthlyHistory(Application& app, const RunState& run) {
     t.SetValue(m + 54, kN, FixedNumber(line, 115, 122));
     t.SetValue(m + 54, kO, FixedNumber(line, 123, 136));
     t.SetValue(m + 67, kN, FixedNumber(line, 107, 114));
-    t.SetValue(m + 82, kN, double(S[std::size_t(204 + m)] * S[201]));
-    t.SetValue(m + 82, kO, double(S[std::size_t(204 + m)]));
-    t.SetValue(m + 96, kN, double(S[std::size_t(250 + m)] * S[203]));
-    t.SetValue(m + 96, kO, double(S[std::size_t(250 + m)]));
-    t.SetValue(m + 110, kN, double(S[std::size_t(262 + m)]));
-    t.SetValue(m + 110, kO, double(S[std::size_t(274 + m)]));
+    t.SetValue(m + 82, kN, double(S[vesk_slot::Month(vesk_slot::kMonthShareFromData, m)] * S[vesk_slot::kProductionFromData]));
+    t.SetValue(m + 82, kO, double(S[vesk_slot::Month(vesk_slot::kMonthShareFromData, m)]));
+    t.SetValue(m + 96, kN, double(S[vesk_slot::Month(vesk_slot::kMonthShareFromWeibull, m)] * S[vesk_slot::kProductionFromWeibull]));
+    t.SetValue(m + 96, kO, double(S[vesk_slot::Month(vesk_slot::kMonthShareFromWeibull, m)]));
+    t.SetValue(m + 110, kN, double(S[vesk_slot::Month(vesk_slot::kMonthWeibullK, m)]));
+    t.SetValue(m + 110, kO, double(S[vesk_slot::Month(vesk_slot::kMonthWeibullC, m)]));
   }
   file.CloseAndMaybeErase(run.EraseIntermediateFlag);
 }

@@ -11,6 +11,7 @@
 #include "results/run_state.h"
 #include "sheets/bin_sector_table.h"
 #include "sheets/shear_tables.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 
@@ -54,8 +55,8 @@ void WriteShearExponentTable(ShearContext& c) {
   Range title = sheet.Cells(R - 1, C);
   title.SetFontColour(Colour::FromRgb(Rgb(51, 102, 204)));
   title.SetBold(true);
-  const std::string p = FormatNumber(double(s.Settings[219] * 100.0f), "0.00");
-  const std::string t = SingleText(s.Settings[218]);
+  const std::string p = FormatNumber(double(s.Settings[vesk_slot::kAcceptedShearShare] * 100.0f), "0.00");
+  const std::string t = SingleText(s.Settings[vesk_slot::kShearMinimumR2]);
   Range validity = sheet.Cells(R - 1, C + n + 2);
   validity.SetHorizontalAlignment(HAlign::Right);
   validity.SetFontColour(GreyFont());
@@ -202,7 +203,7 @@ void WriteSpeedUpTable(ShearContext& c) {
   sheet.SetValue(R, n + 4, average);
   sheet.SetValue(R + 27, C, average);
   const float refMean = ArrayValueOrZero(s.OverallStats, s.SpeedPosition, ref, 1);
-  if (refMean != 0) sheet.SetValue(R + 27, n + 4, s.Settings[141] / refMean);
+  if (refMean != 0) sheet.SetValue(R + 27, n + 4, s.Settings[vesk_slot::kMeanSpeedHub] / refMean);
 
   sheet.GetRange(R + 1, 4, R + 27, n + 4).SetNumberFormat("0.0000");
 

@@ -15,6 +15,7 @@
 #include "results/library_text_fields.h"
 #include "results/sheet_builder_support.h"
 #include "sheets/shear_tables.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 namespace {
@@ -100,8 +101,8 @@ void WriteWindSpeedStatisticsTable(ShearContext& c) {
   }
   const int hub = R + ic + 1;
   sheet.SetValue(hub, C, s.TowerHeight);
-  sheet.SetValue(hub, C + 1, s.Settings[141]);
-  sheet.SetValue(hub, C + 2, s.Settings[200]);
+  sheet.SetValue(hub, C + 1, s.Settings[vesk_slot::kMeanSpeedHub]);
+  sheet.SetValue(hub, C + 2, s.Settings[vesk_slot::kMaxSpeedHub]);
   sheet.GetRange(hub, C, hub, C + 2).SetFontColour(GreyFont());
 
   WriteSideLabel(sheet, R + 1, C + 4, c.Text("   (measured)", "   (μετρήσεις)"));
@@ -161,8 +162,8 @@ void WriteDirectionSpeedTable(ShearContext& c) {
       sheet.SetValue(ave, C + 1 + sec, v.mean);
       sheet.SetValue(max, C + 1 + sec, v.maximum);
     }
-    sheet.SetValue(ave, C + n + 2, hub ? s.Settings[141] : ArrayValueOrZero(s.OverallStats, s.SpeedPosition, o, 1));
-    sheet.SetValue(max, C + n + 2, hub ? s.Settings[200] : ArrayValueOrZero(s.OverallStats, s.SpeedPosition, o, 4));
+    sheet.SetValue(ave, C + n + 2, hub ? s.Settings[vesk_slot::kMeanSpeedHub] : ArrayValueOrZero(s.OverallStats, s.SpeedPosition, o, 1));
+    sheet.SetValue(max, C + n + 2, hub ? s.Settings[vesk_slot::kMaxSpeedHub] : ArrayValueOrZero(s.OverallStats, s.SpeedPosition, o, 4));
   }
   WriteSideLabel(sheet, R + 1, C + n + 3, c.Text("   (measured)", "   (μετρήσεις)"));
   WriteSideLabel(sheet, R + 2 * ic + 1, C + n + 3, c.Text("   (calculated)", "   (εκτίμηση)"));

@@ -15,6 +15,7 @@
 #include "results/library_text_fields.h"
 #include "results/sheet_builder_support.h"
 #include "sheets/shear_tables.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 namespace {
@@ -63,7 +64,7 @@ void WritePowerLawTable(ShearContext& c) {
     const std::string bold = c.Text("Power Law validity", "Επαλήθευση του Εκθετικού Νόμου");
     const std::string first = bold + c.Text("  ( Data percentage with goodness of fit R2>",
                                             "  ( Ποσοστό δεδομένων ανά διεύθυνση με R2>");
-    const std::string text = first + SingleText(s.Settings[218]) +
+    const std::string text = first + SingleText(s.Settings[vesk_slot::kShearMinimumR2]) +
                              c.Text(" when calculating α )", ", κατά τον υπολογισμό του α )");
     sheet.SetValue(R - 1, C, text);
     // The "2" of "R2" raised; only the first words stay bold.
@@ -74,7 +75,7 @@ void WritePowerLawTable(ShearContext& c) {
 
   for (int sec = 1; sec <= n; ++sec) sheet.SetValue(R, 3 + sec, ShearSectorLabel(s, sec));
   sheet.SetValue(R, 4 + n, c.Text("Total", "Σύνολο"));
-  sheet.SetValue(R + 1, 4 + n, s.Settings[219]);
+  sheet.SetValue(R + 1, 4 + n, s.Settings[vesk_slot::kAcceptedShearShare]);
   sheet.SetNote(R + 1, 4 + n,
                 c.Text("This value takes into account all wind speeds, while the left",
                        "Η τιμή λαμβάνει υπόψη όλες τις ταχύτητες, ενώ οι") +

@@ -17,6 +17,7 @@
 #include "sheets/bin_stats_file.h"
 #include "results/sheet_builder_support.h"
 #include "velantis2_number_format.h"
+#include "velantis2_slots.h"
 
 namespace velantis {
 namespace {
@@ -310,7 +311,7 @@ void BuildTurbulenceSheet(Application& app, RunState& state) {
 
   // 6., 7. The tables.
   for (int table = 1; table <= 3; ++table) WriteTurbulenceTable(ti, state, table, grid);
-  const bool hub = state.Settings[59] == 1.0f;
+  const bool hub = state.Settings[vesk_slot::kHubTurbulenceWritten] == 1.0f;
   if (hub) {
     const std::filesystem::path hubFile = WorkingFile(state, "TIhub_bin_stats.txt");
     grid = ReadBinStatsFile(hubFile, n);

@@ -22,6 +22,7 @@
 #include "velantis2_files.h"
 #include "working_folder.h"
 #include "writers/text_output.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::correlation {
 
@@ -68,8 +69,8 @@ void ClearOutputs(const Arguments& a) {
   std::fill(a.quarterFlags, a.quarterFlags + 2 * kMaxSectors, 0);
   std::fill(a.sectorValues1, a.sectorValues1 + kMaxSectors, 0.0f);
   std::fill(a.sectorValues2, a.sectorValues2 + kMaxSectors, 0.0f);
-  for (int k = 100; k <= 151; ++k)
-    if (k != 141) a.settings[k] = 0;
+  for (int k = belvanne_slot::kFirstOutput; k <= belvanne_slot::kLastOutput; ++k)
+    if (k != belvanne_slot::kRunSeconds) a.settings[k] = 0;
 }
 
 int32_t Correlate(const Arguments& a, std::string& log) {
@@ -89,28 +90,31 @@ int32_t Correlate(const Arguments& a, std::string& log) {
     }
   }
   // Every setting comes from the vector argument.
-  for (int slot : {1, 2, 3, 4, 6, 7, 9, 12, 13, 14}) {
+  for (int slot : {belvanne_slot::kAveragingHours, belvanne_slot::kBinCount, belvanne_slot::kBinWidth,
+                   belvanne_slot::kSectorCount, belvanne_slot::kMinHours, belvanne_slot::kCalmSpeed,
+                   belvanne_slot::kRegressionForm, belvanne_slot::kTimeStepTolerance, belvanne_slot::kSegmentDays,
+                   belvanne_slot::kPeriodHours}) {
     if (!std::isfinite(S[slot])) {
       log += "Settings(" + std::to_string(slot) + ") is not a number.\n";
       return kCorrBadIni;
     }
   }
-  cfg.averagingHours = std::max(0.0f, S[1]);
-  cfg.binCount = static_cast<int>(std::clamp(std::lround(S[2]), -1L, 1000L));
-  cfg.binWidth = S[3];
-  cfg.sectorCount = static_cast<int>(std::clamp(std::lround(S[4]), -1L, 1000L));
-  cfg.minHours = std::max(0.0f, S[6]);
-  cfg.calm = S[7];
-  cfg.regressionForm = static_cast<int>(std::clamp(std::lround(S[9]), 0L, 4L));
+  cfg.averagingHours = std::max(0.0f, S[belvanne_slot::kAveragingHours]);
+  cfg.binCount = static_cast<int>(std::clamp(std::lround(S[belvanne_slot::kBinCount]), -1L, 1000L));
+  cfg.binWidth = S[belvanne_slot::kBinWidth];
+  cfg.sectorCount = static_cast<int>(std::clamp(std::lround(S[belvanne_slot::kSectorCount]), -1L, 1000L));
+  cfg.minHours = std::max(0.0f, S[belvanne_slot::kMinHours]);
+  cfg.calm = S[belvanne_slot::kCalmSpeed];
+  cfg.regressionForm = static_cast<int>(std::clamp(std::lround(S[belvanne_slot::kRegressionForm]), 0L, 4L));
   if (cfg.regressionForm < 1 || cfg.regressionForm > 3) cfg.regressionForm = 2;
-  cfg.clockTolerancePercent = std::clamp(S[12], 0.0f, 49.0f);
-  cfg.segmentDays = std::clamp(S[13], 0.0f, 1.0e6f);
+  cfg.clockTolerancePercent = std::clamp(S[belvanne_slot::kTimeStepTolerance], 0.0f, 49.0f);
+  cfg.segmentDays = std::clamp(S[belvanne_slot::kSegmentDays], 0.0f, 1.0e6f);
   // The period length of belvanne.txt actually used: 24 hours when none is given, at most a year.
-  if (!(S[14] > 0)) S[14] = 24;
-  if (S[14] > 8784) S[14] = 8784;
-  cfg.periodHours = S[14];
-  cfg.waspTabAdjustment = std::lround(S[16]) == 1;
-  S[135] = cfg.averagingHours;
+  if (!(S[belvanne_slot::kPeriodHours] > 0)) S[belvanne_slot::kPeriodHours] = 24;
+  if (S[belvanne_slot::kPeriodHours] > 8784) S[belvanne_slot::kPeriodHours] = 8784;
+  cfg.periodHours = S[belvanne_slot::kPeriodHours];
+  cfg.waspTabAdjustment = std::lround(S[belvanne_slot::kWaspTabAdjustment]) == 1;
+  S[belvanne_slot::kAveragingHoursUsed] = cfg.averagingHours;
   if (cfg.binCount > std::min<int32_t>(a.binCapacity, kMaxBins)) return kCorrTooManyBins;
   if (cfg.sectorCount > std::min<int32_t>(a.sectorCapacity, kMaxSectors)) return kCorrTooManySectors;
   if (cfg.binCount < 1 || !(cfg.binWidth > 0) || cfg.sectorCount < 1) {
@@ -148,19 +152,19 @@ int32_t Correlate(const Arguments& a, std::string& log) {
   }
   const CorrSeries& r0 = run.refInitial;
   const CorrSeries& t0 = run.targetInitial;
-  WriteTimeSlots(S, 100, r0.time.front());
-  WriteTimeSlots(S, 106, r0.time.back());
-  WriteTimeSlots(S, 112, t0.time.front());
-  WriteTimeSlots(S, 118, t0.time.back());
-  S[124] = static_cast<float>(r0.size());
-  S[125] = static_cast<float>(t0.size());
+  WriteTimeSlots(S, belvanne_slot::kRefStart, r0.time.front());
+  WriteTimeSlots(S, belvanne_slot::kRefEnd, r0.time.back());
+  WriteTimeSlots(S, belvanne_slot::kTargetStart, t0.time.front());
+  WriteTimeSlots(S, belvanne_slot::kTargetEnd, t0.time.back());
+  S[belvanne_slot::kRefCount] = static_cast<float>(r0.size());
+  S[belvanne_slot::kTargetCount] = static_cast<float>(t0.size());
 
   if (CheckOrder(r0.time, -1) == OrderFault::kUnsorted) return kCorrRefUnsorted;
   if (CheckOrder(t0.time, -1) == OrderFault::kUnsorted) return kCorrTargetUnsorted;
   run.refStepSeconds = MostCommonStep(r0.time);
   run.targetStepSeconds = MostCommonStep(t0.time);
-  S[136] = static_cast<float>(run.refStepSeconds / 60.0);
-  S[137] = static_cast<float>(run.targetStepSeconds / 60.0);
+  S[belvanne_slot::kRefStepMinutes] = static_cast<float>(run.refStepSeconds / 60.0);
+  S[belvanne_slot::kTargetStepMinutes] = static_cast<float>(run.targetStepSeconds / 60.0);
   if (run.refStepSeconds <= 0) {
     log += "The reference series needs at least 2 records at different times.\n";
     return kCorrRefError;
@@ -186,8 +190,8 @@ int32_t Correlate(const Arguments& a, std::string& log) {
     run.ref = AverageSeries(r0, run.commonStepSeconds, run.refStepSeconds);
     run.target = AverageSeries(t0, run.commonStepSeconds, run.targetStepSeconds);
     // The counts of the run are of the averaged blocks it correlates.
-    S[124] = static_cast<float>(run.ref.size());
-    S[125] = static_cast<float>(run.target.size());
+    S[belvanne_slot::kRefCount] = static_cast<float>(run.ref.size());
+    S[belvanne_slot::kTargetCount] = static_cast<float>(run.target.size());
   } else {
     if (run.refStepSeconds != run.targetStepSeconds) return kCorrStepsDiffer;
     run.commonStepSeconds = run.refStepSeconds;
@@ -196,9 +200,9 @@ int32_t Correlate(const Arguments& a, std::string& log) {
   }
   // The reference must be the longer series, counted at the common step.
   if (run.ref.size() < run.target.size()) return kCorrRefShorter;
-  S[138] = static_cast<float>(run.commonStepSeconds / 60.0);
-  S[139] = r0.hasSdv && t0.hasSdv ? 0.0f : 1.0f;
-  S[140] = r0.hasGust && t0.hasGust ? 0.0f : 1.0f;
+  S[belvanne_slot::kCommonStepMinutes] = static_cast<float>(run.commonStepSeconds / 60.0);
+  S[belvanne_slot::kNoSdv] = r0.hasSdv && t0.hasSdv ? 0.0f : 1.0f;
+  S[belvanne_slot::kNoGust] = r0.hasGust && t0.hasGust ? 0.0f : 1.0f;
 
   const int64_t overlapStart = std::max(r0.time.front(), t0.time.front());
   const int64_t overlapEnd = std::min(r0.time.back(), t0.time.back());
@@ -214,7 +218,7 @@ int32_t Correlate(const Arguments& a, std::string& log) {
                          ? static_cast<int>(std::clamp<double>(std::floor(cfg.iniValue * 3600.0 / run.commonStepSeconds), 0, 1000))
                          : 0;
   run.shiftSeconds = FindTimeShift(run.ref, run.target, run.commonStepSeconds, maxLag, tolerance, segmentSeconds);
-  S[126] = static_cast<float>(run.shiftSeconds / 60.0);
+  S[belvanne_slot::kTimeShiftMinutes] = static_cast<float>(run.shiftSeconds / 60.0);
   run.pairs = MatchRecords(run.ref, run.target, run.shiftSeconds, tolerance);
   const bool anySpeedPair = std::any_of(run.pairs.begin(), run.pairs.end(), [&](const CorrPair& p) {
     return Valid(run.ref.speed[p.ref]) && Valid(run.target.speed[p.target]);
@@ -222,8 +226,8 @@ int32_t Correlate(const Arguments& a, std::string& log) {
   if (!anySpeedPair) return kCorrNoConcurrentData;
 
   FindMainSectors(run);
-  S[127] = static_cast<float>(run.refMainSector);
-  S[128] = static_cast<float>(run.targetMainSector);
+  S[belvanne_slot::kRefMainSector] = static_cast<float>(run.refMainSector);
+  S[belvanne_slot::kTargetMainSector] = static_cast<float>(run.targetMainSector);
   ComputeCorrelationTables(run, CorrArrays{a.results, a.resultsBySector, a.quarterFlags, a.sectorValues1, a.sectorValues2}, S);
   PredictTarget(run);
   WritePredictionErrors(run, S);
@@ -286,7 +290,7 @@ extern "C" VELANTIS2_API void belvanne(float* CorrResults, float* CorrResultsByS
     log += std::string(e.what()) + "\n";
     code = kCorrBadIni;
   }
-  Settings[141] = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
+  Settings[velantis::belvanne_slot::kRunSeconds] = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
   // e.txt: what went wrong, for the user and the developer (removed by the clean-up).
   const std::filesystem::path errors = velantis::engine::WorkingFolder() / "e.txt";
   std::error_code ignored;

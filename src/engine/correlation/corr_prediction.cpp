@@ -1,4 +1,5 @@
 #include "correlation/corr_prediction.h"
+#include "velantis2_slots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,14 +46,14 @@ void WritePredictionErrors(const CorrRun& run, float* S) {
     n += 1, sum += e, sumAbs += std::abs(e), sumSq += e * e;
   }
   if (n < 1) {
-    S[149] = S[143] = S[150] = S[151] = kNoValue;
+    S[belvanne_slot::kMeanDeviation] = S[belvanne_slot::kMeanAbsDeviation] = S[belvanne_slot::kRmsDeviation] = S[belvanne_slot::kStdUncertainty] = kNoValue;
     return;
   }
   const double mean = sum / n;
-  S[149] = static_cast<float>(mean);
-  S[143] = static_cast<float>(sumAbs / n);
-  S[150] = static_cast<float>(std::sqrt(sumSq / n));
-  S[151] = n >= 2 ? static_cast<float>(std::sqrt(std::max(0.0, (sumSq - n * mean * mean) / (n - 1)) / n)) : kNoValue;
+  S[belvanne_slot::kMeanDeviation] = static_cast<float>(mean);
+  S[belvanne_slot::kMeanAbsDeviation] = static_cast<float>(sumAbs / n);
+  S[belvanne_slot::kRmsDeviation] = static_cast<float>(std::sqrt(sumSq / n));
+  S[belvanne_slot::kStdUncertainty] = n >= 2 ? static_cast<float>(std::sqrt(std::max(0.0, (sumSq - n * mean * mean) / (n - 1)) / n)) : kNoValue;
 }
 
 }  // namespace velantis::engine::correlation

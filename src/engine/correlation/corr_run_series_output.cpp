@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "correlation/corr_series_file.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::correlation {
 
 void WriteRunCorrelationSeries(const RunData& run, const std::filesystem::path& folder) {
   const RunConfig& config = *run.config;
-  if (std::lround(run.settings[21]) != 1 || config.correlationFile.empty()) return;
+  if (std::lround(run.settings[vesk_slot::kCorrelationSeriesAsked]) != 1 || config.correlationFile.empty()) return;
   const RecordStore& store = *run.store;
   const RunDerived& derived = *run.derived;
   CorrSeries s;

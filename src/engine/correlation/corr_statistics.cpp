@@ -1,4 +1,5 @@
 #include "correlation/corr_statistics.h"
+#include "velantis2_slots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,12 +207,12 @@ void ComputeCorrelationTables(CorrRun& run, const CorrArrays& arrays, float* S) 
         ++k;
     return static_cast<double>(k) / static_cast<double>(aboveCalm);
   };
-  S[129] = static_cast<float>(run.refMainSector);
-  S[130] = static_cast<float>(run.targetMainSector);
-  S[131] = static_cast<float>(share(run.refMainSector, false));
-  S[132] = static_cast<float>(share(run.targetMainSector, true));
-  S[133] = sumRef > 0 ? static_cast<float>(sumTarget / sumRef) : 0.0f;
-  S[134] = run.target.size() > 0 ? static_cast<float>(static_cast<double>(run.pairs.size()) / run.target.size()) : 0.0f;
+  S[belvanne_slot::kPairsRefMainSector] = static_cast<float>(run.refMainSector);
+  S[belvanne_slot::kPairsTargetMainSector] = static_cast<float>(run.targetMainSector);
+  S[belvanne_slot::kPairsRefMainSectorShare] = static_cast<float>(share(run.refMainSector, false));
+  S[belvanne_slot::kPairsTargetMainSectorShare] = static_cast<float>(share(run.targetMainSector, true));
+  S[belvanne_slot::kSpeedRatio] = sumRef > 0 ? static_cast<float>(sumTarget / sumRef) : 0.0f;
+  S[belvanne_slot::kPairedShare] = run.target.size() > 0 ? static_cast<float>(static_cast<double>(run.pairs.size()) / run.target.size()) : 0.0f;
 
   // The prediction model: the line of each sector where its cell is filled, else the overall one.
   CorrModel& m = run.model;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "writers/text_output.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::writers {
 
@@ -36,8 +37,8 @@ struct SpeedRange {
 
 SpeedRange ComparisonSpeedRange(const RunData& run) {
   SpeedRange range;
-  double lo = Slot(run, 300, 4);
-  double hi = Slot(run, 301, 12);
+  double lo = Slot(run, vesk_slot::kComparisonMinSpeedBin, 4);
+  double hi = Slot(run, vesk_slot::kComparisonMaxSpeedBin, 12);
   if (!(hi > lo) || lo < 0) {
     lo = 4;
     hi = 12;
@@ -70,7 +71,7 @@ DirectionRange ComparisonDirections(const RunData& run, const SpeedRange& speeds
   DirectionRange range;
   if (!run.config->Present(kDirection)) return range;
   const RunDerived& d = *run.derived;
-  if (Slot(run, 302, 1) == 1) {
+  if (Slot(run, vesk_slot::kComparisonAutoSector, 1) == 1) {
     std::vector<long long> counts(static_cast<size_t>(run.sectors->count) + 1, 0);
     for (size_t r = 0; r < d.speed.size(); ++r) {
       if (d.sector[r] > 0 && IsValid(d.speed[r]) && speeds.BinOf(d.speed[r]) >= 0) ++counts[d.sector[r]];
@@ -86,8 +87,8 @@ DirectionRange ComparisonDirections(const RunData& run, const SpeedRange& speeds
     range.to = run.sectors->limits[best];
     return range;
   }
-  range.from = Slot(run, 303, 0);
-  range.to = Slot(run, 304, 360);
+  range.from = Slot(run, vesk_slot::kComparisonMinDirection, 0);
+  range.to = Slot(run, vesk_slot::kComparisonMaxDirection, 360);
   range.all = range.from <= 0 && range.to >= 360;
   return range;
 }
@@ -134,7 +135,7 @@ AnnexKComparison ComputeAnnexKComparison(const RunData& run) {
 
   // The periods: the first and the last `days` days of the data; when the data span less than
   // twice that, its first and second half, so that the two never overlap.
-  double days = Slot(run, 305, kDefaultDays);
+  double days = Slot(run, vesk_slot::kComparisonDays, kDefaultDays);
   if (!(days > 0)) days = kDefaultDays;
   const int64_t first = store.time.front();
   const int64_t last = store.time.back();

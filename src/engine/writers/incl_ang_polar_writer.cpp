@@ -3,15 +3,16 @@
 #include <numeric>
 
 #include "writers/graphsb_direction_bins.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::writers {
 
 BinaryFile InclAngPolarFile(const RunData& run) {
   const RunConfig& config = *run.config;
   const int sensors = config.Instruments(kInclination);
-  const int32_t m = PolarBinCount(run, 330);
+  const int32_t m = PolarBinCount(run, vesk_slot::kPolarInclinationBins);
   float low = 0, high = 0;
-  PolarSpeedRange(run, 397, 398, low, high);
+  PolarSpeedRange(run, vesk_slot::kInclinationPolarSpeedLow, vesk_slot::kInclinationPolarSpeedHigh, low, high);
 
   BinaryFile file;
   auto block = [&](int k) {

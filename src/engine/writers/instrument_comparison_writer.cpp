@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "writers/instrument_series.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::writers {
 
@@ -26,8 +27,8 @@ bool PutRecord(BinaryBuffer& out, const std::vector<const float*>& series, size_
 
 BinaryBuffer AnemometerComparisonBytes(const RunData& run) {
   const RunDerived& d = *run.derived;
-  const int mainSector = SlotInteger(run, 55);
-  const float calm = run.settings[9];
+  const int mainSector = SlotInteger(run, vesk_slot::kMainSector);
+  const float calm = run.settings[vesk_slot::kCalmSpeed];
   BinaryBuffer out;
   out.PutInt32(mainSector > 0 ? mainSector : 0);
   if (mainSector <= 0) return out;

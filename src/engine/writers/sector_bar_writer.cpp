@@ -4,6 +4,7 @@
 
 #include "writers/sheet_data.h"
 #include "writers/text_output.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::writers {
 
@@ -12,8 +13,8 @@ namespace {
 std::array<double, 3> ClassLimits(const RunData& run) {
   std::array<double, 3> limits{5.0, 10.0, 15.0};
   if (run.settings) {
-    for (int i = 0; i < 3; ++i) {
-      if (run.settings[10 + i] > 0) limits[i] = run.settings[10 + i];
+    for (int i = 0; i < vesk_slot::kSectorBarSpeedLimitCount; ++i) {
+      if (run.settings[vesk_slot::kSectorBarSpeedLimits + i] > 0) limits[i] = run.settings[vesk_slot::kSectorBarSpeedLimits + i];
     }
   }
   return limits;

@@ -7,6 +7,7 @@
 
 #include "writers/instrument_series.h"
 #include "writers/sheet_data.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::writers {
 
@@ -21,8 +22,8 @@ ShearTemperatureFiles ShearTemperatureBytes(const RunData& run) {
   const RunDerived& d = *run.derived;
   const int sectorCount = run.sectors->count;
   const float* temperature = InstrumentSeries(run, kTemperature, c.Reference(kTemperature));
-  const float low = run.settings[377];
-  const float high = run.settings[378];
+  const float low = run.settings[vesk_slot::kShearStatsSpeedLow];
+  const float high = run.settings[vesk_slot::kShearStatsSpeedHigh];
 
   // The pairs of each sector, in record order.
   std::vector<std::vector<std::pair<float, float>>> pairs(static_cast<size_t>(sectorCount) + 1);

@@ -1,4 +1,5 @@
 #include "writers/sheet_data.h"
+#include "velantis2_slots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +81,7 @@ std::array<double, kMonths + 1> CalendarMonthCompleteness(const std::vector<Peri
 
 std::array<bool, kMonths + 1> MonthsOfTwelveMonthAverage(const RunData& run,
                                                           const std::vector<PeriodMonth>& walk) {
-  const double minimum = run.settings ? run.settings[249] / 100.0 : 0.3;
+  const double minimum = run.settings ? run.settings[vesk_slot::kMinMonthlyCompleteness] / 100.0 : 0.3;
   const auto completeness = CalendarMonthCompleteness(walk);
   std::array<bool, kMonths + 1> used{};
   for (int m = 1; m <= kMonths; ++m) used[m] = completeness[m] > 0 && completeness[m] >= minimum;

@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "writers/graphsb_sector_bin_table.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::writers {
 
 bool ControlAIsDirectionSdv(const RunData& run) {
   const RunConfig& c = *run.config;
-  return std::floor(run.settings[323]) == 1 && c.Present(kControlA) && c.Present(kSpeed) && c.Present(kDirection);
+  return std::floor(run.settings[vesk_slot::kControlAIsDirectionSdv]) == 1 && c.Present(kControlA) && c.Present(kSpeed) && c.Present(kDirection);
 }
 
 std::vector<std::string> SigmaDirLines(const RunData& run) {

@@ -6,6 +6,7 @@
 
 #include "weibull.h"
 #include "writers/sheet_data.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::writers {
 
@@ -18,7 +19,7 @@ bool HasHubSpeeds(const RunData& run) {
   return false;
 }
 
-int WeibullMethod(const RunData& run) { return run.settings && std::lround(run.settings[15]) == 2 ? 2 : 1; }
+int WeibullMethod(const RunData& run) { return run.settings && std::lround(run.settings[vesk_slot::kWeibullMethod]) == 2 ? 2 : 1; }
 
 SpeedDistributions ComputeSpeedDistributions(const RunData& run, bool hub) {
   const RunDerived& d = *run.derived;

@@ -6,6 +6,7 @@
 
 #include "writers/instrument_series.h"
 #include "writers/sheet_data.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::writers {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr float kReferenceRanges[5][2] = {{4, 8}, {8, 12}, {12, 16}, {16, 20}, {20, 25}};
 
 int PolarBinCount(const RunData& run) {
-  int n = SlotInteger(run, 329);
+  int n = SlotInteger(run, vesk_slot::kPolarTiBins);
   if (n < 1) n = 2 * run.sectors->count;
   return std::clamp(n, 1, 360);
 }
@@ -105,8 +106,8 @@ BinaryBuffer TiPolarBytes(const RunData& run) {
   if (ic < 2) return out;
 
   // 2. Every height in the TI band of its own speed; 3. the ratios to the reference height.
-  const float bandLow = run.settings[375];
-  const float bandHigh = run.settings[376];
+  const float bandLow = run.settings[vesk_slot::kTiBandLow];
+  const float bandHigh = run.settings[vesk_slot::kTiBandHigh];
   for (int k = 1; k <= sdvCount; ++k) {
     const float* speed = InstrumentSeries(run, kSpeed, std::min(k, ic));
     const float* sdv = InstrumentSeries(run, kSpeedSdv, k);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "writers/instrument_series.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::writers {
 
@@ -14,17 +15,17 @@ bool HourInPeriod(int h, int first, int last) {
 
 TiShearPass TiShearPassBytes(const RunData& run, int pass) {
   const RunDerived& d = *run.derived;
-  const int sectorSlot = pass == 1 ? 55 : 57;
+  const int sectorSlot = pass == 1 ? vesk_slot::kMainSector : vesk_slot::kSecondSector;
   int sector = SlotInteger(run, sectorSlot);
   if (sector < 1 || sector > run.sectors->count) sector = 0;
   TiShearPass out;
   out.day.PutInt32(sector);
-  out.day.PutSingle(sector > 0 ? run.settings[sectorSlot + 1] : 0.0f);
+  out.day.PutSingle(sector > 0 ? run.settings[pass == 1 ? vesk_slot::kMainSectorShare : vesk_slot::kSecondSectorShare] : 0.0f);
   if (sector == 0) return out;
-  const float low = run.settings[375];
-  const float high = run.settings[376];
-  const int dayFirst = SlotInteger(run, 373), dayLast = SlotInteger(run, 374);
-  const int nightFirst = SlotInteger(run, 379), nightLast = SlotInteger(run, 380);
+  const float low = run.settings[vesk_slot::kTiBandLow];
+  const float high = run.settings[vesk_slot::kTiBandHigh];
+  const int dayFirst = SlotInteger(run, vesk_slot::kTiShearDayFirstHour), dayLast = SlotInteger(run, vesk_slot::kTiShearDayLastHour);
+  const int nightFirst = SlotInteger(run, vesk_slot::kTiShearNightFirstHour), nightLast = SlotInteger(run, vesk_slot::kTiShearNightLastHour);
   for (size_t r = 0; r < d.speed.size(); ++r) {
     if (d.sector[r] != sector || !IsValid(d.ti[r]) || !IsValid(d.alpha[r])) continue;
     const float u = d.speed[r];

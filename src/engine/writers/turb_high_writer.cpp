@@ -4,6 +4,7 @@
 
 #include "writers/sheet_data.h"
 #include "writers/text_output.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::writers {
 
@@ -25,8 +26,8 @@ std::vector<std::string> TurbHighLines(const RunData& run) {
   const RecordStore& store = *run.store;
   const RunDerived& d = *run.derived;
   const int n = run.sectors->count;
-  const double low = run.settings[375];
-  const double high = run.settings[376];
+  const double low = run.settings[vesk_slot::kTiBandLow];
+  const double high = run.settings[vesk_slot::kTiBandHigh];
   const int anemometers = config.Instruments(kSpeed);
   const int sdvInstruments = config.Instruments(kSpeedSdv);
 

@@ -1,4 +1,5 @@
 #include "writers/windspeeds_writer.h"
+#include "velantis2_slots.h"
 
 #include <cmath>
 
@@ -6,7 +7,7 @@ namespace velantis::engine::writers {
 
 bool HasMinMaxSpeedFile(const RunData& run) {
   const RunConfig& c = *run.config;
-  return std::floor(run.settings[324]) == 1 && c.Present(kControlB) && c.Present(kGust) && c.Present(kSpeed);
+  return std::floor(run.settings[vesk_slot::kControlBIsMinimumSpeed]) == 1 && c.Present(kControlB) && c.Present(kGust) && c.Present(kSpeed);
 }
 
 BinaryFile WindSpeedsFile(const RunData& run) {

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "writers/graphsb_direction_bins.h"
+#include "velantis2_slots.h"
 
 namespace velantis::engine::writers {
 
@@ -16,9 +17,9 @@ bool HasShearPolarFile(const RunData& run) {
 BinaryFile WsPolarFile(const RunData& run) {
   const RunConfig& config = *run.config;
   const int anemometers = config.Instruments(kSpeed);
-  const int32_t m = PolarBinCount(run, 328);
+  const int32_t m = PolarBinCount(run, vesk_slot::kPolarSpeedBins);
   float low = 0, high = 0;
-  PolarSpeedRange(run, 395, 396, low, high);
+  PolarSpeedRange(run, vesk_slot::kSpeedPolarSpeedLow, vesk_slot::kSpeedPolarSpeedHigh, low, high);
   const float* first = run.store->Series(config.position[kSpeed], 1);
   const float* last = run.store->Series(config.position[kSpeed], anemometers);
   const double h1 = config.heights.front();
