@@ -29,7 +29,6 @@
 #include "results/input_run_preparation.h"
 #include "results/input_vesk_ini.h"
 #include "results/developer_mode.h"
-#include "results/run_context.h"
 #include "host/problem_cell.h"
 #include "velantis2_slots.h"
 
@@ -199,10 +198,8 @@ bool Driver::ReadOutputFile(int row, std::string& name) {
 // Step 7: the control parameters in force; the two that the engine takes are kept.
 bool Driver::CheckControlParameterSet(float& time_tolerance, float& segment_days) {
   StoreDefaultControlParameters(settings_, locale_);
-  RunState scratch;
-  const RunContext ctx{app_, scratch, &settings_};
   float addin_version = -1, library_version = -1;
-  ReadResultVersions(ctx, addin_version, library_version);
+  ReadResultVersions(app_, addin_version, library_version);
   bool abort = false;
   CheckControlParameters(ControlParameterContext{app_, settings_, locale_, run_.GreekResults, addin_version}, abort,
                          /*from_input=*/true);

@@ -98,7 +98,7 @@ void AddEquation(XyGraph& g, double below_top) {
 }  // namespace
 
 void PE_Anem_Calibr_Graphs(GraphForm& form) {
-  RunState& s = form.run;
+  const RunState& s = form.run;
   const int n = s.InstrumentCount[kWindSpeed];
   if (n < 2) return;
   BinaryInput in(form.File("AnemCalibr.bin"));
@@ -134,7 +134,7 @@ void PE_Anem_Calibr_Graphs(GraphForm& form) {
 }
 
 void PE_Vane_Calibr_Graphs(GraphForm& form) {
-  RunState& s = form.run;
+  const RunState& s = form.run;
   const int n = s.InstrumentCount[kWindDirection];
   if (n < 2) return;
   BinaryInput in(form.File("VaneCalibr.bin"));

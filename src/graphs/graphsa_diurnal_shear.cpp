@@ -177,7 +177,7 @@ std::array<bool, kSpeedBins + 1> BinsInRange(const RunState& s, const DiurnalSel
 }  // namespace
 
 void DrawDiurnalShearAllData(GraphForm& form, const DiurnalSelection& sel) {
-  RunState& s = form.run;
+  const RunState& s = form.run;
   const bool gr = s.GreekResults;
   const auto bins = BinsInRange(s, sel);
   const int sectors = s.SectorCount;
@@ -217,7 +217,7 @@ void DrawDiurnalShearAllData(GraphForm& form, const DiurnalSelection& sel) {
 }
 
 void DrawDiurnalShearPerMonth(GraphForm& form, const DiurnalSelection& sel) {
-  RunState& s = form.run;
+  const RunState& s = form.run;
   const bool gr = s.GreekResults;
   const auto bins = BinsInRange(s, sel);
   const int sectors = s.SectorCount;
@@ -233,7 +233,7 @@ void DrawDiurnalShearPerMonth(GraphForm& form, const DiurnalSelection& sel) {
     }
     const auto c = std::size_t(sel.chosen_sector);
     label = gr ? s.SectorLabelsGr[c] : s.SectorLabelsEn[c];
-    if (label != s.BestEnergySectorName) {
+    if (label != form.best_sectors.bestEnergy.name) {
       form.app.ui().Message("Attention:\r\n12month Diurnal Shear: Not the best direction is selected", "Velantis",
                             MsgIcon::Exclamation, MsgButtons::Ok);
     }
@@ -256,7 +256,7 @@ void DrawDiurnalShearPerMonth(GraphForm& form, const DiurnalSelection& sel) {
   const std::string range = "  " + u1 + "m/s < U < " + u2 + "m/s";
   if (sel.all_sectors) {
     g.subtitle = (gr ? "Όλες οι διευθύνσεις - " : "All directions - ") + range;
-  } else if (sel.chosen_sector == s.BestEnergySector) {
+  } else if (sel.chosen_sector == form.best_sectors.bestEnergy.sector) {
     g.subtitle = gr ? "Κύρια διεύθυνση (" + label + ") μόνο και " + range : "Main dir. only (" + label + ") and " + range;
   } else {
     g.subtitle = gr ? "Μόνο από " + label + " διεύθυνση και " + range : "Only from " + label + " sector and " + range;
@@ -292,7 +292,7 @@ void PE_Diurnal_Shear_Exp(GraphForm& form, SettingsStore& store) {
   // A setting that cannot be read does not cost the run its graphs: the default is drawn and the
   // user told why.
   std::string problem;
-  const DiurnalSelection sel = ReadDiurnalSelectionOrDefault(store, form.run.BestEnergySector, problem);
+  const DiurnalSelection sel = ReadDiurnalSelectionOrDefault(store, form.best_sectors.bestEnergy.sector, problem);
   if (!problem.empty()) form.app.ui().Message(problem, "Velantis: Warning", MsgIcon::Exclamation, MsgButtons::Ok);
   DrawDiurnalShearAllData(form, sel);
   DrawDiurnalShearPerMonth(form, sel);

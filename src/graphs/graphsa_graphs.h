@@ -10,6 +10,7 @@ namespace velantis {
 struct GraphForm;
 class Application;
 class SettingsStore;
+struct OutputCursor;
 struct RunState;
 
 // From TI_polar.bin: "ref_4ti_in_bins.png", "ref_ti_in_bins.png" and, with two or more
@@ -36,8 +37,8 @@ void PE_Diurnal_Shear_Exp(GraphForm& form, SettingsStore& store);
 // The same with the form's settings store (the current user's when the form has none).
 void PE_Diurnal_Shear_Exp(GraphForm& form);
 
-// Places the pictures of the Shear sheet from the row ShearPictureRow on; deletes each placed
-// picture's file when the erase option is on.
-void InsertShearPictures(Application& app, RunState& state);
+// Places the pictures of the Shear sheet from the row cursor.ShearPictureRow on, moving
+// cursor.PictureRow down the grid; deletes each placed picture's file when the erase option is on.
+void InsertShearPictures(Application& app, const RunState& state, OutputCursor& cursor);
 
 }  // namespace velantis

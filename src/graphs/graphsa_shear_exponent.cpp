@@ -35,7 +35,7 @@ const char* kAlphaCaptionGr = "Εκθέτης Εκθετικού Νόμου α";
 }  // namespace
 
 void PE_All_Shear_Exp(GraphForm& form) {
-  RunState& s = form.run;
+  const RunState& s = form.run;
   const auto records = [&] {
     BinaryInput in(form.File("ws1.bin"));
     return ReadPairs(in, s.RecordCount);
@@ -69,7 +69,7 @@ void PE_All_Shear_Exp(GraphForm& form) {
 }
 
 void PE_TIvsShear(GraphForm& form) {
-  RunState& s = form.run;
+  const RunState& s = form.run;
   if (s.InstrumentCount[kWindSpeed] < 2 || s.SdvPosition == 0) return;
   const bool gr = s.GreekResults;
   for (int k = 1; k <= 2; ++k) {

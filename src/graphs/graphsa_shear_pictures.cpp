@@ -24,7 +24,7 @@ constexpr int kColumnP = 16;
 
 }  // namespace
 
-void InsertShearPictures(Application& app, RunState& s) {
+void InsertShearPictures(Application& app, const RunState& s, OutputCursor& cursor) {
   const int anemometers = s.InstrumentCount[kWindSpeed];
   const int vanes = s.InstrumentCount[kWindDirection];
   if (anemometers < 2) return;
@@ -33,8 +33,8 @@ void InsertShearPictures(Application& app, RunState& s) {
   if (shear == nullptr) return;
   shear->Activate();
   const bool sdv = s.SdvPosition > 0;
-  auto place = [&](const std::string& file, int col) { PlacePicture(app, s, kShear, file, s.PictureRow, col); };
-  s.PictureRow = s.ShearPictureRow;
+  auto place = [&](const std::string& file, int col) { PlacePicture(app, s, kShear, file, cursor.PictureRow, col); };
+  cursor.PictureRow = cursor.ShearPictureRow;
 
   // Rows 1 and 2: the vertical profiles of neighbouring direction sectors, developer mode only.
   if (s.DeveloperMode) {
@@ -43,39 +43,39 @@ void InsertShearPictures(Application& app, RunState& s) {
       for (int k = 1; k <= s.SectorCount; k += 2) {
         place(NumberedPictureName(stem, k), kColumnB);
         place(NumberedPictureName(stem, k + 1), kColumnL);
-        s.PictureRow += 15;
+        cursor.PictureRow += 15;
       }
     }
   }
   // Rows 3 and 4: shear against speed and direction, and over the day.
   place("ws1.png", kColumnB);
   place("ws4.png", kColumnL);
-  s.PictureRow += 15;
+  cursor.PictureRow += 15;
   place("ws2.png", kColumnB);
   place("ws3.png", kColumnL);
-  s.PictureRow += 15;
+  cursor.PictureRow += 15;
   // Row 5: turbulence against shear, day and night.
   if (sdv) {
     place("TIvsShear1.png", kColumnB);
     place("TIvsShear2.png", kColumnL);
-    s.PictureRow += 15;
+    cursor.PictureRow += 15;
   }
   // Row 6: shear against temperature.
   if (s.InstrumentCount[kTemperature] > 0) {
     place("ws_temp_dir1.png", kColumnB);
     place("ws_temp_dir2.png", kColumnL);
-    s.PictureRow += 15;
+    cursor.PictureRow += 15;
   }
   // Row 7: turbulence per height and binned shear per direction.
   if (sdv) place("ti_binvalues.png", kColumnB);
   place("BinPolarWS.png", kColumnL);
-  s.PictureRow += 24;
+  cursor.PictureRow += 24;
   // Row 8: per anemometer besides the reference: tower shadow, comparison, turbulence ratio.
   for (int k = 1; k <= anemometers - 1; ++k) {
     place(NumberedPictureName("tube", k), kColumnB);
     place(NumberedPictureName("bfl", k), kColumnI);
     if (sdv) place(NumberedPictureName("ti_ratio", k), kColumnP);
-    s.PictureRow += 18;
+    cursor.PictureRow += 18;
   }
   // Row 9: per vane besides the reference.
   if (vanes > 1 && s.ControlAIsDirSdv) {
@@ -83,14 +83,14 @@ void InsertShearPictures(Application& app, RunState& s) {
       place(NumberedPictureName("vanes", k), kColumnB);
       place(NumberedPictureName("SigmaDir", k), kColumnI);
       place(NumberedPictureName("polar_DirSdvRatio", k), kColumnP);
-      s.PictureRow += 18;
+      cursor.PictureRow += 18;
     }
   } else {
     const int columns[3] = {kColumnB, kColumnI, kColumnP};
     for (int k = 1; k <= vanes - 1; ++k) {
       const int col = columns[(k - 1) % 3];
       place(NumberedPictureName("vanes", k), col);
-      if (col == kColumnP) s.PictureRow += 18;
+      if (col == kColumnP) cursor.PictureRow += 18;
     }
   }
   shear->Activate();

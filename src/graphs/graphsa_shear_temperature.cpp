@@ -61,7 +61,7 @@ void AddBarAnnotation(XyGraph& g, int& a, double x, double y, int type, GraphCol
 }  // namespace
 
 void PE_Temperature_and_Shear_Exp(GraphForm& form) {
-  RunState& s = form.run;
+  const RunState& s = form.run;
   if (s.InstrumentCount[kTemperature] < 1) return;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(form.File("WShearPerTemp.bin"), ec) ||

@@ -13,7 +13,7 @@
 namespace velantis {
 
 void PE_ShearVsDir(GraphForm& form) {
-  RunState& s = form.run;
+  const RunState& s = form.run;
   const int sectors = s.SectorCount;
   const double low = s.Settings[vesk_slot::kShearStatsSpeedLow], high = s.Settings[vesk_slot::kShearStatsSpeedHigh];
   const double threshold = 3600.0 / s.TimeStepSeconds * s.MinBinHours;

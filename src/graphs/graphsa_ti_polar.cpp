@@ -153,7 +153,7 @@ std::string Height(const RunState& s, int index) {
 }  // namespace
 
 void PE_TI_Polar_Graphs(GraphForm& form) {
-  RunState& s = form.run;
+  const RunState& s = form.run;
   if (s.SdvPosition <= 0) return;
   const bool gr = s.GreekResults;
   const double threshold = 3600.0 / s.TimeStepSeconds * 0.5 * s.MinBinHours;

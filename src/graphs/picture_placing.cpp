@@ -53,7 +53,7 @@ bool PlacePicture(Application& app, const RunState& run, const std::string& shee
   return placed;
 }
 
-void BuildTimeSeriesCheckSheet(Application& app, RunState& s) {
+void BuildTimeSeriesCheckSheet(Application& app, const RunState& s, OutputCursor& cursor) {
   Workbook& wb = RunWorkbook(app, s);
   // The host's sheet names do not distinguish letter case, so any "TScheck" goes.
   DeleteWorksheetNamed(app, wb, kCheckSheet);
@@ -62,14 +62,14 @@ void BuildTimeSeriesCheckSheet(Application& app, RunState& s) {
   Worksheet& ws = results ? wb.AddWorksheet(kCheckSheet, SheetPosition::After(*results)) : wb.AddWorksheet(kCheckSheet);
   wb.Activate(ws);
 
-  auto place = [&](const std::string& file, int col) { PlacePicture(app, s, kCheckSheet, file, s.PictureRow, col); };
+  auto place = [&](const std::string& file, int col) { PlacePicture(app, s, kCheckSheet, file, cursor.PictureRow, col); };
   const int anemometers = s.InstrumentCount[kWindSpeed];
   const int vanes = s.InstrumentCount[kWindDirection];
   const bool minimum_speeds = s.ControlBIsUmin && s.GustPosition > 0;
-  s.PictureRow = 1;
+  cursor.PictureRow = 1;
 
   if (s.SdvPosition > 0) {  // 1
-    for (int k = 1; k <= anemometers; ++k, s.PictureRow += 18) {
+    for (int k = 1; k <= anemometers; ++k, cursor.PictureRow += 18) {
       place(Numbered("usdv_vs_u", k), kColumnA);
       place(Numbered("usdv_vs_u", k, "_zoom"), kColumnF);
     }
@@ -77,43 +77,43 @@ void BuildTimeSeriesCheckSheet(Application& app, RunState& s) {
   const int direction_pairs = anemometers != vanes ? std::min(anemometers, 1) : anemometers;
   for (int k = 1; k <= direction_pairs; ++k) {  // 2
     place(Numbered("uave_vs_dirave", k), kColumnA);
-    s.PictureRow += 18;
+    cursor.PictureRow += 18;
     place(Numbered("uave_vs_dirave", k, "_zoom"), kColumnA);
-    s.PictureRow += 18;
+    cursor.PictureRow += 18;
   }
   if (minimum_speeds) {
-    for (int k = 1; k <= anemometers; ++k, s.PictureRow += 18) {  // 3
+    for (int k = 1; k <= anemometers; ++k, cursor.PictureRow += 18) {  // 3
       place(Numbered("umaxmin_vs_uave", k), kColumnA);
       place(Numbered("umaxmin_vs_uave", k, "_zoom"), kColumnF);
     }
     if (s.SdvPosition > 0) {
-      for (int k = 1; k <= anemometers; ++k, s.PictureRow += 18) place(Numbered("f1_vs_time", k), kColumnA);  // 4
-      for (int k = 1; k <= anemometers; ++k, s.PictureRow += 18) {  // 5
+      for (int k = 1; k <= anemometers; ++k, cursor.PictureRow += 18) place(Numbered("f1_vs_time", k), kColumnA);  // 4
+      for (int k = 1; k <= anemometers; ++k, cursor.PictureRow += 18) {  // 5
         place(Numbered("f1_vs_uave", k), kColumnA);
         place(Numbered("f1_vs_dir", k), kColumnF);
       }
     }
   }
   if (s.SdvPosition > 0) {  // 6
-    for (int k = 1; k <= anemometers; k += 2, s.PictureRow += 18) {
+    for (int k = 1; k <= anemometers; k += 2, cursor.PictureRow += 18) {
       place(Numbered("ti_vs_u", k), kColumnA);
       if (k < anemometers) place(Numbered("ti_vs_u", k + 1), kColumnF);
     }
   }
   if (s.ControlAIsDirSdv) {
-    for (int k = 1; k <= vanes; ++k, s.PictureRow += 18) {  // 7
+    for (int k = 1; k <= vanes; ++k, cursor.PictureRow += 18) {  // 7
       place(Numbered("dirsdv_vs_dir", k), kColumnA);
       place(Numbered("dirsdv_vs_dir", k, "_zoom"), kColumnF);
     }
-    for (int k = 1; k <= vanes; ++k, s.PictureRow += 18) {  // 8
+    for (int k = 1; k <= vanes; ++k, cursor.PictureRow += 18) {  // 8
       place(Numbered("dirsdv_vs_u", k), kColumnA);
       place(Numbered("dirsdv_vs_u", k, "_zoom"), kColumnF);
     }
-    for (int k = 1; k <= vanes; k += 2, s.PictureRow += 18) {  // 9
+    for (int k = 1; k <= vanes; k += 2, cursor.PictureRow += 18) {  // 9
       place(Numbered("polar_DirSdv", k), kColumnA);
       if (k < vanes) place(Numbered("polar_DirSdv", k + 1), kColumnF);
     }
-    for (int k = 1; k <= vanes; ++k, s.PictureRow += 16) place(Numbered("SigDirVsU", k), kColumnB);  // 10
+    for (int k = 1; k <= vanes; ++k, cursor.PictureRow += 16) place(Numbered("SigDirVsU", k), kColumnB);  // 10
   }
 
   const int last_column = s.SheetColumnCount > 0 ? s.SheetColumnCount : 16384;

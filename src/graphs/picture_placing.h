@@ -8,6 +8,7 @@
 namespace velantis {
 
 class Application;
+struct OutputCursor;
 struct RunState;
 
 // Places the PNG file `file` of the working folder on the worksheet `sheet` of the run's
@@ -24,8 +25,8 @@ bool PlacePicture(Application& app, const RunState& run, const std::string& shee
                   int col);
 
 // Re-creates "TScheck" after "Results" with the time-series check pictures in their groups and
-// grid (PictureRow from 1), hides columns K to the last, sets its page and leaves it active
+// grid (cursor.PictureRow from 1), hides columns K to the last, sets its page and leaves it active
 // without gridlines. A run without wind speed only removes an old TScheck.
-void BuildTimeSeriesCheckSheet(Application& app, RunState& run);
+void BuildTimeSeriesCheckSheet(Application& app, const RunState& run, OutputCursor& cursor);
 
 }  // namespace velantis

@@ -13,8 +13,9 @@
 
 namespace velantis {
 
-void OpenTimeSeriesViewerForm(Application& app, RunState& run) {
+void OpenTimeSeriesViewerForm(Application& app, RunState& run, const BestSectors& best) {
   GraphForm graphs(app, run);
+  graphs.best_sectors = best;
   auto owned_form = std::make_unique<TimeSeriesViewerForm>();
   TimeSeriesViewerForm& form = *owned_form;
   PrepareTimeSeriesViewerForm(form, graphs.Folder());

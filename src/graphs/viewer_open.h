@@ -8,8 +8,10 @@
 namespace velantis {
 
 class Application;
+struct BestSectors;
 struct RunState;
 
-void OpenTimeSeriesViewerForm(Application& app, RunState& run);
+// `best` reaches the graphs that draw the best direction sector.
+void OpenTimeSeriesViewerForm(Application& app, RunState& run, const BestSectors& best);
 
 }  // namespace velantis

@@ -8,7 +8,8 @@
 
 namespace velantis {
 
-GraphForm::GraphForm(Application& application, RunState& run_state) : app(application), run(run_state) {
+GraphForm::GraphForm(Application& application, RunState& run_state)
+    : app(application), run(run_state), failed_steps(run_state.FailedSteps) {
   Pesgo1.picture_folder = Folder();
   Pepso1.picture_folder = Folder();
 }
@@ -34,7 +35,7 @@ bool RunGraphStep(GraphForm& form, const std::string& name, const std::function<
     // Methods may be drawn side by side; the run's list of failed steps takes one at a time.
     static std::mutex failures;
     const std::lock_guard lock(failures);
-    form.run.FailedSteps.push_back(name + ": " + e.what());
+    form.failed_steps.push_back(name + ": " + e.what());
     form.app.SetStatusBar(name + " could not be completed: " + e.what());
     return false;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pictures/graph_model.h"
+#include "results/best_sectors.h"
 
 namespace velantis {
 
@@ -21,10 +22,15 @@ struct RunState;
 
 // The form-level state of the graph methods (`UserForm1` without its window).
 struct GraphForm {
+  // The form draws for `run_state` and records its failed graphs in the run's failed steps.
   GraphForm(Application& application, RunState& run_state);
 
   Application& app;
-  RunState& run;
+  const RunState& run;
+  // The run's list of failed steps ("name: reason").
+  std::vector<std::string>& failed_steps;
+  // The best sectors of the run's direction distribution (none when it was not read).
+  BestSectors best_sectors;
   XyGraph Pesgo1;    // the x-y graph control
   PolarGraph Pepso1; // the polar graph control
   // Filled by PE_Polar_Graphs before its first polar graph; read by every polar graph after it.

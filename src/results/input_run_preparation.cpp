@@ -86,11 +86,13 @@ bool CheckInputSheetVersion(const RunContext& ctx) {
   return true;
 }
 
-void ReadResultVersions(const RunContext& ctx, float& addin_version, float& library_version) {
+void ReadResultVersions(Application& app, float& addin_version, float& library_version) {
   addin_version = -1;
   library_version = -1;
-  const char decimal = ctx.decimal_separator();
-  Workbook& wb = ctx.workbook();
+  const std::string& separator = app.international.decimal_separator;
+  const char decimal = separator.empty() ? '.' : separator[0];
+  if (app.ActiveWorkbook() == nullptr) throw HostError("No workbook is open.");
+  Workbook& wb = *app.ActiveWorkbook();
   if (const Worksheet* results = wb.FindWorksheet("Results")) {
     const std::string stamp = results->Value(5, 6).AsText();
     const std::size_t ver = Upper(stamp).find("VER.");

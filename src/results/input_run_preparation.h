@@ -15,8 +15,9 @@ bool ClearResultSheets(Application& app);
 // False when the Input sheet has an old layout.
 bool CheckInputSheetVersion(const RunContext& ctx);
 
-// Add-in and engine versions stamped by an earlier run; -1 when absent.
-void ReadResultVersions(const RunContext& ctx, float& addin_version, float& library_version);
+// Add-in and engine versions stamped by an earlier run in the active workbook; -1 when absent.
+// Throws HostError when no workbook is open.
+void ReadResultVersions(Application& app, float& addin_version, float& library_version);
 
 // TempData Z1:Z25: caption, long and short month names in the results language.
 void WriteMonthNames(const RunContext& ctx);

@@ -10,13 +10,13 @@
 
 namespace velantis {
 
-Workbook& RunWorkbook(Application& app, const RunState& s) {
+Workbook& RunWorkbook(Application& app, const RunInputs& s) {
   if (s.WorkbookRef != nullptr) return *s.WorkbookRef;
   if (app.ActiveWorkbook() == nullptr) throw HostError("No workbook is open.");
   return *app.ActiveWorkbook();
 }
 
-Worksheet* FindRunSheet(Application& app, const RunState& s, const std::string& name) {
+Worksheet* FindRunSheet(Application& app, const RunInputs& s, const std::string& name) {
   return RunWorkbook(app, s).FindWorksheet(name);
 }
 

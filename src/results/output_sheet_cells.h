@@ -15,12 +15,13 @@ class Application;
 class Workbook;
 class Worksheet;
 struct RunState;
+struct RunInputs;
 
 // The run's workbook: WorkbookRef, else the active workbook. Throws HostError when none.
-Workbook& RunWorkbook(Application& app, const RunState& s);
+Workbook& RunWorkbook(Application& app, const RunInputs& s);
 
 // A worksheet of the run's workbook, or nullptr when it has none of that name.
-Worksheet* FindRunSheet(Application& app, const RunState& s, const std::string& name);
+Worksheet* FindRunSheet(Application& app, const RunInputs& s, const std::string& name);
 
 // Font edits of one cell (the whole cell) and of characters start..start+length-1 (1-based).
 void EditCellFont(Worksheet& ws, int row, int col, const std::function<void(Font&)>& edit);

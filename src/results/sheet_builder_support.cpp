@@ -10,12 +10,12 @@
 
 namespace velantis {
 
-std::filesystem::path WorkingFile(const RunState& state, const std::string& name) {
+std::filesystem::path WorkingFile(const RunInputs& state, const std::string& name) {
   if (state.TempDir.empty()) return std::filesystem::path(name);
   return std::filesystem::path(state.TempDir) / name;
 }
 
-void EraseAfterReading(const RunState& state, const std::filesystem::path& file) {
+void EraseAfterReading(const RunInputs& state, const std::filesystem::path& file) {
   if (!state.EraseIntermediateFlag) return;
   std::error_code ec;
   std::filesystem::remove(file, ec);

@@ -13,12 +13,12 @@
 namespace velantis {
 
 class Worksheet;
-struct RunState;
+struct RunInputs;
 
 // The engine file `name` in the run's working folder (the current folder when none is set).
-std::filesystem::path WorkingFile(const RunState& state, const std::string& name);
+std::filesystem::path WorkingFile(const RunInputs& state, const std::string& name);
 // Deletes the file when the erase option is on; a file that is already gone is no error.
-void EraseAfterReading(const RunState& state, const std::filesystem::path& file);
+void EraseAfterReading(const RunInputs& state, const std::filesystem::path& file);
 
 // A series source on a range of a worksheet.
 SeriesSource SheetRangeSource(const std::string& sheet, int row1, int col1, int row2, int col2);

@@ -10,6 +10,7 @@
 #include "computation/engine_library.h"
 #include "host/model/application.h"
 #include "host/ui.h"
+#include "results/input_sectors.h"
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
@@ -162,6 +163,8 @@ bool RunComputationLibrary(Application& app, RunState& s, const std::filesystem:
          s.BinStats.data(), s.BinCounts.data(), s.SectorStats.data(), s.SectorCounts.data(),
          s.SpeedUpRatios.data(), s.SpeedUpCounts.data(), &sector_count, &speed_bins,
          s.SectorLevelTable.data(), &s.LibraryResult);
+  // The polar tables are drawn on the 64-sector limits and centres of this program.
+  FillPolarSectorTable(s);
 
   if (s.EraseIntermediateFlag) {
     std::error_code ec;

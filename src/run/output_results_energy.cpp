@@ -32,12 +32,12 @@ void WriteEnergySummary(Application& app, RunState& s) {
   const bool strike = s.UnsafeEstimates;
   const Locale loc = OutputLocale(app, gr);
   const auto& S = s.Settings;
-  const int col = s.ResultsColumn;  // column B
+  const int col = s.Cursor.ResultsColumn;  // column B
   auto put = [&](int row, int c, CellValue v) { ws.SetValue(row, col + c, std::move(v)); };
 
   // Row 22: expected production of the turbine.
-  s.ResultsRow += 2;
-  int r = s.ResultsRow;
+  s.Cursor.ResultsRow += 2;
+  int r = s.Cursor.ResultsRow;
   put(r, 0, Pick(gr, "Expected W.T. energy production", "Αναμενόμενη παραγωγή Α/Γ"));
   put(r, 1, s.ExpectedProduction);
   SetStrike(ws, r, col + 1, strike);
@@ -56,7 +56,7 @@ void WriteEnergySummary(Application& app, RunState& s) {
   EditCharactersFont(ws, r, col + 3, 16, 1, [](Font& f) { f.script = Script::Superscript; });
 
   // Row 24: the wind speed carried to hub height.
-  s.ResultsRow = 24;
+  s.Cursor.ResultsRow = 24;
   r = 24;
   const std::string t = SingleText(s.TowerHeight, loc);
   std::string shear_note;
@@ -102,7 +102,7 @@ void WriteEnergySummary(Application& app, RunState& s) {
   SetStrike(ws, r, col + 1, strike);
 
   // Row 25: the share of time in which the share of energy is produced.
-  s.ResultsRow = 25;
+  s.Cursor.ResultsRow = 25;
   r = 25;
   const std::string share = FormatNumber(S[vesk_slot::kEnergyShareForTime], "0%", loc);
   put(r, 0, Pick(gr, share + " of the total WT energy can be produced in",
@@ -117,7 +117,7 @@ void WriteEnergySummary(Application& app, RunState& s) {
   }
 
   // Rows 26 to 28: annual production and capacity factor from the two distributions.
-  s.ResultsRow = 26;
+  s.Cursor.ResultsRow = 26;
   r = 26;
   if (gr) {
     put(r, 0, "Αναμ. Ετήσια παραγωγή Α/Γ & συντ. φορτίου");

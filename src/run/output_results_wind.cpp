@@ -21,8 +21,8 @@ namespace {
 struct ResultsWriter {
   Worksheet& ws;
   RunState& s;
-  int row(int r) const { return s.ResultsRow + r; }
-  int col(int c) const { return s.ResultsColumn + c; }
+  int row(int r) const { return s.Cursor.ResultsRow + r; }
+  int col(int c) const { return s.Cursor.ResultsColumn + c; }
   void Put(int r, int c, CellValue v) { ws.SetValue(row(r), col(c), std::move(v)); }
 };
 
@@ -40,8 +40,8 @@ void WriteWindSummary(Application& app, RunState& s) {
   const std::string h = SingleText(s.Heights.at(std::size_t(s.ReferenceInstrument[kWindSpeed])), loc);
   const std::string minutes = FormatNumber(double(s.TimeStepSeconds) / 60.0, "#", loc);
 
-  s.ResultsColumn = 2;
-  s.ResultsRow = 1;
+  s.Cursor.ResultsColumn = 2;
+  s.Cursor.ResultsRow = 1;
   ResultsWriter w{ws, s};
   // B1, B2: the report's titles; row 3 stays empty.
   w.Put(0, 0, s.ReportTitle1);
@@ -196,7 +196,7 @@ void WriteWindSummary(Application& app, RunState& s) {
     w.Put(19, 1, s.MissingCount);
     w.Put(19, 2, "(" + FormatNumber(s.MissingPercent, "0.0", loc) + "% )");
   }
-  s.ResultsRow = 20;
+  s.Cursor.ResultsRow = 20;
 }
 
 }  // namespace velantis

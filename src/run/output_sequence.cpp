@@ -127,12 +127,12 @@ void PlaceRunPictures(Application& app, RunState& s, const OutputStep& shear_pic
     if (incl != nullptr) incl->Activate();
     const int sensors = s.InstrumentCount[kFlowInclination];
     const Locale loc = OutputLocale(app, s.GreekResults);
-    s.PictureRow = 2;
+    s.Cursor.PictureRow = 2;
     for (int k = 1; k <= sensors; ++k) {
-      PlacePicture(app, s, "InclhourG", "InclVsDir" + std::to_string(k) + ".png", s.PictureRow, 1);
+      PlacePicture(app, s, "InclhourG", "InclVsDir" + std::to_string(k) + ".png", s.Cursor.PictureRow, 1);
       if (sensors > 1 && incl != nullptr) {
         const std::string h = SingleText(s.Heights.at(std::size_t(s.ReferenceInstrument[kWindSpeed])), loc);
-        const int row = s.PictureRow + 13;
+        const int row = s.Cursor.PictureRow + 13;
         incl->SetValue(row, 1, s.GreekResults
                                    ? "Για λόγους σύγκρισης, το διάστημα ταχύτητας αφορά τα " + h + "m agl"
                                    : "For comparison reasons, the wind speed bin refers to " + h + "m agl");
@@ -142,13 +142,13 @@ void PlaceRunPictures(Application& app, RunState& s, const OutputStep& shear_pic
           f.size = 8;
         });
       }
-      s.PictureRow += 14;
+      s.Cursor.PictureRow += 14;
     }
     if (s.DeveloperMode && sensors >= 1) {
-      s.PictureRow = 2;
+      s.Cursor.PictureRow = 2;
       PlacePicture(app, s, "InclhourG", "ref_flowangle_in_bins.png", 2, 8);
       if (sensors >= 2) {
-        s.PictureRow = 25;
+        s.Cursor.PictureRow = 25;
         PlacePicture(app, s, "InclhourG", "flowangles_in_bins.png", 25, 8);
       }
     }
@@ -209,15 +209,20 @@ void WriteAirDensityTable(Application& app, RunState& s) {
 const OutputSequenceSteps& DefaultOutputSequenceSteps() {
   static const OutputSequenceSteps steps = [] {
     OutputSequenceSteps d;
-    d.polar_tables = {"BuildPolarChartTables", BuildPolarChartTables};
+    d.polar_tables = {"BuildPolarChartTables", ReadOnly<BuildPolarChartTables>};
     d.sheet_builders = {
-        {"BuildTablesSheet", BuildTablesSheet},
-        {"BuildTurbulenceSheet", BuildTurbulenceSheet},
+        {"BuildTablesSheet", ReadOnly<BuildTablesSheet>},
+        {"BuildTurbulenceSheet", ReadOnly<BuildTurbulenceSheet>},
         {"BuildDailyHistory", ReadOnly<BuildDailyHistory>},
         {"BuildDiurnalChartData", ReadOnly<BuildDiurnalChartData>},
         {"BuildMonthlyHistory", ReadOnly<BuildMonthlyHistory>},
         {"BuildMonthlyHistoryPerYear", ReadOnly<BuildMonthlyHistoryPerYear>},
-        {"BuildDirectionBarCharts", BuildDirectionBarCharts},
+        // The best sectors found here reach the graphs through the viewer step.
+        {"BuildDirectionBarCharts",
+         [](Application& app, RunState& s) {
+           s.BestSectorsFound = WriteDirectionDistribution(app, s);
+           WriteBestSectors(app, s, s.BestSectorsFound, s.Cursor);
+         }},
         {"BuildMonthlyPieCharts", ReadOnly<BuildMonthlyPieCharts>},
         {"BuildWindSpeedDayHourSheet", ReadOnly<BuildWindSpeedDayHourSheet>},
         {"BuildWindDirectionDayHourSheet", ReadOnly<BuildWindDirectionDayHourSheet>},
@@ -243,17 +248,20 @@ const OutputSequenceSteps& DefaultOutputSequenceSteps() {
     d.late_builders = {
         {"DeleteTempSheets", [](Application& app, RunState&) { DeleteTempSheets(app); }},
         {"BuildYearlyHistory", ReadOnly<BuildYearlyHistory>},
-        {"BuildShearSheet", BuildShearSheet},
+        {"BuildShearSheet", [](Application& app, RunState& s) { BuildShearSheet(app, s, s.Cursor); }},
         {"BuildAnnexKSheet", ReadOnly<BuildAnnexKSheet>},
     };
     d.refresh = {
-        {"SetDistributionChartRanges", SetDistributionChartRanges},
+        {"SetDistributionChartRanges", ReadOnly<SetDistributionChartRanges>},
         {"SetupInputDropDowns", [](Application& app, RunState&) { SetupInputDropDowns(app); }},
         {"ReadPowerCurve", [](Application& app, RunState& s) { ReadPowerCurve(app, s); }},
     };
-    d.open_viewer = {"OpenTimeSeriesViewer", OpenTimeSeriesViewerForm};
-    d.insert_shear_pictures = {"InsertShearPictures", InsertShearPictures};
-    d.time_series_check_sheet = {"BuildTimeSeriesCheckSheet", BuildTimeSeriesCheckSheet};
+    d.open_viewer = {"OpenTimeSeriesViewer",
+                     [](Application& app, RunState& s) { OpenTimeSeriesViewerForm(app, s, s.BestSectorsFound); }};
+    d.insert_shear_pictures = {"InsertShearPictures",
+                               [](Application& app, RunState& s) { InsertShearPictures(app, s, s.Cursor); }};
+    d.time_series_check_sheet = {"BuildTimeSeriesCheckSheet",
+                                 [](Application& app, RunState& s) { BuildTimeSeriesCheckSheet(app, s, s.Cursor); }};
     return d;
   }();
   return steps;

@@ -86,7 +86,7 @@ bool PrepareControlParametersAndClear(const RunContext& ctx, RunOutcome& outcome
   SettingsStore& store = ctx.store();
   const Locale locale = LocaleOf(ctx.app);
   s.Settings.fill(0);
-  ReadResultVersions(ctx, s.PreviousAddinVersion, s.PreviousLibraryVersion);
+  ReadResultVersions(ctx.app, s.PreviousAddinVersion, s.PreviousLibraryVersion);
   StoreDefaultControlParameters(store, locale);
   s.AbortRun = false;
   CheckControlParameters(ControlParameterContext{ctx.app, store, locale, s.GreekResults, s.PreviousAddinVersion},

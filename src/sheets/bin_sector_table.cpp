@@ -60,12 +60,12 @@ std::string BinSectorHeightNote(const RunState& state) {
   return state.GreekResults ? speed : speed + ".";
 }
 
-const std::string& SectorName(const RunState& state, int sector) {
+const std::string& SectorName(const RunInputs& state, int sector) {
   return state.GreekResults ? state.SectorLabelsGr[std::size_t(sector)]
                             : state.SectorLabelsEn[std::size_t(sector)];
 }
 
-std::string TrimmedSectorName(const RunState& state, int sector) {
+std::string TrimmedSectorName(const RunInputs& state, int sector) {
   return Trim(SectorName(state, sector));
 }
 

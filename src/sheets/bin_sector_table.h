@@ -13,6 +13,7 @@ namespace velantis {
 
 class Worksheet;
 struct RunState;
+struct RunInputs;
 
 struct BinSectorCounts {
   int sectorCount = 0;
@@ -39,9 +40,9 @@ std::string SpeedHeightNote(bool greek, double height);
 std::string BinSectorHeightNote(const RunState& state);
 
 // The sector's name in the results language, unchanged (three characters with blanks).
-const std::string& SectorName(const RunState& state, int sector);
+const std::string& SectorName(const RunInputs& state, int sector);
 // The same without surrounding blanks.
-std::string TrimmedSectorName(const RunState& state, int sector);
+std::string TrimmedSectorName(const RunInputs& state, int sector);
 
 // Writes one table with its title in row `titleRow`, column A, for state.SectorCount sectors.
 // Values and totals of 0 or less leave their cells empty (totals get the empty text); the grand

@@ -11,7 +11,8 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/vb_text.h"
-#include "results/run_state.h"
+#include "results/output_cursor.h"
+#include "results/run_inputs.h"
 #include "sheets/bin_sector_table.h"
 #include "results/library_text_fields.h"
 #include "sheets/sector_ranking.h"
@@ -38,7 +39,7 @@ DirectionBarLine ParseDirectionBarLine(std::string_view line) {
   return d;
 }
 
-void BuildDirectionBarCharts(Application& app, RunState& state) {
+BestSectors WriteDirectionDistribution(Application& app, const RunInputs& state) {
   Workbook* wbp = app.ActiveWorkbook();
   if (!wbp) throw std::runtime_error("No workbook is open.");
   Workbook& wb = *wbp;
@@ -61,13 +62,7 @@ void BuildDirectionBarCharts(Application& app, RunState& state) {
   temp.SetValue(1, 4, gr ? "Διεύθυνση" : "Wind Dir.");
   temp.SetValue(1, 5, gr ? "εύρος" : "width");
 
-  // 4. Best and second-best state from zero.
-  state.BestEnergyShare = state.SecondEnergyShare = state.BestTimeShare = state.SecondTimeShare = 0;
-  state.BestEnergySector = state.SecondEnergySector = state.BestTimeSector = state.SecondTimeSector = 0;
-  state.BestEnergySectorName.clear();
-  state.SecondEnergySectorName.clear();
-  state.BestTimeSectorName.clear();
-  state.SecondTimeSectorName.clear();
+  // 4. The rankings of the sectors.
   SectorRanking byTime;
   SectorRanking byEnergy;
 
@@ -112,41 +107,45 @@ void BuildDirectionBarCharts(Application& app, RunState& state) {
     byTime.Offer(d.timeShare, d.sector, label);
     byEnergy.Offer(d.energyShare, d.sector, label);
   }
-  state.BestTimeShare = byTime.bestShare;
-  state.BestTimeSector = byTime.bestSector;
-  state.BestTimeSectorName = byTime.bestName;
-  state.SecondTimeShare = byTime.secondShare;
-  state.SecondTimeSector = byTime.secondSector;
-  state.SecondTimeSectorName = byTime.secondName;
-  state.BestEnergyShare = byEnergy.bestShare;
-  state.BestEnergySector = byEnergy.bestSector;
-  state.BestEnergySectorName = byEnergy.bestName;
-  state.SecondEnergyShare = byEnergy.secondShare;
-  state.SecondEnergySector = byEnergy.secondSector;
-  state.SecondEnergySectorName = byEnergy.secondName;
+  const auto ranked = [](float share, int sector, const std::string& name) { return RankedSector{sector, name, share}; };
+  BestSectors best;
+  best.bestTime = ranked(byTime.bestShare, byTime.bestSector, byTime.bestName);
+  best.secondTime = ranked(byTime.secondShare, byTime.secondSector, byTime.secondName);
+  best.bestEnergy = ranked(byEnergy.bestShare, byEnergy.bestSector, byEnergy.bestName);
+  best.secondEnergy = ranked(byEnergy.secondShare, byEnergy.secondSector, byEnergy.secondName);
   in.close();
   // 7. With two or more anemometers the Shear sheet reads the file again and deletes it.
   if (state.InstrumentCount[kWindSpeed] == 1) EraseAfterReading(state, file);
+  return best;
+}
+
+void WriteBestSectors(Application& app, const RunInputs& state, const BestSectors& best, OutputCursor& cursor) {
+  Workbook* wbp = app.ActiveWorkbook();
+  if (!wbp) throw std::runtime_error("No workbook is open.");
+  Workbook& wb = *wbp;
+  const bool gr = state.GreekResults;
+  const int n = state.SectorCount;
+  Worksheet& temp = wb.GetWorksheet("TempData");
 
   // 8. The best sectors on Results.
   Worksheet& results = wb.GetWorksheet("Results");
-  state.ResultsColumn = 2;
-  state.ResultsRow = 30;
+  cursor.ResultsColumn = 2;
+  cursor.ResultsRow = 30;
   results.SetValue(30, 2, gr ? "Ενέργεια: κύρια διεύθυνση" : "Best Sector in Energy contain");
   results.SetValue(31, 2, gr ? std::string(16, ' ') + "2η κύρια διεύθυνση" : "2nd best Sector in Energy contain");
   results.SetValue(32, 2, gr ? "Χρόνος: κύρια διεύθυνση" : "Best Sector in Time distribution");
   results.SetValue(33, 2, gr ? std::string(15, ' ') + "2η κύρια διεύθυνση" : "2nd best Sector in Time distribution");
-  results.SetValue(30, 3, state.BestEnergySectorName);
-  results.SetValue(30, 4, state.BestEnergyShare);
-  results.SetValue(32, 3, state.BestTimeSectorName);
-  results.SetValue(32, 4, state.BestTimeShare);
-  if (state.SecondEnergySector > 0) {
-    results.SetValue(31, 3, state.SecondEnergySectorName);
-    results.SetValue(31, 4, state.SecondEnergyShare);
+  results.SetValue(30, 3, best.bestEnergy.name);
+  results.SetValue(30, 4, best.bestEnergy.share);
+  results.SetValue(32, 3, best.bestTime.name);
+  results.SetValue(32, 4, best.bestTime.share);
+  if (best.secondEnergy.sector > 0) {
+    results.SetValue(31, 3, best.secondEnergy.name);
+    results.SetValue(31, 4, best.secondEnergy.share);
   }
-  if (state.SecondTimeSector > 0) {
-    results.SetValue(33, 3, state.SecondTimeSectorName);
-    results.SetValue(33, 4, state.SecondTimeShare);
+  if (best.secondTime.sector > 0) {
+    results.SetValue(33, 3, best.secondTime.name);
+    results.SetValue(33, 4, best.secondTime.share);
   }
 
   // 9. The pie: one equal slice per sector, sector 1 centred on the top.
@@ -173,11 +172,11 @@ void BuildDirectionBarCharts(Application& app, RunState& state) {
     point.fill = Colour::FromIndex(colourIndex);
     point.explosion = 40;
   };
-  if (state.BestEnergySector != 0) mark(state.BestEnergySector, 31);
-  if (state.SecondEnergySector != 0) mark(state.SecondEnergySector, 31);
-  auto isEnergySector = [&](int s) { return s == state.BestEnergySector || s == state.SecondEnergySector; };
-  if (state.BestTimeSector != 0 && !isEnergySector(state.BestTimeSector)) mark(state.BestTimeSector, 41);
-  if (state.SecondTimeSector != 0 && !isEnergySector(state.SecondTimeSector)) mark(state.SecondTimeSector, 41);
+  if (best.bestEnergy.sector != 0) mark(best.bestEnergy.sector, 31);
+  if (best.secondEnergy.sector != 0) mark(best.secondEnergy.sector, 31);
+  auto isEnergySector = [&](int s) { return s == best.bestEnergy.sector || s == best.secondEnergy.sector; };
+  if (best.bestTime.sector != 0 && !isEnergySector(best.bestTime.sector)) mark(best.bestTime.sector, 41);
+  if (best.secondTime.sector != 0 && !isEnergySector(best.secondTime.sector)) mark(best.secondTime.sector, 41);
 }
 
 }  // namespace velantis

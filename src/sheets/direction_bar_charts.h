@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "results/best_sectors.h"
+
 namespace velantis {
 
 class Application;
-struct RunState;
+struct OutputCursor;
+struct RunInputs;
 
 // First TempData row of the per-sector speed-class block (four rows per sector in P:Q). Up to
 // 16 sectors it is row 223; with more sectors it moves below the twelve monthly direction
@@ -29,8 +32,11 @@ struct DirectionBarLine {
 };
 DirectionBarLine ParseDirectionBarLine(std::string_view line);
 
-// Reads vesk.bar and writes everything above; fills the best and second-best sectors of the run
-// state. Deletes vesk.bar when erasing and the run has exactly one anemometer.
-void BuildDirectionBarCharts(Application& app, RunState& state);
+// Reads vesk.bar, writes the chart data on TempData and the BarCharts titles, and returns the best
+// and second-best sectors. Deletes vesk.bar when erasing and the run has exactly one anemometer.
+BestSectors WriteDirectionDistribution(Application& app, const RunInputs& state);
+// Writes those sectors on Results and pulls them out of its pie (whose slices are the TempData
+// rows written above); leaves the Results cursor on their first row.
+void WriteBestSectors(Application& app, const RunInputs& state, const BestSectors& best, OutputCursor& cursor);
 
 }  // namespace velantis

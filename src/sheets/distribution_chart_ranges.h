@@ -9,6 +9,6 @@ namespace velantis {
 class Application;
 struct RunState;
 
-void SetDistributionChartRanges(Application& app, RunState& state);
+void SetDistributionChartRanges(Application& app, const RunState& state);
 
 }  // namespace velantis

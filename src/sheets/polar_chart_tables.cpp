@@ -1,6 +1,5 @@
 #include "sheets/polar_chart_tables.h"
 
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,7 +30,7 @@ Block EmptyBlock(int rows, int cols) {
 
 }  // namespace
 
-void BuildPolarChartTables(Application& app, RunState& state) {
+void BuildPolarChartTables(Application& app, const RunState& state) {
   Workbook* wbp = app.ActiveWorkbook();
   if (!wbp) throw std::runtime_error("No workbook is open.");
   Workbook& wb = *wbp;
@@ -43,16 +42,15 @@ void BuildPolarChartTables(Application& app, RunState& state) {
   roses.SetValue(26, 4, gr ? "Ροδόγραμμα ανέμου ως προς την Ενέργεια" : "Wind Rose based on Energy");
   roses.SetValue(57, 2, gr ? "Ροδογράμματα ανέμου ανά μήνα" : "Monthly Wind Roses");
 
-  // 2. The 64-sector table: limits and centres into the run state, names kept locally.
-  auto table = std::make_unique<RunState>();
-  table->SectorCount = kRoseSectors;
-  BuildRunSectorTable(*table);
-  for (int i = 1; i <= kRoseSectors + 1; ++i) state.PolarSectorEdges(i) = table->SectorEdges[std::size_t(i)];
-  for (int i = 1; i <= kRoseSectors; ++i) state.PolarSectorCentres(i) = table->SectorCentres[std::size_t(i)];
+  // 2. The names of the 64 sectors.
   std::vector<std::string> labels(kRoseSectors + 1);
-  for (int s = 1; s <= kRoseSectors; ++s)
-    labels[std::size_t(s)] = Trim(gr ? table->SectorLabelsGr[std::size_t(s)] : table->SectorLabelsEn[std::size_t(s)]);
-  table.reset();
+  {
+    DirectionSectorTable table;
+    table.SectorCount = kRoseSectors;
+    BuildRunSectorTable(table);
+    for (int s = 1; s <= kRoseSectors; ++s)
+      labels[std::size_t(s)] = Trim(gr ? table.SectorLabelsGr[std::size_t(s)] : table.SectorLabelsEn[std::size_t(s)]);
+  }
 
   // 3. Status.
   app.SetStatusBar("Preparing the " + std::to_string(kRoseSectors) + " sectors Polar Charts...");

@@ -8,8 +8,8 @@ namespace velantis {
 class Application;
 struct RunState;
 
-// Fills PolarSectorEdges and PolarSectorCentres of the run state for 64 sectors, writes the
-// titles of Velantis D1, D26 and B57 and the blocks TempData A1:C911, AK1:AM846 and AW1:AW846.
-void BuildPolarChartTables(Application& app, RunState& state);
+// Writes the titles of Velantis D1, D26 and B57 and the blocks TempData A1:C911, AK1:AM846 and
+// AW1:AW846.
+void BuildPolarChartTables(Application& app, const RunState& state);
 
 }  // namespace velantis

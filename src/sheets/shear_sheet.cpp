@@ -55,7 +55,7 @@ HubProfile ReadHubProfile(const std::filesystem::path& file, int sectorCount, in
   return p;
 }
 
-void BuildShearSheet(Application& app, RunState& state) {
+void BuildShearSheet(Application& app, const RunState& state, OutputCursor& cursor) {
   // 1. Nothing at all without wind speed: an older Shear sheet stays.
   if (!state.QuantityPresent[kWindSpeed]) return;
   Workbook* wbp = app.ActiveWorkbook();
@@ -101,7 +101,7 @@ void BuildShearSheet(Application& app, RunState& state) {
   WriteDataDistributionTable(c);
   WriteWeibullPerHeightTable(c);
   WriteSpeedUpTable(c);
-  state.ShearPictureRow = c.shearPictureRow;
+  cursor.ShearPictureRow = c.shearPictureRow;
   AddVerticalProfileChart(c);
 
   sheet.Activate();

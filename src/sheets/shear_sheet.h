@@ -7,11 +7,12 @@
 namespace velantis {
 
 class Application;
+struct OutputCursor;
 struct RunState;
 
 // Re-creates "Shear" after "Results" for a run with two or more anemometers and leaves
-// state.ShearPictureRow, the first row of the shear pictures. Without wind speed nothing
+// cursor.ShearPictureRow on the first row of the shear pictures. Without wind speed nothing
 // happens; with one anemometer an old Shear sheet is removed and none is made.
-void BuildShearSheet(Application& app, RunState& state);
+void BuildShearSheet(Application& app, const RunState& state, OutputCursor& cursor);
 
 }  // namespace velantis

@@ -154,7 +154,7 @@ void RebuildEventsChart(Workbook& wb, const RunState& state, Worksheet& tables) 
 
 }  // namespace
 
-void BuildTablesSheet(Application& app, RunState& state) {
+void BuildTablesSheet(Application& app, const RunState& state) {
   if (!state.QuantityPresent[kWindSpeed]) return;
   Workbook& wb = ActiveWorkbookOf(app);
   app.SetStatusBar(kTablesStatus);

@@ -13,7 +13,7 @@ struct RunState;
 // Rebuilds `Tables` from U_bin_stats.txt, monthly_days_for_crane_works.txt and, when 12dd.txt
 // exists, the blocks of BuildMonthlyDistributionBlocks. Does nothing when the run has no wind
 // speed.
-void BuildTablesSheet(Application& app, RunState& state);
+void BuildTablesSheet(Application& app, const RunState& state);
 
 // The blocks from row 36 on (12dd.txt, 12dd-hub.txt, Wasp.tab, Wasp-hh.tab, per-month tables).
 // Returns the row after the last used row; `firstRow` when 12dd.txt does not exist.

@@ -272,7 +272,7 @@ void WriteTurbulenceTable(Worksheet& sheet, const RunState& state, int table,
   }
 }
 
-void BuildTurbulenceSheet(Application& app, RunState& state) {
+void BuildTurbulenceSheet(Application& app, const RunState& state) {
   Workbook* wbp = app.ActiveWorkbook();
   if (!wbp) throw std::runtime_error("No workbook is open.");
   Workbook& wb = *wbp;

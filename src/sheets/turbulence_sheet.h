@@ -18,7 +18,7 @@ constexpr int TurbulenceTableTitleRow(int table) { return 28 + 32 * (table - 1);
 
 // Re-creates TI after Tables from TI_bin_stats.txt (and TIhub_bin_stats.txt when Settings(59)
 // is 1). Without wind-speed SDV the old TI sheet is removed and nothing else happens.
-void BuildTurbulenceSheet(Application& app, RunState& state);
+void BuildTurbulenceSheet(Application& app, const RunState& state);
 
 // Writes table 1 (average), 2 (representative), 3 (characteristic) or 4 (hub-height average).
 void WriteTurbulenceTable(Worksheet& sheet, const RunState& state, int table,

@@ -27,8 +27,6 @@ struct DiurnalRun : GraphsaRun {
   SettingsStore store{dir / "settings.json"};
   DiurnalRun() {
     AllocateShearArrays(4);
-    run.BestEnergySector = 2;
-    run.BestEnergySectorName = "E  ";
     Workbook& wb = app.AddWorkbook();
     run.WorkbookRef = &wb;
     Worksheet& temp = wb.AddWorksheet("TempData");
@@ -43,6 +41,7 @@ struct DiurnalRun : GraphsaRun {
     Cell(3, 10, 12, 3, -0.1f, 12);
     Cell(3, 11, 12, 3, 0.9f, 100);
     form().settings = &store;
+    form().best_sectors.bestEnergy = RankedSector{2, "E  ", 0.3f};
   }
   // DWSconstants as a text value, the way a user enters it (a text of digits stays a text).
   void Setting(const std::string& text) {

@@ -38,7 +38,7 @@ struct ShearPicturesRun {
     run.InstrumentCount[kWindSpeed] = anemometers;
     run.InstrumentCount[kWindDirection] = vanes;
     run.SectorCount = 12;
-    run.ShearPictureRow = 100;
+    run.Cursor.ShearPictureRow = 100;
   }
   void Pictures(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
@@ -70,12 +70,12 @@ TEST(GraphsaShearPictures, TwoAnemometersOneVaneWithoutSdvOrTemperature) {
   t.run.EraseIntermediateFlag = true;
   t.Pictures({"ws1.png", "ws4.png", "ws2.png", "ws3.png", "TIvsShear1.png", "ti_binvalues.png", "BinPolarWS.png",
               "tube1.png", "bfl1.png", "ti_ratio1.png", "vanes1.png"});
-  InsertShearPictures(t.app, t.run);
+  InsertShearPictures(t.app, t.run, t.run.Cursor);
   const std::map<std::string, CellRef> expected = {
       {"ws1.png", {100, B}},        {"ws4.png", {100, L}}, {"ws2.png", {115, B}}, {"ws3.png", {115, L}},
       {"BinPolarWS.png", {130, L}}, {"tube1.png", {154, B}}, {"bfl1.png", {154, I}}};
   EXPECT_EQ(t.Anchors(), expected);
-  EXPECT_EQ(t.run.PictureRow, 172);
+  EXPECT_EQ(t.run.Cursor.PictureRow, 172);
   EXPECT_EQ(t.wb->ActiveSheet()->name(), "Shear");
   for (const auto& [name, cell] : expected) EXPECT_FALSE(t.Exists(name)) << name;
   // Not placed, so not deleted.
@@ -89,7 +89,7 @@ TEST(GraphsaShearPictures, SdvTemperatureAndThreeAnemometers) {
   t.run.InstrumentCount[kTemperature] = 1;
   t.Pictures({"ws1.png", "TIvsShear1.png", "TIvsShear2.png", "ws_temp_dir1.png", "ti_binvalues.png", "tube1.png",
               "tube2.png", "bfl2.png", "ti_ratio1.png", "ti_ratio2.png", "vanes1.png", "vanes2.png"});
-  InsertShearPictures(t.app, t.run);
+  InsertShearPictures(t.app, t.run, t.run.Cursor);
   const std::map<std::string, CellRef> expected = {
       {"ws1.png", {100, B}},          {"TIvsShear1.png", {130, B}}, {"TIvsShear2.png", {130, L}},
       {"ws_temp_dir1.png", {145, B}}, {"ti_binvalues.png", {160, B}}, {"tube1.png", {184, B}},
@@ -97,7 +97,7 @@ TEST(GraphsaShearPictures, SdvTemperatureAndThreeAnemometers) {
       {"ti_ratio2.png", {202, P}},    {"vanes1.png", {220, B}},     {"vanes2.png", {220, I}}};
   EXPECT_EQ(t.Anchors(), expected);
   // The third of a row of vanes would advance the row; two do not.
-  EXPECT_EQ(t.run.PictureRow, 220);
+  EXPECT_EQ(t.run.Cursor.PictureRow, 220);
   EXPECT_TRUE(t.Exists("ws1.png"));  // the erase option is off
 }
 
@@ -108,7 +108,7 @@ TEST(GraphsaShearPictures, VanesWithDirectionSdvHaveARowEach) {
   for (const auto& n : Numbered("SigmaDir", 1, 3)) names.push_back(n);
   for (const auto& n : Numbered("polar_DirSdvRatio", 1, 3)) names.push_back(n);
   t.Pictures(names);
-  InsertShearPictures(t.app, t.run);
+  InsertShearPictures(t.app, t.run, t.run.Cursor);
   const auto a = t.Anchors();
   ASSERT_EQ(a.size(), 9u);
   // Rows 3, 4 and 7 (15 + 15 + 24), one row of row 8, then the vane rows.
@@ -129,7 +129,7 @@ TEST(GraphsaShearPictures, DeveloperModeProfilesPerPairOfSectorsBeforeTheShearRo
   for (const auto& n : Numbered("dh", 1, 12)) names.push_back(n);
   names.push_back("ws1.png");
   t.Pictures(names);
-  InsertShearPictures(t.app, t.run);
+  InsertShearPictures(t.app, t.run, t.run.Cursor);
   const auto a = t.Anchors();
   EXPECT_EQ(a.at("uh1.png"), (CellRef{100, B}));
   EXPECT_EQ(a.at("uh2.png"), (CellRef{100, L}));
@@ -143,7 +143,7 @@ TEST(GraphsaShearPictures, DeveloperModeProfilesPerPairOfSectorsBeforeTheShearRo
 TEST(GraphsaShearPictures, OneAnemometerPlacesNothing) {
   ShearPicturesRun t(1, 1);
   t.Pictures({"ws1.png"});
-  InsertShearPictures(t.app, t.run);
+  InsertShearPictures(t.app, t.run, t.run.Cursor);
   EXPECT_TRUE(t.Anchors().empty());
   EXPECT_EQ(t.wb->ActiveSheet()->name(), "TI");
 }

@@ -108,9 +108,9 @@ TEST_P(TimeSeriesCheckSheet, GroupsAndGrid) {
       p.Picture(std::string(stem) + std::to_string(k) + "_zoom.png");
     }
   }
-  BuildTimeSeriesCheckSheet(p.app, p.run);
+  BuildTimeSeriesCheckSheet(p.app, p.run, p.run.Cursor);
   EXPECT_EQ(p.Anchors("TScheck"), c.expected) << c.what;
-  EXPECT_EQ(p.run.PictureRow, c.picture_row_after) << c.what;
+  EXPECT_EQ(p.run.Cursor.PictureRow, c.picture_row_after) << c.what;
   for (const auto& [name, anchor] : c.expected) EXPECT_FALSE(std::filesystem::exists(p.dir / name)) << name;
 }
 
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TimeSeriesCheckSheetFrame, AfterResultsHiddenColumnsPageAndNoGridlines) {
   PlacingRun p;
   p.wb->AddWorksheet("tscheck");  // an old sheet in another letter case goes too
-  BuildTimeSeriesCheckSheet(p.app, p.run);
+  BuildTimeSeriesCheckSheet(p.app, p.run, p.run.Cursor);
   Worksheet* ws = p.wb->FindWorksheet("TScheck");
   ASSERT_NE(ws, nullptr);
   EXPECT_EQ(ws->name(), "TScheck");
@@ -187,7 +187,7 @@ TEST(TimeSeriesCheckSheetFrame, ARunWithoutWindSpeedOnlyRemovesTheOldSheet) {
   PlacingRun p;
   p.wb->AddWorksheet("TScheck");
   p.run.QuantityPresent[kWindSpeed] = false;
-  BuildTimeSeriesCheckSheet(p.app, p.run);
+  BuildTimeSeriesCheckSheet(p.app, p.run, p.run.Cursor);
   EXPECT_EQ(p.wb->FindWorksheet("TScheck"), nullptr);
 }
 

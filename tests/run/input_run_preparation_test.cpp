@@ -76,18 +76,18 @@ TEST_F(RunInputPreparation, LayoutCheck) {
 
 TEST_F(RunInputPreparation, VersionsOfAnEarlierRun) {
   float addin = 0, library = 0;
-  ReadResultVersions(ctx(), addin, library);
+  ReadResultVersions(ctx().app, addin, library);
   EXPECT_EQ(addin, -1);
   EXPECT_EQ(library, -1);
 
   wb_->GetWorksheet("Results").SetValue(5, 6, "Velantis ver.4.37-3.21 running for 2.5sec");
   SetInput("T2", "Velantis.COM+ version:4.10    Velantis.DLL version:1.00");
-  ReadResultVersions(ctx(), addin, library);
+  ReadResultVersions(ctx().app, addin, library);
   EXPECT_FLOAT_EQ(addin, 4.37f);
   EXPECT_FLOAT_EQ(library, 3.21f);
 
   wb_->GetWorksheet("Results").SetValue(5, 6, CellValue());
-  ReadResultVersions(ctx(), addin, library);
+  ReadResultVersions(ctx().app, addin, library);
   EXPECT_FLOAT_EQ(addin, 4.10f);
   EXPECT_FLOAT_EQ(library, 1.00f);
 }

@@ -138,7 +138,7 @@ TEST_F(ResultsSheet, EnglishWindSummaryTwelveMonthLayout) {
   EXPECT_EQ(Text("B20"), "Missing data");
   EXPECT_DOUBLE_EQ(Number("C20"), 560);
   EXPECT_EQ(Text("D20"), "(1.1% )");
-  EXPECT_EQ(f.state.ResultsRow, 25 + 1);  // the energy part leaves the row of its last block
+  EXPECT_EQ(f.state.Cursor.ResultsRow, 25 + 1);  // the energy part leaves the row of its last block
 }
 
 TEST_F(ResultsSheet, GreekWindSummaryAllDataLayoutWithoutSdvAndGust) {

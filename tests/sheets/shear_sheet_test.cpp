@@ -64,7 +64,7 @@ TEST(ShearSheet, WithoutWindSpeedAnOldSheetStaysAndWithOneAnemometerItGoes) {
     run.wb->AddWorksheet("Shear").SetValue(1, 1, "old");
     run.state.QuantityPresent[kWindSpeed] = false;
     run.WriteEngineFiles();
-    BuildShearSheet(run.app, run.state);
+    BuildShearSheet(run.app, run.state, run.state.Cursor);
     EXPECT_EQ(run.Text(1, 1), "old");
     EXPECT_TRUE(run.Exists("Uhub_d.txt"));
   }
@@ -72,10 +72,10 @@ TEST(ShearSheet, WithoutWindSpeedAnOldSheetStaysAndWithOneAnemometerItGoes) {
     ShearRun run(1, 8, false, true);
     run.wb->AddWorksheet("Shear").SetValue(1, 1, "old");
     run.WriteEngineFiles();
-    BuildShearSheet(run.app, run.state);
+    BuildShearSheet(run.app, run.state, run.state.Cursor);
     EXPECT_EQ(run.wb->FindWorksheet("Shear"), nullptr);
     EXPECT_TRUE(run.Exists("Uhub_d.txt"));  // neither read nor deleted
-    EXPECT_EQ(run.state.ShearPictureRow, 0);
+    EXPECT_EQ(run.state.Cursor.ShearPictureRow, 0);
   }
 }
 
@@ -90,7 +90,7 @@ TEST(ShearSheet, FrameTablePositionsAndFilesWithAndWithoutSdv) {
     ShearRun run(2, 16, false, c.erase, c.sdv);
     run.wb->AddWorksheet("Shear").SetValue(5, 5, "old");
     run.WriteEngineFiles();
-    BuildShearSheet(run.app, run.state);
+    BuildShearSheet(run.app, run.state, run.state.Cursor);
     Worksheet& sheet = run.Shear();
     EXPECT_EQ(run.wb->IndexOf(sheet), run.wb->IndexOf(*run.wb->FindWorksheet("Results")) + 1);
     EXPECT_EQ(run.wb->ActiveSheet(), &sheet);
@@ -107,7 +107,7 @@ TEST(ShearSheet, FrameTablePositionsAndFilesWithAndWithoutSdv) {
     EXPECT_EQ(run.Text(c.weibullHeaderRow - 1, 2), "Weibull parameters per Height");
     EXPECT_EQ(run.Text(c.speedUpHeaderRow - 1, 3),
               "Speed-up ratio  ( wind speed at hub height vs ref.anemometer: U80m / U60m )");
-    EXPECT_EQ(run.state.ShearPictureRow, c.speedUpHeaderRow + 30);
+    EXPECT_EQ(run.state.Cursor.ShearPictureRow, c.speedUpHeaderRow + 30);
     EXPECT_EQ(run.app.StatusBar().value_or(""), "Preparing the Speed-up table...");
     const std::vector<std::string> steps = {
         "Reading Hub height calculated values...", "Preparing 1st Table with the Stat. values / anemometer...",
@@ -126,7 +126,7 @@ TEST(ShearSheet, FrameTablePositionsAndFilesWithAndWithoutSdv) {
 TEST(ShearSheet, WindSpeedStatisticsPerAnemometer) {
   ShearRun run(2, 8, false, false);
   run.WriteEngineFiles();
-  BuildShearSheet(run.app, run.state);
+  BuildShearSheet(run.app, run.state, run.state.Cursor);
   Worksheet& sheet = run.Shear();
   EXPECT_EQ(run.Text(11, 11), "Height");
   EXPECT_EQ(run.Text(11, 13), "Max (10min ave)");
@@ -152,7 +152,7 @@ TEST(ShearSheet, ShearExponentTableRules) {
   ShearRun run(2, 16, false, false);
   FillShearArrays(run.state);
   run.WriteEngineFiles();
-  BuildShearSheet(run.app, run.state);
+  BuildShearSheet(run.app, run.state, run.state.Cursor);
   Worksheet& sheet = run.Shear();
   // Sector 1 is column D, bin b is row 31 + b; average column T, sdv column U.
   EXPECT_DOUBLE_EQ(run.Number(38, 4), float(0.2));
@@ -206,7 +206,7 @@ TEST(ShearSheet, ThreeAnemometersNameTheFitThreshold) {
   for (const Case& c : cases) {
     ShearRun run(3, 8, c.greek, false);
     run.WriteEngineFiles();
-    BuildShearSheet(run.app, run.state);
+    BuildShearSheet(run.app, run.state, run.state.Cursor);
     Worksheet& sheet = run.Shear();
     EXPECT_EQ(run.Text(30, 13), c.validity);
     EXPECT_EQ(CharacterFont(sheet, 30, 13, 22).script, Script::Superscript);
@@ -222,7 +222,7 @@ TEST(ShearSheet, ThreeAnemometersNameTheFitThreshold) {
 TEST(ShearSheet, PowerLawAndDataDistributionShares) {
   ShearRun run(2, 16, false, false);
   run.WriteEngineFiles();
-  BuildShearSheet(run.app, run.state);
+  BuildShearSheet(run.app, run.state, run.state.Cursor);
   Worksheet& sheet = run.Shear();
   EXPECT_EQ(run.Text(62, 4), "Data percentage per direction with valid wind shear exp. α");
   EXPECT_TRUE(sheet.Runs(62, 4).empty());
@@ -248,7 +248,7 @@ TEST(ShearSheet, SpeedsTurbulenceAndWeibullPerHeight) {
   ShearRun run(2, 16, false, false);
   FillWeibullAndSpeedUp(run.state, 16, 2);
   run.WriteEngineFiles();
-  BuildShearSheet(run.app, run.state);
+  BuildShearSheet(run.app, run.state, run.state.Cursor);
   Worksheet& sheet = run.Shear();
   // Table 4: levels at rows 68-69 and 70-71, the hub at 72-73; sector s in column 3 + s.
   EXPECT_DOUBLE_EQ(run.Number(68, 2), 40);
@@ -302,7 +302,7 @@ TEST(ShearSheet, LevelsOfOtherQuantitiesBeyondTheAnemometersAreReadButNotShown) 
   ShearRun run(2, 8, false, false);
   run.state.MaxLevels = 3;
   run.WriteEngineFiles();
-  BuildShearSheet(run.app, run.state);
+  BuildShearSheet(run.app, run.state, run.state.Cursor);
   EXPECT_NEAR(run.Number(70, 4), 2.01, 1e-6);  // level 2
   EXPECT_DOUBLE_EQ(run.Number(72, 2), 80);     // then the hub pair
   EXPECT_NEAR(run.Number(72, 4), 7.1, 1e-6);
@@ -317,7 +317,7 @@ TEST(ShearSheet, SpeedUpRatios) {
   ShearRun run(2, 16, false, false);
   FillWeibullAndSpeedUp(run.state, 16, 2);
   run.WriteEngineFiles();
-  BuildShearSheet(run.app, run.state);
+  BuildShearSheet(run.app, run.state, run.state.Cursor);
   Worksheet& sheet = run.Shear();
   // Header row 100, bin b in row 100 + b, average row 127, notes in row 128.
   EXPECT_DOUBLE_EQ(run.Number(107, 4), float(1.2));
@@ -344,7 +344,7 @@ TEST(ShearSheet, GreekTexts) {
   run.state.DirectionAtReferenceHeight = false;
   FillShearArrays(run.state);
   run.WriteEngineFiles();
-  BuildShearSheet(run.app, run.state);
+  BuildShearSheet(run.app, run.state, run.state.Cursor);
   EXPECT_EQ(run.Text(10, 11), "Στατιστικές τιμές ταχύτητας ανέμου");
   EXPECT_EQ(run.Text(11, 13), "Μέγιστη (μ.ο. 10min)");
   EXPECT_EQ(run.Text(12, 15), "   (μετρήσεις)");
@@ -396,7 +396,7 @@ TEST(ShearSheet, ProfileChartFollowsTheWeightedExponent) {
     ShearRun run(2, 8, false, false);
     if (c.scale != 0) FillShearArrays(run.state, c.scale);
     run.WriteEngineFiles();
-    BuildShearSheet(run.app, run.state);
+    BuildShearSheet(run.app, run.state, run.state.Cursor);
     Worksheet& sheet = run.Shear();
     const double alpha = c.scale * (0.2 * 6 + 0.3 * 12) / 18;
     EXPECT_DOUBLE_EQ(run.Number(1000, 3), 0);
@@ -454,14 +454,14 @@ TEST(ShearSheet, ProfileChartFollowsTheWeightedExponent) {
 
 TEST(ShearSheet, MissingEngineFilesLeaveTheirCellsEmpty) {
   ShearRun run(2, 8, false, true);
-  BuildShearSheet(run.app, run.state);
+  BuildShearSheet(run.app, run.state, run.state.Cursor);
   EXPECT_EQ(run.Text(64, 4), "");
   EXPECT_DOUBLE_EQ(run.Number(64, 12), 0.8125f);  // the total comes from the run
   EXPECT_TRUE(run.IsEmptyCell(68, 4));
   EXPECT_DOUBLE_EQ(run.Number(68, 12), 6);
   EXPECT_TRUE(run.IsEmptyCell(78, 4));
   EXPECT_TRUE(run.IsEmptyCell(86, 4));
-  EXPECT_EQ(run.state.ShearPictureRow, 130);
+  EXPECT_EQ(run.state.Cursor.ShearPictureRow, 130);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "results/input_sectors.h"
 #include "sheets/direction_bar_charts.h"
 #include "sheets/distribution_chart_ranges.h"
 #include "sheets/polar_chart_tables.h"
@@ -45,6 +46,14 @@ std::vector<BarLine> Shares(int n, const std::vector<std::pair<double, double>>&
   return lines;
 }
 
+// The bar-chart step as the Run takes it: the direction distribution, then its best sectors on
+// Results.
+BestSectors BuildBarCharts(DistRun& run) {
+  const BestSectors best = WriteDirectionDistribution(run.app, run.state);
+  WriteBestSectors(run.app, run.state, best, run.state.Cursor);
+  return best;
+}
+
 struct BarCase {
   int sectors;
   bool greek;
@@ -62,7 +71,7 @@ TEST_P(SheetsDistBarCharts, ChartDataBestSectorsAndPie) {
   // Energy: sector 3 best (20), sector 5 second (15); time: sector 3 best (12), sector 2 second (11).
   WriteVeskBar(run, Shares(n, {{5, 10}, {6, 11}, {20, 12}, {1, 2}, {15, 3}}));
 
-  BuildDirectionBarCharts(run.app, run.state);
+  const BestSectors best = BuildBarCharts(run);
 
   // TempData: direction table, dial, speed classes and the class block.
   EXPECT_EQ(run.Text("TempData", 1, 16), c.greek ? "Διεύθυνση ανέμου" : "Wind direction");
@@ -99,11 +108,11 @@ TEST_P(SheetsDistBarCharts, ChartDataBestSectorsAndPie) {
   EXPECT_FLOAT_EQ(float(run.Number("Results", 31, 4)), 15);
   EXPECT_FLOAT_EQ(float(run.Number("Results", 32, 4)), 12);
   EXPECT_FLOAT_EQ(float(run.Number("Results", 33, 4)), 11);
-  EXPECT_EQ(run.state.BestEnergySector, 3);
-  EXPECT_EQ(run.state.SecondEnergySector, 5);
-  EXPECT_EQ(run.state.BestTimeSector, 3);
-  EXPECT_EQ(run.state.SecondTimeSector, 2);
-  EXPECT_EQ(run.state.ResultsRow, 30);
+  EXPECT_EQ(best.bestEnergy.sector, 3);
+  EXPECT_EQ(best.secondEnergy.sector, 5);
+  EXPECT_EQ(best.bestTime.sector, 3);
+  EXPECT_EQ(best.secondTime.sector, 2);
+  EXPECT_EQ(run.state.Cursor.ResultsRow, 30);
 
   // The pie: equal slices, sector 1 on top, best energy sectors 31, second time sector 41.
   const Chart& pie = run.Sheet("Results").FindChart("Chart 3")->chart;
@@ -152,10 +161,10 @@ TEST(SheetsDistBestSectors, TiesAndZeroShares) {
     std::vector<std::pair<double, double>> et;
     for (double s : k.shares) et.push_back({s, s});
     WriteVeskBar(run, Shares(4, et));
-    BuildDirectionBarCharts(run.app, run.state);
-    EXPECT_EQ(run.state.BestEnergySector, k.best);
-    EXPECT_EQ(run.state.SecondEnergySector, k.second);
-    EXPECT_EQ(run.state.BestTimeSector, k.best);
+    const BestSectors best = BuildBarCharts(run);
+    EXPECT_EQ(best.bestEnergy.sector, k.best);
+    EXPECT_EQ(best.secondEnergy.sector, k.second);
+    EXPECT_EQ(best.bestTime.sector, k.best);
     if (k.best == 0) {
       EXPECT_EQ(run.Sheet("Results").Value(30, 3), CellValue(""));
       EXPECT_EQ(run.Number("Results", 30, 4), 0);
@@ -181,7 +190,7 @@ TEST(SheetsDistBestSectors, SpeedClassBlockStaysClearOfTheMonthlyDirectionBlocks
   EXPECT_EQ(SpeedClassBlockFirstRow(16), 223);
   DistRun run(32, false, false);
   WriteVeskBar(run, Shares(32, {{1, 1}}));
-  BuildDirectionBarCharts(run.app, run.state);
+  BuildBarCharts(run);
   Worksheet& temp = run.Sheet("TempData");
   for (int row = 2; row <= 13 * 33; ++row) EXPECT_TRUE(temp.Value(row, 17).IsEmpty() || row <= 33) << row;
   EXPECT_DOUBLE_EQ(run.Number("TempData", SpeedClassBlockFirstRow(32), 17), 0.1);
@@ -191,7 +200,7 @@ TEST(SheetsDistBestSectors, ShortBarFileIsAnErrorNamingTheFile) {
   DistRun run(8, false, false);
   WriteVeskBar(run, Shares(5, {}));
   try {
-    BuildDirectionBarCharts(run.app, run.state);
+    BuildBarCharts(run);
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("vesk.bar"), std::string::npos);
@@ -286,12 +295,17 @@ TEST(SheetsDistPolarTables, SixtyFourSectorBlocksAndTitles) {
         EXPECT_TRUE(temp.Value(67, 49).IsEmpty());  // no gust channel
       else
         EXPECT_EQ(run.Number("TempData", 67, 49), 31);
-      EXPECT_FLOAT_EQ(run.state.PolarSectorEdges(1), 357.1875f);
-      EXPECT_FLOAT_EQ(run.state.PolarSectorEdges(2), 2.8125f);
-      EXPECT_FLOAT_EQ(run.state.PolarSectorEdges(65), 357.1875f);
-      EXPECT_FLOAT_EQ(run.state.PolarSectorCentres(5), 22.5f);
       EXPECT_TRUE(run.ui.StatusShown("Preparing the 64 sectors Polar Charts..."));
     }
+}
+
+TEST(SheetsDistPolarTables, PolarSectorTableHasTheLimitsAndCentresOf64Sectors) {
+  EngineResults results;
+  FillPolarSectorTable(results);
+  EXPECT_FLOAT_EQ(results.PolarSectorEdges(1), 357.1875f);
+  EXPECT_FLOAT_EQ(results.PolarSectorEdges(2), 2.8125f);
+  EXPECT_FLOAT_EQ(results.PolarSectorEdges(65), 357.1875f);
+  EXPECT_FLOAT_EQ(results.PolarSectorCentres(5), 22.5f);
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ TEST(SheetsDistSampleRun, RunFillsTablesTurbulenceBarChartsRosesAnd3D) {
   for (int s = 1; s <= n; ++s) sectorShare += temp.Value(s + 1, 17).Number();
   // The engine gives the sector shares as fractions or as percentages.
   EXPECT_TRUE(std::abs(sectorShare - 1) < 0.015 || std::abs(sectorShare - 100) < 1.5) << sectorShare;
-  EXPECT_GT(state.BestEnergySector, 0);
-  EXPECT_EQ(wb.GetWorksheet("Results").Value(30, 3).AsText(), state.BestEnergySectorName);
+  EXPECT_GT(state.BestSectorsFound.bestEnergy.sector, 0);
+  EXPECT_EQ(wb.GetWorksheet("Results").Value(30, 3).AsText(), state.BestSectorsFound.bestEnergy.name);
 
   EXPECT_EQ(wb.GetWorksheet("3D").FindChart("Chart 2")->chart.SeriesCount(), n);
   EXPECT_EQ(wb.GetWorksheet("3D").FindChart("Chart 1")->chart.SeriesCount(), n);
