@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
 #include "results/input_sectors.h"
+#include "run/output_sequence.h"
 #include "sheets/direction_bar_charts.h"
 #include "sheets/distribution_chart_ranges.h"
 #include "sheets/polar_chart_tables.h"
@@ -194,6 +196,27 @@ TEST(SheetsDistBestSectors, SpeedClassBlockStaysClearOfTheMonthlyDirectionBlocks
   Worksheet& temp = run.Sheet("TempData");
   for (int row = 2; row <= 13 * 33; ++row) EXPECT_TRUE(temp.Value(row, 17).IsEmpty() || row <= 33) << row;
   EXPECT_DOUBLE_EQ(run.Number("TempData", SpeedClassBlockFirstRow(32), 17), 0.1);
+}
+
+TEST(SheetsDistBestSectors, TheRunKeepsTheBestSectorsForTheGraphsEvenWhenResultsCannotShowThem) {
+  const OutputSequenceSteps& steps = DefaultOutputSequenceSteps();
+  const auto row = std::find_if(steps.sheet_builders.begin(), steps.sheet_builders.end(),
+                                [](const OutputStep& s) { return s.name == "BuildDirectionBarCharts"; });
+  ASSERT_NE(row, steps.sheet_builders.end());
+  for (const bool resultsPie : {true, false}) {
+    DistRun run(8, false, false);
+    // Energy: sector 4 best; time: sector 2 best.
+    WriteVeskBar(run, Shares(8, {{1, 1}, {2, 9}, {3, 3}, {12, 4}}));
+    if (resultsPie) {
+      row->call(run.app, run.state);
+    } else {
+      ASSERT_TRUE(run.Sheet("Results").DeleteChart("Chart 3"));
+      EXPECT_THROW(row->call(run.app, run.state), std::runtime_error);
+    }
+    EXPECT_EQ(run.state.BestSectorsFound.bestEnergy.sector, 4) << resultsPie;
+    EXPECT_EQ(run.state.BestSectorsFound.bestEnergy.name, run.state.SectorLabelsEn[4]) << resultsPie;
+    EXPECT_EQ(run.state.BestSectorsFound.bestTime.sector, 2) << resultsPie;
+  }
 }
 
 TEST(SheetsDistBestSectors, ShortBarFileIsAnErrorNamingTheFile) {
