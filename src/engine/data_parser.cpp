@@ -10,6 +10,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "engine_tasks.h"
 #include "field_parsers.h"
 #include "velantis2_number_format.h"
 
@@ -139,21 +140,93 @@ DataLineEnd FindDataLineEnd(std::string_view text, size_t pos) {
   return {at, at + 1};
 }
 
-bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config,
-                   const ParseOptions& options, StagedRecords& staged, ParseCounters& counters,
-                   RunLog& log, ParseFailure& failure) {
-  const DataFileSpec& spec = config.files[fileIndex - 1];
-  if (staged.channels.empty()) {
-    staged.slotCount = config.quantityCount;
-    staged.maxLevels = config.maxLevels;
-    staged.channels.resize(static_cast<size_t>(config.quantityCount * config.maxLevels));
+namespace {
+
+// What every line of one file is read with: the columns, the period and the line forms.
+struct FilePlan {
+  int fileIndex = 0;
+  const DataFileSpec* spec = nullptr;
+  std::vector<ChannelPlan> channels;
+  int maxField = 0;
+  int timeColumn = 0;
+  int dateColumn = 0;
+  bool dateHasTime = false;
+  int speedSlot = 0;
+  int64_t periodStart = 0;
+  int64_t periodEnd = 0;
+  int64_t skip = 0;
+};
+
+// Where the reading of a file stands between two lines.
+struct LineState {
+  int64_t lineNo = 0;  // lines read so far
+  int64_t skip = 0;    // lines at the top that are not data
+  bool anyGood = false;
+  bool separatorKnown = false;
+  Separator sep = Separator::kWhitespace;
+  int year = 0;
+  int lastDayOfYear = 0;
+  size_t records = 0;  // records read so far (from the start of the piece)
+  size_t place = 0;    // where the next record goes (placing a piece into records set aside for it)
+};
+
+// How the lines of a text are read: records appended, only counted (nothing logged), or placed
+// into records set aside beforehand.
+enum class LineMode { kAppend, kCount, kPlace };
+
+// Findings of one piece of a file, kept until the pieces before it are in the run's log. As in
+// the log itself, no more than RunLog::kDetailLimit findings of a rule are kept one by one; the
+// rest are only counted.
+class PieceLog {
+ public:
+  void Add(std::string_view rule, int file, int64_t line, int64_t time, std::string_view detail) {
+    Rule& r = Count(rule);
+    if (r.kept >= RunLog::kDetailLimit) {
+      ++r.beyond;
+      return;
+    }
+    ++r.kept;
+    findings_.push_back(Finding{rule, file, line, time, std::string(detail)});
+  }
+  void MoveInto(RunLog& log) {
+    for (const Finding& f : findings_) log.Add(f.rule, f.file, f.line, f.time, f.detail);
+    for (const Rule& r : rules_)
+      if (r.beyond > 0) log.AddBeyondLimit(r.rule, r.beyond);
+    findings_ = {};
+    rules_ = {};
   }
 
-  // The plan of every declared column of this file.
-  std::vector<ChannelPlan> plan;
-  int maxField = 0;
-  const int timeColumn = ColumnIndex(spec.timeColumn);
-  const int dateColumn = ColumnIndex(spec.dateColumn);
+ private:
+  struct Finding {
+    std::string_view rule;  // the parser's rules are literals
+    int file;
+    int64_t line;
+    int64_t time;
+    std::string detail;
+  };
+  struct Rule {
+    std::string_view rule;
+    int kept = 0;
+    int64_t beyond = 0;
+  };
+  Rule& Count(std::string_view rule) {
+    for (Rule& r : rules_)
+      if (r.rule == rule) return r;
+    rules_.push_back(Rule{rule});
+    return rules_.back();
+  }
+  std::vector<Finding> findings_;
+  std::vector<Rule> rules_;
+};
+
+// The plan of every declared column of the file; false with failure set when a column number
+// is out of range.
+bool PlanFile(int fileIndex, const RunConfig& config, FilePlan& plan, ParseFailure& failure) {
+  const DataFileSpec& spec = config.files[static_cast<size_t>(fileIndex - 1)];
+  plan.fileIndex = fileIndex;
+  plan.spec = &spec;
+  plan.timeColumn = ColumnIndex(spec.timeColumn);
+  plan.dateColumn = ColumnIndex(spec.dateColumn);
   for (int q = 1; q <= kMeasuredQuantities; ++q) {
     if (!config.Present(q)) continue;
     for (size_t i = 0; i < spec.columns[q].size(); ++i) {
@@ -164,52 +237,78 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
         failure = {13, fileIndex, 0, "column number out of 1.." + std::to_string(kMaxColumn)};
         return false;
       }
-      maxField = std::max(maxField, p.column);
-      plan.push_back(p);
+      plan.maxField = std::max(plan.maxField, p.column);
+      plan.channels.push_back(p);
     }
   }
-  const bool dateHasTime = spec.dateFormat == 4 || spec.dateFormat == 3;
-  if (dateColumn < 1 || dateColumn > kMaxColumn) {
+  plan.dateHasTime = spec.dateFormat == 4 || spec.dateFormat == 3;
+  if (plan.dateColumn < 1 || plan.dateColumn > kMaxColumn) {
     failure = {13, fileIndex, 0, "date column out of range"};
     return false;
   }
-  if (timeColumn < 1 || timeColumn > kMaxColumn) {
+  if (plan.timeColumn < 1 || plan.timeColumn > kMaxColumn) {
     failure = {14, fileIndex, 1, "time column out of range"};
     return false;
   }
-  maxField = std::max({maxField, timeColumn, dateColumn});
+  plan.maxField = std::max({plan.maxField, plan.timeColumn, plan.dateColumn});
+  plan.speedSlot = config.position[kSpeed];
+  plan.periodStart = SecondsSinceEpoch(config.analysisStart);
+  plan.periodEnd = SecondsSinceEpoch(config.analysisEnd);
+  plan.skip = std::max<int64_t>(0, std::lround(spec.linesToSkip));
+  return true;
+}
+
+// Room for the records of a text: one per line end at most (plus a last line without one).
+void ReserveRecords(StagedRecords& staged, std::string_view text) {
+  const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const size_t wanted = staged.size() + lines;
+  staged.time.reserve(wanted);
+  staged.file.reserve(wanted);
+  staged.line.reserve(wanted);
+  for (auto& ch : staged.channels) ch.reserve(wanted);
+}
+
+// Reads the lines of text (a whole file, or a piece of one that ends after a line end) into
+// staged, going on from state. Returns false with failure set when the run must stop.
+template <LineMode mode, typename Log>
+bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& config, LineState& state,
+                StagedRecords& staged, ParseCounters& counters, Log& log, ParseFailure& failure) {
+  const DataFileSpec& spec = *fp.spec;
+  const int fileIndex = fp.fileIndex;
+  const std::vector<ChannelPlan>& plan = fp.channels;
+  const int maxField = fp.maxField;
+  const int timeColumn = fp.timeColumn;
+  const int dateColumn = fp.dateColumn;
   std::vector<std::string_view> fields(static_cast<size_t>(maxField) + 1);
   std::vector<double> raw(plan.size());
   std::vector<uint8_t> rawOk(plan.size());
 
   // Speed-instrument values of the current line, for the formats that need the speed.
   std::vector<double> speedOf(kMaxInstruments + 1);
-  const int speedSlot = config.position[kSpeed];
-  const int64_t periodStart = SecondsSinceEpoch(config.analysisStart);
-  const int64_t periodEnd = SecondsSinceEpoch(config.analysisEnd);
+  const int speedSlot = fp.speedSlot;
 
-  int64_t lineNo = 0;
-  const int64_t skip = std::max<int64_t>(0, std::lround(spec.linesToSkip));
-  bool anyGood = false;
-  bool separatorKnown = false;
-  Separator sep = Separator::kWhitespace;
-  int year = config.analysisStart.year;
-  int lastDayOfYear = 0;
+  int64_t& lineNo = state.lineNo;
+  bool& anyGood = state.anyGood;
+  int& year = state.year;
+  int& lastDayOfYear = state.lastDayOfYear;
   size_t pos = 0;
   while (pos < text.size()) {
     const DataLineEnd end = FindDataLineEnd(text, pos);
     std::string_view line = text.substr(pos, end.at - pos);
     pos = end.next;
     ++lineNo;
-    if (lineNo <= skip || IsBlank(line)) continue;
-    if (!separatorKnown) {
-      sep = DetectSeparator(line);
-      separatorKnown = true;
+    if (lineNo <= state.skip || IsBlank(line)) continue;
+    if (!state.separatorKnown) {
+      state.sep = DetectSeparator(line);
+      state.separatorKnown = true;
     }
-    const int n = CutFields(line, sep, maxField, fields.data());
+    const int n = CutFields(line, state.sep, mode == LineMode::kCount ? std::max(timeColumn, dateColumn) : maxField,
+                            fields.data());
     const bool hasTimeField = n >= timeColumn;
     const bool hasDateField = n >= dateColumn;
-    if (n < maxField) {
+    if constexpr (mode == LineMode::kCount) {
+      if (!hasTimeField || !hasDateField) continue;
+    } else if (n < maxField) {
       ++counters.tooFewColumns;
       log.Add("too few columns", fileIndex, lineNo, INT32_MIN,
               std::to_string(n) + " of " + std::to_string(maxField));
@@ -226,8 +325,10 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
                    std::string(DateRule(de)) + ": \"" + std::string(dateField) + "\""};
         return false;
       }
-      ++counters.wrongDate;
-      log.Add("wrong date format", fileIndex, lineNo, INT32_MIN, DateRule(de));
+      if constexpr (mode != LineMode::kCount) {
+        ++counters.wrongDate;
+        log.Add("wrong date format", fileIndex, lineNo, INT32_MIN, DateRule(de));
+      }
       continue;
     }
     if (spec.dateFormat == 2 && !date.yearGiven) {
@@ -240,7 +341,7 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
     }
     // Time.
     int64_t secondsOfDay = 0;
-    if (dateHasTime && date.hasTime) {
+    if (fp.dateHasTime && date.hasTime) {
       secondsOfDay = date.secondsOfDay + static_cast<int64_t>(std::floor(spec.timeOffset + 0.5));
     } else {
       std::string_view timeField = fields[timeColumn];
@@ -251,8 +352,10 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
                      std::string(TimeRule(te)) + ": \"" + std::string(timeField) + "\""};
           return false;
         }
-        ++counters.wrongTime;
-        log.Add("wrong time format", fileIndex, lineNo, INT32_MIN, TimeRule(te));
+        if constexpr (mode != LineMode::kCount) {
+          ++counters.wrongTime;
+          log.Add("wrong time format", fileIndex, lineNo, INT32_MIN, TimeRule(te));
+        }
         continue;
       }
     }
@@ -262,15 +365,19 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
         failure = {kDateAfterRangeCode, fileIndex, static_cast<int32_t>(lineNo), "date after 2067"};
         return false;
       }
-      ++counters.wrongDate;
-      log.Add("wrong date format", fileIndex, lineNo, INT32_MIN, "date after 2067");
+      if constexpr (mode != LineMode::kCount) {
+        ++counters.wrongDate;
+        log.Add("wrong date format", fileIndex, lineNo, INT32_MIN, "date after 2067");
+      }
       continue;
     }
     anyGood = true;
-    if (t < periodStart || t > periodEnd) {
-      ++counters.outsidePeriod;
+    if (t < fp.periodStart || t > fp.periodEnd) {
+      if constexpr (mode != LineMode::kCount) ++counters.outsidePeriod;
       continue;
     }
+    ++state.records;
+    if constexpr (mode == LineMode::kCount) continue;
 
     // Values.
     bool badNumber = false;
@@ -302,12 +409,20 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
       if (!rawOk[k]) continue;
       speedOf[p.instrument] = p.gain * raw[k] + p.offset;
     }
-    const size_t base = staged.size();
     bool outOfRange = false;
-    staged.time.push_back(t);
-    staged.file.push_back(static_cast<uint16_t>(fileIndex));
-    staged.line.push_back(static_cast<int32_t>(std::min<int64_t>(lineNo, INT32_MAX)));
-    for (auto& ch : staged.channels) ch.push_back(kMissing);
+    size_t base = staged.size();
+    if constexpr (mode == LineMode::kAppend) {
+      staged.time.push_back(t);
+      staged.file.push_back(static_cast<uint16_t>(fileIndex));
+      staged.line.push_back(static_cast<int32_t>(std::min<int64_t>(lineNo, INT32_MAX)));
+      for (auto& ch : staged.channels) ch.push_back(kMissing);
+    } else {
+      base = state.place++;
+      staged.time[base] = t;
+      staged.file[base] = static_cast<uint16_t>(fileIndex);
+      staged.line[base] = static_cast<int32_t>(std::min<int64_t>(lineNo, INT32_MAX));
+      for (auto& ch : staged.channels) ch[base] = kMissing;
+    }
     for (size_t k = 0; k < plan.size(); ++k) {
       const ChannelPlan& p = plan[k];
       float out = kMissing;
@@ -376,9 +491,145 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
       staged.channels[static_cast<size_t>(p.channel)][base] = out;
     }
     if (outOfRange && !badNumber) ++counters.wrongNumber;
-    (void)options;
   }
   return true;
+}
+
+// Where the line after the first line that is read (neither skipped nor blank) starts, and the
+// separator that line shows; npos when the text has no such line.
+size_t AfterFirstReadLine(std::string_view text, const FilePlan& fp, Separator& sep) {
+  int64_t lineNo = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const DataLineEnd end = FindDataLineEnd(text, pos);
+    const std::string_view line = text.substr(pos, end.at - pos);
+    pos = end.next;
+    ++lineNo;
+    if (lineNo <= fp.skip || IsBlank(line)) continue;
+    sep = DetectSeparator(line);
+    return pos;
+  }
+  return std::string_view::npos;
+}
+
+// Starts of the pieces of text, each after a line feed (a line feed always ends a line, whatever
+// came before it), the first one at 0; a piece after the first holds none of the lines before
+// firstFree.
+std::vector<size_t> PieceStarts(std::string_view text, size_t firstFree, size_t pieces) {
+  std::vector<size_t> starts{0};
+  for (size_t k = 1; k < pieces; ++k) {
+    const size_t from = std::max(firstFree, text.size() / pieces * k);
+    if (from >= text.size()) break;
+    const size_t lf = text.find('\n', std::max(from, starts.back()));
+    if (lf == std::string_view::npos || lf + 1 >= text.size()) break;
+    if (lf + 1 > starts.back()) starts.push_back(lf + 1);
+  }
+  return starts;
+}
+
+// The state a piece after the first starts from: as after a good line, with the file's separator.
+LineState PieceStart(const LineState& fileStart, Separator sep) {
+  LineState state;
+  state.anyGood = true;
+  state.separatorKnown = true;
+  state.sep = sep;
+  state.year = fileStart.year;
+  return state;
+}
+
+// Files below this size are read on one thread.
+constexpr size_t kSmallestPiece = 256 * 1024;
+
+}  // namespace
+
+bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config,
+                   const ParseOptions& options, StagedRecords& staged, ParseCounters& counters,
+                   RunLog& log, ParseFailure& failure) {
+  (void)options;
+  if (staged.channels.empty()) {
+    staged.slotCount = config.quantityCount;
+    staged.maxLevels = config.maxLevels;
+    staged.channels.resize(static_cast<size_t>(config.quantityCount * config.maxLevels));
+  }
+  FilePlan fp;
+  if (!PlanFile(fileIndex, config, fp, failure)) return false;
+  LineState start;
+  start.year = config.analysisStart.year;
+  start.skip = fp.skip;
+
+  // The file is read in pieces side by side, each starting after a line end. A piece after the
+  // first reads on as if a good line had come before it, with the separator of the file's first
+  // line. Its records go to their place in file order, and its counts and findings are added in
+  // file order afterwards, so the result is what one pass from the top gives. A count of day
+  // numbers (date form 2) runs on from line to line and is read in one pass, as is a file whose
+  // first piece holds no good line (a bad date there stops the run).
+  const size_t threads = EngineThreads();
+  const size_t pieceCount = std::min(threads, text.size() / kSmallestPiece);
+  Separator sep = Separator::kWhitespace;
+  const size_t firstFree = pieceCount > 1 && fp.spec->dateFormat != 2 ? AfterFirstReadLine(text, fp, sep)
+                                                                      : std::string_view::npos;
+  const std::vector<size_t> starts =
+      firstFree == std::string_view::npos ? std::vector<size_t>{0} : PieceStarts(text, firstFree, pieceCount);
+  if (starts.size() > 1) {
+    const size_t n = starts.size();
+    auto part = [&](size_t k) {
+      const size_t to = k + 1 < n ? starts[k + 1] : text.size();
+      return text.substr(starts[k], to - starts[k]);
+    };
+    // First the lines and records of every piece are counted, so that each piece knows its
+    // first line and where its records go.
+    std::vector<LineState> counted(n);
+    std::vector<uint8_t> countedOk(n, 0);
+    RunEngineTasks(n, [&](size_t k) {
+      counted[k] = k == 0 ? start : PieceStart(start, sep);
+      ParseCounters unused;
+      PieceLog unusedLog;
+      ParseFailure unusedFailure;
+      countedOk[k] = ParseLines<LineMode::kCount>(part(k), fp, config, counted[k], staged, unused, unusedLog,
+                                                  unusedFailure);
+    }, static_cast<unsigned>(threads));
+    // A failure, or no good line, in the first piece: read in one pass.
+    if (countedOk[0] && counted[0].anyGood) {
+      std::vector<LineState> states(n);
+      size_t place = staged.size();
+      int64_t lines = 0;
+      for (size_t k = 0; k < n; ++k) {
+        states[k] = k == 0 ? start : PieceStart(start, sep);
+        states[k].lineNo = lines;
+        states[k].place = place;
+        lines += counted[k].lineNo;
+        place += counted[k].records;
+      }
+      staged.time.resize(place);
+      staged.file.resize(place);
+      staged.line.resize(place);
+      for (auto& ch : staged.channels) ch.resize(place);
+      std::vector<ParseCounters> pieceCounters(n);
+      std::vector<PieceLog> pieceLogs(n);
+      std::vector<ParseFailure> pieceFailures(n);
+      std::vector<uint8_t> pieceOk(n, 0);
+      RunEngineTasks(n, [&](size_t k) {
+        pieceOk[k] = ParseLines<LineMode::kPlace>(part(k), fp, config, states[k], staged, pieceCounters[k],
+                                                  pieceLogs[k], pieceFailures[k]);
+      }, static_cast<unsigned>(threads));
+      for (size_t k = 0; k < n; ++k) {
+        counters.tooFewColumns += pieceCounters[k].tooFewColumns;
+        counters.wrongTime += pieceCounters[k].wrongTime;
+        counters.wrongDate += pieceCounters[k].wrongDate;
+        counters.wrongNumber += pieceCounters[k].wrongNumber;
+        counters.outsidePeriod += pieceCounters[k].outsidePeriod;
+        pieceLogs[k].MoveInto(log);
+        if (!pieceOk[k]) {  // the count above would have stopped first
+          failure = pieceFailures[k];
+          return false;
+        }
+      }
+      return true;
+    }
+  }
+  ReserveRecords(staged, text);
+  LineState state = start;
+  return ParseLines<LineMode::kAppend>(text, fp, config, state, staged, counters, log, failure);
 }
 
 bool ParseDataFiles(const RunConfig& config, const ParseOptions& options, StagedRecords& staged,

@@ -51,6 +51,10 @@ void RunLog::Add(std::string_view rule, int file, int64_t line, int64_t time, st
   text_ += "\r\n";
 }
 
+void RunLog::AddBeyondLimit(std::string_view rule, int64_t count) {
+  Count(rule).hidden += count;
+}
+
 void RunLog::Note(std::string_view text) {
   text_ += text;
   text_ += "\r\n";

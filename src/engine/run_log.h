@@ -15,6 +15,8 @@ class RunLog {
   // One finding. file is 1-based (0 = not tied to a file), line 0 = not tied to a line,
   // time is a packed record time or INT32_MIN when none applies.
   void Add(std::string_view rule, int file, int64_t line, int64_t time, std::string_view detail);
+  // Findings of a rule that came after kDetailLimit others of it were added: only counted.
+  void AddBeyondLimit(std::string_view rule, int64_t count);
   // A free text line (headings, summary).
   void Note(std::string_view text);
 

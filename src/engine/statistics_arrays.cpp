@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine_tasks.h"
 #include "weibull.h"
 
 namespace velantis::engine {
@@ -144,51 +145,52 @@ void FillTimeStatistics(const RunConfig& config, const RecordStore& store, VeskA
     size_t cell = SIZE_MAX;
     Acc acc;
   };
-  std::vector<Acc> climHourly(24 * 31 * 12), climDaily(31 * 12), climMonthly(12);
+  // Every series fills cells of its own: the series are gathered side by side.
+  std::vector<std::pair<int, int>> series;
   for (int q = 1; q <= config.quantityCount && q <= a.quantityCount; ++q) {
     const int qty = quantity[static_cast<size_t>(q)];
     const int instruments = qty > 0 ? config.instrumentCount[qty] : 1;
-    const bool direction = qty == kDirection;
-    for (int inst = 1; inst <= instruments && inst <= a.maxLevels; ++inst) {
-      std::fill(climHourly.begin(), climHourly.end(), Acc{});
-      std::fill(climDaily.begin(), climDaily.end(), Acc{});
-      std::fill(climMonthly.begin(), climMonthly.end(), Acc{});
-      Acc overall;
-      Running hourly, daily, monthly, yearly;
-      float* const stats[4] = {a.hourlyStats, a.dailyStats, a.monthlyStats, a.yearlyStats};
-      int32_t* const counts[4] = {a.hourlyCount, a.dailyCount, a.monthlyCount, a.yearlyCount};
-      Running* const running[4] = {&hourly, &daily, &monthly, &yearly};
-      const float* v = store.Series(q, inst);
-      for (size_t r = 0; r < n; ++r) {
-        if (!IsValid(v[r])) continue;
-        const int y = year[r];
-        if (y < a.startYear || y > a.endYear) continue;
-        const int m = month[r], d = day[r], h = hour[r];
-        const size_t cells[4] = {a.HourCell(h, d, m, y), a.DayCell(d, m, y), a.MonthCell(m, y), a.YearCell(y)};
-        const double sinV = direction ? std::sin(v[r] * kDeg) : 0.0;
-        const double cosV = direction ? std::cos(v[r] * kDeg) : 0.0;
-        for (int level = 0; level < 4; ++level) {
-          Running& run = *running[level];
-          if (run.cell != cells[level]) {
-            if (run.cell != SIZE_MAX) WriteStats(stats[level], counts[level], a, q, inst, run.cell, run.acc, direction);
-            run.cell = cells[level];
-            run.acc = Acc{};
-          }
-          direction ? run.acc.AddDirection(v[r], sinV, cosV) : run.acc.Add(v[r]);
-        }
-        Acc* clim[4] = {&climHourly[a.ClimHourCell(h, d, m)], &climDaily[a.ClimDayCell(d, m)],
-                        &climMonthly[static_cast<size_t>(m - 1)], &overall};
-        for (Acc* c : clim) direction ? c->AddDirection(v[r], sinV, cosV) : c->Add(v[r]);
-      }
-      for (int level = 0; level < 4; ++level)
-        if (running[level]->cell != SIZE_MAX)
-          WriteStats(stats[level], counts[level], a, q, inst, running[level]->cell, running[level]->acc, direction);
-      for (size_t c = 0; c < climHourly.size(); ++c) WriteStats(a.climHourlyStats, a.climHourlyCount, a, q, inst, c, climHourly[c], direction);
-      for (size_t c = 0; c < climDaily.size(); ++c) WriteStats(a.climDailyStats, a.climDailyCount, a, q, inst, c, climDaily[c], direction);
-      for (size_t c = 0; c < climMonthly.size(); ++c) WriteStats(a.climMonthlyStats, a.climMonthlyCount, a, q, inst, c, climMonthly[c], direction);
-      WriteStats(a.overallStats, a.overallCount, a, q, inst, 0, overall, direction);
-    }
+    for (int inst = 1; inst <= instruments && inst <= a.maxLevels; ++inst) series.emplace_back(q, inst);
   }
+  RunEngineTasks(series.size(), [&](size_t job) {
+    const auto [q, inst] = series[job];
+    const bool direction = quantity[static_cast<size_t>(q)] == kDirection;
+    std::vector<Acc> climHourly(24 * 31 * 12), climDaily(31 * 12), climMonthly(12);
+    Acc overall;
+    Running hourly, daily, monthly, yearly;
+    float* const stats[4] = {a.hourlyStats, a.dailyStats, a.monthlyStats, a.yearlyStats};
+    int32_t* const counts[4] = {a.hourlyCount, a.dailyCount, a.monthlyCount, a.yearlyCount};
+    Running* const running[4] = {&hourly, &daily, &monthly, &yearly};
+    const float* v = store.Series(q, inst);
+    for (size_t r = 0; r < n; ++r) {
+      if (!IsValid(v[r])) continue;
+      const int y = year[r];
+      if (y < a.startYear || y > a.endYear) continue;
+      const int m = month[r], d = day[r], h = hour[r];
+      const size_t cells[4] = {a.HourCell(h, d, m, y), a.DayCell(d, m, y), a.MonthCell(m, y), a.YearCell(y)};
+      const double sinV = direction ? std::sin(v[r] * kDeg) : 0.0;
+      const double cosV = direction ? std::cos(v[r] * kDeg) : 0.0;
+      for (int level = 0; level < 4; ++level) {
+        Running& run = *running[level];
+        if (run.cell != cells[level]) {
+          if (run.cell != SIZE_MAX) WriteStats(stats[level], counts[level], a, q, inst, run.cell, run.acc, direction);
+          run.cell = cells[level];
+          run.acc = Acc{};
+        }
+        direction ? run.acc.AddDirection(v[r], sinV, cosV) : run.acc.Add(v[r]);
+      }
+      Acc* clim[4] = {&climHourly[a.ClimHourCell(h, d, m)], &climDaily[a.ClimDayCell(d, m)],
+                      &climMonthly[static_cast<size_t>(m - 1)], &overall};
+      for (Acc* c : clim) direction ? c->AddDirection(v[r], sinV, cosV) : c->Add(v[r]);
+    }
+    for (int level = 0; level < 4; ++level)
+      if (running[level]->cell != SIZE_MAX)
+        WriteStats(stats[level], counts[level], a, q, inst, running[level]->cell, running[level]->acc, direction);
+    for (size_t c = 0; c < climHourly.size(); ++c) WriteStats(a.climHourlyStats, a.climHourlyCount, a, q, inst, c, climHourly[c], direction);
+    for (size_t c = 0; c < climDaily.size(); ++c) WriteStats(a.climDailyStats, a.climDailyCount, a, q, inst, c, climDaily[c], direction);
+    for (size_t c = 0; c < climMonthly.size(); ++c) WriteStats(a.climMonthlyStats, a.climMonthlyCount, a, q, inst, c, climMonthly[c], direction);
+    WriteStats(a.overallStats, a.overallCount, a, q, inst, 0, overall, direction);
+  }, EngineThreads());
 }
 
 namespace {

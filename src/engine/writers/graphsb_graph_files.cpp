@@ -1,6 +1,7 @@
 #include "writers/graphsb_graph_files.h"
 
 #include <system_error>
+#include <utility>
 
 #include "writers/dirsdv_vs_dir_writer.h"
 #include "writers/incl_ang_polar_writer.h"
@@ -33,18 +34,28 @@ void WriteOrRemove(bool condition, const std::filesystem::path& path, Write writ
 
 }  // namespace
 
-void WriteGraphPictureFiles(const RunData& run, const std::filesystem::path& folder) {
+std::vector<std::function<void()>> GraphPictureFileJobs(const RunData& run, const std::filesystem::path& folder) {
   const bool inclination = HasInclinationFiles(run);
   const bool dirSdv = ControlAIsDirectionSdv(run);
-  WriteOrRemove(inclination, folder / "InclAngleVsDir.txt", [&](const auto& p) { WriteTextFile(p, InclAngleVsDirLines(run)); });
-  WriteOrRemove(inclination, folder / "InclAngPolar.bin", [&](const auto& p) { WriteBinaryFile(p, InclAngPolarFile(run)); });
-  WriteOrRemove(dirSdv, folder / "SigmaDir.txt", [&](const auto& p) { WriteTextFile(p, SigmaDirLines(run)); });
-  WriteOrRemove(dirSdv, folder / "dirsdv_vs_dir.bin", [&](const auto& p) { WriteBinaryFile(p, DirSdvVsDirFile(run)); });
-  WriteOrRemove(HasShearPolarFile(run), folder / "WS_polar.bin", [&](const auto& p) { WriteBinaryFile(p, WsPolarFile(run)); });
-  WriteOrRemove(HasVerticalProfileFile(run), folder / "VertProf.txt", [&](const auto& p) { WriteTextFile(p, VertProfLines(run)); });
-  WriteOrRemove(HasSpeedSdvFile(run), folder / "usdv_vs_u.bin", [&](const auto& p) { WriteBinaryFile(p, UsdvVsUFile(run)); });
-  WriteOrRemove(HasSpeedDirectionFile(run), folder / "Uave_vs_DirAve.bin", [&](const auto& p) { WriteBinaryFile(p, UaveVsDirAveFile(run)); });
-  WriteOrRemove(HasMinMaxSpeedFile(run), folder / "windspeeds.bin", [&](const auto& p) { WriteBinaryFile(p, WindSpeedsFile(run)); });
+  std::vector<std::function<void()>> jobs;
+  auto add = [&](bool condition, const char* name, std::function<void(const std::filesystem::path&)> write) {
+    jobs.push_back([condition, path = folder / name, write = std::move(write)] { WriteOrRemove(condition, path, write); });
+  };
+  const RunData* r = &run;
+  add(inclination, "InclAngleVsDir.txt", [r](const auto& p) { WriteTextFile(p, InclAngleVsDirLines(*r)); });
+  add(inclination, "InclAngPolar.bin", [r](const auto& p) { WriteBinaryFile(p, InclAngPolarFile(*r)); });
+  add(dirSdv, "SigmaDir.txt", [r](const auto& p) { WriteTextFile(p, SigmaDirLines(*r)); });
+  add(dirSdv, "dirsdv_vs_dir.bin", [r](const auto& p) { WriteBinaryFile(p, DirSdvVsDirFile(*r)); });
+  add(HasShearPolarFile(run), "WS_polar.bin", [r](const auto& p) { WriteBinaryFile(p, WsPolarFile(*r)); });
+  add(HasVerticalProfileFile(run), "VertProf.txt", [r](const auto& p) { WriteTextFile(p, VertProfLines(*r)); });
+  add(HasSpeedSdvFile(run), "usdv_vs_u.bin", [r](const auto& p) { WriteBinaryFile(p, UsdvVsUFile(*r)); });
+  add(HasSpeedDirectionFile(run), "Uave_vs_DirAve.bin", [r](const auto& p) { WriteBinaryFile(p, UaveVsDirAveFile(*r)); });
+  add(HasMinMaxSpeedFile(run), "windspeeds.bin", [r](const auto& p) { WriteBinaryFile(p, WindSpeedsFile(*r)); });
+  return jobs;
+}
+
+void WriteGraphPictureFiles(const RunData& run, const std::filesystem::path& folder) {
+  for (const auto& job : GraphPictureFileJobs(run, folder)) job();
 }
 
 }  // namespace velantis::engine::writers

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "dataset.h"
 #include "engine_export.h"
@@ -16,5 +18,13 @@ namespace velantis::engine::writers {
 // (speed and direction), windspeeds.bin (gust and minimum speed in control signal B).
 // Throws std::runtime_error naming the file when a file cannot be written.
 VELANTIS_ENGINE_INTERNAL void WriteGraphPictureFiles(const RunData& run, const std::filesystem::path& folder);
+
+}  // namespace velantis::engine::writers
+
+namespace velantis::engine::writers {
+
+// The same files as jobs that can run side by side, each writing (or removing) one file.
+VELANTIS_ENGINE_INTERNAL std::vector<std::function<void()>> GraphPictureFileJobs(const RunData& run,
+                                                                              const std::filesystem::path& folder);
 
 }  // namespace velantis::engine::writers

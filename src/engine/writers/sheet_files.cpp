@@ -1,6 +1,12 @@
 #include "writers/sheet_files.h"
 
+#include <functional>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine_tasks.h"
 
 #include "writers/annexk_writer.h"
 #include "writers/bin_stats_writer.h"
@@ -37,67 +43,56 @@ void RemoveStale(const std::filesystem::path& path) {
 }  // namespace
 
 void WriteSheetFiles(const RunData& run, const std::filesystem::path& folder) {
-  WriteTextFile(folder / "U_bin_stats.txt", SpeedBinStatsLines(run));
-
-  if (run.config->Present(kSpeedSdv)) {
-    WriteTextFile(folder / "TI_bin_stats.txt", TurbulenceBinStatsLines(run, false));
-  } else {
-    RemoveStale(folder / "TI_bin_stats.txt");
-  }
-  if (HasHubTurbulence(run)) {
-    WriteTextFile(folder / "TIhub_bin_stats.txt", TurbulenceBinStatsLines(run, true));
-  } else {
-    RemoveStale(folder / "TIhub_bin_stats.txt");
-  }
-
-  WriteTextFile(folder / "monthly_days_for_crane_works.txt", CraneDaysLines(run));
-
-  const SpeedDistributions reference = ComputeSpeedDistributions(run, false);
-  WriteTextFile(folder / "12dd.txt", MonthlyDistributionLines(run, reference));
-  WriteTextFile(folder / "Wasp.tab", WaspTabLines(run, false));
-  if (HasHubSpeeds(run)) {
-    const SpeedDistributions hub = ComputeSpeedDistributions(run, true);
-    WriteTextFile(folder / "12dd-hub.txt", DistributionSummaryLines(hub, "wind speed distributions at hub height"));
-    WriteTextFile(folder / "Wasp-hh.tab", WaspTabLines(run, true));
-  } else {
-    RemoveStale(folder / "12dd-hub.txt");
-    RemoveStale(folder / "Wasp-hh.tab");
-  }
-
-  WriteTextFile(folder / "vesk.bar", SectorBarLines(run));
-  WriteTextFile(folder / "vesk.12s", MonthlySectorLines(run));
-  WriteTextFile(folder / "vesk.hou", DiurnalLines(run));
-  WriteTextFile(folder / "vesk.12m", MonthlyDiurnalLines(run));
-  WriteTextFile(folder / "12months_stat.txt", MonthlyStatsLines(run));
-  WriteGraphPictureFiles(run, folder);
-  WriteSeriesFile(run, folder);
-  WriteTowerShadowFile(run, folder);
+  // Every file is a job of its own; the jobs read the run and write nothing else, so they run
+  // side by side. The first failing job (in this order) is reported.
+  std::vector<std::function<void()>> jobs;
+  const RunData* r = &run;
+  // A file written when the condition holds and removed otherwise.
+  auto text = [&](bool condition, const char* name, std::function<std::vector<std::string>()> lines) {
+    jobs.push_back([condition, path = folder / name, lines = std::move(lines)] {
+      if (condition) {
+        WriteTextFile(path, lines());
+      } else {
+        RemoveStale(path);
+      }
+    });
+  };
+  text(true, "U_bin_stats.txt", [r] { return SpeedBinStatsLines(*r); });
+  text(run.config->Present(kSpeedSdv), "TI_bin_stats.txt", [r] { return TurbulenceBinStatsLines(*r, false); });
+  text(HasHubTurbulence(run), "TIhub_bin_stats.txt", [r] { return TurbulenceBinStatsLines(*r, true); });
+  text(true, "monthly_days_for_crane_works.txt", [r] { return CraneDaysLines(*r); });
+  text(true, "12dd.txt", [r] { return MonthlyDistributionLines(*r, ComputeSpeedDistributions(*r, false)); });
+  text(true, "Wasp.tab", [r] { return WaspTabLines(*r, false); });
+  const bool hubSpeeds = HasHubSpeeds(run);
+  text(hubSpeeds, "12dd-hub.txt", [r] {
+    return DistributionSummaryLines(ComputeSpeedDistributions(*r, true), "wind speed distributions at hub height");
+  });
+  text(hubSpeeds, "Wasp-hh.tab", [r] { return WaspTabLines(*r, true); });
+  text(true, "vesk.bar", [r] { return SectorBarLines(*r); });
+  text(true, "vesk.12s", [r] { return MonthlySectorLines(*r); });
+  text(true, "vesk.hou", [r] { return DiurnalLines(*r); });
+  text(true, "vesk.12m", [r] { return MonthlyDiurnalLines(*r); });
+  text(true, "12months_stat.txt", [r] { return MonthlyStatsLines(*r); });
+  for (auto& job : GraphPictureFileJobs(run, folder)) jobs.push_back(std::move(job));
+  const std::filesystem::path* f = &folder;
+  jobs.push_back([r, f] { WriteSeriesFile(*r, *f); });
+  jobs.push_back([r, f] { WriteTowerShadowFile(*r, *f); });
 
   // Files of the turbulence, shear and instrument-comparison graphs.
-  WriteTiPolarFile(run, folder);
-  WriteInstrumentComparisonFiles(run, folder);
-  WriteShearSpeedFile(run, folder);
-  WriteTiShearFiles(run, folder);
-  WriteShearTemperatureFiles(run, folder);
-  if (HasAnnexKComparison(run)) {
-    WriteTextFile(folder / "AnnexK.txt", AnnexKLines(ComputeAnnexKComparison(run)));
-  } else {
-    RemoveStale(folder / "AnnexK.txt");
-  }
+  jobs.push_back([r, f] { WriteTiPolarFile(*r, *f); });
+  jobs.push_back([r, f] { WriteInstrumentComparisonFiles(*r, *f); });
+  jobs.push_back([r, f] { WriteShearSpeedFile(*r, *f); });
+  jobs.push_back([r, f] { WriteTiShearFiles(*r, *f); });
+  jobs.push_back([r, f] { WriteShearTemperatureFiles(*r, *f); });
+  text(HasAnnexKComparison(run), "AnnexK.txt", [r] { return AnnexKLines(ComputeAnnexKComparison(*r)); });
 
   // The Shear sheet's files: two or more anemometers (TurbHigh.txt also needs the speed SDV).
-  if (HasShearProfile(run)) {
-    WriteTextFile(folder / "Uhub_d.txt", HubProfileLines(run));
-    WriteTextFile(folder / "PowerLaw.txt", PowerLawLines(run));
-  } else {
-    RemoveStale(folder / "Uhub_d.txt");
-    RemoveStale(folder / "PowerLaw.txt");
-  }
-  if (HasTurbulencePerHeight(run)) {
-    WriteTextFile(folder / "TurbHigh.txt", TurbHighLines(run));
-  } else {
-    RemoveStale(folder / "TurbHigh.txt");
-  }
+  const bool shearProfile = HasShearProfile(run);
+  text(shearProfile, "Uhub_d.txt", [r] { return HubProfileLines(*r); });
+  text(shearProfile, "PowerLaw.txt", [r] { return PowerLawLines(*r); });
+  text(HasTurbulencePerHeight(run), "TurbHigh.txt", [r] { return TurbHighLines(*r); });
+
+  RunEngineTasks(jobs.size(), [&](size_t i) { jobs[i](); }, EngineThreads());
 }
 
 }  // namespace velantis::engine::writers
