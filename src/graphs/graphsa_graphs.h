@@ -11,7 +11,7 @@ struct GraphForm;
 class Application;
 class SettingsStore;
 struct OutputCursor;
-struct RunState;
+struct RunInputs;
 
 // From TI_polar.bin: "ref_4ti_in_bins.png", "ref_ti_in_bins.png" and, with two or more
 // anemometers, "ti_binvalues.png" and "ti_ratio<c>.png". Nothing without a speed SDV.
@@ -39,6 +39,6 @@ void PE_Diurnal_Shear_Exp(GraphForm& form);
 
 // Places the pictures of the Shear sheet from the row cursor.ShearPictureRow on, moving
 // cursor.PictureRow down the grid; deletes each placed picture's file when the erase option is on.
-void InsertShearPictures(Application& app, const RunState& state, OutputCursor& cursor);
+void InsertShearPictures(Application& app, const RunInputs& state, OutputCursor& cursor);
 
 }  // namespace velantis

@@ -24,7 +24,7 @@ constexpr int kColumnP = 16;
 
 }  // namespace
 
-void InsertShearPictures(Application& app, const RunState& s, OutputCursor& cursor) {
+void InsertShearPictures(Application& app, const RunInputs& s, OutputCursor& cursor) {
   const int anemometers = s.InstrumentCount[kWindSpeed];
   const int vanes = s.InstrumentCount[kWindDirection];
   if (anemometers < 2) return;

@@ -145,7 +145,7 @@ void SetLegendSettings(PolarGraph& g) {
   g.open_215 = true;
 }
 
-std::string Height(const RunState& s, int index) {
+std::string Height(const RunInputs& s, int index) {
   if (index < 1 || index > kMaxInstruments) return "0";
   return PlainGraphNumber(s.Heights[std::size_t(index)]);
 }

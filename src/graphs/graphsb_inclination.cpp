@@ -46,7 +46,7 @@ const int kSensorColours[12][3] = {{51, 153, 51},   {192, 80, 77},  {155, 187, 8
                                    {255, 192, 0},   {75, 172, 198}, {247, 150, 70},  {148, 138, 84},
                                    {150, 150, 150}, {204, 204, 204}, {51, 51, 255}, {153, 255, 51}};
 
-float HeightOf(const RunState& run, int k) {
+float HeightOf(const RunInputs& run, int k) {
   return k >= 1 && k <= kMaxInstruments ? run.Heights[static_cast<size_t>(k)] : 0.0f;
 }
 

@@ -165,7 +165,7 @@ void SetProfileStyle(XyGraph& g) {
   g.other_settings[428] = 0;
 }
 
-std::string Subtitle(const RunState& run, const ProfileFile& p, int s) {
+std::string Subtitle(const RunInputs& run, const ProfileFile& p, int s) {
   if (p.sectors != run.SectorCount || s > kMaxSectors) return "";
   const float share = p.share[static_cast<size_t>(s - 1)];
   if (run.GreekResults) {

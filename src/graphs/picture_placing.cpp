@@ -29,7 +29,7 @@ std::string Numbered(const std::string& stem, int k, const std::string& tail = "
 
 }  // namespace
 
-bool InsertPicture(Application& app, const RunState& run, const std::string& sheet, const std::string& file, int row,
+bool InsertPicture(Application& app, const RunInputs& run, const std::string& sheet, const std::string& file, int row,
                    int col) {
   const Sheet* active = RunWorkbook(app, run).ActiveSheet();
   if (active == nullptr || active->kind() != SheetKind::Worksheet) return false;
@@ -43,7 +43,7 @@ bool InsertPicture(Application& app, const RunState& run, const std::string& she
   return true;
 }
 
-bool PlacePicture(Application& app, const RunState& run, const std::string& sheet, const std::string& file, int row,
+bool PlacePicture(Application& app, const RunInputs& run, const std::string& sheet, const std::string& file, int row,
                   int col) {
   const bool placed = InsertPicture(app, run, sheet, file, row, col);
   if (run.EraseIntermediateFlag) {
@@ -53,7 +53,7 @@ bool PlacePicture(Application& app, const RunState& run, const std::string& shee
   return placed;
 }
 
-void BuildTimeSeriesCheckSheet(Application& app, const RunState& s, OutputCursor& cursor) {
+void BuildTimeSeriesCheckSheet(Application& app, const RunInputs& s, OutputCursor& cursor) {
   Workbook& wb = RunWorkbook(app, s);
   // The host's sheet names do not distinguish letter case, so any "TScheck" goes.
   DeleteWorksheetNamed(app, wb, kCheckSheet);

@@ -31,7 +31,7 @@ bool TalksToTheUser(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> PolarGraphsCallOrder(const RunState& run) {
+std::vector<std::string> PolarGraphsCallOrder(const RunInputs& run) {
   std::vector<std::string> order;
   const bool several_anemometers = run.InstrumentCount[kWindSpeed] > 1;
   if (run.SdvPosition > 0) order.push_back("PE_TI_Polar_Graphs");

@@ -8,8 +8,10 @@
 
 namespace velantis {
 
+struct RunInputs;
+
 // The methods called, by name, in the order they are called, for the run of `form`.
-std::vector<std::string> PolarGraphsCallOrder(const RunState& run);
+std::vector<std::string> PolarGraphsCallOrder(const RunInputs& run);
 
 // Draws through `methods`, then the `methods_after` by name; a method the table lacks is skipped.
 // The pictures are drawn on form.drawing_threads threads (see DrawGraphJobs); the input files

@@ -32,7 +32,7 @@ constexpr std::int32_t HostRgb(int r, int g, int b) { return r | (g << 8) | (b <
 
 }  // namespace
 
-std::vector<TimeSeriesChannel> TimeSeriesChannels(const RunState& run) {
+std::vector<TimeSeriesChannel> TimeSeriesChannels(const RunInputs& run) {
   std::vector<TimeSeriesChannel> channels;
   for (int q = 1; q <= 14; ++q) {
     for (int k = 1; k <= run.InstrumentCount[std::size_t(q)]; ++k) channels.push_back({q, k});
@@ -80,7 +80,7 @@ std::array<std::int32_t, 32> TimeSeriesPlotColours() {
   return colours;
 }
 
-std::string TimeSeriesItemText(const RunState& run, const TimeSeriesChannel& c, int instruments_of_quantity) {
+std::string TimeSeriesItemText(const RunInputs& run, const TimeSeriesChannel& c, int instruments_of_quantity) {
   const std::string height =
       c.instrument <= kMaxInstruments ? SingleText(run.Heights[std::size_t(c.instrument)]) : std::string();
   const std::string& name = run.QuantityNames[std::size_t(c.quantity)];
@@ -96,7 +96,7 @@ std::string TimeSeriesItemText(const RunState& run, const TimeSeriesChannel& c, 
 
 namespace {
 
-void BuildListAndPlots(TimeSeriesViewer& v, const RunState& run) {
+void BuildListAndPlots(TimeSeriesViewer& v, const RunInputs& run) {
   const std::vector<TimeSeriesChannel> channels = TimeSeriesChannels(run);
   const int anemometers = run.InstrumentCount[kWindSpeed];
   const int vanes = run.InstrumentCount[kWindDirection];

@@ -18,6 +18,7 @@
 namespace velantis {
 
 struct EngineFunctions;
+struct RunInputs;
 
 // The record times and the values of one "Velantis.tsv".
 struct TimeSeriesFile {
@@ -35,7 +36,7 @@ struct TimeSeriesChannel {
   int quantity = 0;
   int instrument = 0;
 };
-std::vector<TimeSeriesChannel> TimeSeriesChannels(const RunState& run);
+std::vector<TimeSeriesChannel> TimeSeriesChannels(const RunInputs& run);
 
 // Reads the file: skips 7 + 2 x QuantityCount + InstrumentCount(1) four-byte values, then
 // RecordCount packed times, one block of RecordCount Singles per channel, and the trailer.
@@ -76,7 +77,7 @@ struct TimeSeriesViewer {
 std::array<std::int32_t, 32> TimeSeriesPlotColours();
 
 // The text of the list item of a channel.
-std::string TimeSeriesItemText(const RunState& run, const TimeSeriesChannel& channel, int instruments_of_quantity);
+std::string TimeSeriesItemText(const RunInputs& run, const TimeSeriesChannel& channel, int instruments_of_quantity);
 
 // The loader: reads "Velantis.tsv" of the working folder into the viewer, converts the record
 // times with the engine's timeunpack, builds list, axes and plots, then runs PE_Polar_Graphs,

@@ -21,7 +21,7 @@ void ReadExportSwitch(RunState& s, SettingsStore& settings) {
   // Any other value leaves the switch as it was.
 }
 
-std::filesystem::path HourlyExportFileOf(const RunState& s) {
+std::filesystem::path HourlyExportFileOf(const RunInputs& s) {
   if (s.ExportFile.empty() || s.TimeStepSeconds >= 3600 || !s.ExportHourlyAverages) return {};
   // Beside the export file: its folder when it names one (the workbook's folder for a bare name
   // in a saved workbook), else the working folder.

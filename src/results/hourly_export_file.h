@@ -8,12 +8,13 @@
 namespace velantis {
 
 class SettingsStore;
+struct RunInputs;
 struct RunState;
 
 // The switch of that export, read from the settings into `state` (written as 0 when missing).
 void ReadExportSwitch(RunState& state, SettingsStore& settings);
 // The file the export writes ("U37 name" + "_1h.txt"), or empty when this run exports nothing
 // (no U37, a time step of an hour or more, the switch off).
-std::filesystem::path HourlyExportFileOf(const RunState& state);
+std::filesystem::path HourlyExportFileOf(const RunInputs& state);
 
 }  // namespace velantis

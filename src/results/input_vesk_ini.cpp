@@ -42,7 +42,7 @@ bool HasQuoteOrLineBreak(const std::string& text) {
   return text.find('"') != std::string::npos || HasLineBreak(text);
 }
 
-std::string BuildVeskIni(const RunState& s) {
+std::string BuildVeskIni(const RunInputs& s) {
   std::string out;
   out += WriteRecord().Number(kAddinVersion).Text(s.HostVersion).Integer(0).Integer(0).Line();
   out += WriteRecord()
@@ -107,7 +107,7 @@ std::string BuildVeskIni(const RunState& s) {
   return out;
 }
 
-void WriteVeskIni(const RunState& state, const std::filesystem::path& folder) {
+void WriteVeskIni(const RunInputs& state, const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / "vesk.ini";
   const std::string text = BuildVeskIni(state);
   if (!velantis::files::WriteFileNoFollow(file, text)) throw std::runtime_error("Cannot write the run settings file " + file.string());

@@ -14,11 +14,11 @@ namespace velantis {
 void AssignRecordSlots(RunState& state);
 
 // The text of vesk.ini for the run state (lines end CR LF).
-std::string BuildVeskIni(const RunState& state);
+std::string BuildVeskIni(const RunInputs& state);
 
 // Writes vesk.ini into `folder`, replacing an existing one. Throws std::runtime_error naming the
 // file when it cannot be written.
-void WriteVeskIni(const RunState& state, const std::filesystem::path& folder);
+void WriteVeskIni(const RunInputs& state, const std::filesystem::path& folder);
 
 // "yyyymmddHHMMSS" of a date serial (rounded to the second).
 std::string CompactDateTimeText(HostDate when);

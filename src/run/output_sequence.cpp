@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "graphs/graphsa_graphs.h"
@@ -74,10 +75,10 @@ void RunStep(Application& app, RunState& s, const OutputStep& step) {
   RunStep(app, s, step.name, step.call ? std::function<void()>([&] { step.call(app, s); }) : nullptr);
 }
 
-// Adapter for builders that only read the run state.
-template <void (*F)(Application&, const RunState&)>
+// Adapter for builders that only read the run (its inputs, or its inputs and the engine's results).
+template <auto F>
 void ReadOnly(Application& app, RunState& s) {
-  F(app, s);
+  F(app, std::as_const(s));
 }
 
 // The hourly quantity pairs: record slot, quantity, TempData column, chart sheet.

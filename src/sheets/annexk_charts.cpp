@@ -35,7 +35,7 @@ void SetAxisTitle(Axis& axis, const std::string& text, int colourIndex) {
   axis.title.font = VerdanaFont(8, colourIndex);
 }
 
-float HeightOf(const RunState& s, int anemometer) {
+float HeightOf(const RunInputs& s, int anemometer) {
   return anemometer >= 1 && anemometer < static_cast<int>(s.Heights.size()) ? s.Heights[static_cast<std::size_t>(anemometer)]
                                                                             : 0.0f;
 }
@@ -43,7 +43,7 @@ float HeightOf(const RunState& s, int anemometer) {
 std::string AnemometerAxisTitle(float height) { return "Anemometer at" + StrSingle(height) + "m  [m/s]"; }
 
 
-void FormatTemplate(Chart& chart, const AnnexKData& data, const RunState& s) {
+void FormatTemplate(Chart& chart, const AnnexKData& data, const RunInputs& s) {
   chart.type = ChartType::ColumnClustered;
   chart.legend.visible = true;
   chart.legend.font.size = 7;
@@ -140,7 +140,7 @@ std::string AnnexKChartTitle(const AnnexKData& d, float hk, float hr, bool greek
 }
 
 void AddAnnexKCharts(Worksheet& ws, const AnnexKData& data, const std::vector<AnnexKTableRows>& rows,
-                     const RunState& s, const Locale& loc) {
+                     const RunInputs& s, const Locale& loc) {
   if (rows.empty()) return;
   ChartObject* previous = nullptr;
   std::string templateName;

@@ -36,7 +36,7 @@ void SetFontColour(Worksheet& ws, int row, int col, long bgr) {
 constexpr long kRed = 255;
 constexpr long kBlack = 0;
 
-float HeightOf(const RunState& s, int anemometer) {
+float HeightOf(const RunInputs& s, int anemometer) {
   return anemometer >= 1 && anemometer < static_cast<int>(s.Heights.size()) ? s.Heights[static_cast<std::size_t>(anemometer)]
                                                                             : 0.0f;
 }
@@ -68,7 +68,7 @@ void DeleteOldSheet(Application& app, Workbook& wb) {
 
 }  // namespace
 
-std::vector<AnnexKTableRows> WriteAnnexKTables(Worksheet& ws, const AnnexKData& data, const RunState& s,
+std::vector<AnnexKTableRows> WriteAnnexKTables(Worksheet& ws, const AnnexKData& data, const RunInputs& s,
                                                const Locale& loc) {
   std::vector<AnnexKTableRows> out;
   const int n = s.InstrumentCount[kWindSpeed];
@@ -131,7 +131,7 @@ std::vector<AnnexKTableRows> WriteAnnexKTables(Worksheet& ws, const AnnexKData& 
   return out;
 }
 
-void BuildAnnexKSheet(Application& app, const RunState& s) {
+void BuildAnnexKSheet(Application& app, const RunInputs& s) {
   Workbook& wb = RunWorkbook(app, s);
   DeleteOldSheet(app, wb);
 

@@ -15,7 +15,7 @@ namespace velantis {
 class Application;
 class Worksheet;
 struct Locale;
-struct RunState;
+struct RunInputs;
 
 // The sheet rows of one control anemometer's bin rows; last = first - 1 when it has none.
 struct AnnexKTableRows {
@@ -29,16 +29,16 @@ struct AnnexKTableRows {
 // Deletes the sheet "AnnexK"; with wind speed from two or more anemometers and AnnexK.txt in the
 // working folder, re-creates it after "Shear" and fills it. AnnexK.txt is deleted when the erase
 // option is on. Shows no message.
-void BuildAnnexKSheet(Application& app, const RunState& state);
+void BuildAnnexKSheet(Application& app, const RunInputs& state);
 
 // The tables from row 1 down, control anemometers from the highest number down (the reference
 // skipped); the row numbers of each, in that order.
-std::vector<AnnexKTableRows> WriteAnnexKTables(Worksheet& sheet, const AnnexKData& data, const RunState& state,
+std::vector<AnnexKTableRows> WriteAnnexKTables(Worksheet& sheet, const AnnexKData& data, const RunInputs& state,
                                                const Locale& locale);
 
 // One comparison chart per control anemometer, in the order of `rows`.
 void AddAnnexKCharts(Worksheet& sheet, const AnnexKData& data, const std::vector<AnnexKTableRows>& rows,
-                     const RunState& state, const Locale& locale);
+                     const RunInputs& state, const Locale& locale);
 
 // The chart title of a control anemometer (lines separated by a line feed).
 std::string AnnexKChartTitle(const AnnexKData& data, float controlHeight, float referenceHeight, bool greek,

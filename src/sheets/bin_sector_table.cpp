@@ -31,7 +31,7 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-std::string SpeedBinLabel(const RunState& state, int bin) {
+std::string SpeedBinLabel(const RunInputs& state, int bin) {
   std::string low = WholeNumberText(state.SpeedBinEdges[std::size_t(bin)]);
   std::string high = bin >= 26 ? std::string("   ") : WholeNumberText(state.SpeedBinEdges[std::size_t(bin + 1)]);
   return low + "-" + high;

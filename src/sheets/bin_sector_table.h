@@ -31,7 +31,7 @@ struct BinSectorCounts {
 };
 
 // "0-1", "1-2", ..., and for bin 26 "25-" followed by three blanks (edges as whole numbers).
-std::string SpeedBinLabel(const RunState& state, int bin);
+std::string SpeedBinLabel(const RunInputs& state, int bin);
 
 // "Wind speed bins refer to 40m height" (Greek "... των 40μ."), h in the short form.
 std::string SpeedHeightNote(bool greek, double height);

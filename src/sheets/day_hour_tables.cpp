@@ -33,7 +33,7 @@ struct DayHourMember {
   const char* status;
 };
 
-DayHourMember MemberOf(DayHourKind kind, const RunState& run) {
+DayHourMember MemberOf(DayHourKind kind, const RunInputs& run) {
   switch (kind) {
     case DayHourKind::WindSpeed:
       return {kind,
@@ -101,7 +101,7 @@ struct SlotInstrument {
   int instrument;
 };
 
-SlotInstrument PresenceOf(DayHourKind kind, const RunState& run) {
+SlotInstrument PresenceOf(DayHourKind kind, const RunInputs& run) {
   switch (kind) {
     case DayHourKind::WindDirection:
       return {run.DirectionPosition, run.ReferenceInstrument[kWindDirection]};
@@ -112,12 +112,12 @@ SlotInstrument PresenceOf(DayHourKind kind, const RunState& run) {
   }
 }
 
-SlotInstrument CompletenessOf(DayHourKind kind, const RunState& run) {
+SlotInstrument CompletenessOf(DayHourKind kind, const RunInputs& run) {
   if (kind == DayHourKind::Production) return {run.ProductionPosition, 1};
   return PresenceOf(kind, run);
 }
 
-SlotInstrument ValuesOf(DayHourKind kind, const RunState& run) {
+SlotInstrument ValuesOf(DayHourKind kind, const RunInputs& run) {
   switch (kind) {
     case DayHourKind::WindSpeed:
       return {run.SpeedPosition, run.ReferenceInstrument[kWindSpeed]};

@@ -32,7 +32,7 @@ void Point(Series& series, const std::string& temp, int first, int last, int cat
 
 }  // namespace
 
-void SetDistributionChartRanges(Application& app, const RunState& state) {
+void SetDistributionChartRanges(Application& app, const RunInputs& state) {
   Workbook* wbp = app.ActiveWorkbook();
   if (!wbp) throw std::runtime_error("No workbook is open.");
   Workbook& wb = *wbp;

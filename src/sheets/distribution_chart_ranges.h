@@ -7,8 +7,8 @@
 namespace velantis {
 
 class Application;
-struct RunState;
+struct RunInputs;
 
-void SetDistributionChartRanges(Application& app, const RunState& state);
+void SetDistributionChartRanges(Application& app, const RunInputs& state);
 
 }  // namespace velantis

@@ -16,7 +16,7 @@
 
 namespace velantis {
 
-void BuildDiurnalChartData(Application& app, const RunState& run) {
+void BuildDiurnalChartData(Application& app, const RunInputs& run) {
   const bool gr = run.GreekResults;
   app.SetStatusBar("Preparing Diurnal chart...");
   Workbook& wb = TimeActiveWorkbook(app);

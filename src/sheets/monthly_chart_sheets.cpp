@@ -31,17 +31,17 @@ void Tolerant(Fn&& fn) {
   }
 }
 
-int LastSheetColumn(const RunState& run) {
+int LastSheetColumn(const RunInputs& run) {
   return run.SheetColumnCount > 0 ? run.SheetColumnCount : kMaxColumns;
 }
 
-int LastSheetRow(const RunState& run) {
+int LastSheetRow(const RunInputs& run) {
   return run.SheetRowCount > 0 ? run.SheetRowCount : kMaxRows;
 }
 
 // Hidden columns from `first` to the last column, page of one wide and four tall, portrait,
 // the sheet active and without gridlines.
-void FinishSheet(const RunState& run, Worksheet& ws, int firstHidden, bool centreHorizontally) {
+void FinishSheet(const RunInputs& run, Worksheet& ws, int firstHidden, bool centreHorizontally) {
   for (int c = firstHidden; c <= LastSheetColumn(run); ++c) ws.SetColumnHidden(c, true);
   ws.page_setup.zoom = 100;
   ws.page_setup.fit_to_pages_wide = 1;
@@ -187,7 +187,7 @@ Worksheet& BuildMonthlyChartSheet(Application& app, const RunState& run,
   return ws;
 }
 
-void CreateResultSheet(Application& app, const RunState& run, const std::string& sheetName) {
+void CreateResultSheet(Application& app, const RunInputs& run, const std::string& sheetName) {
   Workbook& wb = TimeActiveWorkbook(app);
   DeleteWorksheetsNamedExactly(app, wb, sheetName);
   Worksheet* ws = nullptr;

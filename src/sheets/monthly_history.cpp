@@ -49,7 +49,7 @@ void Header(Worksheet& ws, int row, int col, const std::string& text, const char
 
 }  // namespace
 
-void BuildMonthlyHistory(Application& app, const RunState& run) {
+void BuildMonthlyHistory(Application& app, const RunInputs& run) {
   const bool gr = run.GreekResults;
   app.SetStatusBar("Preparing Monthly History chart...");
   Workbook& wb = TimeActiveWorkbook(app);

@@ -33,7 +33,7 @@ void MarkSlice(Series& s, int sector, int colourIndex) {
 
 }  // namespace
 
-void BuildMonthlyPieCharts(Application& app, const RunState& run) {
+void BuildMonthlyPieCharts(Application& app, const RunInputs& run) {
   Workbook& wb = TimeActiveWorkbook(app);
   Worksheet& tempData = TempDataSheet(wb);
   Worksheet& pies = wb.GetWorksheet("12pie");

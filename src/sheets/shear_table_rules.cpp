@@ -14,12 +14,12 @@ int ShearContext::Anemometers() const { return state.InstrumentCount[kWindSpeed]
 int ShearContext::Sectors() const { return state.SectorCount; }
 bool ShearContext::Greek() const { return state.GreekResults; }
 
-double ShearMinBinCount(const RunState& state) {
+double ShearMinBinCount(const RunInputs& state) {
   if (state.TimeStepSeconds <= 0) return double(state.MinBinHours);
   return double(state.MinBinHours) * (3600.0 / double(state.TimeStepSeconds));
 }
 
-int ShearFirstBin(const RunState& state) {
+int ShearFirstBin(const RunInputs& state) {
   int k = 1;
   while (k <= kShearBins && state.SpeedBinEdges[std::size_t(k)] < 5) ++k;
   return k;
@@ -29,7 +29,7 @@ int CodePointCount(const std::string& text) { return static_cast<int>(Utf8Length
 
 std::string PlainNumberText(double value) { return StrSingle(float(value)); }
 
-std::string ShearMinimumDataNote(const RunState& state) {
+std::string ShearMinimumDataNote(const RunInputs& state) {
   const float hours = state.MinBinHours;
   const std::string h = PlainNumberText(hours);
   if (state.GreekResults)
@@ -37,7 +37,7 @@ std::string ShearMinimumDataNote(const RunState& state) {
   return "Each cell must contain at least" + h + " hour" + (hours >= 2 ? "s" : "") + " of data to be displayed";
 }
 
-std::string ShearHeightNote(const RunState& state, bool withDirections) {
+std::string ShearHeightNote(const RunInputs& state, bool withDirections) {
   const int ref = state.ReferenceInstrument[kWindSpeed];
   const float height = ref >= 1 && ref <= kMaxInstruments ? state.Heights[std::size_t(ref)] : 0.0f;
   const std::string h = PlainNumberText(height);
@@ -49,7 +49,7 @@ std::string ShearHeightNote(const RunState& state, bool withDirections) {
   return "Wind speed bins refer to" + h + "m height";
 }
 
-const std::string& ShearSectorLabel(const RunState& state, int sector) {
+const std::string& ShearSectorLabel(const RunInputs& state, int sector) {
   return state.GreekResults ? state.SectorLabelsGr[std::size_t(sector)] : state.SectorLabelsEn[std::size_t(sector)];
 }
 

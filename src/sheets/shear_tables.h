@@ -18,6 +18,7 @@ namespace velantis {
 class Application;
 class Range;
 class Worksheet;
+struct RunInputs;
 struct RunState;
 
 inline constexpr int kShearMaxSectors = 64;
@@ -85,19 +86,19 @@ T ArrayValueOrZero(const BoundedArray<T>& a, Index... index) {
 
 // ---- shared rules -------------------------------------------------------------------------
 // Records a shown value needs: MinBinHours x 3600 / TimeStepSeconds, not rounded.
-double ShearMinBinCount(const RunState& state);
+double ShearMinBinCount(const RunInputs& state);
 // The smallest bin k whose lower edge is at least 5 m/s (27 when none is).
-int ShearFirstBin(const RunState& state);
+int ShearFirstBin(const RunInputs& state);
 // Characters (code points) of a UTF-8 text.
 int CodePointCount(const std::string& text);
 // A number in the plain text form: a leading blank (or the minus sign), shortest form.
 std::string PlainNumberText(double value);
 // "Each cell must contain at least 1 hour of data to be displayed" and its Greek twin.
-std::string ShearMinimumDataNote(const RunState& state);
+std::string ShearMinimumDataNote(const RunInputs& state);
 // The height note; `withDirections` selects the form that names the direction sectors too.
-std::string ShearHeightNote(const RunState& state, bool withDirections);
+std::string ShearHeightNote(const RunInputs& state, bool withDirections);
 // Sector label of sector s in the results language.
-const std::string& ShearSectorLabel(const RunState& state, int sector);
+const std::string& ShearSectorLabel(const RunInputs& state, int sector);
 
 // A silver note: grey 192, not bold, 8 points; right-aligned when asked.
 void WriteSilverNote(Worksheet& sheet, int row, int col, const std::string& text, bool rightAligned);

@@ -43,7 +43,7 @@ void WriteEventsTable(Worksheet& tables, const RunState& state, const BinStatsGr
                       Rgb(128, 0, 0), counts);
 }
 
-void WriteCraneWorkBlock(Worksheet& tables, const RunState& state, Worksheet& tempData) {
+void WriteCraneWorkBlock(Worksheet& tables, const RunInputs& state, Worksheet& tempData) {
   const long purple = Rgb(64, 49, 81);
   const std::string title =
       state.GreekResults
@@ -126,7 +126,7 @@ void WriteVaneRotationBlock(Worksheet& tables, const RunState& state, int R) {
 }
 
 // One series per sector over the 26 speed bins of the events table.
-void RebuildEventsChart(Workbook& wb, const RunState& state, Worksheet& tables) {
+void RebuildEventsChart(Workbook& wb, const RunInputs& state, Worksheet& tables) {
   ChartObject* object = wb.GetWorksheet("3D").FindChart("Chart 2");
   if (!object) throw std::runtime_error("The sheet 3D has no chart named \"Chart 2\".");
   Chart& chart = object->chart;

@@ -5,7 +5,7 @@
 
 namespace velantis {
 
-std::filesystem::path TimeWorkingFile(const RunState& run, const std::string& name) {
+std::filesystem::path TimeWorkingFile(const RunInputs& run, const std::string& name) {
   return run.TempDir.empty() ? std::filesystem::path(name)
                              : std::filesystem::path(run.TempDir) / name;
 }

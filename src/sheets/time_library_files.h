@@ -8,10 +8,10 @@
 
 namespace velantis {
 
-struct RunState;
+struct RunInputs;
 
 // The file of that name in the run's working folder (the current folder when none is set).
-std::filesystem::path TimeWorkingFile(const RunState& run, const std::string& name);
+std::filesystem::path TimeWorkingFile(const RunInputs& run, const std::string& name);
 
 // A result file opened for reading, line by line; each line without its line end. Throws
 // HostError naming the file when it cannot be opened, and when a line past its end is asked for.

@@ -10,6 +10,7 @@
 namespace velantis {
 
 class Application;
+struct RunInputs;
 struct RunState;
 
 // Day-by-hour table sheets (UhourT, DIRhourT, WTprodT, SRadT).
@@ -31,23 +32,23 @@ void BuildHourlySignalCharts(Application& app, const RunState& run, int position
                              const std::string& sheetName, int column);
 
 // Re-creates an empty result sheet (InclhourG) for pictures placed later in the run.
-void CreateResultSheet(Application& app, const RunState& run, const std::string& sheetName);
+void CreateResultSheet(Application& app, const RunInputs& run, const std::string& sheetName);
 
 // Daily chart sheets (WTprodG, SRadG).
 void BuildDailyProductionCharts(Application& app, const RunState& run);
 void BuildDailySolarCharts(Application& app, const RunState& run);
 
 // The twelve monthly direction pies of 12pie, from vesk.12s in the working folder.
-void BuildMonthlyPieCharts(Application& app, const RunState& run);
+void BuildMonthlyPieCharts(Application& app, const RunInputs& run);
 
 // Diurnal data TempData J1:L325 from vesk.hou and vesk.12m.
-void BuildDiurnalChartData(Application& app, const RunState& run);
+void BuildDiurnalChartData(Application& app, const RunInputs& run);
 
 // Daily history (TempData F:I, AJ, CV:DE).
 void BuildDailyHistory(Application& app, const RunState& run);
 
 // Monthly history over all years (TempData M1:O122) from 12months_stat.txt.
-void BuildMonthlyHistory(Application& app, const RunState& run);
+void BuildMonthlyHistory(Application& app, const RunInputs& run);
 
 // Month-by-month and year-by-year history tables (TempData BE:BI, DF and BJ:BN).
 void BuildMonthlyHistoryPerYear(Application& app, const RunState& run);

@@ -23,13 +23,13 @@ namespace velantis {
 namespace {
 
 // The smallest bin whose lower edge is 5 m/s or more (27 when none is).
-int FirstShownBin(const RunState& state) {
+int FirstShownBin(const RunInputs& state) {
   int k = 1;
   while (k < 27 && state.SpeedBinEdges[std::size_t(k)] < 5) ++k;
   return k;
 }
 
-double MinimumCount(const RunState& state) {
+double MinimumCount(const RunInputs& state) {
   if (state.TimeStepSeconds <= 0) return 1.0;
   return 3600.0 / double(state.TimeStepSeconds) * double(state.MinBinHours);
 }
@@ -45,7 +45,7 @@ std::string PlainNumber(double v, int decimals) {
 
 }  // namespace
 
-std::string MinimumDataNote(const RunState& state) {
+std::string MinimumDataNote(const RunInputs& state) {
   const double hours = state.MinBinHours;
   const bool gr = state.GreekResults;
   std::string amount;
@@ -61,7 +61,7 @@ std::string MinimumDataNote(const RunState& state) {
   return "Each cell must contain at least " + amount + " of data to be displayed";
 }
 
-void WriteTurbulenceTable(Worksheet& sheet, const RunState& state, int table,
+void WriteTurbulenceTable(Worksheet& sheet, const RunInputs& state, int table,
                           const BinStatsGrid& grid) {
   const bool gr = state.GreekResults;
   const int n = state.SectorCount;
@@ -272,7 +272,7 @@ void WriteTurbulenceTable(Worksheet& sheet, const RunState& state, int table,
   }
 }
 
-void BuildTurbulenceSheet(Application& app, const RunState& state) {
+void BuildTurbulenceSheet(Application& app, const RunInputs& state) {
   Workbook* wbp = app.ActiveWorkbook();
   if (!wbp) throw std::runtime_error("No workbook is open.");
   Workbook& wb = *wbp;
