@@ -50,8 +50,10 @@ void AddResults(Workbook& wb) {
       {"D30", "0.0%"},  {"D31", "0.0%"},  {"D32", "0.0%"},  {"D33", "0.0%"},
   };
   for (const auto& [cell, format] : formats) ws.GetRange(cell).SetNumberFormat(format);
-  // Beside "Chart 4" (H36, 420 points wide), not over it.
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 5", 36, ColumnAtOrRightOf(ws, ws.ColumnLeft(8) + 420), 420, 260,
+  // Under "Chart 4" (which stands under the pie "Chart 3" at B36; each is 260 points high with
+  // 12 points between), within the width of the summary like the other charts of the sheet.
+  const int chart4_row = RowAtOrBelow(ws, ws.RowTop(36) + 260 + 12);
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 5", RowAtOrBelow(ws, ws.RowTop(chart4_row) + 260 + 12), 2, 420, 260,
                                         ChartType::ColumnClustered,
                           "Mean Wind Speed variation")) {
     // The mean wind speed of each sector in the per-direction table of the Weibull sheet.
@@ -97,6 +99,16 @@ void AddUpolar(Workbook& wb) {
   Worksheet& ws = SheetOrNew(wb, "Upolar");
   ws.GetRange("B1").SetBold();
   ws.GetRange("B1").SetFontSize(12);
+  // What the title names: the mean and the largest wind speed of each of the 64 direction sectors
+  // of the whole period (TempData AK:AM, rows 2 to 65), as a rose under the title.
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 1", 3, 2, 420, 400, ChartType::Radar, "")) {
+    c->title.link = SheetRangeRef{"Upolar", RangeRef::Cell(1, 2)};
+    for (int k = 0; k < 2; ++k) {
+      Series& s = c->AddSeries("", Ref("TempData", 2, 38 + k, 65, 38 + k), Ref("TempData", 2, 37, 65, 37));
+      s.name_ref = SheetRangeRef{"TempData", RangeRef::Cell(1, 38 + k)};
+    }
+    c->legend.position = LegendPosition::Bottom;
+  }
 }
 
 }  // namespace

@@ -96,8 +96,10 @@ void AddResultsCharts(Workbook& wb) {
     c->first_slice_angle = 349;
     c->legend.visible = false;
   }
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 4", 36, 8, 420, 260, ChartType::ColumnStacked,
-                          "Data distribution")) {
+  // Under the pie rather than beside it: the charts keep within the width of the summary above
+  // them, so that the sheet prints at a readable scale.
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 4", RowAtOrBelow(ws, ws.RowTop(36) + 260 + 12), 2, 420, 260,
+                                        ChartType::ColumnStacked, "Data distribution")) {
     const int colours[4] = {35, 36, 45, 3};
     for (int k = 1; k <= 4; ++k) {
       Series& s = c->AddSeries("", TempRef(3, 40 + k, n + 2, 40 + k), TempRef(3, 40, n + 2, 40));

@@ -42,6 +42,20 @@ TEST(TemplateLayout, NoChartCoversAnotherChart) {
   }
 }
 
+// The Results sheet prints at the width of its summary (columns A to F): its charts stand under
+// one another within that width, not beside one another far to the right of it.
+TEST(TemplateLayout, ResultsChartsKeepWithinTheSummarysWidth) {
+  auto wb = NewProductWorkbook();
+  const Worksheet& ws = wb->GetWorksheet("Results");
+  const double summary_right = ws.ColumnLeft(7);
+  for (const char* name : {"Chart 3", "Chart 4", "Chart 5"}) {
+    const ChartObject* chart = ws.FindChart(name);
+    ASSERT_NE(chart, nullptr) << name;
+    EXPECT_LE(chart->left + chart->width, summary_right) << name;
+    EXPECT_GE(chart->top, ws.RowTop(34)) << name << " stands below the summary";
+  }
+}
+
 TEST(TemplateLayout, ChartsStandClearOfTheTablesTheRunFills) {
   auto wb = NewProductWorkbook();
   const struct {
