@@ -341,9 +341,12 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
   MarkRunPhase(s, "placing");
   RunStep(app, s, "PlaceRunPictures", [&] { PlaceRunPictures(app, s, steps.insert_shear_pictures); });
   RunStep(app, s, steps.time_series_check_sheet);
-  // The sheets of charts and pictures print whole drawings on pages that fit their width.
-  RunStep(app, s, "FitPrintedPages",
-          [&] { FitPrintedPages(RunWorkbook(app, s), {"Results", "Velantis", "Shear"}); });
+  // The result sheets without a print layout of their own print whole drawings on pages that fit
+  // their width.
+  RunStep(app, s, "FitPrintedPages", [&] {
+    FitPrintedPages(RunWorkbook(app, s), {"Velantis", "Results", "Shear", "AnnexK", "Weibull", "Tables", "TI", "3D",
+                                          "BarCharts", "TimeCharts", "12pie", "12diurnal", "Upolar"});
+  });
   Workbook& wb = RunWorkbook(app, s);
   ActivateAtA1(wb, "TScheck");
   ActivateAtA1(wb, "Results");

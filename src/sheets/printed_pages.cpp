@@ -13,10 +13,11 @@ namespace velantis {
 
 namespace {
 
-// A4's width in points, and the share of the printable width used, so that a host whose column
-// widths come out a little wider than ours still fits each page.
+// A4's width in points, and the share of the printable width used. Column widths are stored in
+// characters of the default font: a host that lacks Arial and its metric twins draws them wider
+// (DejaVu Sans, the usual fallback, by up to 21 %), and the page must still hold every column.
 constexpr double kPaperWidth = 595.0;
-constexpr double kSlack = 0.96;
+constexpr double kSlack = 0.8;
 
 }  // namespace
 

@@ -71,14 +71,16 @@ TEST_P(PrintedPages, WholeChartsOnPagesThatFitTheWidth) {
       << workbook;
   EXPECT_EQ(std::stoi(area[2]), last_row);
 
-  // The scale fits the printed width on an A4 page within its margins.
+  // The scale fits the printed width on an A4 page within its margins, also where the host's
+  // default font draws the columns a fifth wider than Arial does.
   std::smatch scale;
   const int zoom = std::regex_search(sheet, scale, std::regex(R"re(<pageSetup[^>]*scale="(\d+)")re"))
                        ? std::stoi(scale[1])
                        : 100;
   EXPECT_EQ(sheet.find("fitToPage"), std::string::npos);
-  EXPECT_LE(ws.ColumnLeft(last_col + 1) * zoom / 100.0, 595 - 72 * 1.4) << "scale " << zoom;
-  EXPECT_GE(ws.ColumnLeft(last_col + 1) * (zoom + 5) / 100.0, (595 - 72 * 1.4) * 0.9) << "scale " << zoom;
+  const double widest = ws.ColumnLeft(last_col + 1) * 1.2;
+  EXPECT_LE(widest * zoom / 100.0, 595 - 72 * 1.4) << "scale " << zoom;
+  EXPECT_GE(widest * (zoom + 5) / 100.0, (595 - 72 * 1.4) * 0.9) << "scale " << zoom;
 
   // The breaks (each names the last row of a page, 1-based) cut no chart, every page holds a
   // table row or a chart, and no page is taller than the paper at that scale.
