@@ -92,6 +92,7 @@ struct BookCase {
   const char* name;
   bool real_data;
   const char* language;  // "english" or "greek"
+  int correlation_sectors_entry = 0;  // the entry picked in Belvanne's sector drop-down (A110); 0 keeps the book's
 };
 
 // Makes the workbook of a case in the sandbox: the sample, or the real year with its
@@ -127,6 +128,8 @@ class SavedWorkbookLayout : public ::testing::TestWithParam<BookCase> {};
 TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
   const BookCase& c = GetParam();
   if (c.real_data && !fs::exists(RealDataFile())) GTEST_SKIP() << "no real measurement data at " << RealDataFile();
+  if (kSanitizerBuild && c.correlation_sectors_entry != 0)
+    GTEST_SKIP() << "a layout case: the sample's run and correlation run instrumented in the cases above";
   const Sandbox sandbox;
   const std::string book_name = std::string(c.name) + ".xlsx";
   const fs::path book = sandbox / book_name;
@@ -134,6 +137,11 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
   const CommandResult language = sandbox.Velantis({"language", c.language});
   ASSERT_EQ(language.exit_code, 0) << language.Describe();
   ASSERT_NO_FATAL_FAILURE(MakeBook(sandbox, book_name, c.real_data));
+  if (c.correlation_sectors_entry != 0) {
+    SavedWorkbook wb(book);
+    wb.sheet("Belvanne").SetValue(110, 1, c.correlation_sectors_entry);
+    wb.workbook().Save();
+  }
   const CommandResult run = sandbox.Velantis({"run", book_name, "--batch"}, seconds(900));
   ASSERT_EQ(run.exit_code, 0) << run.Describe();
   const CommandResult correlate = sandbox.Velantis({"correlate", book_name, "--batch"}, seconds(900));
@@ -181,7 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Books, SavedWorkbookLayout,
                          ::testing::Values(BookCase{"SampleEnglish", false, "english"},
                                            BookCase{"SampleGreek", false, "greek"},
                                            BookCase{"RealDataEnglish", true, "english"},
-                                           BookCase{"RealDataGreek", true, "greek"}),
+                                           BookCase{"RealDataGreek", true, "greek"},
+                                           // the sixth entry: 64 direction sectors
+                                           BookCase{"SampleSixtyFourSectors", false, "english", 6}),
                          PrintCase);
 
 // A workbook saved by another program, and when: before its first run, after a run, or after a

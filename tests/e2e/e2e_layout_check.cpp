@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -773,6 +774,103 @@ bool PgmHasInk(const std::string& bytes) {
                      [&](char p) { return static_cast<unsigned char>(p) < maxval * 0.98; });
 }
 
+
+// The share of a greyscale PGM page's body (the page without `margin` pixels at its top and its
+// bottom, where the header and the footer stand) that is drawn dark.
+double PgmBodyInk(const std::string& bytes, int margin) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int w = 0, h = 0, maxval = 0;
+  in >> magic >> w >> h >> maxval;
+  if (magic != "P5" || w <= 0 || h <= 2 * margin || maxval <= 0 || maxval > 255) return 0;
+  in.get();
+  const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (pixels.size() < std::size_t(w) * std::size_t(h)) return 0;
+  std::size_t dark = 0;
+  for (std::size_t i = std::size_t(w) * std::size_t(margin); i < std::size_t(w) * std::size_t(h - margin); ++i)
+    dark += static_cast<unsigned char>(pixels[i]) < maxval * 0.63 ? 1 : 0;
+  return double(dark) / (double(w) * double(h - 2 * margin));
+}
+
+// The mark a page's header carries in the copy that is converted: it names the sheet.
+const std::string kPageMark = "[[sheet:";
+
+// Writes `to`, a copy of the workbook `from` in which every sheet prints its name in the middle of
+// its page header, so that each page of the PDF tells its sheet.
+bool CopyWithSheetNamesInHeaders(const SavedXlsx& book, const fs::path& from, const fs::path& to) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  int err = 0;
+  zip_t* z = zip_open(to.c_str(), 0, &err);
+  if (z == nullptr) return false;
+  // Elements that come after headerFooter in a worksheet.
+  const std::set<std::string> later = {"rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors",
+                                       "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF",
+                                       "picture", "oleObjects", "controls", "webPublishItems", "tableParts", "extLst"};
+  bool ok = true;
+  for (const SavedSheet& sheet : book.sheets()) {
+    pugi::xml_document doc;
+    if (!doc.load_string(book.Part(sheet.part).c_str())) continue;
+    pugi::xml_node root = doc.document_element();
+    const std::string name = root.name();
+    const std::string prefix = name.find(':') == std::string::npos ? "" : name.substr(0, name.find(':') + 1);
+    pugi::xml_node hf = Child(root, "headerFooter");
+    if (!hf) {
+      pugi::xml_node before;
+      for (pugi::xml_node c : root.children())
+        if (!before && later.count(Local(c)) > 0) before = c;
+      hf = before ? root.insert_child_before((prefix + "headerFooter").c_str(), before)
+                  : root.append_child((prefix + "headerFooter").c_str());
+    }
+    pugi::xml_node header = Child(hf, "oddHeader");
+    if (!header) header = hf.prepend_child((prefix + "oddHeader").c_str());
+    std::string escaped;
+    for (char c : sheet.name) escaped += c == '&' ? std::string("&&") : std::string(1, c);
+    header.text().set(("&C" + kPageMark + escaped + "]]").c_str());
+    std::ostringstream xml;
+    doc.save(xml, "", pugi::format_raw);
+    const std::string text = xml.str();
+    void* copy = std::malloc(text.size());
+    if (copy == nullptr) {
+      ok = false;
+      break;
+    }
+    std::memcpy(copy, text.data(), text.size());
+    zip_source_t* src = zip_source_buffer(z, copy, text.size(), 1);
+    if (src == nullptr || zip_file_add(z, sheet.part.c_str(), src, ZIP_FL_OVERWRITE) < 0) {
+      if (src != nullptr) zip_source_free(src);
+      ok = false;
+      break;
+    }
+  }
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    return false;
+  }
+  return ok;
+}
+
+// The sheets that the workbook gives a print area, and the manual page breaks of each.
+std::map<std::string, int> SheetsWithAPrintArea(const SavedXlsx& book) {
+  std::map<std::string, int> out;
+  pugi::xml_document wb;
+  if (!wb.load_string(book.Part("xl/workbook.xml").c_str())) return out;
+  std::vector<std::string> names;
+  for (pugi::xml_node s : Child(wb.document_element(), "sheets").children())
+    if (Local(s) == "sheet") names.push_back(s.attribute("name").as_string());
+  for (pugi::xml_node d : Child(wb.document_element(), "definedNames").children()) {
+    if (std::string(d.attribute("name").as_string()) != "_xlnm.Print_Area" || !d.attribute("localSheetId")) continue;
+    const int id = d.attribute("localSheetId").as_int();
+    if (id < 0 || id >= int(names.size())) continue;
+    int breaks = 0;
+    if (const SavedSheet* sheet = book.Sheet(names[std::size_t(id)])) {
+      pugi::xml_document doc;
+      if (doc.load_string(book.Part(sheet->part).c_str()))
+        for (pugi::xml_node b : Child(doc.document_element(), "rowBreaks").children()) breaks += Local(b) == "brk" ? 1 : 0;
+    }
+    out[names[std::size_t(id)]] = breaks;
+  }
+  return out;
+}
 }  // namespace
 
 std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const fs::path& xlsx,
@@ -792,10 +890,18 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
   }
   fs::create_directories(scratch / "pdf");
   fs::create_directories(scratch / "pages");
+  fs::create_directories(scratch / "marked");
+  // The copy converted names its sheet in each page's header (the header stands in the top margin,
+  // so the pages are laid out as those of the workbook itself).
+  const fs::path marked = scratch / "marked" / xlsx.filename();
+  if (!CopyWithSheetNamesInHeaders(book, xlsx, marked)) {
+    out.push_back("could not write the copy of " + xlsx.string() + " that names the sheets in the page headers");
+    return out;
+  }
   const std::string profile = "-env:UserInstallation=file://" + (scratch / "lo-profile").string();
   const CommandResult lo =
       RunProgram({soffice.string(), profile, "--headless", "--norestore", "--nolockcheck", "--convert-to", "pdf",
-                  "--outdir", (scratch / "pdf").string(), xlsx.string()},
+                  "--outdir", (scratch / "pdf").string(), marked.string()},
                  testing::WithFixedFonts(environment, scratch / "fonts"), scratch, std::chrono::seconds(600));
   const fs::path pdf = scratch / "pdf" / (xlsx.stem().string() + ".pdf");
   if (lo.exit_code != 0 || !fs::exists(pdf) || fs::file_size(pdf) == 0) {
@@ -833,7 +939,15 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
     }
   }
   std::vector<std::string> page_sheet(files.size());
+  std::vector<bool> page_marked(files.size(), false);
   for (std::size_t k = 0; k < files.size() && k < page_texts.size(); ++k) {
+    const auto mark = page_texts[k].find(kPageMark);
+    const auto end = mark == std::string::npos ? mark : page_texts[k].find("]]", mark);
+    if (end != std::string::npos) {
+      page_sheet[k] = page_texts[k].substr(mark + kPageMark.size(), end - mark - kPageMark.size());
+      page_marked[k] = true;
+      continue;
+    }
     std::size_t best = 0;
     for (const SavedSheet& sheet : book.sheets()) {
       std::size_t shared = 0;
@@ -859,6 +973,35 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
     if (counts)
       out.push_back("page " + std::to_string(k + 1) + " of the PDF is empty (between pages of \"" + before +
                     "\" and \"" + after + "\")");
+  }
+
+  // The sheets whose print area and page breaks the workbook sets: no page of theirs is nearly
+  // blank (a title, an edge of a drawing or a stray column on its own), and LibreOffice breaks
+  // their pages nowhere else than the workbook does (a page that overflows is broken again,
+  // through whatever stands there, and a sheet too wide for the page goes on beside it).
+  const std::map<std::string, int> laid_out = SheetsWithAPrintArea(book);
+  std::map<std::string, int> pages_of;
+  constexpr double kNearlyBlank = 0.001;  // a line of a title covers about half of that
+  const int margin = 30 * 3 / 4;           // the top and bottom margins (0.75 inch) at 30 pixels per inch
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (!page_marked[k] || laid_out.count(page_sheet[k]) == 0 || !checked(page_sheet[k])) continue;
+    ++pages_of[page_sheet[k]];
+    std::ifstream in(files[k], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const double ink = PgmBodyInk(bytes, margin);
+    if (ink < kNearlyBlank) {
+      std::string words;
+      for (const std::string& w : WordsOf(page_texts[k]))
+        if (w.find('[') == std::string::npos && words.size() < 80) words += " " + w;
+      out.push_back("page " + std::to_string(k + 1) + " of the PDF, of \"" + page_sheet[k] + "\", is nearly blank (" +
+                    std::to_string(std::lround(ink * 10000)) + " of 10000 pixels drawn):" + words);
+    }
+  }
+  for (const auto& [sheet, pages] : pages_of) {
+    const int expected = laid_out.at(sheet) + 1;
+    if (pages > expected)
+      out.push_back("\"" + sheet + "\" prints on " + std::to_string(pages) + " pages where its page breaks make " +
+                    std::to_string(expected) + ": LibreOffice broke a page that did not fit");
   }
   return out;
 }
