@@ -31,6 +31,7 @@
 #include "run/run_output.h"
 #include "results/run_state.h"
 #include "sheets/printed_pages.h"
+#include "sheets/shear_tables.h"
 #include "sheets/annexk_sheet.h"
 #include "sheets/direction_bar_charts.h"
 #include "sheets/distribution_chart_ranges.h"
@@ -344,8 +345,10 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
   // The result sheets without a print layout of their own print whole drawings on pages that fit
   // their width.
   RunStep(app, s, "FitPrintedPages", [&] {
-    FitPrintedPages(RunWorkbook(app, s), {"Velantis", "Results", "Shear", "AnnexK", "Weibull", "Tables", "TI", "3D",
-                                          "BarCharts", "TimeCharts", "12pie", "12diurnal", "Upolar"});
+    Workbook& wb = RunWorkbook(app, s);
+    FitPrintedPages(wb, {"Velantis", "Results", "AnnexK", "Weibull", "Tables", "TI", "3D", "BarCharts", "TimeCharts",
+                         "12pie", "12diurnal", "Upolar"});
+    if (Worksheet* shear = wb.FindWorksheet("Shear")) FitPrintedPages(*shear, kShearProfileDataRow - 1);
   });
   Workbook& wb = RunWorkbook(app, s);
   ActivateAtA1(wb, "TScheck");

@@ -21,16 +21,18 @@ constexpr double kSlack = 0.8;
 
 }  // namespace
 
-void FitPrintedPages(Worksheet& ws) {
+void FitPrintedPages(Worksheet& ws, int row_limit) {
+  const double bottom_limit = row_limit > 0 ? ws.RowTop(row_limit + 1) : 1e300;
   int last_row = 0, last_col = 0;
   ws.ForEachCell([&](int row, int col, const Cell& cell) {
+    if (row_limit > 0 && row > row_limit) return;
     if (!cell.has_formula && (cell.value.IsEmpty() || cell.value.AsText().empty())) return;
     last_row = std::max(last_row, row);
     last_col = std::max(last_col, col);
   });
   double right = 0, bottom = 0;
   auto add = [&](double left, double top, double width, double height) {
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0 || top >= bottom_limit) return;
     right = std::max(right, left + width);
     bottom = std::max(bottom, top + height);
   };

@@ -14,8 +14,9 @@ class Worksheet;
 class Workbook;
 
 // Sets the print area, the scale and the row breaks of the sheet (A4 portrait, its margins).
-// A sheet that shows nothing keeps its page setup.
-void FitPrintedPages(Worksheet& ws);
+// A sheet that shows nothing keeps its page setup. With `last_row` (above 0), cells and drawings
+// below that row (a block of chart data, say) are left out of the printed pages.
+void FitPrintedPages(Worksheet& ws, int last_row = 0);
 
 // The same for each of the named sheets the workbook has.
 void FitPrintedPages(Workbook& wb, const std::vector<std::string>& sheets);

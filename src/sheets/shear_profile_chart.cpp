@@ -16,7 +16,7 @@ namespace velantis {
 
 namespace {
 
-constexpr int kScratchRow = 1000;
+constexpr int kScratchRow = kShearProfileDataRow;
 
 }  // namespace
 

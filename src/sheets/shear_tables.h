@@ -124,4 +124,8 @@ void WriteWeibullPerHeightTable(ShearContext& c);      // Shear Table 7
 void WriteSpeedUpTable(ShearContext& c);               // Shear Table 8
 void AddVerticalProfileChart(ShearContext& c);         // the mean vertical wind profile
 
+// The first row of the block from which the profile chart draws its data (columns A to D): the
+// chart's data, not part of the printed sheet.
+constexpr int kShearProfileDataRow = 1000;
+
 }  // namespace velantis

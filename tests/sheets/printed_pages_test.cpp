@@ -29,6 +29,7 @@ struct PagesCase {
   const char* name;
   int table_rows;  // rows 1 to this hold numbers in columns A to F
   std::vector<Placed> charts;
+  int data_block_row = 0;  // from this row on, a block of chart data that is not printed
 };
 
 class PrintedPages : public ::testing::TestWithParam<PagesCase> {};
@@ -51,7 +52,9 @@ TEST_P(PrintedPages, WholeChartsOnPagesThatFitTheWidth) {
     chart.chart.AddSeries("s", "=Sheet!$A$1:$A$5");
   }
   ws.SetValue(2000, 40, "");  // an empty text far away prints nothing
-  FitPrintedPages(ws);
+  for (int r = 0; c.data_block_row > 0 && r < 80; ++r)
+    for (int col = 1; col <= 4; ++col) ws.SetValue(c.data_block_row + r, col, r + col);
+  FitPrintedPages(ws, c.data_block_row - 1);
   testing::TempFolder dir;
   SaveWorkbookXlsx(wb, (dir / "pages.xlsx").string());
   const testing::SavedXlsx saved(dir / "pages.xlsx");
@@ -112,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                                           {78, 2, 480, 250}, {100, 2, 480, 250}, {122, 2, 480, 250}}},
         PagesCase{"ChartsSideBySide", 0, {{1, 1, 600, 300}, {1, 14, 600, 300}, {26, 1, 600, 300}, {26, 14, 600, 300},
                                           {51, 1, 600, 300}, {51, 14, 600, 300}, {76, 1, 600, 300}}},
-        PagesCase{"ALongTableThenACharts", 90, {{92, 2, 400, 300}, {92, 10, 400, 300}}}),
+        PagesCase{"ALongTableThenACharts", 90, {{92, 2, 400, 300}, {92, 10, 400, 300}}},
+        PagesCase{"ChartsAndTheirDataFarBelow", 30, {{32, 2, 480, 250}, {54, 2, 480, 250}}, 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
