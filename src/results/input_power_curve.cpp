@@ -6,6 +6,7 @@
 
 #include "host/host_locale.h"
 #include "host/model/address.h"
+#include "host/model/host_error.h"
 #include "host/model/range.h"
 #include "host/vb_number.h"
 #include "results/input_cells.h"
@@ -176,9 +177,11 @@ std::vector<std::pair<float, float>> DensityCorrectedCurve(const std::vector<std
   return corrected;
 }
 
-void PreparePowerCurveList(const RunContext& ctx) {
-  Worksheet& input = ctx.sheet("Input");
-  const Worksheet* curves = ctx.workbook().FindWorksheet("PowerCurve");
+void PreparePowerCurveList(Application& app) {
+  if (app.ActiveWorkbook() == nullptr) throw HostError("No workbook is open.");
+  Workbook& wb = *app.ActiveWorkbook();
+  Worksheet& input = wb.GetWorksheet("Input");
+  const Worksheet* curves = wb.FindWorksheet("PowerCurve");
   for (int k = 1; k <= kPowerCurveCount; ++k) {
     const int c = 2 * k - 1;
     const std::string r = "PowerCurve!R1C" + std::to_string(c);
@@ -193,8 +196,12 @@ void PreparePowerCurveList(const RunContext& ctx) {
   }
 }
 
-void SetupInputDropDowns(const RunContext& ctx) {
-  Worksheet& input = ctx.sheet("Input");
+void PreparePowerCurveList(const RunContext& ctx) { PreparePowerCurveList(ctx.app); }
+
+void SetupInputDropDowns(Application& app) {
+  if (app.ActiveWorkbook() == nullptr) throw HostError("No workbook is open.");
+  Workbook& wb = *app.ActiveWorkbook();
+  Worksheet& input = wb.GetWorksheet("Input");
   struct DropDownName {
     const char* default_name;
     const char* new_name;
@@ -215,6 +222,8 @@ void SetupInputDropDowns(const RunContext& ctx) {
     }
   }
 }
+
+void SetupInputDropDowns(const RunContext& ctx) { SetupInputDropDowns(ctx.app); }
 
 void ReadPowerCurve(const RunContext& ctx) {
   RunState& s = ctx.state;
@@ -319,15 +328,5 @@ void ReadPowerCurve(const RunContext& ctx) {
 }
 
 void ReadPowerCurve(Application& app, RunState& state) { ReadPowerCurve(RunContext{app, state}); }
-
-void PreparePowerCurveList(Application& app) {
-  RunState state;
-  PreparePowerCurveList(RunContext{app, state});
-}
-
-void SetupInputDropDowns(Application& app) {
-  RunState state;
-  SetupInputDropDowns(RunContext{app, state});
-}
 
 }  // namespace velantis

@@ -32,12 +32,12 @@ void ClearWholeSheet(Workbook& wb, const std::string& name) {
 
 }  // namespace
 
-bool ClearResultSheets(const RunContext& ctx) {
-  Workbook* wb = ctx.app.ActiveWorkbook();
+bool ClearResultSheets(Application& app) {
+  Workbook* wb = app.ActiveWorkbook();
   Worksheet* temp = wb ? wb->FindWorksheet("tempData") : nullptr;
   Worksheet* results = wb ? wb->FindWorksheet("Results") : nullptr;
   if (temp == nullptr || results == nullptr) {
-    ctx.ui().Message("To run the VELANTIS program you need also the VELANTIS.XLS or a Copy of it",
+    app.ui().Message("To run the VELANTIS program you need also the VELANTIS.XLS or a Copy of it",
                      "File Velantis.xls NOT found", MsgIcon::Information);
     return false;
   }
@@ -68,6 +68,8 @@ bool ClearResultSheets(const RunContext& ctx) {
   temp->Activate();
   return true;
 }
+
+bool ClearResultSheets(const RunContext& ctx) { return ClearResultSheets(ctx.app); }
 
 bool CheckInputSheetVersion(const RunContext& ctx) {
   const Worksheet& input = ctx.sheet("Input");
@@ -141,30 +143,23 @@ void WriteMonthNames(const RunContext& ctx) {
   }
 }
 
-void DeleteTempSheets(const RunContext& ctx) {
-  Workbook& wb = ctx.workbook();
+void DeleteTempSheets(Application& app) {
+  if (app.ActiveWorkbook() == nullptr) throw HostError("No workbook is open.");
+  Workbook& wb = *app.ActiveWorkbook();
   for (int i = 1; i <= wb.SheetCount(); ++i) {
     Sheet& sheet = wb.SheetAt(i);
     if (sheet.kind() == SheetKind::Worksheet && sheet.name() == "TempT") {
       sheet.Activate();
-      ctx.app.display_alerts = false;
+      app.display_alerts = false;
       wb.DeleteSheet(sheet);
-      ctx.app.display_alerts = true;
+      app.display_alerts = true;
       --i;
     }
   }
 }
 
-bool ClearResultSheets(Application& app) {
-  RunState state;
-  return ClearResultSheets(RunContext{app, state});
-}
+void DeleteTempSheets(const RunContext& ctx) { DeleteTempSheets(ctx.app); }
 
 void WriteMonthNames(Application& app, RunState& state) { WriteMonthNames(RunContext{app, state}); }
-
-void DeleteTempSheets(Application& app) {
-  RunState state;
-  DeleteTempSheets(RunContext{app, state});
-}
 
 }  // namespace velantis
