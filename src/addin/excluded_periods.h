@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "host/locale.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -13,7 +14,7 @@ class Workbook;
 class Ui;
 
 inline constexpr const char* kPeriodsTitle = "Time Periods to Exclude";
-inline constexpr const char* kPeriodsFileName = "PeriodsToExclude.txt";
+inline constexpr const char* kPeriodsFileName = exchange_file::kExcludedPeriods;
 
 // Lays the block out when BF1 lacks the title, writes `working_folder`/PeriodsToExclude.txt and
 // sets `abort_run` True (after a message, with the offending cell selected) when a period is

@@ -11,6 +11,7 @@
 #include "results/run_state.h"
 #include "velantis2_files.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -43,7 +44,7 @@ void PutBinSlots(CorrelationRun& run) {
 }
 
 void WriteBelvanneIni(const CorrelationRun& run) {
-  const std::filesystem::path file = std::filesystem::path(run.TempDir) / "Belvanne.Ini";
+  const std::filesystem::path file = std::filesystem::path(run.TempDir) / exchange_file::kCorrelationSettings;
   const std::string text = BuildBelvanneIni(run);
   if (!velantis::files::WriteFileNoFollow(file, text)) throw std::runtime_error("Cannot write the correlation settings file " + file.string());
 }

@@ -17,6 +17,7 @@
 #include "host/model/application.h"
 #include "host/model/worksheet.h"
 #include "host/ui.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -40,9 +41,9 @@ const Picture kPictures[] = {
     {"pdir_target.png", 52, 27},   {"pdir_pred.png", 69, 27},
 };
 
-const char* const kCleanUpFiles[] = {"belvanne.txt", "belvanne1.txt", "belvanne2.txt", "belvanne3.txt",
+const char* const kCleanUpFiles[] = {exchange_file::kDailyCorrelation, "belvanne1.txt", "belvanne2.txt", "belvanne3.txt",
                                      "Ref.txt",      "Inc.txt",       "Belvanne0.Out", "Belvanne1.Out",
-                                     "Belvanne.Ini", "e.txt",         "speedup.txt",   "WaspTabAdj.txt"};
+                                     exchange_file::kCorrelationSettings, exchange_file::kCorrelationFault,         exchange_file::kSpeedUp,   exchange_file::kWaspTabAdjustment};
 
 struct DropDownPlace {
   const char* template_name;

@@ -17,6 +17,7 @@
 #include "results/output_text.h"
 #include "results/library_text_fields.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -197,7 +198,7 @@ std::string DailyPeriodWord(float hours) {
 }
 
 void DrawDailyCorrelation(CorrGraphContext& c) {
-  const std::vector<DailyPeriod> periods = ReadDailyPeriods(c.File("belvanne.txt"));
+  const std::vector<DailyPeriod> periods = ReadDailyPeriods(c.File(exchange_file::kDailyCorrelation));
   if (periods.empty()) return;
   const std::string word = DailyPeriodWord(c.run.Settings[belvanne_slot::kPeriodHours]);
   DrawDailyPicture(c, periods, word);

@@ -9,6 +9,7 @@
 #include "correlation/corr_graphs.h"
 #include "pictures/graph_export.h"
 #include "pictures/graphsa_support.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -130,7 +131,7 @@ void DrawDirectionDistributions(CorrGraphContext& c) {
   const int n = c.run.SectorCount;
   std::vector<float> angles, values;
   {
-    SeriesFileReader file(c.File("pdir.bin"));
+    SeriesFileReader file(c.File(exchange_file::kDirectionDistribution));
     file.Int32();
     file.Int32();
     angles = file.Singles(n);
@@ -203,7 +204,7 @@ void DrawSpeedDistributions(CorrGraphContext& c) {
   const double w = c.run.CorrBinWidth;
   std::vector<float> limits, values;
   {
-    SeriesFileReader file(c.File("pu.bin"));
+    SeriesFileReader file(c.File(exchange_file::kSpeedDistribution));
     file.Int32();
     file.Int32();
     file.Int32();

@@ -12,6 +12,7 @@
 #include "pictures/graphsa_support.h"
 #include "host/model/worksheet.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -169,7 +170,7 @@ std::string ConcurrentSubtitle(const CorrelationRun& run, ScatterKind kind, int 
 }
 
 void DrawConcurrentScatterPictures(CorrGraphContext& c, const CorrSectorNames& en, const CorrSectorNames& gr) {
-  const std::filesystem::path path = c.File("sync-udir.bin");
+  const std::filesystem::path path = c.File(exchange_file::kConcurrentSpeedDirection);
   {
     SeriesFileReader file(path);
     file.Int32();  // lead value

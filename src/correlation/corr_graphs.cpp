@@ -11,6 +11,7 @@
 #include "correlation/corr_graphs.h"
 #include "host/folders.h"
 #include "pictures/graph_export.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -34,8 +35,8 @@ void DrawCorrelationGraphs(Worksheet& belvanne, const CorrelationRun& run, const
   step("DrawDirectionDistributions", [&] { DrawDirectionDistributions(c); });        // step 11
   step("DrawSpeedDistributions", [&] { DrawSpeedDistributions(c); });                // step 12
   if (run.EraseIntermediateFlag) {                                    // step 13
-    DeleteSeriesFile(c.File("pdir.bin"));
-    DeleteSeriesFile(c.File("pu.bin"));
+    DeleteSeriesFile(c.File(exchange_file::kDirectionDistribution));
+    DeleteSeriesFile(c.File(exchange_file::kSpeedDistribution));
   }
 }
 

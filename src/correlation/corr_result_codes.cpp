@@ -9,6 +9,7 @@
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -25,7 +26,7 @@ std::string SlotWhole(const CorrelationRun& run, int slot) {
 // The engine's own first line about the fault (e.txt of the working folder: the file and the
 // line that could not be read), after a blank line; empty when there is none.
 std::string EngineFault(const CorrelationRun& run) {
-  std::ifstream in(run.TempDir + "e.txt", std::ios::binary);
+  std::ifstream in(run.TempDir + exchange_file::kCorrelationFault, std::ios::binary);
   std::string line;
   if (!in || !std::getline(in, line)) return "";
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();

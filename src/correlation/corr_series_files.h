@@ -17,15 +17,16 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
 struct EngineFunctions;
 
-inline constexpr const char* kRef0Inc0File = "ref0-inc0.bin";
-inline constexpr const char* kRefIncFile = "ref-inc.bin";
-inline constexpr const char* kSyncFile = "sync.bin";
-inline constexpr const char* kPredFile = "pred.bin";
+inline constexpr const char* kRef0Inc0File = exchange_file::kInitialSeries;
+inline constexpr const char* kRefIncFile = exchange_file::kCommonSeries;
+inline constexpr const char* kSyncFile = exchange_file::kConcurrentSeries;
+inline constexpr const char* kPredFile = exchange_file::kPredictedSeries;
 
 // The four integers of one site's header.
 struct SeriesHeader {

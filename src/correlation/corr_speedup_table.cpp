@@ -17,6 +17,7 @@
 #include "host/vb_text.h"
 #include "results/library_text_fields.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -80,7 +81,7 @@ bool BuildSpeedUpTable(Worksheet& sheet, CorrelationRun& run, std::string* probl
     return false;
   }
   SpeedUpFile file;
-  if (!ReadSpeedUpFile(std::filesystem::path(run.TempDir) / "speedup.txt", ns, nb, file, problem)) return false;
+  if (!ReadSpeedUpFile(std::filesystem::path(run.TempDir) / exchange_file::kSpeedUp, ns, nb, file, problem)) return false;
 
   // A ratio is shown when at least h hours of records at the engine's time step stand behind it.
   auto shown = [&](int count) {

@@ -9,6 +9,7 @@
 #include "results/input_write_record.h"
 #include "velantis2_files.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -16,7 +17,7 @@ void AskWaspTabAdjustment(Ui& ui, SettingsStore& settings, CorrelationRun& run) 
   if (!run.DeveloperMode || !IsSwitchOn(settings.Read("WaspTabAdjustment"))) return;
   const std::optional<std::string> answer = ui.AskInput(
       InputBox{"Target's site WaSP TAB file to adjust, according to Ref.time-series long-term variation:",
-               "Velantis", "Wasp.tab"});
+               "Velantis", exchange_file::kWaspTab});
   const char* const kWithout = "Continuing WITHOUT any WaSP.tab adjustment...";
   if (!answer || answer->empty()) {
     ui.Message(kWithout, "Velantis", MsgIcon::None, MsgButtons::Ok);
@@ -29,7 +30,7 @@ void AskWaspTabAdjustment(Ui& ui, SettingsStore& settings, CorrelationRun& run) 
   const std::filesystem::path typed(*answer);
   const std::filesystem::path where = typed.is_absolute() ? typed : std::filesystem::path(run.TempDir) / typed;
   if (!HasQuoteOrLineBreak(*answer) && std::filesystem::exists(where, ec)) {
-    if (velantis::files::WriteFileNoFollow(std::filesystem::path(run.TempDir) / "WaspTabAdj.txt", FileNameLine(*answer))) {
+    if (velantis::files::WriteFileNoFollow(std::filesystem::path(run.TempDir) / exchange_file::kWaspTabAdjustment, FileNameLine(*answer))) {
       run.Settings[belvanne_slot::kWaspTabAdjustment] = 1;
       return;
     }

@@ -8,6 +8,7 @@
 #include "ini_reader.h"
 #include "writers/text_output.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine {
 
@@ -52,7 +53,7 @@ std::string LineFault(size_t line, const std::string& what) { return "line " + s
 
 std::optional<std::string> ReadModifyShearName(const std::filesystem::path& folder, std::string& problem) {
   std::string text;
-  if (!ReadWhole(folder / "ModifyShear.txt", text)) {
+  if (!ReadWhole(folder / exchange_file::kModifyShear, text)) {
     problem = "ModifyShear.txt is missing in the working folder";
     return std::nullopt;
   }

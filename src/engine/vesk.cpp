@@ -28,6 +28,7 @@
 #include "writers/export_file_writer.h"
 #include "writers/sheet_files.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine {
 
@@ -55,7 +56,7 @@ struct RunOutcome {
 RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, RunLog& log,
                    CheckTally& tally, RunConfig& config) {
   const std::filesystem::path folder = WorkingFolder();
-  if (std::string fault = ReadRunConfig(folder / "vesk.ini", config); !fault.empty()) {
+  if (std::string fault = ReadRunConfig(folder / exchange_file::kRunSettings, config); !fault.empty()) {
     log.Note("Problem with the initialization file: " + fault);
     return {kBadIni};
   }
@@ -79,7 +80,7 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   }
 
   int skippedPeriods = 0;
-  const std::vector<ExcludedPeriod> excluded = ReadExcludedPeriods(folder / "PeriodsToExclude.txt", skippedPeriods);
+  const std::vector<ExcludedPeriod> excluded = ReadExcludedPeriods(folder / exchange_file::kExcludedPeriods, skippedPeriods);
   if (skippedPeriods > 0) log.Note(std::to_string(skippedPeriods) + " unreadable lines of PeriodsToExclude.txt ignored");
 
   ParseOptions parseOptions;
@@ -151,9 +152,9 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
     log.Note("A result file could not be written: " + what);
     return RunOutcome{kFileNotOpened};
   };
-  if (!WriteWeibullBinFile(folder / "vesk.wbl", run)) return fileFailure((folder / "vesk.wbl").string());
-  if (config.Present(kSpeedSdv) && !WriteSectorTurbulenceFile(folder / "vesk.t10", run))
-    return fileFailure((folder / "vesk.t10").string());
+  if (!WriteWeibullBinFile(folder / exchange_file::kWeibullBins, run)) return fileFailure((folder / exchange_file::kWeibullBins).string());
+  if (config.Present(kSpeedSdv) && !WriteSectorTurbulenceFile(folder / exchange_file::kSectorTurbulence, run))
+    return fileFailure((folder / exchange_file::kSectorTurbulence).string());
   // Output files of the result sheets (writers/) and the wind-shear export of developer mode.
   try {
     writers::WriteSheetFiles(run, folder);
@@ -163,7 +164,7 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   } catch (const std::exception& e) {
     return fileFailure(e.what());
   }
-  S[vesk_slot::kHubTurbulenceWritten] = std::filesystem::exists(folder / "TIhub_bin_stats.txt") ? 1.0f : 0.0f;
+  S[vesk_slot::kHubTurbulenceWritten] = std::filesystem::exists(folder / exchange_file::kHubTiBinStats) ? 1.0f : 0.0f;
   return {kOk};
 }
 
@@ -222,6 +223,6 @@ extern "C" VELANTIS2_API void vesk(
   std::vector<std::string> names;
   for (const auto& f : config.files) names.push_back(f.path);
   if (outcome.code != 0) log.Note("Result code " + std::to_string(outcome.code));
-  log.Write(WorkingFolder() / "Velantis.log", names);
+  log.Write(WorkingFolder() / velantis::exchange_file::kEngineLog, names);
   *LibraryResult = outcome.code;
 }

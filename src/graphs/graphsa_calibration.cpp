@@ -13,6 +13,7 @@
 #include "pictures/graphsa_support.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -101,7 +102,7 @@ void PE_Anem_Calibr_Graphs(GraphForm& form) {
   const RunState& s = form.run;
   const int n = s.InstrumentCount[kWindSpeed];
   if (n < 2) return;
-  BinaryInput in(form.File("AnemCalibr.bin"));
+  BinaryInput in(form.File(exchange_file::kAnemometerComparison));
   const int main_sector = in.Long();
   const auto table = ReadRecords(in, n, s.RecordCount);
   const int points = int(table[0].size());
@@ -130,14 +131,14 @@ void PE_Anem_Calibr_Graphs(GraphForm& form) {
     AddEquation(g, style.equation_below_top);
     WriteGraphPicture(g, 600, 600, NumberedPictureName("bfl", ++picture));
   }
-  EraseIfAsked(form, "AnemCalibr.bin");
+  EraseIfAsked(form, exchange_file::kAnemometerComparison);
 }
 
 void PE_Vane_Calibr_Graphs(GraphForm& form) {
   const RunState& s = form.run;
   const int n = s.InstrumentCount[kWindDirection];
   if (n < 2) return;
-  BinaryInput in(form.File("VaneCalibr.bin"));
+  BinaryInput in(form.File(exchange_file::kVaneComparison));
   const auto table = ReadRecords(in, n, s.RecordCount);
   const int points = int(table[0].size());
   const int r = ReferenceOf(s.ReferenceInstrument[kWindDirection], n);
@@ -156,7 +157,7 @@ void PE_Vane_Calibr_Graphs(GraphForm& form) {
     AddEquation(g, style.equation_below_top);
     WriteGraphPicture(g, 600, 600, NumberedPictureName("vanes", ++picture));
   }
-  EraseIfAsked(form, "VaneCalibr.bin");
+  EraseIfAsked(form, exchange_file::kVaneComparison);
 }
 
 }  // namespace velantis

@@ -14,6 +14,7 @@
 #include "host/vb_text.h"
 #include "results/run_state.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -37,7 +38,7 @@ const char* kAlphaCaptionGr = "Εκθέτης Εκθετικού Νόμου α";
 void PE_All_Shear_Exp(GraphForm& form) {
   const RunState& s = form.run;
   const auto records = [&] {
-    BinaryInput in(form.File("ws1.bin"));
+    BinaryInput in(form.File(exchange_file::kShearBySpeed));
     return ReadPairs(in, s.RecordCount);
   }();
   XyGraph& g = form.Pesgo1;
@@ -65,7 +66,7 @@ void PE_All_Shear_Exp(GraphForm& form) {
   g.subtitle.clear();
   g.open_381 = 1;
   WriteGraphPicture(g, 800, 500, "ws1.png");
-  EraseIfAsked(form, "ws1.bin");
+  EraseIfAsked(form, exchange_file::kShearBySpeed);
 }
 
 void PE_TIvsShear(GraphForm& form) {
@@ -73,8 +74,8 @@ void PE_TIvsShear(GraphForm& form) {
   if (s.InstrumentCount[kWindSpeed] < 2 || s.SdvPosition == 0) return;
   const bool gr = s.GreekResults;
   for (int k = 1; k <= 2; ++k) {
-    const std::string day_file = "DayTIvsShear" + std::to_string(k) + ".bin";
-    const std::string night_file = "NigTIvsShear" + std::to_string(k) + ".bin";
+    const std::string day_file = exchange_file::DayTiVsShear(k);
+    const std::string night_file = exchange_file::NightTiVsShear(k);
     std::vector<std::pair<float, float>> day, night;
     int sector = 0;
     float share = 0;

@@ -18,6 +18,7 @@
 #include "host/vb_text.h"
 #include "results/run_state.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -64,8 +65,8 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
   const RunState& s = form.run;
   if (s.InstrumentCount[kTemperature] < 1) return;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(form.File("WShearPerTemp.bin"), ec) ||
-      !std::filesystem::is_regular_file(form.File("ws_temp.bin"), ec)) {
+  if (!std::filesystem::is_regular_file(form.File(exchange_file::kShearPerTemperature), ec) ||
+      !std::filesystem::is_regular_file(form.File(exchange_file::kShearTemperaturePairs), ec)) {
     return;
   }
   if (s.DirectionPosition == 0 || s.SpeedPosition == 0 || s.TemperaturePosition == 0) return;
@@ -73,10 +74,10 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
   const int sectors = s.SectorCount;
   TemperatureBins bins;
   {
-    BinaryInput table(form.File("WShearPerTemp.bin"));
+    BinaryInput table(form.File(exchange_file::kShearPerTemperature));
     bins = ReadTemperatureBins(table, sectors);
   }
-  BinaryInput pairs_in(form.File("ws_temp.bin"));
+  BinaryInput pairs_in(form.File(exchange_file::kShearTemperaturePairs));
   const double threshold = 3600.0 / s.TimeStepSeconds * s.MinBinHours;
   const int main_sector = int(RoundHalfEven(s.Settings[vesk_slot::kMainSector]));
   const int second_sector = int(RoundHalfEven(s.Settings[vesk_slot::kSecondSector]));
@@ -168,8 +169,8 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
     g.export_option = 2;
     WriteGraphPicture(g, 800, 500, NumberedPictureName("ws_temp_dir", k));
   }
-  EraseIfAsked(form, "ws_temp.bin");
-  EraseIfAsked(form, "WShearPerTemp.bin");
+  EraseIfAsked(form, exchange_file::kShearTemperaturePairs);
+  EraseIfAsked(form, exchange_file::kShearPerTemperature);
 }
 
 }  // namespace velantis

@@ -13,6 +13,7 @@
 #include "host/model/application.h"
 #include "host/ui.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -157,7 +158,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
   if (s.SdvPosition <= 0) return;
   const bool gr = s.GreekResults;
   const double threshold = 3600.0 / s.TimeStepSeconds * 0.5 * s.MinBinHours;
-  BinaryInput in(form.File("TI_polar.bin"));
+  BinaryInput in(form.File(exchange_file::kTiPolar));
 
   // Picture 1: the five speed ranges of the reference anemometer.
   PolarGraph& g = form.Pepso1;
@@ -297,7 +298,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
       WriteGraphPicture(g, 600, 600, NumberedPictureName("ti_ratio", c));
     }
   }
-  EraseIfAsked(form, "TI_polar.bin");
+  EraseIfAsked(form, exchange_file::kTiPolar);
 }
 
 }  // namespace velantis

@@ -8,19 +8,20 @@
 #include "pictures/graphsb_support.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
 void PE_BinnedShearVsDir(GraphForm& form) {
   const RunState& run = form.run;
-  if (!std::filesystem::exists(form.File("WS_polar.bin")) || run.InstrumentCount[kWindSpeed] == 1) return;
+  if (!std::filesystem::exists(form.File(exchange_file::kShearPolar)) || run.InstrumentCount[kWindSpeed] == 1) return;
   const bool greek = run.GreekResults;
   std::vector<float> direction, mean, sdv;
   std::vector<int32_t> count;
   int32_t m = 0;
   float low = 0, high = 0;
   {
-    GraphInputFile in(form.File("WS_polar.bin"));
+    GraphInputFile in(form.File(exchange_file::kShearPolar));
     in.Skip(2);
     m = in.Long();
     low = in.Single();
@@ -32,7 +33,7 @@ void PE_BinnedShearVsDir(GraphForm& form) {
     sdv = in.Singles(m);
     in.Skip(2 * m);
   }
-  EraseIfAsked(form, "WS_polar.bin");
+  EraseIfAsked(form, exchange_file::kShearPolar);
 
   PolarGraph& p = form.Pepso1;
   p.Reset();

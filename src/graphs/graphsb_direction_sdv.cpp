@@ -6,6 +6,7 @@
 #include "pictures/graph_export.h"
 #include "pictures/graphsb_support.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -27,7 +28,7 @@ void PE_DirSDVvsDir(GraphForm& form) {
   const RunState& run = form.run;
   if (!run.ControlAIsDirSdv) return;
   const bool greek = run.GreekResults;
-  GraphInputFile in(form.File("dirsdv_vs_dir.bin"));
+  GraphInputFile in(form.File(exchange_file::kDirectionSdvVsDirection));
   const int32_t vanes = in.Long();
   const int32_t reference = in.Long();
   const int32_t n = in.Long();
@@ -104,7 +105,7 @@ void PE_DirSDVvsDir(GraphForm& form) {
       DrawDirectionSdvRatioPolar(form, series, k, picture);
     }
   }
-  EraseIfAsked(form, "dirsdv_vs_dir.bin");
+  EraseIfAsked(form, exchange_file::kDirectionSdvVsDirection);
 }
 
 }  // namespace velantis

@@ -7,20 +7,21 @@
 #include "pictures/graph_export.h"
 #include "pictures/graphsb_support.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
 void PE_DirSDVvsU(GraphForm& form) {
   const RunState& run = form.run;
-  if (!std::filesystem::exists(form.File("SigmaDir.txt")) || run.SpeedPosition == 0 || run.DirectionPosition == 0 ||
+  if (!std::filesystem::exists(form.File(exchange_file::kDirectionSdv)) || run.SpeedPosition == 0 || run.DirectionPosition == 0 ||
       run.ControlAPosition == 0 || !run.ControlAIsDirSdv) {
     return;
   }
   const bool greek = run.GreekResults;
   const int sensors = run.InstrumentCount[kControlSignalA];
   const int sectors = run.SectorCount;
-  const SectorBinFile table = ReadSectorBinFile(form.File("SigmaDir.txt"), sectors, sensors);
-  EraseIfAsked(form, "SigmaDir.txt");
+  const SectorBinFile table = ReadSectorBinFile(form.File(exchange_file::kDirectionSdv), sectors, sensors);
+  EraseIfAsked(form, exchange_file::kDirectionSdv);
 
   const double threshold = 3600.0 / run.TimeStepSeconds * run.MinBinHours;
   XyGraph& g = form.Pesgo1;

@@ -11,6 +11,7 @@
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -169,7 +170,7 @@ void DrawPolarGraphs(GraphForm& form) {
   const bool greek = run.GreekResults;
   const int sensors = run.InstrumentCount[kFlowInclination];
   const double threshold = run.MinBinHours * 0.5 * 3600.0 / run.TimeStepSeconds;
-  GraphInputFile in(form.File("InclAngPolar.bin"));
+  GraphInputFile in(form.File(exchange_file::kInclinationPolar));
   PolarGraph& p = form.Pepso1;
 
   // The reference sensor, with its filled polygon when no bin is missing.
@@ -235,16 +236,16 @@ void DrawPolarGraphs(GraphForm& form) {
 
 void PE_InclAngleVsDir(GraphForm& form) {
   const RunState& run = form.run;
-  if (!std::filesystem::exists(form.File("InclAngleVsDir.txt")) || run.InclinationPosition == 0 ||
+  if (!std::filesystem::exists(form.File(exchange_file::kInclinationVsDirection)) || run.InclinationPosition == 0 ||
       run.DirectionPosition == 0 || run.SpeedPosition == 0) {
     return;
   }
   const SectorBinFile table =
-      ReadSectorBinFile(form.File("InclAngleVsDir.txt"), run.SectorCount, run.InstrumentCount[kFlowInclination]);
-  EraseIfAsked(form, "InclAngleVsDir.txt");
+      ReadSectorBinFile(form.File(exchange_file::kInclinationVsDirection), run.SectorCount, run.InstrumentCount[kFlowInclination]);
+  EraseIfAsked(form, exchange_file::kInclinationVsDirection);
   DrawSectorGraphs(form, table);
   DrawPolarGraphs(form);
-  EraseIfAsked(form, "InclAngPolar.bin");
+  EraseIfAsked(form, exchange_file::kInclinationPolar);
 }
 
 }  // namespace velantis

@@ -4,6 +4,7 @@
 #include "pictures/graph_export.h"
 #include "pictures/graphsb_support.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -55,7 +56,7 @@ void PE_UminUmaxUsdvUave(GraphForm& form) {
   const RunState& run = form.run;
   if (run.GustPosition <= 0 || !run.ControlBIsUmin) return;
   const bool greek = run.GreekResults;
-  GraphInputFile in(form.File("windspeeds.bin"));
+  GraphInputFile in(form.File(exchange_file::kMinMaxSpeeds));
   const int32_t count = in.Long();
   const int32_t n = in.Long();
   const std::vector<float> direction = in.Singles(n);
@@ -145,7 +146,7 @@ void PE_UminUmaxUsdvUave(GraphForm& form) {
     p.open_233 = 2;
     WriteGraphPicture(p, 600, 600, "f1_vs_dir" + number + ".png");
   }
-  EraseIfAsked(form, "windspeeds.bin");
+  EraseIfAsked(form, exchange_file::kMinMaxSpeeds);
 }
 
 }  // namespace velantis

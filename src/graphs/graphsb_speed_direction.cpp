@@ -4,6 +4,7 @@
 #include "pictures/graph_export.h"
 #include "pictures/graphsb_support.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -11,7 +12,7 @@ void PE_UaveVsDIRave(GraphForm& form) {
   const RunState& run = form.run;
   if (run.SpeedPosition < 1 || run.DirectionPosition < 1) return;
   const bool greek = run.GreekResults;
-  GraphInputFile in(form.File("Uave_vs_DirAve.bin"));
+  GraphInputFile in(form.File(exchange_file::kSpeedVsDirection));
   const int32_t a = in.Long();
   const int32_t b = in.Long();
   const int32_t n = in.Long();
@@ -52,7 +53,7 @@ void PE_UaveVsDIRave(GraphForm& form) {
     WriteGraphPicture(g, 1300, 600, "uave_vs_dirave" + std::to_string(k) + "_zoom.png");
     if (!paired) break;
   }
-  EraseIfAsked(form, "Uave_vs_DirAve.bin");
+  EraseIfAsked(form, exchange_file::kSpeedVsDirection);
 }
 
 }  // namespace velantis

@@ -4,6 +4,7 @@
 #include "pictures/graph_export.h"
 #include "pictures/graphsb_support.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -11,7 +12,7 @@ void PE_UsdvVsUave(GraphForm& form) {
   const RunState& run = form.run;
   if (run.SpeedPosition < 1 || run.SdvPosition < 1) return;
   const bool greek = run.GreekResults;
-  GraphInputFile in(form.File("usdv_vs_u.bin"));
+  GraphInputFile in(form.File(exchange_file::kSpeedSdvVsSpeed));
   const int32_t blocks = in.Long();
   const int32_t n = in.Long();
   XyGraph& g = form.Pesgo1;
@@ -56,7 +57,7 @@ void PE_UsdvVsUave(GraphForm& form) {
     g.y_caption = greek ? "Ένταση τύρβης (%)" : "T.I. (%)";
     WriteGraphPicture(g, 600, 600, "ti_vs_u" + number + ".png");
   }
-  EraseIfAsked(form, "usdv_vs_u.bin");
+  EraseIfAsked(form, exchange_file::kSpeedSdvVsSpeed);
 }
 
 }  // namespace velantis

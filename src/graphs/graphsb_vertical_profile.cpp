@@ -16,6 +16,7 @@
 #include "host/vb_text.h"
 #include "results/run_state.h"
 #include "results/library_text_fields.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -133,7 +134,7 @@ std::optional<std::filesystem::path> MastProfilePrompt(GraphForm& form) {
     const std::string name = Ask(form, "File to create:", kDefaultMastProfile);
     if (name.empty()) return std::nullopt;  // cancelled: nothing is copied
     std::error_code ec;
-    std::filesystem::copy_file(form.File("VertProf.txt"), UserFile(form, name),
+    std::filesystem::copy_file(form.File(exchange_file::kVerticalProfile), UserFile(form, name),
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) {
       Say(form, "File: " + name + " could NOT be created !" + kCrLf + kCrLf + kContinuing, MsgIcon::Critical);
@@ -289,14 +290,14 @@ void DrawVeer(GraphForm& form, const ProfileFile& p, const ProfileFile* overlay,
 
 void PE_VerticalProfile(GraphForm& form) {
   const RunState& run = form.run;
-  if (!std::filesystem::exists(form.File("VertProf.txt"))) return;
+  if (!std::filesystem::exists(form.File(exchange_file::kVerticalProfile))) return;
   if (run.InstrumentCount[kWindSpeed] < 2) return;
   const float hmin = static_cast<float>(3600.0f / static_cast<float>(run.TimeStepSeconds) * run.MinBinHours);
   const std::optional<std::filesystem::path> overlay_file = MastProfilePrompt(form);
 
   const bool with_directions = run.InstrumentCount[kWindSpeed] == run.InstrumentCount[kWindDirection];
-  const ProfileFile profile = ReadProfileFile(form.File("VertProf.txt"), with_directions);
-  EraseIfAsked(form, "VertProf.txt");
+  const ProfileFile profile = ReadProfileFile(form.File(exchange_file::kVerticalProfile), with_directions);
+  EraseIfAsked(form, exchange_file::kVerticalProfile);
 
   std::optional<ProfileFile> overlay;
   if (overlay_file) {

@@ -7,6 +7,7 @@
 #include "graphs/graph_jobs.h"
 #include "graphs/tower_shadow_graphs.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -65,9 +66,9 @@ void PE_Polar_Graphs(GraphForm& form, const GraphMethodTable& methods, const std
   }
   // A picture handed over by a job and drawn later that fails is a failed step of its own.
   RunGraphStep(form, "PolarGraphPictures", [&] { DrawGraphJobs(form, jobs, form.drawing_threads); });
-  if (several_anemometers) RemoveIfErasing(form, "TowerShadow.bin");
-  if (s.SdvPosition > 0 && FileExists(form, "TI_polar.bin")) RemoveIfErasing(form, "TI_polar.bin");
-  if (!s.DeveloperMode) RemoveIfErasing(form, "VertProf.txt");
+  if (several_anemometers) RemoveIfErasing(form, exchange_file::kTowerShadow);
+  if (s.SdvPosition > 0 && FileExists(form, exchange_file::kTiPolar)) RemoveIfErasing(form, exchange_file::kTiPolar);
+  if (!s.DeveloperMode) RemoveIfErasing(form, exchange_file::kVerticalProfile);
 }
 
 }  // namespace velantis

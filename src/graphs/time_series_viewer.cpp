@@ -16,12 +16,13 @@
 #include "host/vb_text.h"
 #include "results/output_text.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
 namespace {
 
-constexpr const char* kSeriesFile = "Velantis.tsv";
+constexpr const char* kSeriesFile = exchange_file::kTimeSeries;
 
 std::uint32_t WordAt(const std::string& bytes, std::size_t offset) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + offset);

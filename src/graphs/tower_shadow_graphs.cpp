@@ -12,6 +12,7 @@
 #include "graphs/graph_methods.h"
 #include "pictures/graph_model.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -50,7 +51,7 @@ TowerShadowData ReadTowerShadowFile(const std::filesystem::path& file, int anemo
 
 void DrawTowerShadowGraphs(GraphForm& form) {
   const RunState& s = form.run;
-  const std::filesystem::path file = form.File("TowerShadow.bin");
+  const std::filesystem::path file = form.File(exchange_file::kTowerShadow);
   std::error_code ec;
   // The engine writes the file for every run with two or more anemometers; without it there is
   // nothing to draw.

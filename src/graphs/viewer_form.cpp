@@ -3,12 +3,13 @@
 #include <system_error>
 
 #include "host/ui.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
 namespace {
 
-constexpr const char* kSeriesFileName = "Velantis.tsv";
+constexpr const char* kSeriesFileName = exchange_file::kTimeSeries;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "host/vb_date.h"
 #include "results/input_write_record.h"
 #include "velantis2_files.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -108,7 +109,7 @@ std::string BuildVeskIni(const RunInputs& s) {
 }
 
 void WriteVeskIni(const RunInputs& state, const std::filesystem::path& folder) {
-  const std::filesystem::path file = folder / "vesk.ini";
+  const std::filesystem::path file = folder / exchange_file::kRunSettings;
   const std::string text = BuildVeskIni(state);
   if (!velantis::files::WriteFileNoFollow(file, text)) throw std::runtime_error("Cannot write the run settings file " + file.string());
 }

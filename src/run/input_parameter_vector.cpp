@@ -5,6 +5,7 @@
 #include "results/input_write_record.h"
 #include "velantis2_files.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -122,7 +123,7 @@ void WriteModifyShear(const std::string& file_name, const std::filesystem::path&
   for (unsigned char c : file_name) {
     if ((c & 0xC0) != 0x80) ++characters;
   }
-  WriteTextFile(folder / "ModifyShear.txt", WriteRecord().Integer(characters).Text(file_name).Line());
+  WriteTextFile(folder / exchange_file::kModifyShear, WriteRecord().Integer(characters).Text(file_name).Line());
 }
 
 }  // namespace velantis

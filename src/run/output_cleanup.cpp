@@ -6,6 +6,7 @@
 
 #include "run/run_output.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -13,13 +14,13 @@ namespace {
 
 // Deleted when erasing, in this order.
 const char* const kAlwaysErased[] = {
-    "ExcludedPeriods.txt", "PeriodsToExclude.txt", "Velantis.dbg",       "vesk_tg.txt",
+    "ExcludedPeriods.txt", exchange_file::kExcludedPeriods, "Velantis.dbg",       "vesk_tg.txt",
     "vesk_ws.txt",         "DiurnalUsdv.txt",      "DiurnalDIRsdv.txt",  "DiurnalShear.txt",
     "MonthlyDiurnalShear.txt", "DIR_bin_stats.txt", "InclAngPolar2.bin", "ref_flowangle_in_bins.png",
 };
 // Deleted when erasing outside developer mode (developers keep them for inspection).
 const char* const kErasedOutsideDeveloperMode[] = {
-    "Wasp.tab", "Wasp-hh.tab", "ShearDistr.txt", "CtrlCols_Vs_Hagl.txt", "UratioPerTIbins.txt",
+    exchange_file::kWaspTab, exchange_file::kHubWaspTab, "ShearDistr.txt", "CtrlCols_Vs_Hagl.txt", "UratioPerTIbins.txt",
     "MonthlyStats.txt",
 };
 

@@ -15,13 +15,14 @@
 #include "run/run_output.h"
 #include "results/run_state.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-constexpr const char* kLogFileName = "Velantis.log";
+constexpr const char* kLogFileName = exchange_file::kEngineLog;
 
 struct ReportLine {
   int slot;

@@ -14,6 +14,7 @@
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -168,7 +169,7 @@ bool RunComputationLibrary(Application& app, RunState& s, const std::filesystem:
 
   if (s.EraseIntermediateFlag) {
     std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(s.TempDir) / "vesk.ini", ec);
+    std::filesystem::remove(std::filesystem::path(s.TempDir) / exchange_file::kRunSettings, ec);
   }
   // The host had a one-second pause here to repaint; the engine returns only when it has
   // finished and nothing here needs the pause.

@@ -16,6 +16,7 @@
 #include "results/run_state.h"
 #include "results/library_text_fields.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -46,7 +47,7 @@ std::string TrimBlanks(const std::string& text) {
 }  // namespace
 
 void WriteWeibullBinTable(Application& app, RunState& s) {
-  const std::filesystem::path file = std::filesystem::path(s.TempDir) / "vesk.wbl";
+  const std::filesystem::path file = std::filesystem::path(s.TempDir) / exchange_file::kWeibullBins;
   std::ifstream in(file, std::ios::binary);
   if (!in) return;
   Worksheet& ws = RunWorkbook(app, s).GetWorksheet("TempData");
@@ -108,7 +109,7 @@ void WriteSectorWeibullTable(Application& app, RunState& s) {
 }
 
 void WriteSectorTurbulenceTable(Application& app, RunState& s) {
-  const std::filesystem::path file = std::filesystem::path(s.TempDir) / "vesk.t10";
+  const std::filesystem::path file = std::filesystem::path(s.TempDir) / exchange_file::kSectorTurbulence;
   std::ifstream in(file, std::ios::binary);
   if (!in) return;  // no file: the table keeps what the clearing left
   Worksheet& ws = RunWorkbook(app, s).GetWorksheet("TempData");

@@ -10,6 +10,7 @@
 #include "run/run_output.h"
 #include "results/run_state.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -29,7 +30,7 @@ int FailingFileIndex(const RunState& s) {
 // The result file the engine could not write, as its log (Velantis.log) names it; empty when
 // the log names none.
 std::string UnwritableResultFile(const RunState& s) {
-  std::ifstream log(std::filesystem::path(s.TempDir) / "Velantis.log", std::ios::binary);
+  std::ifstream log(std::filesystem::path(s.TempDir) / exchange_file::kEngineLog, std::ios::binary);
   const std::string mark = "A result file could not be written: ";
   std::string line;
   while (std::getline(log, line)) {

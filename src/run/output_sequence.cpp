@@ -43,6 +43,7 @@
 #include "sheets/turbulence_sheet.h"
 #include "velantis2_files.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -286,7 +287,7 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
   // Steps 29 to 31: the in-line tables.
   app.SetStatusBar("Preparing Weibull chart...");
   std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::path(s.TempDir) / "vesk.wbl", ec)) {
+  if (std::filesystem::exists(std::filesystem::path(s.TempDir) / exchange_file::kWeibullBins, ec)) {
     RunStep(app, s, {"WriteWeibullBinTable", WriteWeibullBinTable});
     RunStep(app, s, {"WriteSectorWeibullTable", WriteSectorWeibullTable});
   }

@@ -16,6 +16,7 @@
 #include "results/sheet_builder_support.h"
 #include "velantis2_number_format.h"
 #include "velantis2_number_parse.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -136,7 +137,7 @@ void BuildAnnexKSheet(Application& app, const RunInputs& s) {
   DeleteOldSheet(app, wb);
 
   if (!s.QuantityPresent[kWindSpeed] || s.InstrumentCount[kWindSpeed] == 1) return;
-  const std::filesystem::path file = WorkingFile(s, "AnnexK.txt");
+  const std::filesystem::path file = WorkingFile(s, exchange_file::kAnnexK);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return;
 

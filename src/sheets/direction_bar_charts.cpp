@@ -17,6 +17,7 @@
 #include "results/library_text_fields.h"
 #include "sheets/sector_ranking.h"
 #include "results/sheet_builder_support.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 namespace {
@@ -79,7 +80,7 @@ BestSectors WriteDirectionDistribution(Application& app, const RunInputs& state)
   temp.SetValue(2, 44, ">15m/s");
 
   // 6. The sector lines.
-  const std::filesystem::path file = WorkingFile(state, "vesk.bar");
+  const std::filesystem::path file = WorkingFile(state, exchange_file::kSectorBars);
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("Cannot open the file " + file.string() + ".");
   const int classRow = SpeedClassBlockFirstRow(n);

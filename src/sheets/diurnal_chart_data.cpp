@@ -13,6 +13,7 @@
 #include "sheets/time_library_files.h"
 #include "sheets/time_pattern_sheets.h"
 #include "results/time_sheet_common.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 
@@ -23,7 +24,7 @@ void BuildDiurnalChartData(Application& app, const RunInputs& run) {
   Worksheet& tempData = TempDataSheet(wb);
   std::vector<std::vector<CellValue>> table(325, std::vector<CellValue>(3));
 
-  TimeResultFile hou(TimeWorkingFile(run, "vesk.hou"));
+  TimeResultFile hou(TimeWorkingFile(run, exchange_file::kDiurnal));
   ChartObject* hourChart = wb.GetWorksheet("TimeCharts").FindChart("HourChart");
   if (!hourChart) throw HostError("There is no chart named 'HourChart' on sheet 'TimeCharts'.");
   hourChart->chart.title.Set(gr ? "Μεταβολή της ταχύτητας ανά ώρα"
@@ -40,7 +41,7 @@ void BuildDiurnalChartData(Application& app, const RunInputs& run) {
   hou.CloseAndMaybeErase(run.EraseIntermediateFlag);
 
   app.SetStatusBar("Preparing 12 Diurnal charts; one per month...");
-  TimeResultFile months(TimeWorkingFile(run, "vesk.12m"));
+  TimeResultFile months(TimeWorkingFile(run, exchange_file::kMonthlyDiurnal));
   for (int m = 1; m <= 12; ++m) {
     for (int h = 1; h <= 24; ++h) {
       const std::string line = months.NextLine();

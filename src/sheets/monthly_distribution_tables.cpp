@@ -19,6 +19,7 @@
 #include "results/library_text_fields.h"
 #include "results/sheet_builder_support.h"
 #include "sheets/tables_sheet.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 namespace {
@@ -122,7 +123,7 @@ void CopyWaspTab(Worksheet& sheet, const std::filesystem::path& file, int T, con
 
 int BuildMonthlyDistributionBlocks(Application& app, const RunState& state, Worksheet& tables,
                                    int firstRow) {
-  const std::filesystem::path ddFile = WorkingFile(state, "12dd.txt");
+  const std::filesystem::path ddFile = WorkingFile(state, exchange_file::kMonthlyDistributions);
   if (!std::filesystem::exists(ddFile)) return firstRow;
   const bool gr = state.GreekResults;
   const int n = state.SectorCount;
@@ -142,7 +143,7 @@ int BuildMonthlyDistributionBlocks(Application& app, const RunState& state, Work
   note.SetBold(false);
 
   // Block 2: at hub height.
-  const std::filesystem::path hubFile = WorkingFile(state, "12dd-hub.txt");
+  const std::filesystem::path hubFile = WorkingFile(state, exchange_file::kHubMonthlyDistributions);
   if (std::filesystem::exists(hubFile)) {
     std::ifstream hub(hubFile, std::ios::binary);
     if (!hub) throw std::runtime_error("Cannot open the file " + hubFile.string() + ".");
@@ -158,12 +159,12 @@ int BuildMonthlyDistributionBlocks(Application& app, const RunState& state, Work
 
   // Blocks 3 and 4: the WAsP TAB files, left for the run's clean-up.
   app.SetStatusBar("Preparing the Tables Sheet...(WaSP.tab measured)");
-  const std::filesystem::path wasp = WorkingFile(state, "Wasp.tab");
+  const std::filesystem::path wasp = WorkingFile(state, exchange_file::kWaspTab);
   if (std::filesystem::exists(wasp))
     CopyWaspTab(tables, wasp, 104,
                 gr ? "Πίνακας κατανομής δεδομένων σε format WASP.TAB" : "Data distribution - format WASP.TAB");
   app.SetStatusBar("Preparing the Tables Sheet...(WaSP.tab at hub height)");
-  const std::filesystem::path waspHub = WorkingFile(state, "Wasp-hh.tab");
+  const std::filesystem::path waspHub = WorkingFile(state, exchange_file::kHubWaspTab);
   if (std::filesystem::exists(waspHub))
     CopyWaspTab(tables, waspHub, 136,
                 gr ? "Πίνακας κατανομής δεδομένων στο ύψος πλήμνης σε format WASP.TAB"

@@ -14,6 +14,7 @@
 #include "sheets/time_pattern_sheets.h"
 #include "results/time_sheet_common.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 namespace {
@@ -54,7 +55,7 @@ void BuildMonthlyHistory(Application& app, const RunInputs& run) {
   app.SetStatusBar("Preparing Monthly History chart...");
   Workbook& wb = TimeActiveWorkbook(app);
   Worksheet& t = TempDataSheet(wb);
-  TimeResultFile file(TimeWorkingFile(run, "12months_stat.txt"));
+  TimeResultFile file(TimeWorkingFile(run, exchange_file::kMonthlyStats));
 
   ChartObject* monthChart = wb.GetWorksheet("TimeCharts").FindChart("MonthChart");
   if (!monthChart) throw HostError("There is no chart named 'MonthChart' on sheet 'TimeCharts'.");

@@ -14,6 +14,7 @@
 #include "sheets/time_library_files.h"
 #include "sheets/time_pattern_sheets.h"
 #include "results/time_sheet_common.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 namespace {
@@ -40,7 +41,7 @@ void BuildMonthlyPieCharts(Application& app, const RunInputs& run) {
   const int n = run.SectorCount;
   const bool gr = run.GreekResults;
 
-  TimeResultFile file(TimeWorkingFile(run, "vesk.12s"));
+  TimeResultFile file(TimeWorkingFile(run, exchange_file::kMonthlySectors));
   for (int m = 1; m <= 12; ++m) {
     SectorRanking time;
     SectorRanking energy;

@@ -16,6 +16,7 @@
 #include "results/sheet_builder_support.h"
 #include "sheets/shear_tables.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 namespace {
@@ -203,7 +204,7 @@ void WriteTurbulencePerHeightTable(ShearContext& c) {
   for (int sec = 1; sec <= n; ++sec) sheet.SetValue(R, C + 1 + sec, ShearSectorLabel(s, sec));
   sheet.SetValue(R, C + n + 2, c.Text("All Dirs", "Σύνολο"));
 
-  const std::filesystem::path file = WorkingFile(s, "TurbHigh.txt");
+  const std::filesystem::path file = WorkingFile(s, exchange_file::kTurbulenceByHeight);
   std::ifstream in(file, std::ios::binary);
   std::string line;
   // A missing file or missing lines leave their cells empty.

@@ -16,6 +16,7 @@
 #include "results/sheet_builder_support.h"
 #include "sheets/shear_tables.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 namespace {
@@ -84,7 +85,7 @@ void WritePowerLawTable(ShearContext& c) {
 
   // Three items per sector: a number, the share, a value above 0 when the sector has data. A
   // sector the file does not reach stays empty.
-  const std::filesystem::path file = WorkingFile(s, "PowerLaw.txt");
+  const std::filesystem::path file = WorkingFile(s, exchange_file::kPowerLaw);
   const std::vector<double> items = FreeFormatNumbers(ReadWholeFile(file));
   for (int sec = 1; sec <= n; ++sec) {
     const std::size_t at = std::size_t(sec - 1) * 3;
@@ -111,7 +112,7 @@ void WriteDataDistributionTable(ShearContext& c) {
 
   // Characters 31-40 of line s: the sector's share of the data in time. Lines the file does
   // not have leave their cells empty.
-  const std::filesystem::path file = WorkingFile(s, "vesk.bar");
+  const std::filesystem::path file = WorkingFile(s, exchange_file::kSectorBars);
   std::ifstream in(file, std::ios::binary);
   std::string line;
   for (int sec = 1; sec <= n; ++sec) {

@@ -12,6 +12,7 @@
 #include "results/library_text_fields.h"
 #include "results/sheet_builder_support.h"
 #include "sheets/shear_tables.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 namespace {
@@ -84,7 +85,7 @@ void BuildShearSheet(Application& app, const RunState& state, OutputCursor& curs
 
   // 6. Uhub_d.txt, then every column 5.1 wide.
   app.SetStatusBar("Reading Hub height calculated values...");
-  const std::filesystem::path uhub = WorkingFile(state, "Uhub_d.txt");
+  const std::filesystem::path uhub = WorkingFile(state, exchange_file::kHubProfile);
   ShearContext c(app, sheet, state, ReadHubProfile(uhub, state.SectorCount, state.MaxLevels));
   EraseAfterReading(state, uhub);
   // Every column the tables can reach (64 sectors) gets its width explicitly, so that the width

@@ -15,6 +15,7 @@
 #include "sheets/bin_stats_file.h"
 #include "results/library_text_fields.h"
 #include "results/sheet_builder_support.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 namespace {
@@ -71,7 +72,7 @@ void WriteCraneWorkBlock(Worksheet& tables, const RunInputs& state, Worksheet& t
   for (int k = 1; k <= 12; ++k) tables.SetValue(33, k + 1, tempData.Value(13 + k, 26));
   tables.SetValue(33, 14, state.GreekResults ? "Σύνολο" : "Total");
 
-  const std::filesystem::path file = WorkingFile(state, "monthly_days_for_crane_works.txt");
+  const std::filesystem::path file = WorkingFile(state, exchange_file::kCraneDays);
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("Cannot open the file " + file.string() + ".");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -163,7 +164,7 @@ void BuildTablesSheet(Application& app, const RunState& state) {
   tables.gridlines = false;
   ResetCellsAndSizes(tables, 12, 5.5);
 
-  const std::filesystem::path binFile = WorkingFile(state, "U_bin_stats.txt");
+  const std::filesystem::path binFile = WorkingFile(state, exchange_file::kSpeedBinStats);
   const BinStatsGrid grid = ReadBinStatsFile(binFile, state.SectorCount);
   EraseAfterReading(state, binFile);
 

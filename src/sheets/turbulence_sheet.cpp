@@ -18,6 +18,7 @@
 #include "results/sheet_builder_support.h"
 #include "velantis2_number_format.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis {
 namespace {
@@ -297,7 +298,7 @@ void BuildTurbulenceSheet(Application& app, const RunInputs& state) {
   app.SetStatusBar("Preparing the TI Sheet...");
 
   // 4. Statistics at the reference height.
-  const std::filesystem::path file = WorkingFile(state, "TI_bin_stats.txt");
+  const std::filesystem::path file = WorkingFile(state, exchange_file::kTiBinStats);
   BinStatsGrid grid = ReadBinStatsFile(file, state.SectorCount);
   EraseAfterReading(state, file);
 
@@ -313,7 +314,7 @@ void BuildTurbulenceSheet(Application& app, const RunInputs& state) {
   for (int table = 1; table <= 3; ++table) WriteTurbulenceTable(ti, state, table, grid);
   const bool hub = state.Settings[vesk_slot::kHubTurbulenceWritten] == 1.0f;
   if (hub) {
-    const std::filesystem::path hubFile = WorkingFile(state, "TIhub_bin_stats.txt");
+    const std::filesystem::path hubFile = WorkingFile(state, exchange_file::kHubTiBinStats);
     grid = ReadBinStatsFile(hubFile, n);
     EraseAfterReading(state, hubFile);
     WriteTurbulenceTable(ti, state, 4, grid);

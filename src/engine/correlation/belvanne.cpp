@@ -23,6 +23,7 @@
 #include "working_folder.h"
 #include "writers/text_output.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine::correlation {
 
@@ -78,7 +79,7 @@ int32_t Correlate(const Arguments& a, std::string& log) {
   const std::filesystem::path folder = WorkingFolder();
   CorrConfig cfg;
   {
-    std::ifstream in(folder / "Belvanne.Ini", std::ios::binary);
+    std::ifstream in(folder / exchange_file::kCorrelationSettings, std::ios::binary);
     if (!in) {
       log += "Cannot open Belvanne.Ini\n";
       return kCorrBadIni;
@@ -244,21 +245,21 @@ int32_t Correlate(const Arguments& a, std::string& log) {
     if (adjusted.empty()) {
       log += "The TAB file " + tab.source.string() + " has no speed factor on its third line; not adjusted.\n";
     } else {
-      if (!velantis::files::WriteFileNoFollow(folder / (tab.source.stem().string() + "_adjusted.tab"), adjusted)) log += "The adjusted TAB file could not be written.\n";
+      if (!velantis::files::WriteFileNoFollow(folder / (tab.source.stem().string() + exchange_file::kAdjustedTabSuffix), adjusted)) log += "The adjusted TAB file could not be written.\n";
     }
   }
 
-  WriteSpeedUpFile(folder / "speedup.txt", run);
-  WriteSyncUdirFile(folder / "sync-udir.bin", run);
-  WriteInitialSeriesFile(folder / "ref0-inc0.bin", run);
-  WriteCommonSeriesFile(folder / "ref-inc.bin", run);
-  WriteConcurrentSeriesFile(folder / "sync.bin", run);
-  WriteDirectionDistributionFile(folder / "pdir.bin", run);
-  WriteSpeedDistributionFile(folder / "pu.bin", run);
-  WriteDailyCorrelationFile(folder / "belvanne.txt", run);
+  WriteSpeedUpFile(folder / exchange_file::kSpeedUp, run);
+  WriteSyncUdirFile(folder / exchange_file::kConcurrentSpeedDirection, run);
+  WriteInitialSeriesFile(folder / exchange_file::kInitialSeries, run);
+  WriteCommonSeriesFile(folder / exchange_file::kCommonSeries, run);
+  WriteConcurrentSeriesFile(folder / exchange_file::kConcurrentSeries, run);
+  WriteDirectionDistributionFile(folder / exchange_file::kDirectionDistribution, run);
+  WriteSpeedDistributionFile(folder / exchange_file::kSpeedDistribution, run);
+  WriteDailyCorrelationFile(folder / exchange_file::kDailyCorrelation, run);
   if (cfg.HasOutputFile1()) WriteConcurrentTargetText(Resolve(folder, cfg.outputFile1), run);
   if (cfg.HasOutputFile2()) {
-    WritePredictedSeriesFile(folder / "pred.bin", run);
+    WritePredictedSeriesFile(folder / exchange_file::kPredictedSeries, run);
     WritePredictedTargetText(Resolve(folder, cfg.outputFile2), run);
   }
   return kCorrOk;
@@ -292,7 +293,7 @@ extern "C" VELANTIS2_API void belvanne(float* CorrResults, float* CorrResultsByS
   }
   Settings[velantis::belvanne_slot::kRunSeconds] = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
   // e.txt: what went wrong, for the user and the developer (removed by the clean-up).
-  const std::filesystem::path errors = velantis::engine::WorkingFolder() / "e.txt";
+  const std::filesystem::path errors = velantis::engine::WorkingFolder() / velantis::exchange_file::kCorrelationFault;
   std::error_code ignored;
   if (log.empty() && code == kCorrOk) {
     std::filesystem::remove(errors, ignored);

@@ -8,6 +8,7 @@
 #include "ini_reader.h"
 #include "velantis2_number_format.h"
 #include "velantis2_number_parse.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine::correlation {
 
@@ -24,7 +25,7 @@ bool ReadAll(const std::filesystem::path& file, std::string& text) {
 
 bool ReadWaspTabRequest(const std::filesystem::path& folder, WaspTab& tab, std::string& fault) {
   std::string request;
-  if (!ReadAll(folder / "WaspTabAdj.txt", request)) {
+  if (!ReadAll(folder / exchange_file::kWaspTabAdjustment, request)) {
     fault = "Cannot open WaspTabAdj.txt";
     return false;
   }

@@ -13,6 +13,7 @@
 #include "writers/vert_prof_writer.h"
 #include "writers/windspeeds_writer.h"
 #include "writers/ws_polar_writer.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine::writers {
 
@@ -42,15 +43,15 @@ std::vector<std::function<void()>> GraphPictureFileJobs(const RunData& run, cons
     jobs.push_back([condition, path = folder / name, write = std::move(write)] { WriteOrRemove(condition, path, write); });
   };
   const RunData* r = &run;
-  add(inclination, "InclAngleVsDir.txt", [r](const auto& p) { WriteTextFile(p, InclAngleVsDirLines(*r)); });
-  add(inclination, "InclAngPolar.bin", [r](const auto& p) { WriteBinaryFile(p, InclAngPolarFile(*r)); });
-  add(dirSdv, "SigmaDir.txt", [r](const auto& p) { WriteTextFile(p, SigmaDirLines(*r)); });
-  add(dirSdv, "dirsdv_vs_dir.bin", [r](const auto& p) { WriteBinaryFile(p, DirSdvVsDirFile(*r)); });
-  add(HasShearPolarFile(run), "WS_polar.bin", [r](const auto& p) { WriteBinaryFile(p, WsPolarFile(*r)); });
-  add(HasVerticalProfileFile(run), "VertProf.txt", [r](const auto& p) { WriteTextFile(p, VertProfLines(*r)); });
-  add(HasSpeedSdvFile(run), "usdv_vs_u.bin", [r](const auto& p) { WriteBinaryFile(p, UsdvVsUFile(*r)); });
-  add(HasSpeedDirectionFile(run), "Uave_vs_DirAve.bin", [r](const auto& p) { WriteBinaryFile(p, UaveVsDirAveFile(*r)); });
-  add(HasMinMaxSpeedFile(run), "windspeeds.bin", [r](const auto& p) { WriteBinaryFile(p, WindSpeedsFile(*r)); });
+  add(inclination, exchange_file::kInclinationVsDirection, [r](const auto& p) { WriteTextFile(p, InclAngleVsDirLines(*r)); });
+  add(inclination, exchange_file::kInclinationPolar, [r](const auto& p) { WriteBinaryFile(p, InclAngPolarFile(*r)); });
+  add(dirSdv, exchange_file::kDirectionSdv, [r](const auto& p) { WriteTextFile(p, SigmaDirLines(*r)); });
+  add(dirSdv, exchange_file::kDirectionSdvVsDirection, [r](const auto& p) { WriteBinaryFile(p, DirSdvVsDirFile(*r)); });
+  add(HasShearPolarFile(run), exchange_file::kShearPolar, [r](const auto& p) { WriteBinaryFile(p, WsPolarFile(*r)); });
+  add(HasVerticalProfileFile(run), exchange_file::kVerticalProfile, [r](const auto& p) { WriteTextFile(p, VertProfLines(*r)); });
+  add(HasSpeedSdvFile(run), exchange_file::kSpeedSdvVsSpeed, [r](const auto& p) { WriteBinaryFile(p, UsdvVsUFile(*r)); });
+  add(HasSpeedDirectionFile(run), exchange_file::kSpeedVsDirection, [r](const auto& p) { WriteBinaryFile(p, UaveVsDirAveFile(*r)); });
+  add(HasMinMaxSpeedFile(run), exchange_file::kMinMaxSpeeds, [r](const auto& p) { WriteBinaryFile(p, WindSpeedsFile(*r)); });
   return jobs;
 }
 

@@ -4,6 +4,7 @@
 
 #include "writers/instrument_series.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine::writers {
 
@@ -55,14 +56,14 @@ void WriteInstrumentComparisonFiles(const RunData& run, const std::filesystem::p
   const RunConfig& c = *run.config;
   const bool anemometers = c.Instruments(kSpeed) > 1;
   if (anemometers) {
-    WriteBinaryFile(folder / "AnemCalibr.bin", AnemometerComparisonBytes(run));
+    WriteBinaryFile(folder / exchange_file::kAnemometerComparison, AnemometerComparisonBytes(run));
   } else {
-    RemoveStaleFile(folder / "AnemCalibr.bin");
+    RemoveStaleFile(folder / exchange_file::kAnemometerComparison);
   }
   if (anemometers && c.Instruments(kDirection) >= 2) {
-    WriteBinaryFile(folder / "VaneCalibr.bin", VaneComparisonBytes(run));
+    WriteBinaryFile(folder / exchange_file::kVaneComparison, VaneComparisonBytes(run));
   } else {
-    RemoveStaleFile(folder / "VaneCalibr.bin");
+    RemoveStaleFile(folder / exchange_file::kVaneComparison);
   }
 }
 

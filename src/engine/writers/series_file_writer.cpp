@@ -1,6 +1,7 @@
 #include "writers/series_file_writer.h"
 
 #include "writers/instrument_series.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine::writers {
 
@@ -48,7 +49,7 @@ BinaryBuffer SeriesFileBytes(const RunData& run) {
 }
 
 void WriteSeriesFile(const RunData& run, const std::filesystem::path& folder) {
-  WriteBinaryFile(folder / "Velantis.tsv", SeriesFileBytes(run));
+  WriteBinaryFile(folder / exchange_file::kTimeSeries, SeriesFileBytes(run));
 }
 
 }  // namespace velantis::engine::writers

@@ -1,4 +1,5 @@
 #include "writers/shear_speed_writer.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine::writers {
 
@@ -15,9 +16,9 @@ BinaryBuffer ShearSpeedBytes(const RunData& run) {
 
 void WriteShearSpeedFile(const RunData& run, const std::filesystem::path& folder) {
   if (run.config->Instruments(kSpeed) > 1) {
-    WriteBinaryFile(folder / "ws1.bin", ShearSpeedBytes(run));
+    WriteBinaryFile(folder / exchange_file::kShearBySpeed, ShearSpeedBytes(run));
   } else {
-    RemoveStaleFile(folder / "ws1.bin");
+    RemoveStaleFile(folder / exchange_file::kShearBySpeed);
   }
 }
 

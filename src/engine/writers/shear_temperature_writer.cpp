@@ -8,6 +8,7 @@
 #include "writers/instrument_series.h"
 #include "writers/sheet_data.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine::writers {
 
@@ -77,11 +78,11 @@ void WriteShearTemperatureFiles(const RunData& run, const std::filesystem::path&
   const RunConfig& c = *run.config;
   if (c.Instruments(kSpeed) > 1 && c.Present(kDirection) && c.Present(kTemperature)) {
     const ShearTemperatureFiles bytes = ShearTemperatureBytes(run);
-    WriteBinaryFile(folder / "WShearPerTemp.bin", bytes.perTemperature);
-    WriteBinaryFile(folder / "ws_temp.bin", bytes.pairs);
+    WriteBinaryFile(folder / exchange_file::kShearPerTemperature, bytes.perTemperature);
+    WriteBinaryFile(folder / exchange_file::kShearTemperaturePairs, bytes.pairs);
   } else {
-    RemoveStaleFile(folder / "WShearPerTemp.bin");
-    RemoveStaleFile(folder / "ws_temp.bin");
+    RemoveStaleFile(folder / exchange_file::kShearPerTemperature);
+    RemoveStaleFile(folder / exchange_file::kShearTemperaturePairs);
   }
 }
 

@@ -30,6 +30,7 @@
 #include "writers/tower_shadow_writer.h"
 #include "writers/turb_high_writer.h"
 #include "writers/wasp_tab_writer.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine::writers {
 
@@ -57,22 +58,22 @@ void WriteSheetFiles(const RunData& run, const std::filesystem::path& folder) {
       }
     });
   };
-  text(true, "U_bin_stats.txt", [r] { return SpeedBinStatsLines(*r); });
-  text(run.config->Present(kSpeedSdv), "TI_bin_stats.txt", [r] { return TurbulenceBinStatsLines(*r, false); });
-  text(HasHubTurbulence(run), "TIhub_bin_stats.txt", [r] { return TurbulenceBinStatsLines(*r, true); });
-  text(true, "monthly_days_for_crane_works.txt", [r] { return CraneDaysLines(*r); });
-  text(true, "12dd.txt", [r] { return MonthlyDistributionLines(*r, ComputeSpeedDistributions(*r, false)); });
-  text(true, "Wasp.tab", [r] { return WaspTabLines(*r, false); });
+  text(true, exchange_file::kSpeedBinStats, [r] { return SpeedBinStatsLines(*r); });
+  text(run.config->Present(kSpeedSdv), exchange_file::kTiBinStats, [r] { return TurbulenceBinStatsLines(*r, false); });
+  text(HasHubTurbulence(run), exchange_file::kHubTiBinStats, [r] { return TurbulenceBinStatsLines(*r, true); });
+  text(true, exchange_file::kCraneDays, [r] { return CraneDaysLines(*r); });
+  text(true, exchange_file::kMonthlyDistributions, [r] { return MonthlyDistributionLines(*r, ComputeSpeedDistributions(*r, false)); });
+  text(true, exchange_file::kWaspTab, [r] { return WaspTabLines(*r, false); });
   const bool hubSpeeds = HasHubSpeeds(run);
-  text(hubSpeeds, "12dd-hub.txt", [r] {
+  text(hubSpeeds, exchange_file::kHubMonthlyDistributions, [r] {
     return DistributionSummaryLines(ComputeSpeedDistributions(*r, true), "wind speed distributions at hub height");
   });
-  text(hubSpeeds, "Wasp-hh.tab", [r] { return WaspTabLines(*r, true); });
-  text(true, "vesk.bar", [r] { return SectorBarLines(*r); });
-  text(true, "vesk.12s", [r] { return MonthlySectorLines(*r); });
-  text(true, "vesk.hou", [r] { return DiurnalLines(*r); });
-  text(true, "vesk.12m", [r] { return MonthlyDiurnalLines(*r); });
-  text(true, "12months_stat.txt", [r] { return MonthlyStatsLines(*r); });
+  text(hubSpeeds, exchange_file::kHubWaspTab, [r] { return WaspTabLines(*r, true); });
+  text(true, exchange_file::kSectorBars, [r] { return SectorBarLines(*r); });
+  text(true, exchange_file::kMonthlySectors, [r] { return MonthlySectorLines(*r); });
+  text(true, exchange_file::kDiurnal, [r] { return DiurnalLines(*r); });
+  text(true, exchange_file::kMonthlyDiurnal, [r] { return MonthlyDiurnalLines(*r); });
+  text(true, exchange_file::kMonthlyStats, [r] { return MonthlyStatsLines(*r); });
   for (auto& job : GraphPictureFileJobs(run, folder)) jobs.push_back(std::move(job));
   const std::filesystem::path* f = &folder;
   jobs.push_back([r, f] { WriteSeriesFile(*r, *f); });
@@ -84,13 +85,13 @@ void WriteSheetFiles(const RunData& run, const std::filesystem::path& folder) {
   jobs.push_back([r, f] { WriteShearSpeedFile(*r, *f); });
   jobs.push_back([r, f] { WriteTiShearFiles(*r, *f); });
   jobs.push_back([r, f] { WriteShearTemperatureFiles(*r, *f); });
-  text(HasAnnexKComparison(run), "AnnexK.txt", [r] { return AnnexKLines(ComputeAnnexKComparison(*r)); });
+  text(HasAnnexKComparison(run), exchange_file::kAnnexK, [r] { return AnnexKLines(ComputeAnnexKComparison(*r)); });
 
   // The Shear sheet's files: two or more anemometers (TurbHigh.txt also needs the speed SDV).
   const bool shearProfile = HasShearProfile(run);
-  text(shearProfile, "Uhub_d.txt", [r] { return HubProfileLines(*r); });
-  text(shearProfile, "PowerLaw.txt", [r] { return PowerLawLines(*r); });
-  text(HasTurbulencePerHeight(run), "TurbHigh.txt", [r] { return TurbHighLines(*r); });
+  text(shearProfile, exchange_file::kHubProfile, [r] { return HubProfileLines(*r); });
+  text(shearProfile, exchange_file::kPowerLaw, [r] { return PowerLawLines(*r); });
+  text(HasTurbulencePerHeight(run), exchange_file::kTurbulenceByHeight, [r] { return TurbHighLines(*r); });
 
   RunEngineTasks(jobs.size(), [&](size_t i) { jobs[i](); }, EngineThreads());
 }

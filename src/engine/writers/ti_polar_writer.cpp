@@ -7,6 +7,7 @@
 #include "writers/instrument_series.h"
 #include "writers/sheet_data.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine::writers {
 
@@ -149,9 +150,9 @@ BinaryBuffer TiPolarBytes(const RunData& run) {
 
 void WriteTiPolarFile(const RunData& run, const std::filesystem::path& folder) {
   if (run.config->Present(kSpeedSdv)) {
-    WriteBinaryFile(folder / "TI_polar.bin", TiPolarBytes(run));
+    WriteBinaryFile(folder / exchange_file::kTiPolar, TiPolarBytes(run));
   } else {
-    RemoveStaleFile(folder / "TI_polar.bin");
+    RemoveStaleFile(folder / exchange_file::kTiPolar);
   }
 }
 

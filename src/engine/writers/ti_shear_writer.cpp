@@ -4,6 +4,7 @@
 
 #include "writers/instrument_series.h"
 #include "velantis2_slots.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine::writers {
 
@@ -45,8 +46,8 @@ void WriteTiShearFiles(const RunData& run, const std::filesystem::path& folder) 
   const RunConfig& c = *run.config;
   const bool wanted = c.Instruments(kSpeed) > 1 && c.Present(kSpeedSdv);
   for (int k = 1; k <= 2; ++k) {
-    const std::filesystem::path day = folder / ("DayTIvsShear" + std::to_string(k) + ".bin");
-    const std::filesystem::path night = folder / ("NigTIvsShear" + std::to_string(k) + ".bin");
+    const std::filesystem::path day = folder / exchange_file::DayTiVsShear(k);
+    const std::filesystem::path night = folder / exchange_file::NightTiVsShear(k);
     if (!wanted) {
       RemoveStaleFile(day);
       RemoveStaleFile(night);

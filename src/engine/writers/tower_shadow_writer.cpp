@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "writers/instrument_series.h"
+#include "velantis2_exchange_files.h"
 
 namespace velantis::engine::writers {
 
@@ -36,9 +37,9 @@ BinaryBuffer TowerShadowBytes(const RunData& run) {
 
 void WriteTowerShadowFile(const RunData& run, const std::filesystem::path& folder) {
   if (HasTowerShadowFile(run)) {
-    WriteBinaryFile(folder / "TowerShadow.bin", TowerShadowBytes(run));
+    WriteBinaryFile(folder / exchange_file::kTowerShadow, TowerShadowBytes(run));
   } else {
-    RemoveStaleFile(folder / "TowerShadow.bin");
+    RemoveStaleFile(folder / exchange_file::kTowerShadow);
   }
 }
 
