@@ -37,6 +37,8 @@ std::string FailedStepsSummary(const std::vector<std::string>& failed_steps) {
   return text;
 }
 
+std::string KeptLogSummary(const std::string& log_path) { return "Data-quality log: " + log_path; }
+
 CommandOutcome StartProcedure(const std::string& name, const std::string& what, AddinContext& ctx) {
   const Procedure* procedure = FindProcedure(name);
   if (procedure == nullptr) {

@@ -40,12 +40,17 @@ struct AddinContext {
   std::vector<std::string> arguments;  // further words of the command line, for the procedure
   // The steps that failed ("name: reason"), filled by a command that ends DoneWithFailedSteps.
   std::vector<std::string> failed_steps{};
+  // The data-quality log the command kept beside the workbook (empty when it kept none).
+  std::string kept_log{};
   Ui& ui() const;
 };
 
 // The summary that ends a command with failed steps, naming each of them (the same text on the
 // command line and in the desktop).
 std::string FailedStepsSummary(const std::vector<std::string>& failed_steps);
+// The line of a command's end summary that names the data-quality log it kept (the same text in
+// every front end).
+std::string KeptLogSummary(const std::string& log_path);
 
 using Procedure = std::function<CommandOutcome(AddinContext&)>;
 

@@ -143,7 +143,9 @@ void Connect::Start(const std::string& procedure, const std::string& what) {
   CommandWorkingFolderScope working_folder(keep_folder);
   AddinContext ctx{*ExcelApp, *settings_, *this, command_workbook_path, command_arguments};
   last_failed_steps_.clear();
+  last_kept_log_.clear();
   last_outcome_ = StartProcedure(procedure, what, ctx);
+  last_kept_log_ = ctx.kept_log;
   if (last_outcome_ == CommandOutcome::Done && !ctx.failed_steps.empty()) {
     last_outcome_ = CommandOutcome::DoneWithFailedSteps;
   }

@@ -86,6 +86,8 @@ class Connect {
   CommandOutcome last_outcome() const { return last_outcome_; }
   // The failed steps of the last command when it ended DoneWithFailedSteps.
   const std::vector<std::string>& last_failed_steps() const { return last_failed_steps_; }
+  // The data-quality log the last command kept beside its workbook (empty when none).
+  const std::string& last_kept_log() const { return last_kept_log_; }
   const std::vector<std::string>& connection_problems() const { return connection_problems_; }
   SettingsStore* settings() const { return settings_; }
 
@@ -98,6 +100,7 @@ class Connect {
   SettingsStore* settings_ = nullptr;
   CommandOutcome last_outcome_ = CommandOutcome::Done;
   std::vector<std::string> last_failed_steps_;
+  std::string last_kept_log_;
   std::vector<std::string> connection_problems_;
 };
 

@@ -104,6 +104,19 @@ int CliSession::ClickAndFinish(CommandBarControl* control, const std::string& wh
 }
 
 int CliSession::Finish(CommandOutcome outcome) {
+  const int code = SaveAndSummarise(outcome);
+  // The summary ends with the data-quality log that outlives the command, stopped or not.
+  if (const std::string& log = connect_.last_kept_log(); !log.empty()) {
+    if (json_ui_ != nullptr) {
+      json_ui_->ReportKeptLog(log);
+    } else {
+      std::cerr << "velantis: " << KeptLogSummary(log) << std::endl;
+    }
+  }
+  return code;
+}
+
+int CliSession::SaveAndSummarise(CommandOutcome outcome) {
   if (outcome != CommandOutcome::Done && outcome != CommandOutcome::DoneWithFailedSteps) return kExitStopped;
   if (save_when_done_ && workbook_ != nullptr && !workbook_->path().empty()) {
     try {

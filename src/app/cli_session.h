@@ -55,6 +55,8 @@ class CliSession {
   void EndBeforeWindows(int exit_code);
 
  private:
+  int SaveAndSummarise(CommandOutcome outcome);
+
   std::unique_ptr<Ui> ui_;
   JsonLineUi* json_ui_ = nullptr;  // ui_ when it is the JSON-line form
   SettingsStore settings_;

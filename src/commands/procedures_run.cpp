@@ -24,6 +24,7 @@ CommandOutcome StartRun(AddinContext& ctx, bool greek) {
   const RunFolders folders{Folders::WorkingFolder(), Folders::LibraryFolder()};
   const RunOutcome outcome = greek ? RunWithGreekResults(ctx.app, ctx.settings, state, folders)
                                    : RunWithEnglishResults(ctx.app, ctx.settings, state, folders);
+  ctx.kept_log = state.KeptLogFile;
   if (!outcome.completed) return CommandOutcome::Stopped;
   ctx.failed_steps = state.FailedSteps;
   return state.FailedSteps.empty() ? CommandOutcome::Done : CommandOutcome::DoneWithFailedSteps;

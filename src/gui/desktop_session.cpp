@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "host/model/workbook.h"
 #include "host/regional_settings.h"
@@ -76,6 +77,17 @@ bool DesktopSession::ChangesWorkbook(const CommandBarControl& control) const {
 }
 
 CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index) {
+  const CommandOutcome outcome = ChooseAndSave(control, list_index);
+  // The status bar ends with the data-quality log that outlives the command, stopped or not.
+  if (const std::string& log = connect_.last_kept_log(); !log.empty()) {
+    const bool completed = outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps;
+    const std::optional<std::string>& last = app_.StatusBar();
+    ui_.ShowStatus(completed && last && !last->empty() ? *last + "    " + KeptLogSummary(log) : KeptLogSummary(log));
+  }
+  return outcome;
+}
+
+CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int list_index) {
   // Edits made to the file elsewhere since it was opened are what the command works on.
   if (ChangesWorkbook(control) && ChangedOnDisk()) {
     const std::string path = workbook_->path();

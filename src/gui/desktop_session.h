@@ -40,6 +40,7 @@ class DesktopSession {
   // would; after a completed command the open workbook is saved. A workbook that changed on disk
   // since it was opened is read again first, and is never saved over when it changed while the
   // command ran; the choice of the results language does not touch the file. The outcome.
+  // The status bar then names the data-quality log the command kept beside the workbook.
   CommandOutcome Choose(CommandBarControl& control, int list_index = 0);
 
   // Whether the open workbook's file is no longer the one that was opened or last saved.
@@ -54,6 +55,7 @@ class DesktopSession {
   static FileStamp StampOf(const std::string& path);
   bool ChangesWorkbook(const CommandBarControl& control) const;
   bool SaveWorkbook();
+  CommandOutcome ChooseAndSave(CommandBarControl& control, int list_index);
 
   Ui& ui_;
   SettingsStore& settings_;

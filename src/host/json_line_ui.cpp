@@ -139,6 +139,8 @@ void JsonLineUi::ReportSelection(const Application& app) {
 
 void JsonLineUi::ReportSaved(const std::string& path) { Send({{"type", "saved"}, {"path", path}}); }
 
+void JsonLineUi::ReportKeptLog(const std::string& path) { Send({{"type", "log"}, {"path", path}}); }
+
 void WriteJsonUiEnd(std::ostream& out, int exit_code) {
   out << json{{"type", "end"}, {"exit", exit_code}}.dump() << '\n' << std::flush;
 }

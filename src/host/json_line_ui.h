@@ -35,6 +35,8 @@ class JsonLineUi : public Ui {
   // points the user), the workbook the command saved, and the exit code.
   void ReportSelection(const Application& app);
   void ReportSaved(const std::string& path);
+  // The data-quality log the command kept (a file that outlives it), for the end summary.
+  void ReportKeptLog(const std::string& path);
 
  private:
   void Send(const nlohmann::json& event);

@@ -23,6 +23,8 @@ struct RunState : RunInputs, EngineResults {
   // Steps of the run that failed ("name: reason"), in the order they failed; the run then ends
   // completed with failed steps, naming each.
   std::vector<std::string> FailedSteps;
+  // The engine's data-quality log as kept beside the workbook by this run; empty when none was.
+  std::string KeptLogFile;
   bool SavedDisplayStatusBar = true;
   float PreviousAddinVersion = -1;
   float PreviousLibraryVersion = -1;

@@ -141,8 +141,9 @@ void ShowDataQualityReport(Application& app, RunState& s) {
   // The working folder goes with the command: the log is kept beside the workbook, in batch mode
   // too, and the report names that copy.
   const Workbook* wb = app.ActiveWorkbook();
-  const std::filesystem::path log =
-      KeepRunLog(std::filesystem::path(s.TempDir) / kLogFileName, wb != nullptr ? wb->path() : std::string());
+  const std::string book = wb != nullptr ? wb->path() : std::string();
+  const std::filesystem::path log = KeepRunLog(std::filesystem::path(s.TempDir) / kLogFileName, book);
+  s.KeptLogFile = !book.empty() && log == KeptRunLogFile(book) ? log.string() : std::string();
   if (s.BatchModeFlag) return;
   const char sep = app.international.decimal_separator.empty() ? '.' : app.international.decimal_separator[0];
   const std::string text = DataQualityReportText(s, log, sep);

@@ -85,6 +85,13 @@ TEST_F(SampleRun, EndsReadyWithThePathOfTheSavedWorkbook) {
   EXPECT_EQ(run_.err.find("could not be completed"), std::string::npos) << run_.Describe();
   EXPECT_EQ(run_.err.find("failed"), std::string::npos) << run_.Describe();
   EXPECT_EQ(run_.err.find("Warning"), std::string::npos) << run_.Describe();
+  // The summary ends naming the data-quality log, kept beside the workbook.
+  const std::vector<std::string> err = Lines(run_.err);
+  const std::string named = "velantis: Data-quality log: ";
+  ASSERT_FALSE(err.empty());
+  ASSERT_EQ(err.back().rfind(named, 0), 0u) << run_.Describe();
+  const fs::path log = err.back().substr(named.size());
+  EXPECT_TRUE(fs::exists(log) && fs::equivalent(log, sandbox_->files() / "sample.velantis.log")) << log;
 }
 
 TEST_F(SampleRun, EveryResultSheetCarriesTheVersionFooter) {

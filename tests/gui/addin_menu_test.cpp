@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStatusBar>
 
 #include "addin/addin_procedures.h"
 #include "gui/gui_test_support.h"
@@ -167,6 +168,25 @@ TEST_F(DesktopWindowTest, ACommandWithFailedStepsIsSavedAndEndsWithTheirSummary)
   velantis::testing::ScriptedUi quiet;
   Application reader(quiet);
   EXPECT_EQ(reader.OpenWorkbook(path).FindWorksheet("Input")->Cells(2, 40).Value().AsText(), "kept");
+}
+
+TEST_F(DesktopWindowTest, TheStatusBarEndsNamingTheLogTheCommandKept) {
+  const std::string path = NewWorkbookFile();
+  const std::string log = (folder / "book.velantis.log").string();
+  CommandOutcome outcome = CommandOutcome::Done;
+  RegisterProcedure("ClearResultSheets", [&](AddinContext& ctx) {
+    ctx.app.SetStatusBar("Ready !");
+    ctx.kept_log = log;
+    return outcome;
+  });
+  MainWindow window(settings);
+  ASSERT_TRUE(window.OpenWorkbook(path));
+  ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
+  EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "Ready !    Data-quality log: " + log);
+  // A stopped command's last progress text is no summary; the log it kept is still named.
+  outcome = CommandOutcome::Stopped;
+  ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
+  EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "Data-quality log: " + log);
 }
 
 TEST_F(DesktopWindowTest, AStoppedCommandShowsItsSheetAsAGridWithTheNamedCellSelected) {

@@ -97,15 +97,18 @@ TEST(DataQualityReport, TheLogIsKeptBesideTheWorkbookAndNamedInTheReport) {
   ShowDataQualityReport(f.app, f.state);
   EXPECT_EQ(f.ReadFile("site/Mast A.velantis.log"), "line 1\nline 2\n");
   EXPECT_EQ(f.ui.opened_files(), std::vector<std::string>{kept.string()});
+  EXPECT_EQ(f.state.KeptLogFile, kept.string());  // for the command's end summary
 
   // Batch mode keeps it too; a run whose engine wrote no log leaves none of an earlier run.
   f.WriteFile("Velantis.log", "second run\n");
   f.state.BatchModeFlag = true;
   ShowDataQualityReport(f.app, f.state);
   EXPECT_EQ(f.ReadFile("site/Mast A.velantis.log"), "second run\n");
+  EXPECT_EQ(f.state.KeptLogFile, kept.string());
   std::filesystem::remove(f / "Velantis.log");
   ShowDataQualityReport(f.app, f.state);
   EXPECT_FALSE(f.Exists("site/Mast A.velantis.log"));
+  EXPECT_EQ(f.state.KeptLogFile, "");
 
   // A link planted under the log's name is not written through.
   f.WriteFile("Velantis.log", "third run\n");
@@ -113,6 +116,7 @@ TEST(DataQualityReport, TheLogIsKeptBesideTheWorkbookAndNamedInTheReport) {
   std::filesystem::create_symlink(f / "elsewhere.txt", kept);
   ShowDataQualityReport(f.app, f.state);
   EXPECT_EQ(f.ReadFile("elsewhere.txt"), "not ours");
+  EXPECT_EQ(f.state.KeptLogFile, "");  // nothing kept, nothing to name
 }
 
 TEST(DataQualityReport, AMissingLogIsSaidAndNotOffered) {
