@@ -25,6 +25,7 @@ from com.sun.star.beans import PropertyValue
 from com.sun.star.frame import FeatureStateEvent, XDispatch, XDispatchProvider
 from com.sun.star.frame.status import Visibility
 from com.sun.star.lang import XInitialization, XServiceInfo
+from com.sun.star.task import XStatusIndicator
 from com.sun.star.util import XModifyListener
 
 IMPLEMENTATION_NAME = "org.velantis.calc.ProtocolHandler"
@@ -150,6 +151,17 @@ class MainThread:
             work()
             return
         self.callback.addCallback(_MainThreadCall(work), None)
+
+
+def end_summary(outcome):
+    """What the status bar keeps after a command that kept a data-quality log: the command's last
+    status text when it completed ("Ready !"), then the log's name; "" without a log."""
+    if not outcome.get("log"):
+        return ""
+    line = "Data-quality log: " + outcome["log"]
+    if outcome.get("exit") in (0, 3) and outcome.get("last_status"):
+        return outcome["last_status"] + "    " + line
+    return line
 
 
 def normalised_lines(text):
@@ -457,7 +469,8 @@ def run_velantis(ctx, dialogs, script, arguments):
     errors = []
     reader = threading.Thread(target=lambda: errors.append(process.stderr.read()), daemon=True)
     reader.start()
-    outcome = {"exit": None, "saved": None, "selection": None, "output": [], "messages": 0}
+    outcome = {"exit": None, "saved": None, "selection": None, "output": [], "messages": 0, "log": None,
+               "last_status": None}
     for raw in process.stdout:
         line = raw.decode("utf-8", "replace").rstrip("\n")
         try:
@@ -482,11 +495,14 @@ def run_velantis(ctx, dialogs, script, arguments):
         elif kind == "choose_colour":
             answer = dialogs.choose_colour(event)
         elif kind == "status":
-            dialogs.status(event.get("text", ""))
+            outcome["last_status"] = event.get("text", "")
+            dialogs.status(outcome["last_status"])
         elif kind == "open_text":
             dialogs.open_text(event.get("path", ""))
         elif kind == "saved":
             outcome["saved"] = event.get("path")
+        elif kind == "log":
+            outcome["log"] = event.get("path")
         elif kind == "selection":
             outcome["selection"] = (event.get("sheet"), event.get("cell"))
         elif kind == "end":
@@ -533,29 +549,92 @@ def _select(frame, selection):
     controller.select(sheet.getCellRangeByName(selection[1]))
 
 
+SAVING_BEFORE_THE_COMMAND = "Saving the workbook before the command..."
+
+
+class SaveProgress(unohelper.Base, XStatusIndicator):
+    """LibreOffice's progress while it saves the workbook, passed on to the window's status bar
+    (which repaints as it moves); counts the steps it was told."""
+
+    def __init__(self, shown):
+        self.shown = shown
+        self.steps = 0
+
+    def start(self, text, range_):
+        if self.shown is not None:
+            self.shown.start(text or SAVING_BEFORE_THE_COMMAND, range_)
+
+    def end(self):
+        if self.shown is not None:
+            self.shown.end()
+
+    def setText(self, text):
+        if self.shown is not None:
+            self.shown.setText(text or SAVING_BEFORE_THE_COMMAND)
+
+    def setValue(self, value):
+        self.steps += 1
+        if self.shown is not None:
+            self.shown.setValue(value)
+
+    def reset(self):
+        if self.shown is not None:
+            self.shown.reset()
+
+
 def store_with_progress(model, dialogs):
-    """Saves the workbook before a command, saying so in the status bar first (the text is painted
-    before the save holds Calc)."""
-    indicator = dialogs.indicator
-    if indicator is not None:
-        indicator.setText("Saving the workbook before the command...")
+    """Saves the workbook before a command (on the main thread; a workbook full of charts takes
+    LibreOffice a while) with the save's progress in the window's status bar."""
+    shown = None
+    try:
+        shown = dialogs.frame.createStatusIndicator()
+    except Exception:  # a frame without a status bar (headless)
+        shown = None
+    progress = SaveProgress(shown)
+    began = time.monotonic()
+    if dialogs.indicator is not None:
+        dialogs.indicator.setText(SAVING_BEFORE_THE_COMMAND)
+    model.storeSelf((PropertyValue("StatusIndicator", 0, progress, 0),))
+    if dialogs.indicator is not None:
+        dialogs.indicator.setText("Velantis")
+    dialogs.script.record({"type": "saved_before_command", "progress_steps": progress.steps,
+                           "seconds": round(time.monotonic() - began, 1)})
+
+
+# The end summaries the status bars keep until the next command of their window: (frame, indicator).
+_end_summaries = []
+
+
+def show_end_summary(frame, text):
+    """Keeps `text` in the status bar of `frame` until its next command (on the main thread)."""
+    clear_end_summary(frame)
+    try:
+        indicator = frame.createStatusIndicator()
+        indicator.start(text, 0)
+    except Exception:  # a frame without a status bar (headless)
+        return
+    _end_summaries.append((frame, indicator))
+
+
+def clear_end_summary(frame):
+    for shown in [s for s in _end_summaries if s[0] == frame]:
+        _end_summaries.remove(shown)
         try:
-            dialogs.toolkit.processEventsToIdle()
+            shown[1].end()
         except Exception:
             pass
-    model.store()
-    if indicator is not None:
-        indicator.setText("Velantis")
 
 
 # One command at a time: a second pick while one runs is refused (it would work on a workbook
-# that the first one is about to replace).
+# that the first one is about to replace). Taken and let go on Calc's main thread.
 _command_running = threading.Lock()
 
 
 def start_command(ctx, frame, arguments, ask_before_saving=True):
     """Starts `velantis ARGUMENTS` for the workbook of `frame` (its path appended for a workbook
-    command) on a thread of its own; returns at once. Runs on Calc's main thread."""
+    command); returns at once. Runs on Calc's main thread: the save before the command and the
+    questions of the extension itself happen here, the conversation with the program on a thread
+    of its own."""
     script = ScriptedAnswers()
     if not _command_running.acquire(blocking=False):
         busy = CalcDialogs(ctx, frame, script)
@@ -566,6 +645,7 @@ def start_command(ctx, frame, arguments, ask_before_saving=True):
     started = False
     dialogs = None
     try:
+        clear_end_summary(frame)
         dialogs = CalcDialogs(ctx, frame, script, MainThread(ctx))
         command = arguments[0]
         if command in WORKBOOK_COMMANDS:
@@ -594,9 +674,10 @@ def start_command(ctx, frame, arguments, ask_before_saving=True):
                     return False
                 arguments = arguments + [("--" if parts[name] else "--no-") + name for name, _, _ in IMPORT_PARTS]
             arguments = arguments + [uno.fileUrlToSystemPath(model.getLocation())]
-        # The conversation is read here; a viewer the command leaves open does not hold it.
+        worker = threading.Thread(target=_converse, args=(ctx, frame, dialogs, script, arguments),
+                                  name="velantis-command", daemon=True)
+        worker.start()
         started = True
-        _run_command(ctx, frame, dialogs, script, arguments)
         return True
     finally:
         if not started:
@@ -605,33 +686,66 @@ def start_command(ctx, frame, arguments, ask_before_saving=True):
             _command_running.release()
 
 
-def _run_command(ctx, frame, dialogs, script, arguments):
-    command = arguments[0]
+def _converse(ctx, frame, dialogs, script, arguments):
+    """The command's thread: reads the program's conversation and hands every dialog and status
+    text to the main thread. It touches no document: when the conversation is over it hands the
+    rest (reload, selection, last word) to the main thread, which first waits for this thread to
+    end, and ends."""
+    dialogs.main.worker = threading.get_ident()
+    outcome, failure = None, None
     try:
         outcome = run_velantis(ctx, dialogs, script, arguments)
-        dialogs.main.run(lambda: _finish_command(ctx, frame, dialogs, command, outcome))
-        dialogs.close()
-        script.record({"type": "outcome", "exit": outcome["exit"], "saved": outcome["saved"],
-                       "selection": outcome["selection"]})
     except Exception:
-        text = traceback.format_exc()
-        script.record({"type": "extension_error", "text": text})
-        try:
-            dialogs.message({"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok",
-                             "text": "The Velantis menu item failed:\n" + text})
-        except Exception:
-            pass
+        failure = traceback.format_exc()
+    worker = threading.current_thread()
+    dialogs.main.later(lambda: _after_conversation(ctx, frame, dialogs, script, arguments[0], outcome, failure,
+                                                   worker))
+
+
+def _after_conversation(ctx, frame, dialogs, script, command, outcome, failure, worker):
+    """On the main thread, once the command's thread has ended: the reload and the last word; the
+    next command may start when this returns."""
+    if worker is not threading.current_thread():
+        worker.join()
+    dialogs.main.worker = None
+    try:
+        if failure is None:
+            try:
+                _finish_command(ctx, frame, dialogs, command, outcome)
+            except Exception:
+                failure = traceback.format_exc()
+        if failure is not None:
+            try:
+                dialogs.message({"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok",
+                                 "text": "The Velantis menu item failed:\n" + failure})
+            except Exception:
+                pass
     finally:
         dialogs.close()
         _command_running.release()
+    if failure is None:
+        script.record({"type": "outcome", "exit": outcome["exit"], "saved": outcome["saved"],
+                       "selection": outcome["selection"]})
+    else:
+        script.record({"type": "extension_error", "text": failure})
+
+
+def _window_open(frame):
+    try:
+        return frame.getController() is not None
+    except Exception:  # closed and disposed
+        return False
 
 
 def _finish_command(ctx, frame, dialogs, command, outcome):
     """After the conversation, on the main thread: the reload, the selection and the last word."""
-    if outcome["saved"]:
+    if not _window_open(frame):
+        # The user closed the window while the command ran: the saved file has the results.
+        frame = None
+    if outcome["saved"] and frame is not None:
         # The command saved the workbook: show its new sheets, charts and pictures.
         _reload(ctx, frame)
-    if outcome["selection"] and command in WORKBOOK_COMMANDS:
+    if outcome["selection"] and command in WORKBOOK_COMMANDS and frame is not None:
         _select(frame, outcome["selection"])
     if outcome["exit"] not in (0, None) and outcome["messages"] == 0:
         if dialogs.cancelled and not outcome["errors"]:
@@ -645,6 +759,10 @@ def _finish_command(ctx, frame, dialogs, command, outcome):
     elif command == "options" and outcome["output"]:
         dialogs.message({"type": "message", "title": "Advanced Options", "icon": "information",
                          "buttons": "ok", "text": "\n".join(outcome["output"])})
+    summary = end_summary(outcome)
+    if summary and frame is not None:
+        show_end_summary(frame, summary)
+        dialogs.script.record({"type": "summary", "text": summary})
     if command == "language":
         current_menu(ctx, fresh=True)
         Dispatcher.refresh_all(ctx)
@@ -673,7 +791,9 @@ class LinkedCellListener(unohelper.Base, XModifyListener):
     def modified(self, event):
         if _command_running.locked():
             return  # the command's own reload, or a pick while a command runs
-        self._start()
+        # The routine starts on the main thread once the edit is over (the cell may have been
+        # changed by a macro or another program on any thread).
+        MainThread(self.ctx).later(self._start)
 
     def _start(self):
         try:
@@ -731,7 +851,9 @@ class Dispatcher(unohelper.Base, XDispatch):
         self.frame = frame
 
     def dispatch(self, url, arguments):
-        self._start(url.Path)
+        # The menu item starts on Calc's main thread, whoever dispatched it (a macro or another
+        # program may): saving the workbook, the reload and every window belong there.
+        MainThread(self.ctx).later(lambda: self._start(url.Path))
 
     def _start(self, variable):
         try:

@@ -35,6 +35,24 @@ class PickerFilters(unittest.TestCase):
                 self.assertEqual(velantis_calc.picker_filters({"filters": filters, "for_saving": for_saving}), expected)
 
 
+class EndSummary(unittest.TestCase):
+    def test_the_status_bar_keeps_the_log_of_the_command(self):
+        log = "/data/site.velantis.log"
+        cases = [
+            ({"exit": 0, "last_status": "Ready !", "log": log}, "Ready !    Data-quality log: " + log),
+            ({"exit": 3, "last_status": "Completed with 1 failed step(s)", "log": log},
+             "Completed with 1 failed step(s)    Data-quality log: " + log),
+            # A stopped command's last status text is no summary; the log it kept still is named.
+            ({"exit": 1, "last_status": "Reading Hub height calculated values...", "log": log},
+             "Data-quality log: " + log),
+            ({"exit": 0, "last_status": None, "log": log}, "Data-quality log: " + log),
+            ({"exit": 0, "last_status": "Ready !", "log": None}, ""),
+        ]
+        for outcome, expected in cases:
+            with self.subTest(outcome=outcome):
+                self.assertEqual(velantis_calc.end_summary(outcome), expected)
+
+
 class InputBox(unittest.TestCase):
     def test_each_line_of_the_prompt_keeps_its_own_line(self):
         prompt = "Which is the Reference Anemometer\r\n\r\n1:  10m\r\n2:  20m\r\n3:  40m\r\n4:  60m\r\n5:  80m"

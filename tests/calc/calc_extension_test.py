@@ -10,6 +10,7 @@ Usage: calc_extension_test.py VELANTIS_PROGRAM EXTENSION.oxt
 Needs Debian's python3-uno, libreoffice-calc(-nogui) and libreoffice-script-provider-python.
 """
 
+import fcntl
 import json
 import os
 import shutil
@@ -21,6 +22,7 @@ import unittest
 
 import uno
 import unohelper
+from com.sun.star.awt import XCallback
 from com.sun.star.beans import PropertyValue
 from com.sun.star.connection import NoConnectException
 from com.sun.star.task import XInteractionHandler
@@ -108,9 +110,14 @@ class CalcSession:
         return self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,
                                                  (prop("Hidden", True),))
 
-    def dispatch(self, frame, url):
+    def dispatch(self, frame, url, timeout=60):
+        """Picks a menu item as a click on it does, on Calc's main thread; the pick must return
+        within `timeout` seconds."""
         helper = self.smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", self.ctx)
-        helper.executeDispatch(frame, url, "", 0, ())
+        pick = OnMainThread(lambda: helper.executeDispatch(frame, url, "", 0, ()))
+        self.smgr.createInstanceWithContext("com.sun.star.awt.AsyncCallback", self.ctx).addCallback(pick, None)
+        if not pick.wait(timeout):
+            raise AssertionError("the pick of %s did not return within %d s" % (url, timeout))
 
     def close(self):
         try:
@@ -122,6 +129,43 @@ class CalcSession:
         except subprocess.TimeoutExpired:
             self.process.kill()
         self.log.close()
+
+
+class OnMainThread(unohelper.Base, XCallback):
+    """Work that Calc's main thread does when it next handles its events (com.sun.star.awt.AsyncCallback):
+    the calls it makes back into the office run on that thread, as a menu click's would."""
+
+    def __init__(self, work=lambda: None):
+        self.work = work
+        self.done_at = None
+
+    def notify(self, data):
+        try:
+            self.work()
+        finally:
+            self.done_at = time.time()
+
+    def wait(self, timeout):
+        deadline = time.time() + timeout
+        while self.done_at is None and time.time() < deadline:
+            time.sleep(0.05)
+        return self.done_at is not None
+
+
+class HeldWorkbook:
+    """Holds a workbook's command lock (as another velantis command on it would): a command
+    started meanwhile waits for it."""
+
+    def __init__(self, book):
+        self.lock_file = os.path.join(os.path.dirname(book), "." + os.path.basename(book) + ".lock")
+        self.fd = os.open(self.lock_file, os.O_RDONLY | os.O_CREAT, 0o644)
+        fcntl.flock(self.fd, fcntl.LOCK_EX)
+
+    def release(self):
+        if self.fd is not None:
+            os.remove(self.lock_file)
+            os.close(self.fd)
+            self.fd = None
 
 
 def read_transcript(path):
@@ -212,6 +256,10 @@ class CalcExtensionTest(unittest.TestCase):
         self.assertEqual(outcomes[0]["saved"], self.book)
         statuses = [e["text"] for e in events if e["type"] == "status"]
         self.assertTrue(any("Ready" in s for s in statuses), statuses)
+        # The status bar keeps the end of the run and names the data-quality log beside the workbook.
+        log = os.path.join(self.folder, "sample.velantis.log")
+        self.assertEqual([e["text"] for e in events if e["type"] == "summary"], ["Ready !    Data-quality log: " + log])
+        self.assertTrue(os.path.isfile(log))
         # The window now shows the reloaded workbook with the run's results and pictures.
         reloaded = frame.getController().getModel()
         results = reloaded.getSheets().getByName("Results")
@@ -279,6 +327,62 @@ class CalcExtensionTest(unittest.TestCase):
         self.assertEqual(len(outcome), 1, events)
         self.assertEqual(outcome[0]["exit"], 0, events)
         self.assertEqual(outcome[0]["saved"], book, events)
+        frame.getController().getModel().close(True)
+
+    def test_5_a_second_command_after_a_run_stores_the_edit_made_between(self):
+        book = os.path.join(self.folder, "twice.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        self.script([])
+        doc = self.calc.open(book)
+        frame = doc.getCurrentController().getFrame()
+        self.calc.dispatch(frame, "vnd.velantis:MenuItemA")
+        events = wait_for_outcome(self.transcript)
+        outcome = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual([(o["exit"], o["saved"]) for o in outcome], [(0, book)], events)
+        # The user edits the reloaded workbook and runs again: the edit is stored first, and the
+        # command reads it (the time step 0 stops it on that cell).
+        self.script([{"type": "message", "contains": "unsaved changes", "answer": "OK"}])
+        reloaded = frame.getController().getModel()
+        self.assertGreater(reloaded.getSheets().getByName("Results").getCellRangeByName("C6").getValue(), 0.5)
+        reloaded.getSheets().getByName("Input").getCellRangeByName("U9").setValue(0)
+        self.calc.dispatch(frame, "vnd.velantis:MenuItemA")
+        events = wait_for_outcome(self.transcript)
+        outcome = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual([o["exit"] for o in outcome], [1], events)
+        # LibreOffice's save of the workbook with the run's charts reported its progress.
+        saves = [e for e in events if e["type"] == "saved_before_command"]
+        self.assertEqual(len(saves), 1, events)
+        self.assertGreater(saves[0]["progress_steps"], 0, saves)
+        messages = [e["text"] for e in events if e["type"] == "message" and "origin" not in e]
+        self.assertIn("The Time Step (in minutes) must be a number greater than 0 !!\n\nCell: Input!U9", messages)
+        selection = frame.getController().getSelection()
+        self.assertEqual(selection.getSpreadsheet().getName(), "Input")
+        frame.getController().getModel().close(True)
+
+    def test_6_calc_handles_its_events_while_a_command_runs(self):
+        book = os.path.join(self.folder, "busy.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        self.script([])
+        doc = self.calc.open(book)
+        frame = doc.getCurrentController().getFrame()
+        callback = self.calc.smgr.createInstanceWithContext("com.sun.star.awt.AsyncCallback", self.calc.ctx)
+        # Another command holds the workbook, so this one waits for it: a long command.
+        held = HeldWorkbook(book)
+        try:
+            self.calc.dispatch(frame, "vnd.velantis:MenuItemA", timeout=10)
+            ping = OnMainThread()
+            callback.addCallback(ping, None)
+            self.assertTrue(ping.wait(10), "Calc's main thread handled no event while the command ran")
+            self.assertEqual([e for e in read_transcript(self.transcript) if e["type"] == "outcome"], [])
+        finally:
+            held.release()
+        events = wait_for_outcome(self.transcript)
+        outcome = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual([(o["exit"], o["saved"]) for o in outcome], [(0, book)], events)
+        statuses = [e["text"] for e in events if e["type"] == "status"]
+        self.assertIn("Ready !", statuses)
+        results = frame.getController().getModel().getSheets().getByName("Results")
+        self.assertGreater(results.getCellRangeByName("C6").getValue(), 0.5)
         frame.getController().getModel().close(True)
 
 
