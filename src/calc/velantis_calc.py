@@ -25,7 +25,6 @@ from com.sun.star.beans import PropertyValue
 from com.sun.star.frame import FeatureStateEvent, XDispatch, XDispatchProvider
 from com.sun.star.frame.status import Visibility
 from com.sun.star.lang import XInitialization, XServiceInfo
-from com.sun.star.task import XStatusIndicator
 from com.sun.star.util import XModifyListener
 
 IMPLEMENTATION_NAME = "org.velantis.calc.ProtocolHandler"
@@ -552,53 +551,23 @@ def _select(frame, selection):
 SAVING_BEFORE_THE_COMMAND = "Saving the workbook before the command..."
 
 
-class SaveProgress(unohelper.Base, XStatusIndicator):
-    """LibreOffice's progress while it saves the workbook, passed on to the window's status bar
-    (which repaints as it moves); counts the steps it was told."""
-
-    def __init__(self, shown):
-        self.shown = shown
-        self.steps = 0
-
-    def start(self, text, range_):
-        if self.shown is not None:
-            self.shown.start(text or SAVING_BEFORE_THE_COMMAND, range_)
-
-    def end(self):
-        if self.shown is not None:
-            self.shown.end()
-
-    def setText(self, text):
-        if self.shown is not None:
-            self.shown.setText(text or SAVING_BEFORE_THE_COMMAND)
-
-    def setValue(self, value):
-        self.steps += 1
-        if self.shown is not None:
-            self.shown.setValue(value)
-
-    def reset(self):
-        if self.shown is not None:
-            self.shown.reset()
-
-
 def store_with_progress(model, dialogs):
-    """Saves the workbook before a command (on the main thread; a workbook full of charts takes
-    LibreOffice a while) with the save's progress in the window's status bar."""
-    shown = None
-    try:
-        shown = dialogs.frame.createStatusIndicator()
-    except Exception:  # a frame without a status bar (headless)
-        shown = None
-    progress = SaveProgress(shown)
+    """Saves the workbook before a command, on the main thread. A workbook full of charts takes
+    LibreOffice a while (its export reports no progress of its own while it works on the charts),
+    so the status bar says so first (setting the text repaints the bar); a filter that reports
+    progress moves the bar of its own indicator."""
     began = time.monotonic()
+    arguments = ()
     if dialogs.indicator is not None:
         dialogs.indicator.setText(SAVING_BEFORE_THE_COMMAND)
-    model.storeSelf((PropertyValue("StatusIndicator", 0, progress, 0),))
+        try:
+            arguments = (PropertyValue("StatusIndicator", 0, dialogs.frame.createStatusIndicator(), 0),)
+        except Exception:
+            arguments = ()
+    model.storeSelf(arguments)
     if dialogs.indicator is not None:
-        dialogs.indicator.setText("Velantis")
-    dialogs.script.record({"type": "saved_before_command", "progress_steps": progress.steps,
-                           "seconds": round(time.monotonic() - began, 1)})
+        dialogs.indicator.setText("Starting the command...")
+    dialogs.script.record({"type": "saved_before_command", "seconds": round(time.monotonic() - began, 1)})
 
 
 # The end summaries the status bars keep until the next command of their window: (frame, indicator).
