@@ -77,4 +77,10 @@ void ExportHourlyAverageFile(Application& app, RunState& s, SettingsStore& setti
   }
 }
 
+void ReleaseHourlyStatisticsAfterSheets(RunState& s) {
+  if (!HourlyExportFileOf(s).empty()) return;
+  s.HourlyStats.Release();
+  s.HourlyCount.Release();
+}
+
 }  // namespace velantis

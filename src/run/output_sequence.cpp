@@ -338,6 +338,7 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
   // Steps 36 and 37. Pictures of an earlier run left in the working folder (kept when erasing is
   // off) go first: a graph that fails now leaves no picture, rather than the old one.
   RemoveEarlierPictures(s);
+  ReleaseHourlyStatisticsAfterSheets(s);
   MarkRunPhase(s, "pictures");
   RunStep(app, s, steps.open_viewer);
   MarkRunPhase(s, "placing");

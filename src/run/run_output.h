@@ -92,6 +92,10 @@ void WriteAirDensityTable(Application& app, RunState& state);
 
 // Step 38: the one-hour average export (registry value ExportAlso1hAveData).
 void ExportHourlyAverageFile(Application& app, RunState& state, SettingsStore& settings);
+// The hour statistics are read by the sheets and by the export only: when this run exports no
+// one-hour averages (the switch as read with the inputs), they are released once the sheets are
+// built, before the pictures.
+void ReleaseHourlyStatisticsAfterSheets(RunState& state);
 
 // Step 39: intermediate files deleted when erasing; result arrays and the workbook released.
 void EraseRunLeftovers(RunState& state);

@@ -63,7 +63,13 @@ CellRows::Run& CellRows::Cover(Row& row, int first, int last) {
   if (lo == hi) return *runs.insert(lo, Run{first, std::vector<Cell>(std::size_t(last - first + 1))});
   // The common cases: a run that holds the span already, or one to lengthen at its end.
   if (std::next(lo) == hi && lo->first <= first) {
-    if (last >= lo->End()) lo->cells.resize(std::size_t(last - lo->first + 1));
+    if (last >= lo->End()) {
+      // A block written at the end takes just the room it needs; cells added one by one let
+      // the run grow as a vector grows, so that a row filled cell by cell is not copied each time.
+      const std::size_t size = std::size_t(last - lo->first + 1);
+      if (last > first && size > lo->cells.capacity()) lo->cells.reserve(size);
+      lo->cells.resize(size);
+    }
     return *lo;
   }
   const int new_first = std::min(first, lo->first);

@@ -53,8 +53,9 @@ class CellRows {
     int End() const { return first + int(cells.size()); }
   };
   // Runs are sorted and further apart than kJoinGap columns: a gap up to that is stored as
-  // blank cells, so a row never holds more than a few hundred runs.
-  static constexpr int kJoinGap = 64;
+  // blank cells (48 bytes each), so a row holds at most a couple of thousand runs, and a sheet
+  // with columns in groups a few apart (hourly blocks of ten years) stores little besides them.
+  static constexpr int kJoinGap = 8;
   struct Row {
     std::vector<Run> runs;
   };
