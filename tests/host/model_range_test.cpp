@@ -62,6 +62,24 @@ TEST_F(ModelRange, BlockValuesGoAndComeBackAsRowsOfColumns) {
   EXPECT_EQ(ws.Value(11, 3).Number(), 6);
 }
 
+TEST_F(ModelRange, BlockValuesDropFormulasAndTextRunsAndKeepStyles) {
+  ws.SetFormula(2, 2, "=1+1", 2);
+  ws.SetValue(2, 3, "rich");
+  ws.SetRuns(2, 3, {TextRun{0, 2, Font{}}});
+  CellStyle bold;
+  bold.font.bold = true;
+  ws.SetStyle(2, 4, bold);
+  ws.SetValues(2, 2, {{7, "plain", 9}, {CellValue(), 10}});
+  EXPECT_EQ(ws.Formula(2, 2), "");
+  EXPECT_EQ(ws.Value(2, 2).Number(), 7);
+  EXPECT_TRUE(ws.Runs(2, 3).empty());
+  EXPECT_EQ(ws.Value(2, 3), CellValue("plain"));
+  EXPECT_EQ(ws.Value(2, 4).Number(), 9);
+  EXPECT_TRUE(ws.Style(2, 4).font.bold);
+  EXPECT_EQ(ws.Value(3, 3).Number(), 10);
+  EXPECT_EQ(ws.UsedRange(), RangeRef::Block(2, 2, 3, 4));
+}
+
 TEST_F(ModelRange, FormulasKeepTheirCachedValueAndAValueDropsTheFormula) {
   ws.GetRange("A1:A3").SetValue(2);
   ws.GetRange("A4").SetFormula("=SUM(A1:A3)", 6);

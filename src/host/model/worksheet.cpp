@@ -83,8 +83,16 @@ void Worksheet::SetValues(int row, int col, const std::vector<std::vector<CellVa
     const auto& line = values[r];
     if (line.empty()) continue;
     CellAt(row + int(r), col + int(line.size()) - 1);  // checks the far corner
-    cells_.Span(row + int(r), col, col + int(line.size()) - 1);  // sizes the row once
-    for (std::size_t c = 0; c < line.size(); ++c) SetValue(row + int(r), col + int(c), line[c]);
+    // The row's cells are looked up once; a cell with a formula or text runs loses them as
+    // SetValue does.
+    Cell* cells = cells_.Span(row + int(r), col, col + int(line.size()) - 1);
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      if (cells[c].has_formula || cells[c].has_runs) {
+        SetValue(row + int(r), col + int(c), line[c]);
+      } else {
+        cells[c].value = line[c];
+      }
+    }
   }
 }
 
