@@ -3,6 +3,7 @@
 #include "host/host_locale.h"
 #include "host/model/application.h"
 #include "host/settings_store.h"
+#include "host/text_tools.h"
 #include "host/ui.h"
 #include "host/vb_text.h"
 #include "host/problem_cell.h"
@@ -11,12 +12,6 @@ namespace velantis {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-
-std::string Trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // The first n characters (code points) of a UTF-8 text.
 std::string Utf8Prefix(const std::string& s, size_t n) {
@@ -91,7 +86,7 @@ int FirstNonNumericRow(const ControlTexts& values, const Locale& locale) {
 }  // namespace
 
 bool HasWrongDecimalSeparator(const std::string& text, const std::string& D, const std::string& T) {
-  const std::string s = Trim(text);
+  const std::string s = TrimBlanks(text);
   const long L = static_cast<long>(s.size());
   const std::string O = D == "." ? "," : (D == "," ? "." : "");
   auto last = [&](const std::string& what) -> long {
@@ -224,7 +219,7 @@ void CheckControlParameters(const ControlParameterContext& ctx, bool& abort, boo
     const std::string label = ValueText(sheets.input, r + 2, kColBB, ctx.locale);
     const std::string& table_label = table.labels[static_cast<size_t>(r)];
     bool mismatch;
-    if (Trim(label).empty()) {
+    if (TrimBlanks(label).empty()) {
       mismatch = !table_label.empty();
     } else {
       mismatch = !StartsWith(table_label, Utf8Prefix(label, 10));
@@ -263,7 +258,7 @@ void CheckControlParameters(const ControlParameterContext& ctx, bool& abort, boo
   Block temp;
   for (int r = 0; r < kControlParameterRows; ++r) {
     const std::string label = ValueText(sheets.temp_data, r + 2, kColBO, ctx.locale);
-    const bool mismatch = !Trim(label).empty() &&
+    const bool mismatch = !TrimBlanks(label).empty() &&
                           !StartsWith(table.labels[static_cast<size_t>(r)], Utf8Prefix(label, 10));
     if (mismatch) ++temp.mismatches;
     Count(temp, r, ValueText(sheets.temp_data, r + 2, kColBP, ctx.locale), !mismatch, defaults, table);

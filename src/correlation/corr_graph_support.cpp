@@ -46,14 +46,6 @@ std::string FixedThreeDecimals(double value, const std::string& decimal_separato
   return text;
 }
 
-double RoundHalfEven(double value, int digits) {
-  const double scale = std::pow(10.0, digits);
-  const double scaled = value * scale;
-  // Snap values a hair from a half (binary representation) to the half itself.
-  const double snapped = std::round(scaled * 1e9) / 1e9;
-  return std::nearbyint(snapped) / scale;
-}
-
 void SetCorrFonts(GraphModel& g) {
   g.title_font = "Verdana";
   g.label_font = "Arial";

@@ -9,6 +9,7 @@
 
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_series_files.h"
+#include "host/vb_number.h"
 #include "pictures/graph_model.h"
 #include "velantis2_slots.h"
 
@@ -54,9 +55,6 @@ std::string CorrTimeText(float step_minutes, bool greek);
 
 // A number in the fixed form "0.000" with the host's decimal separator.
 std::string FixedThreeDecimals(double value, const std::string& decimal_separator);
-
-// Round to `digits` decimals with halves to even (as the host's Round does).
-double RoundHalfEven(double value, int digits);
 
 // The fonts of every correlation picture: "Verdana" titles, "Arial" labels.
 void SetCorrFonts(GraphModel& g);

@@ -123,7 +123,7 @@ void SetShearValueAxis(XyGraph& g) {
   g.ComputeAutoScale();
   const double ymin = g.y_scale.minimum, ymax = g.y_scale.maximum;
   g.y_scale.mode = kScaleFixedBoth;
-  g.y_scale.minimum = RoundHalfEvenTo(ymin, 1) - 0.1;
+  g.y_scale.minimum = RoundHalfEven(ymin, 1) - 0.1;
   g.y_scale.maximum = RoundUpTo(ymax, 1) + (ymax < 0 ? 0.05 : 0.0);
   if (g.y_scale.maximum - g.y_scale.minimum < 0.25) g.y_scale.maximum = g.y_scale.minimum + 0.25;
 }

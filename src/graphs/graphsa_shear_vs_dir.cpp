@@ -86,7 +86,7 @@ void PE_ShearVsDir(GraphForm& form) {
   } else {
     const double m = r.minimum, big = r.maximum;
     r.mode = kScaleFixedBoth;
-    r.minimum = RoundHalfEvenTo(m, 1) - 0.1;
+    r.minimum = RoundHalfEven(m, 1) - 0.1;
     // Rounded up, so that the largest exponent stays inside the rings.
     r.maximum = RoundUpTo(big, 1) + (big < 0 ? 0.05 : 0.0);
     if (r.maximum - r.minimum < 0.3) r.maximum = r.minimum + 0.3;

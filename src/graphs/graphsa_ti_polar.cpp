@@ -94,8 +94,8 @@ void SetTiCurve(PolarGraph& g, int s, const TiBlock& b, double threshold, Radius
 void SetTiScale(PolarGraph& g, const RadiusRange& range) {
   g.y_scale.mode = kScaleFixedBoth;
   if (range.Any()) {
-    g.y_scale.minimum = std::max(0.0, RoundHalfEvenTo(range.min, 0) - 15);
-    g.y_scale.maximum = RoundHalfEvenTo(range.max, 0) + 1;
+    g.y_scale.minimum = std::max(0.0, RoundHalfEven(range.min, 0) - 15);
+    g.y_scale.maximum = RoundHalfEven(range.max, 0) + 1;
   } else {
     // No bin with enough data: an empty 0 to 10 % scale.
     g.y_scale.minimum = 0;
@@ -110,7 +110,7 @@ void SetRatioScale(PolarGraph& g, const RadiusRange& range) {
   AxisScale& a = g.y_scale;
   a.mode = kScaleFixedBoth;
   if (range.Any()) {
-    a.minimum = std::max(0.0, RoundHalfEvenTo(range.min, 1) - 0.3);
+    a.minimum = std::max(0.0, RoundHalfEven(range.min, 1) - 0.3);
     // Rounded up, so that the largest shown ratio stays inside the rings.
     a.maximum = RoundUpTo(range.max, 1);
   } else {

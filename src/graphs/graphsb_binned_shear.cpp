@@ -76,7 +76,7 @@ void PE_BinnedShearVsDir(GraphForm& form) {
     smallest = 0.1;
     largest = 0.4;
   }
-  p.y_scale = {kScaleFixedBoth, RoundToDigits(smallest, 1) - 0.1, RoundToDigits(largest, 1) + 0.1, false, 0, 0};
+  p.y_scale = {kScaleFixedBoth, RoundHalfEven(smallest, 1) - 0.1, RoundHalfEven(largest, 1) + 0.1, false, 0, 0};
 
   const int n = run.InstrumentCount[kWindSpeed];
   const std::string first = StrSingle(run.Heights[1]);

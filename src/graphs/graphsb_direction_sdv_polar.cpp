@@ -140,15 +140,15 @@ void Draw(GraphForm& form, const BinnedValues& bins, bool ratio, int k, const st
 
 RadialScale DirectionSdvRadialScale(double smallest, double largest) {
   static const double rows[][4] = {{60, 30, 15, 1}, {40, 20, 10, 1}, {20, 10, 5, 1}, {-1e300, 5, 1, 0}};
-  const double minimum = RoundToDigits(10 * smallest, 1) / 10 - 10;
-  const double maximum = RoundToDigits(10 * largest, 1) / 10;
+  const double minimum = RoundHalfEven(10 * smallest, 1) / 10 - 10;
+  const double maximum = RoundHalfEven(10 * largest, 1) / 10;
   return FromTable(minimum, maximum, rows, 4);
 }
 
 RadialScale DirectionSdvRatioRadialScale(double smallest, double largest) {
   static const double rows[][4] = {{1.8, 1, 0.5, 1}, {1.0, 0.5, 0.1, 1}, {0.4, 0.2, 0.1, 0}, {-1e300, 0.1, 0.02, 0}};
-  const double minimum = RoundToDigits(smallest, 1) - 0.2;
-  const double maximum = RoundToDigits(largest, 1);
+  const double minimum = RoundHalfEven(smallest, 1) - 0.2;
+  const double maximum = RoundHalfEven(largest, 1);
   return FromTable(minimum, maximum, rows, 4);
 }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <iostream>
+#include "host/text_tools.h"
 
 namespace velantis {
 namespace {
@@ -18,11 +19,6 @@ std::string ButtonPrompt(const std::vector<MsgAnswer>& answers, MsgAnswer defaul
     prompt += a == default_answer ? "[" + name + "]" : name;
   }
   return prompt;
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
 }
 
 }  // namespace
@@ -66,9 +62,9 @@ MsgAnswer ConsoleUi::ShowMessage(const MessageBox& box) {
     std::optional<std::string> line = ReadLine();
     if (!line) return chosen;  // end of input: the default, as in batch mode
     if (line->empty()) return chosen;
-    const std::string typed = Lower(*line);
+    const std::string typed = AsciiLower(*line);
     for (MsgAnswer a : answers) {
-      const std::string name = Lower(AnswerName(a));
+      const std::string name = AsciiLower(AnswerName(a));
       if (typed == name || (typed.size() == 1 && typed[0] == name[0])) return a;
     }
     err_ << "  Please type one of: " << ButtonPrompt(answers, chosen) << '\n';

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <iterator>
 
+#include "host/text_tools.h"
 #include "host/vb_number.h"
 #include "velantis2_number_format.h"
 
@@ -21,17 +22,6 @@ namespace fs = std::filesystem;
 
 const char* RootName(RegRoot root) {
   return root == RegRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // Key names without leading, trailing or doubled backslashes, so "Software\Velantis\" and
@@ -115,7 +105,7 @@ bool Save(const fs::path& file, const Json& root) {
 Json* FindKey(Json& root, const std::string& key) {
   if (!root.contains("keys")) return nullptr;
   for (auto& [name, values] : root["keys"].items()) {
-    if (SameName(name, key)) return &values;
+    if (SameNameIgnoringCase(name, key)) return &values;
   }
   return nullptr;
 }
@@ -143,8 +133,8 @@ bool SettingsStore::RegKeyExists(RegRoot root, const std::string& key) {
   if (data.contains("keys")) {
     for (const auto& [name, values] : data["keys"].items()) {
       // A key exists when it was created itself or when one of its subkeys was.
-      if (SameName(name, wanted) ||
-          (name.size() > wanted.size() && SameName(name.substr(0, wanted.size()), wanted) &&
+      if (SameNameIgnoringCase(name, wanted) ||
+          (name.size() > wanted.size() && SameNameIgnoringCase(name.substr(0, wanted.size()), wanted) &&
            name[wanted.size()] == '\\')) {
         last_result_ = kRegSuccess;
         return true;
@@ -162,7 +152,7 @@ RegValue SettingsStore::RegReadValue(RegRoot root, const std::string& key,
   last_result_ = kRegFileNotFound;
   if (values == nullptr) return {};
   for (const auto& [value_name, value] : values->items()) {
-    if (!SameName(value_name, name)) continue;
+    if (!SameNameIgnoringCase(value_name, name)) continue;
     last_result_ = kRegSuccess;
     if (value.is_string()) {
       // A text ends at its first NUL character, as a stored REG_SZ does.
@@ -200,9 +190,7 @@ void SettingsStore::RegWriteValue(RegRoot root, const std::string& key, const st
   } else {
     const std::string& s = std::get<std::string>(value);
     number = ParseNumber(s, decimal_separator_);
-    size_t begin = s.find_first_not_of(' ');
-    size_t end = s.find_last_not_of(' ');
-    text = begin == std::string::npos ? "" : s.substr(begin, end - begin + 1);
+    text = TrimBlanks(s);
   }
   Json stored;
   if (number) {
@@ -224,7 +212,7 @@ void SettingsStore::RegWriteValue(RegRoot root, const std::string& key, const st
   }
   std::string stored_name = name;
   for (const auto& [value_name, unused] : values->items()) {
-    if (SameName(value_name, name)) stored_name = value_name;
+    if (SameNameIgnoringCase(value_name, name)) stored_name = value_name;
   }
   (*values)[stored_name] = stored;
   last_result_ = Save(file_, data) ? kRegSuccess : kRegWriteFault;

@@ -1,5 +1,6 @@
 #include "host/vb_date.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace velantis {
@@ -28,25 +29,28 @@ double FromLinearSeconds(int64_t seconds) {
 
 }  // namespace
 
+// The Gregorian calendar repeats every 400 years (146097 days): <chrono> does the calendar within
+// one such cycle and whole cycles are counted apart, so every year an int64 holds is exact.
+constexpr int64_t kCycleDays = 146097;
+
 int64_t DaysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = FloorDiv(y, 400);
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 - kEpochOffset;
+  // Months outside 1..12 carry into the year (13 is January of the next year, 0 December before).
+  y += FloorDiv(m - 1, 12);
+  m = static_cast<int>(m - 1 - FloorDiv(m - 1, 12) * 12) + 1;
+  const int64_t cycles = FloorDiv(y, 400);
+  const std::chrono::year_month_day first{std::chrono::year(static_cast<int>(y - cycles * 400)),
+                                          std::chrono::month(static_cast<unsigned>(m)), std::chrono::day(1)};
+  const int64_t since_1970 = std::chrono::sys_days(first).time_since_epoch().count();
+  return cycles * kCycleDays + since_1970 - kEpochOffset + (d - 1);
 }
 
 void CivilFromDays(int64_t days, int& year, int& month, int& day) {
-  const int64_t z = days + kEpochOffset + 719468;
-  const int64_t era = FloorDiv(z, 146097);
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(yoe + era * 400 + (month <= 2));
+  const int64_t since_1970 = days + kEpochOffset;
+  const int64_t cycles = FloorDiv(since_1970, kCycleDays);
+  const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(since_1970 - cycles * kCycleDays))};
+  year = static_cast<int>(static_cast<int64_t>(static_cast<int>(date.year())) + cycles * 400);
+  month = static_cast<int>(static_cast<unsigned>(date.month()));
+  day = static_cast<int>(static_cast<unsigned>(date.day()));
 }
 
 bool IsLeapYearGregorian(int year) {

@@ -1,8 +1,12 @@
 #include "host/vb_number.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <string>
+
+#include "host/vb_text.h"
+#include "velantis2_number_parse.h"
 
 namespace velantis {
 
@@ -53,6 +57,20 @@ std::optional<double> ParseNumber(std::string_view text, char decimal_separator)
 double RoundHalfEven(double value) {
   // The default floating-point rounding mode rounds to nearest with ties to even.
   return std::nearbyint(value);
+}
+
+double RoundHalfEven(double value, int digits) {
+  const double scale = std::pow(10.0, digits);
+  const double scaled = numbers::LeadingDouble(FormatNumber(value * scale, "0.000000"));
+  return RoundHalfEven(scaled) / scale;
+}
+
+int RoundHalfEvenToInt(double value) {
+  if (!std::isfinite(value)) return 0;
+  const double r = RoundHalfEven(value);
+  if (r >= double(INT_MAX)) return INT_MAX;
+  if (r <= double(INT_MIN)) return INT_MIN;
+  return int(r);
 }
 
 std::optional<int32_t> ToLong(double value) {

@@ -21,6 +21,12 @@ inline bool IsNumericText(std::string_view text, char decimal_separator = '.') {
 
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
 double RoundHalfEven(double value);
+// Rounds to `digits` decimals, halves to the even neighbour. Whether a value is a half is decided
+// on its decimal form (to six places after scaling), so 0.25 and the single 0.35 are halves
+// although neither is one in binary: 0.25 -> 0.2, 0.35 -> 0.4, 0.26 -> 0.3.
+double RoundHalfEven(double value, int digits);
+// To a whole number, halves to even; 0 when not finite, the int limits when out of range.
+int RoundHalfEvenToInt(double value);
 
 // CLng: to a 32-bit integer, rounding half to even; nothing when out of range or not finite.
 std::optional<int32_t> ToLong(double value);

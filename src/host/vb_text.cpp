@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/text_tools.h"
 #include "host/vb_date.h"
 #include "velantis2_number_format.h"
 
@@ -25,12 +26,6 @@ std::string GeneralText(double value, int precision) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   return numbers::FormatGeneral(value, precision, true);
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // The decimal digits of |value| rounded to `decimals` places, halves away from zero, working on
@@ -221,7 +216,7 @@ std::string Str(double value) { return StrOf(GeneralText(value, 15)); }
 std::string StrSingle(float value) { return StrOf(GeneralText(static_cast<double>(value), 7)); }
 
 std::string FormatNumber(double value, std::string_view mask, const Locale& locale) {
-  const std::string named = Lower(mask);
+  const std::string named = AsciiLower(std::string(mask));
   if (mask.empty() || named == "general number" || named == "general") {
     return DoubleText(value, locale);
   }
@@ -245,7 +240,7 @@ std::string FormatNumber(double value, std::string_view mask, const Locale& loca
 }
 
 std::string FormatDate(double date, std::string_view mask, const Locale& locale) {
-  const std::string named = Lower(mask);
+  const std::string named = AsciiLower(std::string(mask));
   if (named == "short date") return FormatDate(date, locale.ShortDatePattern(), locale);
   if (named == "long date") return FormatDate(date, locale.LongDatePattern(), locale);
   if (named == "short time") return FormatDate(date, locale.ShortTimePattern(), locale);

@@ -7,6 +7,7 @@
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 #include "host/vb_number.h"
 #include "host/xlsx/xls_reader.h"
 #include "host/xlsx/xlsx_reader.h"
@@ -14,11 +15,6 @@
 namespace velantis {
 
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 bool IsZipPackage(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -63,7 +59,7 @@ std::string FileNameOfPath(const std::string& path) {
 
 bool CellContains(const CellValue& value, const std::string& keyword) {
   if (value.IsEmpty()) return false;
-  return Lower(value.AsText()).find(Lower(keyword)) != std::string::npos;
+  return AsciiLower(value.AsText()).find(AsciiLower(keyword)) != std::string::npos;
 }
 
 bool IsDateCell(const Worksheet& sheet, int row, int col) {
@@ -77,12 +73,6 @@ bool IsNumericCell(const Worksheet& sheet, int row, int col) {
   return false;
 }
 
-std::string TrimmedText(const CellValue& value) {
-  std::string t = value.AsText();
-  const std::size_t first = t.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const std::size_t last = t.find_last_not_of(' ');
-  return t.substr(first, last - first + 1);
-}
+std::string TrimmedText(const CellValue& value) { return TrimBlanks(value.AsText()); }
 
 }  // namespace velantis

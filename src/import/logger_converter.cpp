@@ -11,6 +11,7 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 #include "host/ui.h"
 #include "import/import_workbook_source.h"
 
@@ -19,13 +20,6 @@ namespace velantis {
 namespace {
 
 constexpr std::size_t kZone = 14;
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
-    text.replace(pos, from.size(), to);
-  }
-  return text;
-}
 
 // A scanner over one cell's text (a hand-written match: a pattern engine recurses once per
 // character and overflows the stack on the long texts a cell may hold).

@@ -38,13 +38,6 @@ void BinaryInput::Skip(std::size_t fields) {
   for (std::size_t i = 0; i < fields; ++i) Next();
 }
 
-double RoundHalfEvenTo(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  // The scaled value is rounded from its nearest decimal form, so 0.25 stays a half.
-  const double scaled = numbers::LeadingDouble(FormatNumber(value * scale, "0.000000"));
-  return RoundHalfEven(scaled) / scale;
-}
-
 double RoundUpTo(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
   const double scaled = std::round(value * scale * 1e6) / 1e6;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "host/vb_number.h"
+
 namespace velantis {
 
 struct GraphForm;
@@ -34,9 +36,6 @@ class BinaryInput {
   std::string bytes_;
   std::size_t pos_ = 0;
 };
-
-// Round to `decimals` decimals with halves to the even neighbour.
-double RoundHalfEvenTo(double value, int decimals);
 
 // The smallest multiple of 10^-decimals that is not below the value (taken at its nearest form of
 // six more decimals, so that 1.2 held as a single stays 1.2): an axis limit that covers it.

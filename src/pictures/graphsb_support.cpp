@@ -96,9 +96,4 @@ std::string AveragingText(int32_t time_step_seconds, bool greek) {
 
 std::string HeightText(float height) { return SingleText(height); }
 
-double RoundToDigits(double value, int digits) {
-  const double scale = std::pow(10.0, digits);
-  return RoundHalfEven(value * scale) / scale;
-}
-
 }  // namespace velantis

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/vb_number.h"
 #include "pictures/graph_form.h"
 
 namespace velantis {
@@ -44,9 +45,6 @@ std::string AveragingText(int32_t time_step_seconds, bool greek);
 
 // A height as its shortest decimal text (40, 42.5).
 std::string HeightText(float height);
-
-// Round(x, digits) with halves to even.
-double RoundToDigits(double value, int digits);
 
 // Subset colour from opacity, red, green, blue.
 inline GraphColour Argb(int a, int r, int g, int b) { return ColourFromArgb(a, r, g, b); }

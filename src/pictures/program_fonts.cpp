@@ -11,16 +11,11 @@
 #include <mutex>
 #include <set>
 #include <utility>
+#include "host/text_tools.h"
 
 namespace velantis::graph_render {
 
 namespace {
-
-bool SameFamily(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // The configuration made of the program's font files only, and the faces matched in it.
 struct ProgramFonts {
@@ -81,7 +76,7 @@ std::filesystem::path Match(ProgramFonts& f, const std::string& family, bool bol
       if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
           FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch &&
           FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
-          SameFamily(reinterpret_cast<const char*>(matched_family), family) &&
+          SameNameIgnoringCase(reinterpret_cast<const char*>(matched_family), family) &&
           (weight >= FC_WEIGHT_BOLD) == bold) {
         found = reinterpret_cast<const char*>(file);
       }
@@ -107,10 +102,10 @@ const std::vector<ProgramFontFace>& ProgramFontFaces() {
 }
 
 std::string ProgramFamilyFor(const std::string& requested) {
-  if (SameFamily(requested, "Arial")) return "Liberation Sans";
-  if (SameFamily(requested, "Arial Narrow")) return "Liberation Sans Narrow";
+  if (SameNameIgnoringCase(requested, "Arial")) return "Liberation Sans";
+  if (SameNameIgnoringCase(requested, "Arial Narrow")) return "Liberation Sans Narrow";
   for (const ProgramFontFace& face : ProgramFontFaces()) {
-    if (SameFamily(requested, face.family)) return face.family;
+    if (SameNameIgnoringCase(requested, face.family)) return face.family;
   }
   return "DejaVu Sans";  // Verdana's metrics, and the widest choice of glyphs
 }

@@ -4,16 +4,10 @@
 
 #include "host/model/style.h"
 #include "host/host_locale.h"
+#include "host/text_tools.h"
 #include "host/vb_number.h"
 
 namespace velantis {
-
-std::string TrimBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 double ToDoubleOrZero(const CellValue& value, char decimal_separator) {
   if (value.IsNumber()) return value.Number();

@@ -26,9 +26,6 @@ std::optional<double> CellNumberForRun(const Worksheet& sheet, int row, int col,
 // both ends.
 std::string CellText(const CellValue& value, char decimal_separator = '.');
 
-// Leading and trailing blanks removed.
-std::string TrimBlanks(const std::string& text);
-
 // The cell's date and time as a date serial when it reads as a date: a number shown with a date
 // format, or a text that the regional settings read as a date (a plain number is no date).
 std::optional<double> CellAsDate(const Worksheet& sheet, int row, int col, const Locale& locale);

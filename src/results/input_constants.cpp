@@ -11,6 +11,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/output_file.h"
+#include "host/text_tools.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "results/input_cells.h"
@@ -64,18 +65,6 @@ std::optional<double> NumberOrStop(const RunContext& ctx, const Worksheet& sheet
 constexpr double kLowestElevation = -500;
 constexpr double kHighestElevation = 9000;
 
-std::vector<std::string> SplitAtSemicolons(const std::string& text) {
-  std::vector<std::string> items;
-  if (text.empty()) return items;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find(';', start);
-    items.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return items;
-    start = end + 1;
-  }
-}
-
 }  // namespace
 
 std::string DefaultNumberText(float value, const Locale& locale) { return SingleText(value, locale); }
@@ -124,7 +113,7 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
   s.CalmSpeed = float(*calm);
 
   const int anemometers = s.InstrumentCount[kWindSpeed];
-  const std::vector<std::string> items = SplitAtSemicolons(CellText(input.Value(14, kColU), d));
+  const std::vector<std::string> items = SplitAt(CellText(input.Value(14, kColU), d), ';');
   if (int(items.size()) != anemometers) {
     SelectCell(ctx, "Input", 14, kColU);
     ctx.ui().Message("You must set as many Height levels as the Number of the Anemometers", "Velantis",

@@ -8,6 +8,7 @@
 #include "host/model/address.h"
 #include "host/model/host_error.h"
 #include "host/model/range.h"
+#include "host/text_tools.h"
 #include "host/vb_number.h"
 #include "results/input_cells.h"
 #include "results/input_constants.h"
@@ -25,12 +26,6 @@ constexpr int kColAH = 34;
 constexpr int kColAI = 35;
 constexpr int kFirstPointRow = 6;
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  return text;
-}
-
 std::string ControlTypeMessage(const std::string& first_line) {
   return first_line + kCrLf + kCrLf + "Two types are expected: STALL or PITCH" + kCrLf + kCrLf +
          "It will be used to apply the correction of the Power Curve due to air-density";
@@ -38,7 +33,7 @@ std::string ControlTypeMessage(const std::string& first_line) {
 
 // 1 stall, 2 pitch, 0 neither ("stall" wins when both occur).
 int ControlType(const CellValue& value) {
-  const std::string text = Lower(value.AsText());
+  const std::string text = AsciiLower(value.AsText());
   if (text.find("stall") != std::string::npos) return 1;
   if (text.find("pitch") != std::string::npos) return 2;
   return 0;

@@ -5,18 +5,13 @@
 
 #include "host/model/host_error.h"
 #include "host/model/range.h"
+#include "host/text_tools.h"
 #include "host/vb_number.h"
 #include "results/input_cells.h"
 
 namespace velantis {
 
 namespace {
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return char(std::toupper(c)); });
-  return text;
-}
 
 // The number read from the 4 characters at `pos`, or nothing when they do not read as one.
 std::optional<float> FourCharacterNumber(const std::string& text, std::size_t pos, char decimal) {
@@ -74,11 +69,11 @@ bool ClearResultSheets(const RunContext& ctx) { return ClearResultSheets(ctx.app
 bool CheckInputSheetVersion(const RunContext& ctx) {
   const Worksheet& input = ctx.sheet("Input");
   for (int col = 11; col <= 61; ++col) {
-    if (Upper(input.Value(2, col).AsText()).find("XLA") != std::string::npos) return false;
+    if (AsciiUpper(input.Value(2, col).AsText()).find("XLA") != std::string::npos) return false;
   }
   for (int col = 15; col <= 65; ++col) {
     const std::string text = input.Value(2, col).AsText();
-    const std::size_t at = Upper(text).find("COM+");
+    const std::size_t at = AsciiUpper(text).find("COM+");
     if (at == std::string::npos) continue;
     // A stamp whose version does not read as a number counts as no stamp.
     const std::optional<float> version = FourCharacterNumber(text, at + 13, ctx.decimal_separator());
@@ -97,7 +92,7 @@ void ReadResultVersions(Application& app, float& addin_version, float& library_v
   Workbook& wb = *app.ActiveWorkbook();
   if (const Worksheet* results = wb.FindWorksheet("Results")) {
     const std::string stamp = results->Value(5, 6).AsText();
-    const std::size_t ver = Upper(stamp).find("VER.");
+    const std::size_t ver = AsciiUpper(stamp).find("VER.");
     if (ver != std::string::npos) {
       if (auto v = FourCharacterNumber(stamp, ver + 4, decimal)) addin_version = *v;
     }

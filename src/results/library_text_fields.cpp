@@ -56,14 +56,6 @@ double LeadingNumber(std::string_view text) {
   return value;
 }
 
-int RoundHalfEvenToInt(double v) {
-  if (!std::isfinite(v)) return 0;
-  double r = std::nearbyint(v);  // default rounding mode: nearest, ties to even
-  if (r >= double(INT_MAX)) return INT_MAX;
-  if (r <= double(INT_MIN)) return INT_MIN;
-  return int(r);
-}
-
 std::vector<double> FreeFormatNumbers(std::string_view text) {
   std::vector<double> items;
   auto isSeparator = [](char c) {

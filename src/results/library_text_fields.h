@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/vb_number.h"
+
 namespace velantis {
 
 // The characters of 1-based columns first..last of a line (fewer, or none, when the line is
@@ -23,9 +25,6 @@ double LeadingNumber(std::string_view text);
 inline double FixedNumber(std::string_view line, int first, int last) {
   return LeadingNumber(FixedField(line, first, last));
 }
-
-// A whole number from a real: nearest, halves to the even neighbour, clamped to 32 bits.
-int RoundHalfEvenToInt(double v);
 
 // Splits free-format numeric text into items (separated by commas, blanks, tabs or line ends)
 // and reads each with LeadingNumber.

@@ -7,6 +7,7 @@
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 #include "host/vb_text.h"
 
 namespace velantis {
@@ -66,23 +67,6 @@ bool DeleteWorksheetNamed(Application& app, Workbook& wb, const std::string& nam
   app.display_alerts = true;
   return true;
 }
-
-namespace {
-
-std::size_t FindIgnoringCase(const std::string& text, const std::string& keyword) {
-  if (keyword.empty() || keyword.size() > text.size()) return std::string::npos;
-  for (std::size_t i = 0; i + keyword.size() <= text.size(); ++i) {
-    bool same = true;
-    for (std::size_t j = 0; j < keyword.size() && same; ++j) {
-      same = std::tolower(static_cast<unsigned char>(text[i + j])) ==
-             std::tolower(static_cast<unsigned char>(keyword[j]));
-    }
-    if (same) return i;
-  }
-  return std::string::npos;
-}
-
-}  // namespace
 
 void SetTitleWithLightTail(ChartTitle& title, const std::string& text, const std::string& keyword,
                            bool setTailSize, double tailSize) {

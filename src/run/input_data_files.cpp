@@ -11,6 +11,7 @@
 #include "host/file_kind.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
+#include "host/text_tools.h"
 #include "host/vb_number.h"
 #include "results/input_cells.h"
 #include "results/input_shell_services.h"
@@ -69,19 +70,6 @@ std::optional<int> SuffixCode(int q, const std::string& suffix) {
 
 bool HasSuffixVocabulary(int q) {
   return q == 1 || q == 2 || q == 3 || q == 9 || q == 15 || q == 16;
-}
-
-std::vector<std::string> SplitItems(const std::string& text) {
-  std::vector<std::string> items;
-  if (text.empty()) return items;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find(';', start);
-    items.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return items;
 }
 
 bool IsHiddenName(const std::string& name) { return !name.empty() && name[0] == '.'; }
@@ -240,7 +228,7 @@ class DataFileTableReader {
 
   bool ReadColumnList(int row, int q, int n) {
     const int col = q + 1;
-    const std::vector<std::string> items = SplitItems(CellText(input_.Value(row, col), decimal_));
+    const std::vector<std::string> items = SplitAt(CellText(input_.Value(row, col), decimal_), ';');
     if (items.size() > std::size_t(kMaxInstruments)) return Fail("Too many Column Numbers !!", row, col);
     s_.ColumnCounts(q, kColumnKind, n) = std::int32_t(items.size());
     for (std::size_t k = 0; k < items.size(); ++k) {
@@ -274,7 +262,7 @@ class DataFileTableReader {
   bool ReadCoefficients(int row, int col, int q, int kind, int n) {
     const std::string text = CellText(input_.Value(row, col), decimal_);
     if (text.empty()) return true;
-    const std::vector<std::string> items = SplitItems(text);
+    const std::vector<std::string> items = SplitAt(text, ';');
     if (items.size() > std::size_t(kMaxInstruments)) {
       return Fail(std::string("Too many Column Numbers !!") + kCoefficientHint, row, col);
     }

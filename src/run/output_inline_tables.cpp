@@ -10,6 +10,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 #include "results/output_sheet_cells.h"
 #include "results/output_text.h"
 #include "run/run_output.h"
@@ -35,13 +36,6 @@ void EraseWhenErasing(const RunState& s, const std::filesystem::path& file) {
   if (!s.EraseIntermediateFlag) return;
   std::error_code ec;
   std::filesystem::remove(file, ec);
-}
-
-std::string TrimBlanks(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 }  // namespace

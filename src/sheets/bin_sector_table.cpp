@@ -7,6 +7,7 @@
 #include "host/model/palette.h"
 #include "host/model/range.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
 #include "results/sheet_builder_support.h"
@@ -20,13 +21,6 @@ std::string WholeNumberText(double v) {
   double r = std::round(v);
   if (r == 0) r = 0;  // no "-0"
   return numbers::FormatFixed(r, 0);
-}
-
-std::string Trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
 }
 
 }  // namespace
@@ -66,7 +60,7 @@ const std::string& SectorName(const RunInputs& state, int sector) {
 }
 
 std::string TrimmedSectorName(const RunInputs& state, int sector) {
-  return Trim(SectorName(state, sector));
+  return TrimBlanks(SectorName(state, sector));
 }
 
 void WriteBinSectorTable(Worksheet& sheet, const RunState& state, int titleRow,

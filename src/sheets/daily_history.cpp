@@ -13,6 +13,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 #include "host/vb_date.h"
 #include "addin/direction_sectors.h"
 #include "results/run_state.h"
@@ -126,7 +127,7 @@ void BuildDailyHistory(Application& app, const RunState& run) {
     // period's rows, so a longer period is shown whole and a shorter one has no empty days.
     for (Series& series : dayChart->chart.series)
       for (SeriesSource* source : {&series.categories, &series.values})
-        if (source->ref && SheetNamesEqual(source->ref->sheet, tempData.name())) {
+        if (source->ref && SameNameIgnoringCase(source->ref->sheet, tempData.name())) {
           source->ref->range.first.row = 2;
           source->ref->range.last.row = 1 + days;
         }

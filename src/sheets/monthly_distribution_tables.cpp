@@ -12,6 +12,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
@@ -108,9 +109,8 @@ void CopyWaspTab(Worksheet& sheet, const std::filesystem::path& file, int T, con
   int k = 0;
   while (NextLine(in, line)) {
     ++k;
-    const std::size_t b = line.find_first_not_of(" \t");
-    if (b == std::string::npos) continue;  // an empty line leaves its cell empty
-    const std::string text = line.substr(b, line.find_last_not_of(" \t") - b + 1);
+    const std::string text(TrimmedView(line, " \t"));
+    if (text.empty()) continue;  // an empty line leaves its cell empty
     // As typed into a cell: a line that is one number is stored as that number.
     if (auto number = ParseNumber(text, '.'))
       sheet.SetValue(T + k, 1, *number);

@@ -8,6 +8,7 @@
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 #include "results/run_state.h"
 #include "results/library_text_fields.h"
 #include "sheets/sector_ranking.h"
@@ -18,13 +19,6 @@
 
 namespace velantis {
 namespace {
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const auto last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
 
 void MarkSlice(Series& s, int sector, int colourIndex) {
   PointFormat& p = s.points[sector];
@@ -60,7 +54,7 @@ void BuildMonthlyPieCharts(Application& app, const RunInputs& run) {
       }
       const std::string& label =
           gr ? run.SectorLabelsGr[std::size_t(s)] : run.SectorLabelsEn[std::size_t(s)];
-      tempData.SetValue(row, 16, Trimmed(label));
+      tempData.SetValue(row, 16, TrimBlanks(label));
       tempData.SetValue(row, 17, timeShare);
       tempData.SetValue(row, 18, energyShare);
       time.Offer(timeShare, s, name);

@@ -7,6 +7,7 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 #include "results/input_sectors.h"
 #include "results/run_state.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 constexpr int kRoseSectors = 64;
 constexpr int kBlockRows = 65;
-
-std::string Trim(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 using Block = std::vector<std::vector<CellValue>>;
 
@@ -49,7 +44,7 @@ void BuildPolarChartTables(Application& app, const RunState& state) {
     table.SectorCount = kRoseSectors;
     BuildRunSectorTable(table);
     for (int s = 1; s <= kRoseSectors; ++s)
-      labels[std::size_t(s)] = Trim(gr ? table.SectorLabelsGr[std::size_t(s)] : table.SectorLabelsEn[std::size_t(s)]);
+      labels[std::size_t(s)] = TrimBlanks(gr ? table.SectorLabelsGr[std::size_t(s)] : table.SectorLabelsEn[std::size_t(s)]);
   }
 
   // 3. Status.

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "host/text_tools.h"
+
 namespace velantis {
 
 const std::vector<std::string>& DataFileQuantityHeadings() {
@@ -55,16 +57,7 @@ const std::vector<ConstantLabel>& AnalysisConstantLabels() {
 }
 
 bool IsInputLabel(const std::string& cellText, const std::string& label) {
-  std::size_t b = 0, e = cellText.size();
-  while (b < e && (cellText[b] == ' ' || cellText[b] == '\t')) ++b;
-  while (e > b && (cellText[e - 1] == ' ' || cellText[e - 1] == '\t')) --e;
-  if (e - b != label.size()) return false;
-  for (std::size_t i = 0; i < label.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(cellText[b + i]);
-    const unsigned char y = static_cast<unsigned char>(label[i]);
-    if (std::tolower(x) != std::tolower(y)) return false;
-  }
-  return true;
+  return SameNameIgnoringCase(TrimmedView(cellText, " \t"), label);
 }
 
 }  // namespace velantis

@@ -11,6 +11,7 @@
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 #include "host/ui.h"
 #include "workbook/runinput_template.h"
 #include "workbook/sample_data.h"
@@ -23,10 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool EndsWithXlsx(const std::string& path) {
-  if (path.size() < 5) return false;
-  std::string ext = path.substr(path.size() - 5);
-  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".xlsx";
+  return path.size() >= 5 && AsciiLower(path.substr(path.size() - 5)) == ".xlsx";
 }
 
 SampleMastInputs SampleInputsFor(const fs::path& mast_file, const SampleDataOptions& data) {

@@ -3,6 +3,7 @@
 #include "host/model/chart.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 #include "workbook/corr_template.h"
 #include "workbook/runinput_template.h"
 #include "workbook/runoutput_template.h"
@@ -73,7 +74,7 @@ bool IsProductWorkbook(const Workbook& wb) { return wb.FindWorksheet("Velantis")
 
 bool IsUserInputSheet(const std::string& sheet_name) {
   for (const char* name : {"Input", "PowerCurve", "Belvanne", "Belvanne2"})
-    if (SheetNamesEqual(sheet_name, name)) return true;
+    if (SameNameIgnoringCase(sheet_name, name)) return true;
   return false;
 }
 

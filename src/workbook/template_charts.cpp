@@ -8,6 +8,7 @@
 #include "host/model/chart.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 
 namespace velantis {
 
@@ -110,13 +111,13 @@ void RestoreTemplateCharts(const Worksheet& tpl, Worksheet& ws, std::vector<std:
   // A chart that is none of the template's but holds a template name gives it up.
   auto template_name = [&](const std::string& name) {
     return std::any_of(matches.begin(), matches.end(), [&](const TemplateChartMatch& m) {
-      return SheetNamesEqual(m.template_chart->name, name);
+      return SameNameIgnoringCase(m.template_chart->name, name);
     });
   };
   auto used_name = [&](const std::string& name) {
     if (template_name(name)) return true;
     return std::any_of(ws.Charts().begin(), ws.Charts().end(),
-                       [&](const auto& c) { return SheetNamesEqual(c->name, name); });
+                       [&](const auto& c) { return SameNameIgnoringCase(c->name, name); });
   };
   int next = 1;
   for (const auto& c : ws.Charts()) {

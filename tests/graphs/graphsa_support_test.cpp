@@ -1,4 +1,4 @@
-// Numbers in graph texts, rounding to tenths, and the binary input of the graph methods.
+// Numbers in graph texts and the binary input of the graph methods.
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,6 @@
 
 namespace velantis {
 namespace {
-
-TEST(GraphsaSupport, RoundingHalvesToTheEvenNeighbour) {
-  struct Case {
-    double value;
-    int decimals;
-    double rounded;
-  } cases[] = {{0.25, 1, 0.2}, {0.35, 1, 0.4}, {-0.25, 1, -0.2}, {15.5, 0, 16}, {14.5, 0, 14}, {0.26, 1, 0.3}};
-  for (const Case& c : cases) EXPECT_NEAR(RoundHalfEvenTo(c.value, c.decimals), c.rounded, 1e-12) << c.value;
-}
 
 TEST(GraphsaSupport, BinaryInputReadsFieldsAndNamesAFileThatIsMissingOrShort) {
   testing::TempFolder dir;

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/text_tools.h"
+
 namespace velantis {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 bool ParseNumber(std::string_view s, int& out) {
   if (s.empty() || s.size() > 8) return false;
@@ -118,11 +114,11 @@ std::string RangeAddressR1C1(const RangeRef& r) {
 }
 
 std::optional<RangeRef> ParseRangeAddress(std::string_view text) {
-  text = Trim(text);
+  text = TrimWhitespace(text);
   if (text.empty()) return std::nullopt;
   auto colon = text.find(':');
-  std::string_view a = Trim(text.substr(0, colon));
-  std::string_view b = colon == std::string_view::npos ? a : Trim(text.substr(colon + 1));
+  std::string_view a = TrimWhitespace(text.substr(0, colon));
+  std::string_view b = colon == std::string_view::npos ? a : TrimWhitespace(text.substr(colon + 1));
   if (auto ra = ParseR1C1Cell(a)) {
     auto rb = ParseR1C1Cell(b);
     if (!rb) return std::nullopt;
@@ -168,8 +164,8 @@ std::string SheetReferenceText(const std::string& sheet, const RangeRef& r) {
 }
 
 std::optional<SheetRangeRef> ParseSheetReference(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '=') text = Trim(text.substr(1));
+  text = TrimWhitespace(text);
+  if (!text.empty() && text.front() == '=') text = TrimWhitespace(text.substr(1));
   SheetRangeRef out;
   if (!text.empty() && text.front() == '\'') {
     std::size_t i = 1;
@@ -189,7 +185,7 @@ std::optional<SheetRangeRef> ParseSheetReference(std::string_view text) {
     out.sheet = name;
     text = text.substr(i + 2);
   } else if (auto bang = text.rfind('!'); bang != std::string_view::npos) {
-    out.sheet = std::string(Trim(text.substr(0, bang)));
+    out.sheet = std::string(TrimWhitespace(text.substr(0, bang)));
     text = text.substr(bang + 1);
   }
   auto r = ParseRangeAddress(text);

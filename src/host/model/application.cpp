@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/model/host_error.h"
+#include "host/text_tools.h"
 #include "host/ui.h"
 #include "host/xlsx/xlsx_reader.h"
 
@@ -39,7 +40,7 @@ std::vector<Workbook*> Application::Workbooks() const {
 
 Workbook* Application::FindWorkbook(const std::string& name) const {
   for (const auto& w : workbooks_)
-    if (SheetNamesEqual(w->Name(), name)) return w.get();
+    if (SameNameIgnoringCase(w->Name(), name)) return w.get();
   return nullptr;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "host/text_tools.h"
+
 namespace velantis {
 
 namespace {
@@ -27,12 +29,10 @@ std::optional<double> CellValue::AsNumber() const {
   if (IsNumber()) return std::get<double>(v_);
   if (IsBool()) return std::get<bool>(v_) ? 1.0 : 0.0;
   if (IsText()) {
-    const std::string& s = std::get<std::string>(v_);
-    std::size_t a = s.find_first_not_of(" \t");
-    std::size_t b = s.find_last_not_of(" \t");
-    if (a == std::string::npos) return std::nullopt;
-    const char* first = s.data() + a;
-    const char* last = s.data() + b + 1;
+    const std::string_view s = TrimmedView(std::get<std::string>(v_), " \t");
+    if (s.empty()) return std::nullopt;
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
     if (*first == '+') ++first;
     double v = 0;
     auto [p, ec] = std::from_chars(first, last, v);

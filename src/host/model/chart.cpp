@@ -4,6 +4,7 @@
 
 #include "host/model/cell_value.h"
 #include "host/model/host_error.h"
+#include "host/text_tools.h"
 
 namespace velantis {
 
@@ -117,13 +118,8 @@ Series* Chart::SeriesAt(int index) {
 const Series* Chart::SeriesAt(int index) const { return const_cast<Chart*>(this)->SeriesAt(index); }
 
 Series* Chart::FindSeries(const std::string& name) {
-  for (auto& s : series) {
-    if (s.name.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(s.name[i])) == std::tolower(static_cast<unsigned char>(name[i]));
-    if (same) return &s;
-  }
+  for (auto& s : series)
+    if (SameNameIgnoringCase(s.name, name)) return &s;
   return nullptr;
 }
 

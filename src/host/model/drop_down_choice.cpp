@@ -3,6 +3,7 @@
 #include "host/model/shape.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text_tools.h"
 
 namespace velantis {
 
@@ -11,7 +12,7 @@ namespace {
 // The linked cell when it lies on the control's own sheet.
 std::optional<CellRef> LinkedCellOnSheet(const Worksheet& ws, const Shape& s) {
   auto linked = ParseSheetReference(s.drop_down.linked_cell);
-  if (!linked || (!linked->sheet.empty() && !SheetNamesEqual(linked->sheet, ws.name()))) return std::nullopt;
+  if (!linked || (!linked->sheet.empty() && !SameNameIgnoringCase(linked->sheet, ws.name()))) return std::nullopt;
   return linked->range.first;
 }
 

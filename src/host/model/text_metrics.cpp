@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "host/vb_date.h"
 #include "velantis2_number_format.h"
 
 namespace velantis {
@@ -38,21 +39,6 @@ double TextWidthInCharacters(const std::string& text, const Font& font) {
 
 namespace {
 
-// Day count since 30 Dec 1899 to y/m/d (proleptic Gregorian; the host's 1900 leap-year quirk
-// does not matter for dates after March 1900).
-void SerialToDate(long serial, int& y, int& m, int& d) {
-  long z = serial - 25569 + 719468;  // days since 1970-01-01 shifted to 0000-03-01
-  long era = (z >= 0 ? z : z - 146096) / 146097;
-  long doe = z - era * 146097;
-  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long yy = yoe + era * 400;
-  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long mp = (5 * doy + 2) / 153;
-  d = int(doy - (153 * mp + 2) / 5 + 1);
-  m = int(mp < 10 ? mp + 3 : mp - 9);
-  y = int(yy + (m <= 2));
-}
-
 std::string FormatDate(double v, const std::string& fmt) {
   long day = long(std::floor(v));
   long secs = std::lround((v - day) * 86400);
@@ -61,7 +47,7 @@ std::string FormatDate(double v, const std::string& fmt) {
     secs -= 86400;
   }
   int y, mo, d;
-  SerialToDate(day, y, mo, d);
+  CivilFromDays(day, y, mo, d);
   int hh = int(secs / 3600), mi = int(secs / 60 % 60), ss = int(secs % 60);
   std::string out;
   bool after_hour = false;

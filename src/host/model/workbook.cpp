@@ -4,41 +4,10 @@
 
 #include "host/model/application.h"
 #include "host/model/host_error.h"
+#include "host/text_tools.h"
 #include "host/xlsx/xlsx_writer.h"
 
 namespace velantis {
-
-namespace {
-
-// Lower-cases ASCII and Greek capitals of a UTF-8 text, for comparing names.
-std::u32string FoldCase(const std::string& s) {
-  std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp;
-    int len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c >> 5) == 6 && i + 1 < s.size()) { cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
-    else if ((c >> 4) == 14 && i + 2 < s.size()) {
-      cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-      len = 3;
-    } else { cp = c; len = 1; }
-    if (cp >= 'A' && cp <= 'Z') cp += 32;
-    else if (cp >= 0x391 && cp <= 0x3A9 && cp != 0x3A2) cp += 32;
-    else if (cp == 0x386) cp = 0x3AC;
-    else if (cp >= 0x388 && cp <= 0x38A) cp += 37;
-    else if (cp == 0x38C) cp = 0x3CC;
-    else if (cp == 0x38E || cp == 0x38F) cp += 63;
-    else if (cp == 0x3C2) cp = 0x3C3;  // final sigma
-    out.push_back(cp);
-    i += std::size_t(len);
-  }
-  return out;
-}
-
-}  // namespace
-
-bool SheetNamesEqual(const std::string& a, const std::string& b) { return FoldCase(a) == FoldCase(b); }
 
 std::string SheetNameProblem(const std::string& name) {
   if (name.empty()) return "A sheet name cannot be empty.";
@@ -67,9 +36,9 @@ Sheet& Workbook::SheetAt(int index) const {
 }
 
 Sheet* Workbook::FindSheet(const std::string& name) const {
-  auto folded = FoldCase(name);
+  auto folded = FoldedName(name);
   for (const auto& s : sheets_)
-    if (FoldCase(s->name()) == folded) return s.get();
+    if (FoldedName(s->name()) == folded) return s.get();
   return nullptr;
 }
 
@@ -245,13 +214,13 @@ void Workbook::Activate(Sheet& s) {
 
 std::string Workbook::Property(const std::string& name) const {
   for (const auto& [k, v] : properties_)
-    if (SheetNamesEqual(k, name)) return v;
+    if (SameNameIgnoringCase(k, name)) return v;
   return {};
 }
 
 void Workbook::SetProperty(const std::string& name, const std::string& value) {
   for (auto& [k, v] : properties_)
-    if (SheetNamesEqual(k, name)) { v = value; return; }
+    if (SameNameIgnoringCase(k, name)) { v = value; return; }
   properties_[name] = value;
 }
 

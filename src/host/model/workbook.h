@@ -23,8 +23,6 @@ struct SheetPosition {
   static SheetPosition After(const Sheet& s) { return {nullptr, &s}; }
 };
 
-// True when both names are equal without regard to case (ASCII and Greek letters).
-bool SheetNamesEqual(const std::string& a, const std::string& b);
 // The reason a sheet name is not allowed ("" when it is): empty, longer than 31 characters,
 // contains one of : \ / ? * [ ], or starts/ends with an apostrophe.
 std::string SheetNameProblem(const std::string& name);

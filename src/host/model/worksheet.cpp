@@ -10,17 +10,11 @@
 #include "host/model/range.h"
 #include "host/model/text_metrics.h"
 #include "host/png_resolution.h"
+#include "host/text_tools.h"
 
 namespace velantis {
 
 namespace {
-bool SameNameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 const std::string kNoFormula;
 const std::vector<TextRun> kNoRuns;
 }  // namespace
@@ -414,7 +408,7 @@ ChartObject& Worksheet::AddChart(double left, double top, double width, double h
 
 ChartObject* Worksheet::FindChart(const std::string& name) {
   for (auto& c : charts_)
-    if (SameNameNoCase(c->name, name)) return c.get();
+    if (SameNameIgnoringCase(c->name, name)) return c.get();
   return nullptr;
 }
 
@@ -429,7 +423,7 @@ ChartObject* Worksheet::ChartAt(int index) {
 
 bool Worksheet::DeleteChart(const std::string& name) {
   for (auto it = charts_.begin(); it != charts_.end(); ++it) {
-    if (SameNameNoCase((*it)->name, name)) {
+    if (SameNameIgnoringCase((*it)->name, name)) {
       charts_.erase(it);
       return true;
     }
@@ -496,7 +490,7 @@ Shape& Worksheet::AddDropDown(const std::string& name, double left, double top, 
 
 Shape* Worksheet::FindShape(const std::string& name) {
   for (auto& s : shapes_)
-    if (SameNameNoCase(s->name, name)) return s.get();
+    if (SameNameIgnoringCase(s->name, name)) return s.get();
   return nullptr;
 }
 
@@ -511,7 +505,7 @@ Shape* Worksheet::ShapeAt(int index) {
 
 bool Worksheet::DeleteShape(const std::string& name) {
   for (auto it = shapes_.begin(); it != shapes_.end(); ++it) {
-    if (SameNameNoCase((*it)->name, name)) {
+    if (SameNameIgnoringCase((*it)->name, name)) {
       shapes_.erase(it);
       return true;
     }

@@ -11,21 +11,13 @@
 #include "host/isolated_call.h"
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
+#include "host/text_tools.h"
+#include "host/vb_date.h"
 #include "velantis2_number_parse.h"
 
 namespace velantis {
 
 namespace {
-
-// Days from 1899-12-30 to y-m-d (the serial day count of dates in cells).
-long DaySerial(int y, int m, int d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 + 25569;
-}
 
 // "2013-01-31", "2013-01-31 10:20:30" or "10:20:30" to a serial; nothing when unreadable.
 std::optional<double> DateTextToSerial(const char* text) {
@@ -59,7 +51,7 @@ std::optional<double> DateTextToSerial(const char* text) {
   };
   int v[6] = {0, 0, 0, 0, 0, 0};
   if (read(text, "d-d-d d:d:d", v) >= 3)
-    return double(DaySerial(v[0], v[1], v[2])) + (v[3] * 3600 + v[4] * 60 + v[5]) / 86400.0;
+    return double(DaysFromCivil(v[0], v[1], v[2])) + (v[3] * 3600 + v[4] * 60 + v[5]) / 86400.0;
   int t[3] = {0, 0, 0};
   if (read(text, "d:d:d", t) == 3) return (t[0] * 3600 + t[1] * 60 + t[2]) / 86400.0;
   return std::nullopt;
@@ -198,7 +190,7 @@ CellValue XlsSheet::Value(int row, int col) const {
 
 const XlsSheet* XlsWorkbook::Find(const std::string& name) const {
   for (const auto& s : sheets)
-    if (SheetNamesEqual(s.name, name)) return &s;
+    if (SameNameIgnoringCase(s.name, name)) return &s;
   return nullptr;
 }
 

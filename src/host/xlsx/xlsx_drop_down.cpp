@@ -6,6 +6,7 @@
 
 #include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
+#include "host/text_tools.h"
 
 namespace velantis {
 
@@ -37,7 +38,7 @@ std::optional<DropDownList> DropDownListOf(const Workbook& wb, const Worksheet& 
   // and an emptied linked cell is no choice (the workbook's code may read the empty cell itself).
   int chosen = s.drop_down.value;
   if (auto linked = ParseSheetReference(s.drop_down.linked_cell);
-      linked && (linked->sheet.empty() || SheetNamesEqual(linked->sheet, ws.name()))) {
+      linked && (linked->sheet.empty() || SameNameIgnoringCase(linked->sheet, ws.name()))) {
     const CellValue& v = ws.Value(linked->range.first.row, linked->range.first.col);
     if (auto n = v.AsNumber()) {
       chosen = int(*n);
