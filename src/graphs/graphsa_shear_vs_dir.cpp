@@ -48,18 +48,10 @@ void PE_ShearVsDir(GraphForm& form) {
       all_valid = false;
     }
     g.point_styles[{0, p}] = 5;
-    GraphAnnotation& an = g.Annotation(p);
-    an.x = g.X(0, p);
-    an.y = g.Y(0, p);
-    an.type = p == 0 ? kPolygonFirst : kPolygonNext;
   }
   g.SetPoint(0, sectors, g.X(0, 0), g.Y(0, 0));
   g.point_styles[{0, sectors}] = 5;
-  GraphAnnotation& close = g.Annotation(sectors);
-  close.x = g.X(0, sectors);
-  close.y = g.Y(0, sectors);
-  close.type = kPolygonClose;
-  close.colour = ColourFromArgb(125, 221, 221, 221);
+  g.OutlinePolygon(sectors, ColourFromArgb(125, 221, 221, 221));
 
   if (all_valid) {
     g.annotations_shown = true;

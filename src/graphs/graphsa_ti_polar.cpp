@@ -198,17 +198,9 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
   for (int p = 0; p < kept.n; ++p) {
     if (g.X(0, p) == kMissingPoint || g.Y(0, p) == kMissingPoint) all_valid = false;
     g.point_styles[{0, p}] = 5;
-    GraphAnnotation& an = g.Annotation(p);
-    an.x = g.X(0, p);
-    an.y = g.Y(0, p);
-    an.type = p == 0 ? kPolygonFirst : kPolygonNext;
   }
   g.point_styles[{0, kept.n}] = 5;
-  GraphAnnotation& close = g.Annotation(kept.n);
-  close.x = g.X(0, kept.n);
-  close.y = g.Y(0, kept.n);
-  close.type = kPolygonClose;
-  close.colour = ColourFromArgb(125, 221, 221, 221);
+  g.OutlinePolygon(kept.n, ColourFromArgb(125, 221, 221, 221));
   g.SetColour(0, ColourFromArgb(255, 153, 0, 0));
   if (all_valid) {
     g.annotations_shown = true;

@@ -55,17 +55,9 @@ void PE_BinnedShearVsDir(GraphForm& form) {
       largest = std::max(largest, static_cast<double>(p.Y(1, b)));
       smallest = std::min(smallest, static_cast<double>(p.Y(2, b)));
     }
-    GraphAnnotation& a = p.Annotation(b);
-    a.x = p.X(0, b);
-    a.y = p.Y(0, b);
-    a.type = b == 0 ? kPolygonFirst : kPolygonNext;
   }
   for (int s = 0; s < 3; ++s) p.SetPoint(s, m, p.X(s, 0), p.Y(s, 0));
-  GraphAnnotation& close = p.Annotation(m);
-  close.x = p.X(0, m);
-  close.y = p.Y(0, m);
-  close.type = kPolygonClose;
-  close.colour = Argb(125, 221, 221, 221);
+  p.OutlinePolygon(m, Argb(125, 221, 221, 221));
   if (complete) {
     p.annotations_shown = true;
     p.open_94 = false;

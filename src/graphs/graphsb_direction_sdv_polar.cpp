@@ -80,18 +80,10 @@ void Draw(GraphForm& form, const BinnedValues& bins, bool ratio, int k, const st
       if (v < smallest) smallest = v;
     }
     p.point_styles[{0, j}] = 5;
-    GraphAnnotation& a = p.Annotation(j);
-    a.x = p.X(0, j);
-    a.y = p.Y(0, j);
-    a.type = j == 0 ? kPolygonFirst : kPolygonNext;
   }
   p.SetPoint(0, kBins, p.X(0, 0), p.Y(0, 0));
   p.point_styles[{0, kBins}] = 5;
-  GraphAnnotation& close = p.Annotation(kBins);
-  close.x = p.X(0, kBins);
-  close.y = p.Y(0, kBins);
-  close.type = kPolygonClose;
-  close.colour = Argb(125, 221, 217, 196);
+  p.OutlinePolygon(kBins, Argb(125, 221, 217, 196));
 
   p.SetColour(0, Argb(255, 148, 138, 84));
   if (complete) {

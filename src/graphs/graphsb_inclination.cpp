@@ -179,13 +179,7 @@ void DrawPolarGraphs(GraphForm& form) {
   p.SetPoints(ref.m + 1);
   double smallest = 999, largest = -999;
   const bool complete = FillPolarSubset(p, 0, ref, threshold, smallest, largest);
-  for (int32_t i = 0; i <= ref.m; ++i) {
-    GraphAnnotation& a = p.Annotation(i);
-    a.x = p.X(0, i);
-    a.y = p.Y(0, i);
-    a.type = i == 0 ? kPolygonFirst : (i == ref.m ? kPolygonClose : kPolygonNext);
-    if (i == ref.m) a.colour = Argb(125, 221, 236, 255);
-  }
+  p.OutlinePolygon(ref.m, Argb(125, 221, 236, 255));
   if (complete) {
     p.annotations_shown = true;
     p.open_94 = false;

@@ -12,6 +12,7 @@
 #include "host/model/worksheet.h"
 #include "results/output_sheet_cells.h"
 #include "results/run_state.h"
+#include "results/sheet_builder_support.h"
 #include "results/time_sheet_common.h"
 
 namespace velantis {
@@ -46,10 +47,7 @@ bool InsertPicture(Application& app, const RunInputs& run, const std::string& sh
 bool PlacePicture(Application& app, const RunInputs& run, const std::string& sheet, const std::string& file, int row,
                   int col) {
   const bool placed = InsertPicture(app, run, sheet, file, row, col);
-  if (run.EraseIntermediateFlag) {
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(run.TempDir) / file, ec);
-  }
+  EraseAfterReading(run, WorkingFile(run, file));
   return placed;
 }
 

@@ -13,12 +13,6 @@ namespace velantis {
 
 namespace {
 
-void RemoveIfErasing(const GraphForm& form, const char* name) {
-  if (!form.run.EraseIntermediateFlag) return;
-  std::error_code ec;
-  std::filesystem::remove(form.File(name), ec);
-}
-
 bool FileExists(const GraphForm& form, const char* name) {
   std::error_code ec;
   return std::filesystem::is_regular_file(form.File(name), ec);
@@ -66,9 +60,9 @@ void PE_Polar_Graphs(GraphForm& form, const GraphMethodTable& methods, const std
   }
   // A picture handed over by a job and drawn later that fails is a failed step of its own.
   RunGraphStep(form, "PolarGraphPictures", [&] { DrawGraphJobs(form, jobs, form.drawing_threads); });
-  if (several_anemometers) RemoveIfErasing(form, exchange_file::kTowerShadow);
-  if (s.SdvPosition > 0 && FileExists(form, exchange_file::kTiPolar)) RemoveIfErasing(form, exchange_file::kTiPolar);
-  if (!s.DeveloperMode) RemoveIfErasing(form, exchange_file::kVerticalProfile);
+  if (several_anemometers) EraseIfAsked(form, exchange_file::kTowerShadow);
+  if (s.SdvPosition > 0 && FileExists(form, exchange_file::kTiPolar)) EraseIfAsked(form, exchange_file::kTiPolar);
+  if (!s.DeveloperMode) EraseIfAsked(form, exchange_file::kVerticalProfile);
 }
 
 }  // namespace velantis

@@ -7,6 +7,7 @@
 #include "pictures/graph_model.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
+#include "results/sheet_builder_support.h"
 
 namespace velantis {
 
@@ -42,11 +43,7 @@ void StartCompassPolarGraph(const GraphForm& form, PolarGraph& g, double tick_st
   }
 }
 
-void EraseIfAsked(const GraphForm& form, const std::string& name) {
-  if (!form.run.EraseIntermediateFlag) return;
-  std::error_code ignored;
-  std::filesystem::remove(form.File(name), ignored);
-}
+void EraseIfAsked(const GraphForm& form, const std::string& name) { EraseAfterReading(form.run, form.File(name)); }
 
 void SetStandardGraphFonts(GraphModel& g, double size_factor, const std::string& label_font) {
   g.font_size_class = 0;

@@ -296,6 +296,20 @@ void XyGraph::WritePicture() const {
 
 // ---- PolarGraph ----
 
+void PolarGraph::OutlinePolygon(int vertices, GraphColour fill) {
+  for (int i = 0; i < vertices; ++i) {
+    GraphAnnotation& corner = Annotation(i);
+    corner.x = X(0, i);
+    corner.y = Y(0, i);
+    corner.type = i == 0 ? kPolygonFirst : kPolygonNext;
+  }
+  GraphAnnotation& close = Annotation(vertices);
+  close.x = X(0, vertices);
+  close.y = Y(0, vertices);
+  close.type = kPolygonClose;
+  close.colour = fill;
+}
+
 void PolarGraph::Reset() {
   GraphModel::Reset();
   plotting_style = kPlotLine;

@@ -322,6 +322,11 @@ class PolarGraph : public GraphModel {
   PolarGraph() { Reset(); }
   void Reset() override;
 
+  // A filled polygon over the points of subset 0: annotations 0..vertices-1 are its corners at
+  // points 0..vertices-1, annotation `vertices` closes it at point `vertices` (the first point
+  // again) and fills it with `fill`.
+  void OutlinePolygon(int vertices, GraphColour fill);
+
   // Compass orientation (154 = true with 156 = 90): 0 degrees at the top, clockwise. When off,
   // 0 degrees is at the right and angles run anticlockwise.
   bool compass_orientation = false;

@@ -12,6 +12,7 @@
 #include "host/ui.h"
 #include "results/input_sectors.h"
 #include "results/output_text.h"
+#include "results/sheet_builder_support.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
@@ -167,10 +168,7 @@ bool RunComputationLibrary(Application& app, RunState& s, const std::filesystem:
   // The polar tables are drawn on the 64-sector limits and centres of this program.
   FillPolarSectorTable(s);
 
-  if (s.EraseIntermediateFlag) {
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(s.TempDir) / exchange_file::kRunSettings, ec);
-  }
+  EraseAfterReading(s, WorkingFile(s, exchange_file::kRunSettings));
   // The host had a one-second pause here to repaint; the engine returns only when it has
   // finished and nothing here needs the pause.
   return true;

@@ -13,6 +13,7 @@
 #include "host/text_tools.h"
 #include "results/output_sheet_cells.h"
 #include "results/output_text.h"
+#include "results/sheet_builder_support.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
 #include "results/library_text_fields.h"
@@ -30,12 +31,6 @@ bool ReadLine(std::ifstream& in, std::string& line) {
   if (!std::getline(in, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
-}
-
-void EraseWhenErasing(const RunState& s, const std::filesystem::path& file) {
-  if (!s.EraseIntermediateFlag) return;
-  std::error_code ec;
-  std::filesystem::remove(file, ec);
 }
 
 }  // namespace
@@ -71,7 +66,7 @@ void WriteWeibullBinTable(Application& app, RunState& s) {
   }
   ws.GetRange("V2:V25").SetNumberFormat("0.00%");
   in.close();
-  EraseWhenErasing(s, file);
+  EraseAfterReading(s, file);
 }
 
 void WriteSectorWeibullTable(Application& app, RunState& s) {
@@ -118,7 +113,7 @@ void WriteSectorTurbulenceTable(Application& app, RunState& s) {
     ws.SetValue(k + 1, 25, FixedNumber(line, 7, 20) / 100.0);
   }
   in.close();
-  EraseWhenErasing(s, file);
+  EraseAfterReading(s, file);
 }
 
 }  // namespace velantis
