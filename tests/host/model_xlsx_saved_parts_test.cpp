@@ -353,6 +353,35 @@ INSTANTIATE_TEST_SUITE_P(
                       DropDownCase{"long_range", {}, 7, "Power curve number 7 of the site list"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A list of texts and a list from a range on one sheet: both validations in one element, counted,
+// and that element where the schema wants it (after the cells, before the page margins), so
+// that other programs read the sheet.
+TEST(XlsxSavedParts, ListsOfTextsAndFromRangesShareOneValidationsElement) {
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Belvanne");
+  for (int r = 1; r <= 20; ++r) ws.SetValue(r, 4, "Power curve number " + std::to_string(r) + " of the site list");
+  Shape& items = ws.AddDropDown("Drop Down 1", ws.ColumnLeft(1), ws.RowTop(5), 140, 12);
+  items.drop_down.items = {"No averaging", "1 hour"};
+  items.drop_down.value = 1;
+  Shape& ranged = ws.AddDropDown("Drop Down 2", ws.ColumnLeft(1), ws.RowTop(12), 140, 12);
+  ranged.drop_down.list_fill_range = "$D$1:$D$20";
+  ranged.drop_down.value = 3;
+  const fs::path file = Save(wb, dir, "lists.xlsx");
+  const SavedXlsx saved(file);
+
+  const auto validations = saved.Validations("Belvanne");
+  ASSERT_EQ(validations.size(), 2u);
+  EXPECT_EQ(validations[0].formula1, "\"No averaging,1 hour\"");
+  EXPECT_EQ(validations[1].formula1, "Belvanne!$D$1:$D$20");
+  const std::string xml = saved.Part(saved.SheetPart("Belvanne"));
+  EXPECT_NE(xml.find("<dataValidations count=\"2\">"), std::string::npos);
+  const std::size_t at = xml.find("<dataValidations");
+  EXPECT_LT(xml.find("</sheetData>"), at);
+  EXPECT_LT(at, xml.find("<pageMargins"));
+  EXPECT_EQ(xml.find("<dataValidations", at + 1), std::string::npos);
+}
+
 // A choice made in another program: the cell under the control holds the new entry's text (a
 // number for a list of numbers); loading turns it into the position.
 TEST(XlsxSavedParts, ChoiceMadeInAnotherProgramBecomesThePosition) {

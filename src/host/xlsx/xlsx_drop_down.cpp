@@ -3,10 +3,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
 #include "host/text_tools.h"
+#include "host/xlsx/xlsx_package_names.h"
 
 namespace velantis {
 
@@ -50,45 +52,37 @@ std::optional<DropDownList> DropDownListOf(const Workbook& wb, const Worksheet& 
   return out;
 }
 
-std::string AddRangeListValidations(std::string xml, const std::vector<DropDownList>& lists) {
-  std::string added;
-  int count = 0;
+bool AddRangeListValidations(pugi::xml_node worksheet, const std::vector<DropDownList>& lists) {
+  const auto ranged = std::count_if(lists.begin(), lists.end(), [](const DropDownList& l) { return !l.range.empty(); });
+  if (ranged == 0) return false;
+  pugi::xml_node validations = FirstChild(worksheet, "dataValidations");
+  if (validations) {
+    validations.attribute("count").set_value(validations.attribute("count").as_int() + int(ranged));
+  } else {
+    // A new element where the schema wants it: before the first of the elements that follow it.
+    pugi::xml_node before;
+    for (pugi::xml_node child : worksheet.children()) {
+      const char* name = LocalName(child);
+      for (const char* next : {"hyperlinks", "printOptions", "pageMargins", "pageSetup", "headerFooter", "drawing",
+                               "legacyDrawing"})
+        if (std::strcmp(name, next) == 0) before = child;
+      if (before) break;
+    }
+    validations = before ? worksheet.insert_child_before("dataValidations", before)
+                         : worksheet.append_child("dataValidations");
+    validations.append_attribute("count") = int(ranged);
+  }
   for (const DropDownList& l : lists) {
     if (l.range.empty()) continue;
-    pugi::xml_document doc;
-    pugi::xml_node v = doc.append_child("dataValidation");
+    pugi::xml_node v = validations.append_child("dataValidation");
     v.append_attribute("type") = "list";
     v.append_attribute("allowBlank") = "1";
     v.append_attribute("showInputMessage") = "1";
     v.append_attribute("showErrorMessage") = "1";
     v.append_attribute("sqref") = CellAddress(l.at).c_str();
     v.append_child("formula1").text().set(l.range.c_str());
-    struct Sink : pugi::xml_writer {
-      std::string text;
-      void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-    } sink;
-    doc.save(sink, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    added += sink.text;
-    ++count;
   }
-  if (count == 0) return xml;
-  const std::string open = "<dataValidations count=\"";
-  if (auto at = xml.find(open); at != std::string::npos) {
-    auto number_end = xml.find('"', at + open.size());
-    int have = std::stoi(xml.substr(at + open.size(), number_end - at - open.size()));
-    xml.replace(at + open.size(), number_end - at - open.size(), std::to_string(have + count));
-    auto close = xml.find("</dataValidations>", at);
-    if (close != std::string::npos) xml.insert(close, added);
-    return xml;
-  }
-  // A new element where the schema wants it: before the first of the elements that follow it.
-  std::size_t before = std::string::npos;
-  for (const char* next : {"<hyperlinks", "<printOptions", "<pageMargins", "<pageSetup", "<headerFooter", "<drawing",
-                           "<legacyDrawing", "</worksheet>"})
-    before = std::min(before, xml.find(next));
-  if (before == std::string::npos) return xml;
-  xml.insert(before, "<dataValidations count=\"" + std::to_string(count) + "\">" + added + "</dataValidations>");
-  return xml;
+  return true;
 }
 
 }  // namespace velantis

@@ -3,6 +3,8 @@
 // How a form drop-down goes into the file: a list validation on the cell that shows its choice,
 // the entries as a list of texts, or (too long for one, or with commas) the range holding them.
 
+#include <pugixml.hpp>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +27,9 @@ struct DropDownList {
 // Nothing when the drop-down offers no entries or has no cell to show its choice.
 std::optional<DropDownList> DropDownListOf(const Workbook& wb, const Worksheet& ws, const Shape& s);
 
-// Adds list validations taken from ranges to a sheet part written by libxlsxwriter (which cannot
-// write them without losing memory). Returns the part unchanged when `lists` has none.
-std::string AddRangeListValidations(std::string sheet_xml, const std::vector<DropDownList>& lists);
+// Adds the list validations taken from ranges to the worksheet element of a sheet part written by
+// libxlsxwriter (which cannot write them without losing memory): to its dataValidations, or to a
+// new one where the schema puts it. False when `lists` has none taken from a range.
+bool AddRangeListValidations(pugi::xml_node worksheet, const std::vector<DropDownList>& lists);
 
 }  // namespace velantis

@@ -13,6 +13,7 @@
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
 #include "host/xlsx/xlsx_zip_package.h"
 
@@ -28,79 +29,6 @@ pugi::xml_attribute AttrByLocal(const pugi::xml_node& n, const char* local) {
   }
   return {};
 }
-
-std::string RelsPartOf(const std::string& part) {
-  std::string folder = PartFolder(part);
-  std::string file = part.substr(folder.empty() ? 0 : folder.size() + 1);
-  return (folder.empty() ? "" : folder + "/") + "_rels/" + file + ".rels";
-}
-
-class PartEditor {
- public:
-  explicit PartEditor(ZipPackage& package) : package_(package) {}
-
-  bool Has(const std::string& part) { return package_.Has(part); }
-
-  // The text of a part; throws when the part is missing.
-  const std::string& Text(const std::string& part) {
-    const std::string* data = package_.Find(part);
-    if (!data || data->empty()) throw HostError("could not read the written part " + part);
-    return *data;
-  }
-
-  pugi::xml_document& Load(const std::string& part) {
-    auto it = docs_.find(part);
-    if (it != docs_.end()) return it->second;
-    pugi::xml_document& doc = docs_[part];
-    const std::string& data = Text(part);
-    if (!doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_declaration))
-      throw HostError("could not read the written part " + part);
-    return doc;
-  }
-
-  // Relationship id -> resolved target part of `part`, for relationships whose type ends with
-  // `type` ("" for all); empty when it has none.
-  std::map<std::string, std::string> Relations(const std::string& part, const std::string& type = "") {
-    std::map<std::string, std::string> out;
-    std::string rels = RelsPartOf(part);
-    if (!Has(rels)) return out;
-    for (pugi::xml_node r : Load(rels).document_element().children()) {
-      if (std::strcmp(LocalName(r), "Relationship") != 0) continue;
-      if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0) continue;
-      std::string rel_type = r.attribute("Type").value();
-      if (rel_type.size() < type.size() || rel_type.compare(rel_type.size() - type.size(), type.size(), type) != 0) continue;
-      out[r.attribute("Id").value()] = ResolvePartTarget(PartFolder(part), r.attribute("Target").value());
-    }
-    return out;
-  }
-
-  // The drawing part of a worksheet or chart sheet part; empty when it has none. Read from the
-  // sheet's relationships only: a sheet holds at most one drawing, and its own part may be large.
-  std::string DrawingOf(const std::string& sheet_part) {
-    auto drawings = Relations(sheet_part, "/drawing");
-    return drawings.empty() ? std::string() : drawings.begin()->second;
-  }
-
-  void MarkChanged(const std::string& part) { changed_[part] = true; }
-  void Put(const std::string& part, std::string data) { package_.Put(part, std::move(data)); }
-
-  void Save() {
-    for (const auto& [part, changed] : changed_) {
-      if (!changed) continue;
-      struct Sink : pugi::xml_writer {
-        std::string text;
-        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-      } sink;
-      docs_[part].save(sink, "", pugi::format_raw, pugi::encoding_utf8);
-      Put(part, std::move(sink.text));
-    }
-  }
-
- private:
-  ZipPackage& package_;
-  std::map<std::string, pugi::xml_document> docs_;
-  std::map<std::string, bool> changed_;
-};
 
 // A picture the writer put in the file (it skips pictures without bytes or size).
 bool PictureWritten(const Shape& s) {
@@ -208,9 +136,8 @@ std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& m
       std::vector<DropDownList> ranged;
       for (const auto& shape : ws.Shapes())
         if (auto list = DropDownListOf(model, ws, *shape); list && !list->range.empty()) ranged.push_back(*list);
-      if (!ranged.empty()) {
-        parts.Put(sheet_parts[i], AddRangeListValidations(parts.Text(sheet_parts[i]), ranged));
-      }
+      if (!ranged.empty() && AddRangeListValidations(parts.Load(sheet_parts[i]).document_element(), ranged))
+        parts.MarkChanged(sheet_parts[i]);
     }
     std::string drawing = parts.DrawingOf(sheet_parts[i]);
     if (drawing.empty()) continue;

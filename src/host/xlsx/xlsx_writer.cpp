@@ -4,13 +4,16 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 #include <zip.h>
+#include <pugixml.hpp>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +32,8 @@
 #include "host/xlsx/save_file.h"
 #include "host/xlsx/xlsx_large_merge.h"
 #include "host/xlsx/xlsx_model_part.h"
+#include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_part_editor.h"
 #include "host/parallel_tasks.h"
 #include "host/xlsx/xlsx_picture_stand_in.h"
 #include "host/xlsx/xlsx_post_pass.h"
@@ -399,6 +404,51 @@ class Writer {
   std::unordered_map<std::string_view, std::size_t> picture_ids_;
 };
 
+// Gives the package a content type for the model part (.json) when it has none; false when the
+// content types have no defaults to put it beside.
+bool AddJsonContentType(pugi::xml_node types) {
+  pugi::xml_node first_default;
+  for (pugi::xml_node d : types.children()) {
+    if (std::strcmp(LocalName(d), "Default") != 0) continue;
+    if (std::strcmp(d.attribute("Extension").value(), "json") == 0) return true;
+    if (!first_default) first_default = d;
+  }
+  if (!first_default) return false;
+  pugi::xml_node json = types.insert_child_before("Default", first_default);
+  json.append_attribute("Extension") = "json";
+  json.append_attribute("ContentType") = "application/json";
+  return true;
+}
+
+// True when the element has exactly these children, each with one attribute of that value.
+bool HasOnlyChildren(pugi::xml_node n, std::initializer_list<std::array<const char*, 3>> children) {
+  auto it = children.begin();
+  for (pugi::xml_node c : n.children()) {
+    if (it == children.end() || std::strcmp(c.name(), (*it)[0]) != 0) return false;
+    pugi::xml_attribute a = c.first_attribute();
+    if (!a || a.next_attribute() || std::strcmp(a.name(), (*it)[1]) != 0 || std::strcmp(a.value(), (*it)[2]) != 0)
+      return false;
+    ++it;
+  }
+  return it == children.end();
+}
+
+// Sets the default font libxlsxwriter writes (Calibri 11 of the theme) to the model's standard font,
+// Arial 10; false when the styles have no such font.
+bool SetStandardFont(pugi::xml_node styles) {
+  for (pugi::xml_node font : FirstChild(styles, "fonts").children("font")) {
+    if (font.first_attribute() || !HasOnlyChildren(font, {{"sz", "val", "11"}, {"color", "theme", "1"}, {"name", "val", "Calibri"},
+                                {"family", "val", "2"}, {"scheme", "val", "minor"}}))
+      continue;
+    while (font.first_child()) font.remove_child(font.first_child());
+    font.append_child("sz").append_attribute("val") = "10";
+    font.append_child("name").append_attribute("val") = "Arial";
+    font.append_child("family").append_attribute("val") = "2";
+    return true;
+  }
+  return false;
+}
+
 // The parts the library wrote, completed: the model part and its content type, the default font
 // set to the model's standard font (Arial 10) instead of libxlsxwriter's own default, the drawing
 // objects named and placed and the charts the library cannot express replaced
@@ -406,25 +456,15 @@ class Writer {
 // written as the file, the cells made and every part compressed side by side.
 void Finish(const std::string& tmp, const Workbook& model, const WrittenContent& content) {
   ZipPackage package = ZipPackage::Read(tmp);
-  const std::string* types_part = package.Find("[Content_Types].xml");
-  if (!types_part || types_part->empty()) throw HostError("could not complete the written file (no content types)");
-  std::string types = *types_part;
-  if (types.find("Extension=\"json\"") == std::string::npos) {
-    auto at = types.find("<Default ");
-    if (at == std::string::npos) throw HostError("could not complete the written file (no default content types)");
-    types.insert(at, "<Default Extension=\"json\" ContentType=\"application/json\"/>");
-  }
-  package.Put("[Content_Types].xml", std::move(types));
-  const std::string calibri =
-      "<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/><scheme val=\"minor\"/></font>";
-  if (const std::string* styles_part = package.Find("xl/styles.xml"); styles_part && !styles_part->empty()) {
-    std::string styles = *styles_part;
-    auto at = styles.find(calibri);
-    if (at != std::string::npos) {
-      styles.replace(at, calibri.size(), "<font><sz val=\"10\"/><name val=\"Arial\"/><family val=\"2\"/></font>");
-      package.Put("xl/styles.xml", std::move(styles));
-    }
-  }
+  PartEditor parts(package);
+  if (!parts.Has("[Content_Types].xml")) throw HostError("could not complete the written file (no content types)");
+  if (!AddJsonContentType(parts.Load("[Content_Types].xml").document_element()))
+    throw HostError("could not complete the written file (no default content types)");
+  parts.MarkChanged("[Content_Types].xml");
+  if (parts.Has("xl/styles.xml") && !parts.Text("xl/styles.xml").empty() &&
+      SetStandardFont(parts.Load("xl/styles.xml").document_element()))
+    parts.MarkChanged("xl/styles.xml");
+  parts.Save();
   package.Put(kModelPartName, ModelPartJson(model));
   const std::vector<std::string> sheet_parts = PostProcessParts(package, model);
 

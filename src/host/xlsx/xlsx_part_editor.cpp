@@ -1,0 +1,68 @@
+#include "host/xlsx/xlsx_part_editor.h"
+
+#include <cstring>
+
+#include "host/model/host_error.h"
+#include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_zip_package.h"
+
+namespace velantis {
+
+std::string RelsPartOf(const std::string& part) {
+  std::string folder = PartFolder(part);
+  std::string file = part.substr(folder.empty() ? 0 : folder.size() + 1);
+  return (folder.empty() ? "" : folder + "/") + "_rels/" + file + ".rels";
+}
+
+bool PartEditor::Has(const std::string& part) { return package_.Has(part); }
+
+const std::string& PartEditor::Text(const std::string& part) {
+  const std::string* data = package_.Find(part);
+  if (!data || data->empty()) throw HostError("could not read the written part " + part);
+  return *data;
+}
+
+pugi::xml_document& PartEditor::Load(const std::string& part) {
+  auto it = docs_.find(part);
+  if (it != docs_.end()) return it->second;
+  pugi::xml_document& doc = docs_[part];
+  const std::string& data = Text(part);
+  if (!doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_declaration))
+    throw HostError("could not read the written part " + part);
+  return doc;
+}
+
+std::map<std::string, std::string> PartEditor::Relations(const std::string& part, const std::string& type) {
+  std::map<std::string, std::string> out;
+  std::string rels = RelsPartOf(part);
+  if (!Has(rels)) return out;
+  for (pugi::xml_node r : Load(rels).document_element().children()) {
+    if (std::strcmp(LocalName(r), "Relationship") != 0) continue;
+    if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0) continue;
+    std::string rel_type = r.attribute("Type").value();
+    if (rel_type.size() < type.size() || rel_type.compare(rel_type.size() - type.size(), type.size(), type) != 0) continue;
+    out[r.attribute("Id").value()] = ResolvePartTarget(PartFolder(part), r.attribute("Target").value());
+  }
+  return out;
+}
+
+std::string PartEditor::DrawingOf(const std::string& sheet_part) {
+  auto drawings = Relations(sheet_part, "/drawing");
+  return drawings.empty() ? std::string() : drawings.begin()->second;
+}
+
+void PartEditor::Put(const std::string& part, std::string data) { package_.Put(part, std::move(data)); }
+
+void PartEditor::Save() {
+  for (const auto& [part, changed] : changed_) {
+    if (!changed) continue;
+    struct Sink : pugi::xml_writer {
+      std::string text;
+      void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    } sink;
+    docs_[part].save(sink, "", pugi::format_raw, pugi::encoding_utf8);
+    Put(part, std::move(sink.text));
+  }
+}
+
+}  // namespace velantis
