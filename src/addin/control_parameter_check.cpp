@@ -1,5 +1,8 @@
 #include "addin/control_parameter_check.h"
 
+#include <optional>
+#include <vector>
+
 #include "host/host_locale.h"
 #include "host/model/application.h"
 #include "host/settings_store.h"
@@ -171,53 +174,92 @@ std::string ControlCheckMessages::OlderVersion(bool greek) {
          "ones of this version.";
 }
 
-void CheckControlParameters(const ControlParameterContext& ctx, bool& abort, bool from_input) {
-  Application& app = ctx.app;
-  Ui& ui = app.ui();
-  const ControlParameterTableTexts table = BuildControlParameterTable();
-  const ControlTexts defaults = ControlParameterDefaults(ctx.locale);
-  const Sheets sheets = FindSheets(app);
-  abort = false;
+namespace {
 
-  auto install_defaults = [&] {
-    StoreDefaultControlParameters(ctx.settings, ctx.locale);
-    ctx.settings.Write("ControlParameters", RegValueText(ctx.settings.Read("DefControlParameters")));
-  };
-  auto show_temp_data = [&] {
-    if (sheets.temp_data == nullptr) return;
-    sheets.temp_data->workbook().Activate(*sheets.temp_data);
-    sheets.temp_data->Cells(1, kColBO).Select();
-  };
-  // Stores a block; a parameter row without a number is refused with its cell selected.
-  auto store = [&](const ControlTexts& values, Worksheet* sheet, int value_col,
-                   const std::vector<int>* sheet_rows) {
-    const int bad = FirstNonNumericRow(values, ctx.locale);
-    if (bad >= 0) {
-      // The cell is selected first, so that the message can name it.
-      const int row = sheet_rows != nullptr ? (*sheet_rows)[static_cast<size_t>(bad)] : bad + 2;
-      if (row > 0) SelectCell(sheet, row, value_col);
-      ui.Message(ControlCheckMessages::NotANumber(ctx.greek_results, table.labels[static_cast<size_t>(bad)]),
-                 kWrongInputTitle, MsgIcon::Critical);
-      abort = true;
-      return;
-    }
-    ctx.settings.Write("ControlParameters", JoinControlParameters(values));
-  };
+// The steps of the check and what they share: the table of parameters, the defaults, the Input and
+// TempData sheets, and the store of the set chosen.
+class ControlParameterCheck {
+ public:
+  ControlParameterCheck(const ControlParameterContext& ctx, bool& abort)
+      : ctx_(ctx), ui_(ctx.app.ui()), table_(BuildControlParameterTable()),
+        defaults_(ControlParameterDefaults(ctx.locale)), sheets_(FindSheets(ctx.app)), abort_(abort) {
+    abort_ = false;
+  }
 
-  // Step 1: the Input block.
+  void Run(bool from_input);
+
+ private:
+  void InstallDefaults();
+  void ShowTempData();
+  void Store(const ControlTexts& values, Worksheet* sheet, int value_col, const std::vector<int>* sheet_rows);
+  void AskPrevious(const Block& block, const std::vector<int>* sheet_rows);
+  std::optional<Block> ReadInputBlock();
+  Block ReadTempDataBlock();
+  Block MapEarlierVersion(std::vector<int>& sheet_rows);
+  void ChooseTempDataOrDefaults();
+
+  const ControlParameterContext& ctx_;
+  Ui& ui_;
+  const ControlParameterTableTexts table_;
+  const ControlTexts defaults_;
+  const Sheets sheets_;
+  bool& abort_;
+};
+
+void ControlParameterCheck::InstallDefaults() {
+  StoreDefaultControlParameters(ctx_.settings, ctx_.locale);
+  ctx_.settings.Write("ControlParameters", RegValueText(ctx_.settings.Read("DefControlParameters")));
+}
+
+void ControlParameterCheck::ShowTempData() {
+  if (sheets_.temp_data == nullptr) return;
+  sheets_.temp_data->workbook().Activate(*sheets_.temp_data);
+  sheets_.temp_data->Cells(1, kColBO).Select();
+}
+
+// Stores a block; a parameter row without a number is refused with its cell selected.
+void ControlParameterCheck::Store(const ControlTexts& values, Worksheet* sheet, int value_col,
+                                  const std::vector<int>* sheet_rows) {
+  const int bad = FirstNonNumericRow(values, ctx_.locale);
+  if (bad >= 0) {
+    // The cell is selected first, so that the message can name it.
+    const int row = sheet_rows != nullptr ? (*sheet_rows)[static_cast<size_t>(bad)] : bad + 2;
+    if (row > 0) SelectCell(sheet, row, value_col);
+    ui_.Message(ControlCheckMessages::NotANumber(ctx_.greek_results, table_.labels[static_cast<size_t>(bad)]),
+                kWrongInputTitle, MsgIcon::Critical);
+    abort_ = true;
+    return;
+  }
+  ctx_.settings.Write("ControlParameters", JoinControlParameters(values));
+}
+
+void ControlParameterCheck::AskPrevious(const Block& block, const std::vector<int>* sheet_rows) {
+  const MsgAnswer answer =
+      ui_.Message(ControlCheckMessages::PreviousDiffers(ctx_.greek_results, block.differing, block.list),
+                  kWarningTitle, MsgIcon::Question, MsgButtons::YesNoCancel);
+  if (answer == MsgAnswer::Yes) {
+    Store(block.values, sheets_.temp_data, kColBP, sheet_rows);
+  } else if (answer == MsgAnswer::No) {
+    InstallDefaults();
+  } else {
+    ShowTempData();
+    abort_ = true;
+  }
+}
+
+// Step 1: the Input block; nothing (and the command stopped) when a value has a wrong separator.
+std::optional<Block> ControlParameterCheck::ReadInputBlock() {
   Block input;
   for (int r = 0; r < kControlParameterRows; ++r) {
-    const std::string value = ValueText(sheets.input, r + 2, kColBC, ctx.locale);
-    if (HasWrongDecimalSeparator(value, ctx.locale.decimal_separator,
-                                 ctx.locale.thousands_separator)) {
-      SelectCell(sheets.input, r + 2, kColBC);
-      ui.Message(ControlCheckMessages::WrongSeparator(ctx.greek_results), kWrongInputTitle,
-                 MsgIcon::Critical);
-      abort = true;
-      return;
+    const std::string value = ValueText(sheets_.input, r + 2, kColBC, ctx_.locale);
+    if (HasWrongDecimalSeparator(value, ctx_.locale.decimal_separator, ctx_.locale.thousands_separator)) {
+      SelectCell(sheets_.input, r + 2, kColBC);
+      ui_.Message(ControlCheckMessages::WrongSeparator(ctx_.greek_results), kWrongInputTitle, MsgIcon::Critical);
+      abort_ = true;
+      return std::nullopt;
     }
-    const std::string label = ValueText(sheets.input, r + 2, kColBB, ctx.locale);
-    const std::string& table_label = table.labels[static_cast<size_t>(r)];
+    const std::string label = ValueText(sheets_.input, r + 2, kColBB, ctx_.locale);
+    const std::string& table_label = table_.labels[static_cast<size_t>(r)];
     bool mismatch;
     if (TrimBlanks(label).empty()) {
       mismatch = !table_label.empty();
@@ -225,101 +267,115 @@ void CheckControlParameters(const ControlParameterContext& ctx, bool& abort, boo
       mismatch = !StartsWith(table_label, Utf8Prefix(label, 10));
     }
     if (mismatch) ++input.mismatches;
-    Count(input, r, value, !mismatch, defaults, table);
+    Count(input, r, value, !mismatch, defaults_, table_);
   }
-  const bool input_valid = input.mismatches == 0;
+  return input;
+}
+
+// Step 4: the TempData block, with the values the last run marked red counted.
+Block ControlParameterCheck::ReadTempDataBlock() {
+  Block temp;
+  for (int r = 0; r < kControlParameterRows; ++r) {
+    const std::string label = ValueText(sheets_.temp_data, r + 2, kColBO, ctx_.locale);
+    const bool mismatch = !TrimBlanks(label).empty() &&
+                          !StartsWith(table_.labels[static_cast<size_t>(r)], Utf8Prefix(label, 10));
+    if (mismatch) ++temp.mismatches;
+    Count(temp, r, ValueText(sheets_.temp_data, r + 2, kColBP, ctx_.locale), !mismatch, defaults_, table_);
+    if (sheets_.temp_data != nullptr) {
+      const Colour& colour = sheets_.temp_data->Style(r + 2, kColBP).font.colour;
+      if (!colour.IsAutomatic() && colour.Resolve() == 255) ++temp.red;
+    }
+  }
+  return temp;
+}
+
+// Step 5: the TempData block of an earlier version mapped by ID; `sheet_rows` gets the TempData
+// row of each parameter (0 for a parameter the version did not have).
+Block ControlParameterCheck::MapEarlierVersion(std::vector<int>& sheet_rows) {
+  const int n = ParameterCountOfVersion(ctx_.previous_addin_version);
+  Block mapped;
+  int k = 0;
+  for (int r = 0; r < kControlParameterRows; ++r) {
+    std::string value;
+    if (table_.ids[static_cast<size_t>(r)] < n) {
+      value = ValueText(sheets_.temp_data, k + 2, kColBP, ctx_.locale);
+      sheet_rows[static_cast<size_t>(r)] = k + 2;
+      ++k;
+    } else {
+      value = defaults_[static_cast<size_t>(r)];
+    }
+    Count(mapped, r, value, true, defaults_, table_);
+  }
+  return mapped;
+}
+
+// Steps 4 and 5: the set the last run left on TempData, when the user keeps it.
+void ControlParameterCheck::ChooseTempDataOrDefaults() {
+  const Block temp = ReadTempDataBlock();
+  if (temp.mismatches == 0 && temp.red > 0) {
+    AskPrevious(temp, nullptr);
+    return;
+  }
+  if (temp.red == 0) {
+    InstallDefaults();
+    return;
+  }
+  if (ctx_.previous_addin_version >= 3.83f) {
+    std::vector<int> sheet_rows(kControlParameterRows, 0);
+    const Block mapped = MapEarlierVersion(sheet_rows);
+    if (mapped.differing > 0) {
+      AskPrevious(mapped, &sheet_rows);
+    } else {
+      InstallDefaults();
+    }
+    return;
+  }
+  const MsgAnswer answer = ui_.Message(ControlCheckMessages::OlderVersion(ctx_.greek_results), kWarningTitle,
+                                       MsgIcon::Question, MsgButtons::OkCancel, 2);
+  if (answer == MsgAnswer::Ok) {
+    InstallDefaults();
+  } else {
+    ShowTempData();
+    abort_ = true;
+  }
+}
+
+void ControlParameterCheck::Run(bool from_input) {
+  const std::optional<Block> input = ReadInputBlock();
+  if (!input) return;
+  const bool input_valid = input->mismatches == 0;
 
   // Step 2.
   if (from_input) {
     if (input_valid) {
-      store(input.values, sheets.input, kColBC, nullptr);
+      Store(input->values, sheets_.input, kColBC, nullptr);
     } else {
-      install_defaults();
+      InstallDefaults();
     }
     return;
   }
 
   // Step 3.
   if (input_valid) {
-    if (input.differing > 0) {
+    if (input->differing > 0) {
       const MsgAnswer answer =
-          ui.Message(ControlCheckMessages::InputDiffers(ctx.greek_results, input.differing, input.list),
-                     kWarningTitle, MsgIcon::Information, MsgButtons::OkCancel);
+          ui_.Message(ControlCheckMessages::InputDiffers(ctx_.greek_results, input->differing, input->list),
+                      kWarningTitle, MsgIcon::Information, MsgButtons::OkCancel);
       if (answer != MsgAnswer::Ok) {
-        abort = true;
+        abort_ = true;
         return;
       }
     }
-    store(input.values, sheets.input, kColBC, nullptr);
+    Store(input->values, sheets_.input, kColBC, nullptr);
     return;
   }
+  ChooseTempDataOrDefaults();
+}
 
-  // Step 4: the TempData block.
-  Block temp;
-  for (int r = 0; r < kControlParameterRows; ++r) {
-    const std::string label = ValueText(sheets.temp_data, r + 2, kColBO, ctx.locale);
-    const bool mismatch = !TrimBlanks(label).empty() &&
-                          !StartsWith(table.labels[static_cast<size_t>(r)], Utf8Prefix(label, 10));
-    if (mismatch) ++temp.mismatches;
-    Count(temp, r, ValueText(sheets.temp_data, r + 2, kColBP, ctx.locale), !mismatch, defaults, table);
-    if (sheets.temp_data != nullptr) {
-      const Colour& colour = sheets.temp_data->Style(r + 2, kColBP).font.colour;
-      if (!colour.IsAutomatic() && colour.Resolve() == 255) ++temp.red;
-    }
-  }
-  auto ask_previous = [&](const Block& block, const std::vector<int>* sheet_rows) {
-    const MsgAnswer answer =
-        ui.Message(ControlCheckMessages::PreviousDiffers(ctx.greek_results, block.differing, block.list),
-                   kWarningTitle, MsgIcon::Question, MsgButtons::YesNoCancel);
-    if (answer == MsgAnswer::Yes) {
-      store(block.values, sheets.temp_data, kColBP, sheet_rows);
-    } else if (answer == MsgAnswer::No) {
-      install_defaults();
-    } else {
-      show_temp_data();
-      abort = true;
-    }
-  };
-  if (temp.mismatches == 0 && temp.red > 0) {
-    ask_previous(temp, nullptr);
-    return;
-  }
-  if (temp.red == 0) {
-    install_defaults();
-    return;
-  }
-  if (ctx.previous_addin_version >= 3.83f) {
-    // Step 5: map the block of an earlier version by ID.
-    const int n = ParameterCountOfVersion(ctx.previous_addin_version);
-    Block mapped;
-    std::vector<int> sheet_rows(kControlParameterRows, 0);
-    int k = 0;
-    for (int r = 0; r < kControlParameterRows; ++r) {
-      std::string value;
-      if (table.ids[static_cast<size_t>(r)] < n) {
-        value = ValueText(sheets.temp_data, k + 2, kColBP, ctx.locale);
-        sheet_rows[static_cast<size_t>(r)] = k + 2;
-        ++k;
-      } else {
-        value = defaults[static_cast<size_t>(r)];
-      }
-      Count(mapped, r, value, true, defaults, table);
-    }
-    if (mapped.differing > 0) {
-      ask_previous(mapped, &sheet_rows);
-    } else {
-      install_defaults();
-    }
-    return;
-  }
-  const MsgAnswer answer = ui.Message(ControlCheckMessages::OlderVersion(ctx.greek_results),
-                                      kWarningTitle, MsgIcon::Question, MsgButtons::OkCancel, 2);
-  if (answer == MsgAnswer::Ok) {
-    install_defaults();
-  } else {
-    show_temp_data();
-    abort = true;
-  }
+}  // namespace
+
+void CheckControlParameters(const ControlParameterContext& ctx, bool& abort, bool from_input) {
+  ControlParameterCheck(ctx, abort).Run(from_input);
 }
 
 }  // namespace velantis

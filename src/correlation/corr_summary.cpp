@@ -37,15 +37,12 @@ void Frames(Worksheet& sheet) {
     sheet.GetRange(block).BorderAround(LineStyle::Continuous, BorderWeight::Medium);
 }
 
-}  // namespace
-
-void WriteCorrelationSummary(Worksheet& sheet, const CorrelationRun& run) {
+// Step 1: the captions and values of both sites.
+void WriteSiteValues(Worksheet& sheet, const CorrelationRun& run) {
   const bool gr = run.GreekResults;
   const CorrArrays& a = run.Arrays;
   const std::string hours = CorrNumberText(run.Settings[belvanne_slot::kAveragingHours]);
   const int n = run.CorrOverallCount;
-
-  // Step 1: the captions and values of both sites.
   if (gr) {
     sheet.SetValue(1, 3, "Αριθμός" + (run.CorrAveraged ? hours + "-ωρων " : std::string(" ")) + "μετρήσεων");
   } else {
@@ -65,8 +62,11 @@ void WriteCorrelationSummary(Worksheet& sheet, const CorrelationRun& run) {
   sheet.SetValue(4, 4, run.Period.TargetStart);
   sheet.SetValue(4, 5, run.Period.TargetEnd);
   sheet.SetValue(4, 6, a.Result(kMeanTarget, kQtySpeed, 0, 0));
+}
 
-  // Step 2: the other captions, units and footnotes.
+// Step 2: the other captions, units and footnotes.
+void WriteCaptionsAndFootnotes(Worksheet& sheet, const CorrelationRun& run) {
+  const bool gr = run.GreekResults;
   sheet.SetValue(1, 7, Pick(gr, "Number of concurrent data", "Αριθμός ταυτόχρονων μετρήσεων"));
   const bool maximum = run.CorrIniValue > 0;
   sheet.SetValue(1, 8, gr ? std::string(maximum ? "Μέγιστος " : "") + "Συντελεστής συσχέτισης2"
@@ -88,8 +88,10 @@ void WriteCorrelationSummary(Worksheet& sheet, const CorrelationRun& run) {
   sheet.SetValue(5, 9, Pick(gr, "[3] of Target site relative to Ref.site", "[3] της Περιοχής 2 ως προς την Περιοχή Αναφοράς 1"));
   sheet.SetValue(5, 10, Pick(gr, "[4] to convert Ref.site's wind speeds to Target site",
                              "[4] Γενικοί συντελεστές αναγωγής των ταχυτήτων της Περιοχής Αναφοράς 1,σε ταχύτητες της Περιοχής 2"));
+}
 
-  // Steps 3 and 4.
+// Steps 3 and 4: the merged captions and the footnote row.
+void FormatFootnotes(Worksheet& sheet) {
   sheet.Merge(RangeRef::Block(1, 10, 1, 12));
   sheet.Merge(RangeRef::Block(5, 10, 5, 12));
   Range notes = sheet.GetRange("C5:P5");
@@ -97,9 +99,12 @@ void WriteCorrelationSummary(Worksheet& sheet, const CorrelationRun& run) {
   notes.SetFontSize(7);
   notes.SetFontColour(Colour::FromRgb(Rgb(128, 128, 128)));
   notes.SetVerticalAlignment(VAlign::Top);
+}
 
-  // Step 5: the results of the concurrent data.
-  sheet.SetValue(3, 7, n);
+// Step 5: the results of the concurrent data.
+void WriteConcurrentResults(Worksheet& sheet, const CorrelationRun& run) {
+  const CorrArrays& a = run.Arrays;
+  sheet.SetValue(3, 7, run.CorrOverallCount);
   sheet.SetValue(3, 8, a.Result(kCorrCoeff, kQtySpeed, 0, 0));
   sheet.SetValue(3, 9, run.CorrTimeShift);
   sheet.SetValue(3, 10, a.Result(kSlope, kQtySpeed, 0, 0));
@@ -109,8 +114,10 @@ void WriteCorrelationSummary(Worksheet& sheet, const CorrelationRun& run) {
   sheet.SetValue(3, 14, run.CorrMeanAbsDeviation);
   sheet.SetValue(3, 15, run.CorrRmsDeviation);
   sheet.SetValue(3, 16, run.CorrStdUncertainty);
+}
 
-  // Step 6: the block's formats.
+// Steps 6 and 7: the block's formats, ending with its three frames.
+void FormatSummaryBlock(Worksheet& sheet, const CorrelationRun& run) {
   Range block = sheet.GetRange("C1:P4");
   block.Format([](CellStyle& s) {
     s.font.colour = Colour::Auto();
@@ -139,8 +146,18 @@ void WriteCorrelationSummary(Worksheet& sheet, const CorrelationRun& run) {
   block.SetVerticalAlignment(VAlign::Center);
   sheet.AutoFitRows(1, 4);
   sheet.AutoFitColumns(3, 16, 1, 4);
-  // Step 7: whatever the host version, the block ends with its three frames.
+  // Whatever the host version, the block ends with its three frames.
   Frames(sheet);
+}
+
+}  // namespace
+
+void WriteCorrelationSummary(Worksheet& sheet, const CorrelationRun& run) {
+  WriteSiteValues(sheet, run);
+  WriteCaptionsAndFootnotes(sheet, run);
+  FormatFootnotes(sheet);
+  WriteConcurrentResults(sheet, run);
+  FormatSummaryBlock(sheet, run);
 }
 
 }  // namespace velantis

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "host/text_tools.h"
@@ -239,127 +240,137 @@ std::string FormatNumber(double value, std::string_view mask, const Locale& loca
   return text;
 }
 
-std::string FormatDate(double date, std::string_view mask, const Locale& locale) {
+namespace {
+
+// The pattern a named date format stands for ("Short Date", "General Date" ...); nothing when the
+// mask is no name.
+std::optional<std::string> NamedDatePattern(double date, std::string_view mask, const Locale& locale) {
   const std::string named = AsciiLower(std::string(mask));
-  if (named == "short date") return FormatDate(date, locale.ShortDatePattern(), locale);
-  if (named == "long date") return FormatDate(date, locale.LongDatePattern(), locale);
-  if (named == "short time") return FormatDate(date, locale.ShortTimePattern(), locale);
-  if (named == "long time" || named == "medium time") {
-    return FormatDate(date, locale.LongTimePattern(), locale);
-  }
+  if (named == "short date") return locale.ShortDatePattern();
+  if (named == "long date") return locale.LongDatePattern();
+  if (named == "short time") return locale.ShortTimePattern();
+  if (named == "long time" || named == "medium time") return locale.LongTimePattern();
   if (named == "general date" || mask.empty()) {
     const double time = TimePart(date);
     const double day = DatePart(date);
-    if (time == 0) return FormatDate(date, locale.ShortDatePattern(), locale);
-    if (day == 0) return FormatDate(date, locale.LongTimePattern(), locale);
-    return FormatDate(date, locale.ShortDatePattern() + " " + locale.LongTimePattern(), locale);
+    if (time == 0) return locale.ShortDatePattern();
+    if (day == 0) return locale.LongTimePattern();
+    return locale.ShortDatePattern() + " " + locale.LongTimePattern();
   }
-  const DateParts p = SplitDate(date);
-  const bool with_day = ShowsDayOfMonth(mask);
-  std::string out;
-  bool after_hour = false;  // "m" right after an hour token means minutes
-  size_t i = 0;
+  return std::nullopt;
+}
+
+// What a date mask writes at `i`: appends the text of one token (a run of one letter, a quoted
+// text, an escaped character or a separator) and returns the characters of the mask it took.
+size_t AppendDateToken(std::string& out, double date, const DateParts& p, std::string_view mask, size_t i,
+                       bool with_day, bool& after_hour, const Locale& locale) {
   auto run_of = [&](char c) {
     size_t n = 0;
     while (i + n < mask.size() && std::tolower(static_cast<unsigned char>(mask[i + n])) == c) ++n;
     return n;
   };
-  while (i < mask.size()) {
-    const char raw = mask[i];
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(raw)));
-    if (raw == '"') {
-      const size_t end = mask.find('"', i + 1);
-      out += mask.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1);
-      i = end == std::string_view::npos ? mask.size() : end + 1;
-      continue;
-    }
-    if (raw == '\\' && i + 1 < mask.size()) {
-      out += mask[i + 1];
-      i += 2;
-      continue;
-    }
-    if (raw == '/') {
-      out += locale.date_separator;
-      ++i;
-      continue;
-    }
-    if (raw == ':') {
-      out += locale.time_separator;
-      ++i;
-      continue;
-    }
-    size_t n = 0;
-    switch (c) {
-      case 'd':
-        n = run_of('d');
-        if (n == 1) out += std::to_string(p.day);
-        else if (n == 2) out += TwoDigits(p.day);
-        else if (n == 3) out += locale.DayAbbreviation(p.weekday);
-        else if (n == 4) out += locale.DayName(p.weekday);
-        else if (n == 5) out += FormatDate(date, locale.ShortDatePattern(), locale);
-        else out += FormatDate(date, locale.LongDatePattern(), locale);
-        after_hour = false;
-        break;
-      case 'm':
-        n = run_of('m');
-        if (after_hour && n <= 2) {
-          out += n == 1 ? std::to_string(p.minute) : TwoDigits(p.minute);
-        } else if (n == 1) {
-          out += std::to_string(p.month);
-        } else if (n == 2) {
-          out += TwoDigits(p.month);
-        } else if (n == 3) {
-          out += locale.MonthAbbreviation(p.month);
-        } else {
-          out += with_day ? locale.MonthNameWithDay(p.month) : locale.MonthName(p.month);
-        }
-        after_hour = false;
-        break;
-      case 'y':
-        n = run_of('y');
-        if (n >= 3) {
-          out += std::to_string(p.year);
-        } else if (n == 2) {
-          out += TwoDigits(p.year % 100);
-        } else {
-          const int day_of_year =
-              static_cast<int>(DaysFromCivil(p.year, p.month, p.day) - DaysFromCivil(p.year, 1, 1)) + 1;
-          out += std::to_string(day_of_year);
-        }
-        after_hour = false;
-        break;
-      case 'h':
-        n = run_of('h');
-        out += n == 1 ? std::to_string(p.hour) : TwoDigits(p.hour);
-        after_hour = true;
-        break;
-      case 'n':
-        n = run_of('n');
-        out += n == 1 ? std::to_string(p.minute) : TwoDigits(p.minute);
-        after_hour = false;
-        break;
-      case 's':
-        n = run_of('s');
-        out += n == 1 ? std::to_string(p.second) : TwoDigits(p.second);
-        after_hour = false;
-        break;
-      case 'q':
-        n = 1;
-        out += std::to_string((p.month - 1) / 3 + 1);
-        break;
-      case 'w':
-        n = run_of('w');
-        out += std::to_string(p.weekday);
-        break;
-      default:
-        n = 1;
-        out += raw;
-        // Separators between an hour and its minutes keep "m" meaning minutes.
-        if (raw != ' ' && raw != '.' && raw != '-') after_hour = false;
-        break;
-    }
-    i += n;
+  const char raw = mask[i];
+  const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(raw)));
+  if (raw == '"') {
+    const size_t end = mask.find('"', i + 1);
+    out += mask.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1);
+    return end == std::string_view::npos ? mask.size() - i : end + 1 - i;
   }
+  if (raw == '\\' && i + 1 < mask.size()) {
+    out += mask[i + 1];
+    return 2;
+  }
+  if (raw == '/') {
+    out += locale.date_separator;
+    return 1;
+  }
+  if (raw == ':') {
+    out += locale.time_separator;
+    return 1;
+  }
+  size_t n = 0;
+  switch (c) {
+    case 'd':
+      n = run_of('d');
+      if (n == 1) out += std::to_string(p.day);
+      else if (n == 2) out += TwoDigits(p.day);
+      else if (n == 3) out += locale.DayAbbreviation(p.weekday);
+      else if (n == 4) out += locale.DayName(p.weekday);
+      else if (n == 5) out += FormatDate(date, locale.ShortDatePattern(), locale);
+      else out += FormatDate(date, locale.LongDatePattern(), locale);
+      after_hour = false;
+      break;
+    case 'm':
+      n = run_of('m');
+      if (after_hour && n <= 2) {
+        out += n == 1 ? std::to_string(p.minute) : TwoDigits(p.minute);
+      } else if (n == 1) {
+        out += std::to_string(p.month);
+      } else if (n == 2) {
+        out += TwoDigits(p.month);
+      } else if (n == 3) {
+        out += locale.MonthAbbreviation(p.month);
+      } else {
+        out += with_day ? locale.MonthNameWithDay(p.month) : locale.MonthName(p.month);
+      }
+      after_hour = false;
+      break;
+    case 'y':
+      n = run_of('y');
+      if (n >= 3) {
+        out += std::to_string(p.year);
+      } else if (n == 2) {
+        out += TwoDigits(p.year % 100);
+      } else {
+        const int day_of_year =
+            static_cast<int>(DaysFromCivil(p.year, p.month, p.day) - DaysFromCivil(p.year, 1, 1)) + 1;
+        out += std::to_string(day_of_year);
+      }
+      after_hour = false;
+      break;
+    case 'h':
+      n = run_of('h');
+      out += n == 1 ? std::to_string(p.hour) : TwoDigits(p.hour);
+      after_hour = true;
+      break;
+    case 'n':
+      n = run_of('n');
+      out += n == 1 ? std::to_string(p.minute) : TwoDigits(p.minute);
+      after_hour = false;
+      break;
+    case 's':
+      n = run_of('s');
+      out += n == 1 ? std::to_string(p.second) : TwoDigits(p.second);
+      after_hour = false;
+      break;
+    case 'q':
+      n = 1;
+      out += std::to_string((p.month - 1) / 3 + 1);
+      break;
+    case 'w':
+      n = run_of('w');
+      out += std::to_string(p.weekday);
+      break;
+    default:
+      n = 1;
+      out += raw;
+      // Separators between an hour and its minutes keep "m" meaning minutes.
+      if (raw != ' ' && raw != '.' && raw != '-') after_hour = false;
+      break;
+  }
+  return n;
+}
+
+}  // namespace
+
+std::string FormatDate(double date, std::string_view mask, const Locale& locale) {
+  if (const std::optional<std::string> pattern = NamedDatePattern(date, mask, locale))
+    return FormatDate(date, *pattern, locale);
+  const DateParts p = SplitDate(date);
+  const bool with_day = ShowsDayOfMonth(mask);
+  std::string out;
+  bool after_hour = false;  // "m" right after an hour token means minutes
+  for (size_t i = 0; i < mask.size();) i += AppendDateToken(out, date, p, mask, i, with_day, after_hour, locale);
   return out;
 }
 

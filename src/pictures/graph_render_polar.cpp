@@ -77,27 +77,9 @@ void DrawPolygons(cairo_t* cr, const PolarGraph& g, const PolarMap& m) {
   }
 }
 
-}  // namespace
-
-void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
-  Canvas canvas(g.export_width, g.export_height);
-  cairo_t* cr = canvas.cr();
-  const double W = canvas.width(), H = canvas.height();
-  const TextSizes ts = MakeTextSizes(g, canvas.width(), canvas.height());
-  const double margin = std::max(4.0, std::min(W, H) * 0.02);
-
-  const double top = DrawTitleBlock(cr, g, ts, canvas.width());
-  const double legend_h = LegendHeight(cr, g, ts, W - 2 * margin);
-  const double label_room = ts.label * 2.6;
-  const double area_h = H - top - legend_h - margin;
-  PolarMap m;
-  m.compass = g.compass_orientation;
-  m.cx = W / 2;
-  m.cy = top + area_h / 2;
-  m.radius = std::max(1.0, std::min(W - 2 * margin, area_h) / 2 - label_room);
-  m.lo = g.y_scale.minimum;
-  m.hi = g.y_scale.maximum;
-
+// Rings and their labels along the north-east, spokes, the outer ring with its ticks and the
+// angle labels.
+void DrawPolarGrid(cairo_t* cr, const PolarGraph& g, const PolarMap& m, const TextSizes& ts) {
   // Rings and their labels along the north-east.
   cairo_set_line_width(cr, 1);
   SelectFont(cr, g.label_font, ts.label * 0.9, false);
@@ -150,6 +132,95 @@ void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
     m.Direction(a, m.radius + ts.label * 1.3, x, y);
     DrawText(cr, text, x, y, 0.5, 0.5);
   }
+}
+
+// The line of subset s, broken at missing points when the graph asks for gaps.
+void DrawPolarSubsetLine(cairo_t* cr, const PolarGraph& g, const PolarMap& m, int s, double lw) {
+  SetColour(cr, g.Colour(s));
+  ApplyLineStyle(cr, g.LineStyleOf(s), lw * 1.5);
+  bool open = false;
+  for (int p = 0; p < g.Points(); ++p) {
+    if (g.IsMissing(s, p)) {
+      if (g.gap_at_missing) {
+        cairo_stroke(cr);
+        open = false;
+      }
+      continue;
+    }
+    double x = 0, y = 0;
+    m.Point(g.X(s, p), g.Y(s, p), x, y);
+    if (open) {
+      cairo_line_to(cr, x, y);
+    } else {
+      cairo_move_to(cr, x, y);
+      open = true;
+    }
+  }
+  cairo_stroke(cr);
+}
+
+// The markers of subset s.
+void DrawPolarSubsetPoints(cairo_t* cr, const PolarGraph& g, const PolarMap& m, int s, double marker) {
+  // A marker on the outer ring is drawn whole: the markers are clipped to a circle a marker
+  // wider than the plot. Markers well inside that circle are drawn without the clip (a
+  // round clip makes every fill far slower, and changes none of their pixels); the clip is
+  // set only around the points near the rim, in the points' order.
+  cairo_save(cr);
+  cairo_reset_clip(cr);
+  const double clip_radius = m.radius + marker + 2;
+  const double inside = clip_radius - (2 * marker + 2) - 1;  // a marker's reach, and a pixel
+  bool clipped = false;
+  MarkerColour colour(cr);
+  MarkerStamps stamps(cr, std::nullopt);  // no clip but the rim's, set around the points near it
+  for (int p = 0; p < g.Points(); ++p) {
+    if (g.IsMissing(s, p)) continue;
+    // A point beyond the radial scale is not drawn (lines are kept at the rim instead).
+    const double v = g.Y(s, p), tol = (m.hi - m.lo) * 1e-6;
+    if (v < std::min(m.lo, m.hi) - tol || v > std::max(m.lo, m.hi) + tol) continue;
+    double x = 0, y = 0;
+    m.Point(g.X(s, p), v, x, y);
+    const bool near_rim = std::hypot(x - m.cx, y - m.cy) > inside;
+    if (near_rim != clipped) {
+      if (near_rim) {
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_arc(cr, m.cx, m.cy, clip_radius, 0, 2 * M_PI);
+        cairo_clip(cr);
+      } else {
+        cairo_restore(cr);
+      }
+      clipped = near_rim;
+      colour = MarkerColour(cr);  // the restore may have put back another colour
+    }
+    colour.Set(PointColour(g, s, p));
+    if (near_rim) stamps.DrawThroughCairo(g.PointStyleOf(s), x, y, marker);
+    else stamps.Draw(g.PointStyleOf(s), x, y, marker);
+  }
+  if (clipped) cairo_restore(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
+  Canvas canvas(g.export_width, g.export_height);
+  cairo_t* cr = canvas.cr();
+  const double W = canvas.width(), H = canvas.height();
+  const TextSizes ts = MakeTextSizes(g, canvas.width(), canvas.height());
+  const double margin = std::max(4.0, std::min(W, H) * 0.02);
+
+  const double top = DrawTitleBlock(cr, g, ts, canvas.width());
+  const double legend_h = LegendHeight(cr, g, ts, W - 2 * margin);
+  const double label_room = ts.label * 2.6;
+  const double area_h = H - top - legend_h - margin;
+  PolarMap m;
+  m.compass = g.compass_orientation;
+  m.cx = W / 2;
+  m.cy = top + area_h / 2;
+  m.radius = std::max(1.0, std::min(W - 2 * margin, area_h) / 2 - label_room);
+  m.lo = g.y_scale.minimum;
+  m.hi = g.y_scale.maximum;
+  DrawPolarGrid(cr, g, m, ts);
 
   // Data.
   cairo_save(cr);
@@ -163,68 +234,8 @@ void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
   const double marker = std::max(1.2, std::min(W, H) / 200.0 * crowd) * (g.point_size >= 3 ? 2.0 : g.point_size == 2 ? 1.5 : 1.0);
   for (int s = 0; s < g.Subsets(); ++s) {
     const int style = EffectivePlottingStyle(g, s);
-    if (DrawsLines(style)) {
-      SetColour(cr, g.Colour(s));
-      ApplyLineStyle(cr, g.LineStyleOf(s), lw * 1.5);
-      bool open = false;
-      for (int p = 0; p < g.Points(); ++p) {
-        if (g.IsMissing(s, p)) {
-          if (g.gap_at_missing) {
-            cairo_stroke(cr);
-            open = false;
-          }
-          continue;
-        }
-        double x = 0, y = 0;
-        m.Point(g.X(s, p), g.Y(s, p), x, y);
-        if (open) {
-          cairo_line_to(cr, x, y);
-        } else {
-          cairo_move_to(cr, x, y);
-          open = true;
-        }
-      }
-      cairo_stroke(cr);
-    }
-    if (DrawsPoints(style)) {
-      // A marker on the outer ring is drawn whole: the markers are clipped to a circle a marker
-      // wider than the plot. Markers well inside that circle are drawn without the clip (a
-      // round clip makes every fill far slower, and changes none of their pixels); the clip is
-      // set only around the points near the rim, in the points' order.
-      cairo_save(cr);
-      cairo_reset_clip(cr);
-      const double clip_radius = m.radius + marker + 2;
-      const double inside = clip_radius - (2 * marker + 2) - 1;  // a marker's reach, and a pixel
-      bool clipped = false;
-      MarkerColour colour(cr);
-      MarkerStamps stamps(cr, std::nullopt);  // no clip but the rim's, set around the points near it
-      for (int p = 0; p < g.Points(); ++p) {
-        if (g.IsMissing(s, p)) continue;
-        // A point beyond the radial scale is not drawn (lines are kept at the rim instead).
-        const double v = g.Y(s, p), tol = (m.hi - m.lo) * 1e-6;
-        if (v < std::min(m.lo, m.hi) - tol || v > std::max(m.lo, m.hi) + tol) continue;
-        double x = 0, y = 0;
-        m.Point(g.X(s, p), v, x, y);
-        const bool near_rim = std::hypot(x - m.cx, y - m.cy) > inside;
-        if (near_rim != clipped) {
-          if (near_rim) {
-            cairo_save(cr);
-            cairo_new_path(cr);
-            cairo_arc(cr, m.cx, m.cy, clip_radius, 0, 2 * M_PI);
-            cairo_clip(cr);
-          } else {
-            cairo_restore(cr);
-          }
-          clipped = near_rim;
-          colour = MarkerColour(cr);  // the restore may have put back another colour
-        }
-        colour.Set(PointColour(g, s, p));
-        if (near_rim) stamps.DrawThroughCairo(g.PointStyleOf(s), x, y, marker);
-        else stamps.Draw(g.PointStyleOf(s), x, y, marker);
-      }
-      if (clipped) cairo_restore(cr);
-      cairo_restore(cr);
-    }
+    if (DrawsLines(style)) DrawPolarSubsetLine(cr, g, m, s, lw);
+    if (DrawsPoints(style)) DrawPolarSubsetPoints(cr, g, m, s, marker);
   }
   cairo_restore(cr);
 

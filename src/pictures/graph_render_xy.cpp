@@ -137,79 +137,112 @@ void DrawSubsetPoints(cairo_t* cr, const XyGraph& g, int s, const AxisMap& mx, c
 
 namespace {
 
-// Draws the whole graph on the canvas; returns the plot frame in pixels.
-GraphRect DrawXyGraph(Canvas& canvas, const XyGraph& g) {
+// Where the parts of an x-y picture go: text sizes, margins, the grids of the axes, the plot
+// frame and the maps from values to pixels, and the sizes of lines and markers.
+struct XyLayout {
+  double W = 0, H = 0;
+  TextSizes ts;
+  double margin = 0;
+  double legend_h = 0;
+  bool right_axis = false;
+  int left_last = 0;  // the last subset on the left value axis
+  std::vector<double> xgrid, ygrid, rgrid;
+  std::string date_pattern;  // calendar steps of a date axis ("" when none)
+  std::string ysuf;
+  std::string xsuf;
+  double x_span = 0;
+  GraphRect plot;
+  AxisMap mx, my, mr;
+  double lw = 1;
+  double marker = 1;
+};
+
+// The label of a grid value of the x axis: a number, or a date.
+std::string XLabel(const XyGraph& g, const XyLayout& l, double v) {
+  if (!g.x_axis_dates) return TickLabel(v) + l.xsuf;
+  if (!l.date_pattern.empty()) return FormatDate(v, l.date_pattern);
+  return FormatDate(v, l.x_span < 3 ? "dd/mm hh:nn" : "dd/mm/yyyy");
+}
+
+// Draws the title block and lays out the rest around it.
+XyLayout LayOutXyGraph(Canvas& canvas, const XyGraph& g) {
   cairo_t* cr = canvas.cr();
-  const double W = canvas.width(), H = canvas.height();
-  const TextSizes ts = MakeTextSizes(g, canvas.width(), canvas.height());
-  const double margin = std::max(4.0, std::min(W, H) * 0.02);
+  XyLayout l;
+  const double W = l.W = canvas.width(), H = l.H = canvas.height();
+  const TextSizes ts = l.ts = MakeTextSizes(g, canvas.width(), canvas.height());
+  const double margin = l.margin = std::max(4.0, std::min(W, H) * 0.02);
 
   const double top = DrawTitleBlock(cr, g, ts, canvas.width());
-  const double legend_h = LegendHeight(cr, g, ts, W - 2 * margin);
+  const double legend_h = l.legend_h = LegendHeight(cr, g, ts, W - 2 * margin);
 
   const int subsets = g.Subsets();
-  const bool right_axis = g.left_axis_subsets > 0 && g.left_axis_subsets < subsets;
-  const int left_last = right_axis ? g.left_axis_subsets - 1 : subsets - 1;
+  const bool right_axis = l.right_axis = g.left_axis_subsets > 0 && g.left_axis_subsets < subsets;
+  l.left_last = right_axis ? g.left_axis_subsets - 1 : subsets - 1;
 
-  const std::vector<double> ygrid = AxisGrid(g.y_scale);
+  l.ygrid = AxisGrid(g.y_scale);
   SelectFont(cr, g.label_font, ts.label, false);
   // A date axis without a grid step of its own takes calendar steps (days, months, years) with
   // room for every label.
-  std::string date_pattern;
-  std::vector<double> xgrid;
   if (g.x_axis_dates && !(g.x_scale.manual_grid && g.x_scale.grid_step > 0)) {
     const double room = TextWidth(cr, "00/00/0000") + ts.label * 1.5;
     const DateGrid dates = DateAxisGrid(g.x_scale.minimum, g.x_scale.maximum, std::max(2, int((W * 0.8) / room)));
-    xgrid = dates.values;
-    date_pattern = dates.pattern;
+    l.xgrid = dates.values;
+    l.date_pattern = dates.pattern;
   } else {
-    xgrid = AxisGrid(g.x_scale);
+    l.xgrid = AxisGrid(g.x_scale);
   }
-  const std::vector<double> rgrid = right_axis ? AxisGrid(g.right_y_scale) : std::vector<double>{};
-  const std::string ysuf = Suffix(g.y_number_suffix), xsuf = Suffix(g.x_number_suffix);
+  l.rgrid = right_axis ? AxisGrid(g.right_y_scale) : std::vector<double>{};
+  l.ysuf = Suffix(g.y_number_suffix);
+  l.xsuf = Suffix(g.x_number_suffix);
 
   SelectFont(cr, g.label_font, ts.label, false);
   const double caption_h = ts.label * 1.6;
-  const double left = margin + (g.y_caption.empty() ? 0 : caption_h) + MaxLabelWidth(cr, ygrid, ysuf) + ts.label * 0.6;
-  const double x_span = g.x_scale.maximum - g.x_scale.minimum;
-  auto x_label = [&](double v) {
-    if (!g.x_axis_dates) return TickLabel(v) + xsuf;
-    if (!date_pattern.empty()) return FormatDate(v, date_pattern);
-    return FormatDate(v, x_span < 3 ? "dd/mm hh:nn" : "dd/mm/yyyy");
-  };
-  const double last_x_label = xgrid.empty() ? 0 : TextWidth(cr, x_label(xgrid.back())) / 2;
+  const double left = margin + (g.y_caption.empty() ? 0 : caption_h) + MaxLabelWidth(cr, l.ygrid, l.ysuf) + ts.label * 0.6;
+  l.x_span = g.x_scale.maximum - g.x_scale.minimum;
+  const double last_x_label = l.xgrid.empty() ? 0 : TextWidth(cr, XLabel(g, l, l.xgrid.back())) / 2;
   const double right = right_axis ? margin + (g.right_y_caption.empty() ? 0 : caption_h) +
-                                        MaxLabelWidth(cr, rgrid, "") + ts.label * 0.6
+                                        MaxLabelWidth(cr, l.rgrid, "") + ts.label * 0.6
                                   : std::max(margin * 2, last_x_label + margin);
   const double bottom = legend_h + margin + (g.x_caption.empty() ? 0 : caption_h) + ts.label * 1.5;
 
-  GraphRect plot{left, top, std::max(1.0, W - left - right), std::max(1.0, H - top - bottom)};
-  const AxisMap mx{g.x_scale.minimum, g.x_scale.maximum, plot.x, plot.Right()};
-  const AxisMap my{g.y_scale.minimum, g.y_scale.maximum, plot.Bottom(), plot.y};
-  const AxisMap mr{g.right_y_scale.minimum, g.right_y_scale.maximum, plot.Bottom(), plot.y};
+  const GraphRect plot = l.plot = GraphRect{left, top, std::max(1.0, W - left - right), std::max(1.0, H - top - bottom)};
+  l.mx = AxisMap{g.x_scale.minimum, g.x_scale.maximum, plot.x, plot.Right()};
+  l.my = AxisMap{g.y_scale.minimum, g.y_scale.maximum, plot.Bottom(), plot.y};
+  l.mr = AxisMap{g.right_y_scale.minimum, g.right_y_scale.maximum, plot.Bottom(), plot.y};
 
-  // Grid and tick labels.
+  l.lw = std::max(1.0, std::min(W, H) / 400.0);
+  // Smaller markers for scatters of many points.
+  const double crowd = g.Points() > 2000 ? 0.45 : g.Points() > 500 ? 0.7 : 1.0;
+  l.marker = std::max(1.2, std::min(W, H) / 160.0 * crowd);
+  return l;
+}
+
+// Grid and tick labels.
+void DrawXyGridAndTicks(cairo_t* cr, const XyGraph& g, const XyLayout& l) {
+  const TextSizes& ts = l.ts;
+  const GraphRect& plot = l.plot;
+  const AxisMap &mx = l.mx, &my = l.my, &mr = l.mr;
   cairo_set_line_width(cr, 1);
   SelectFont(cr, g.label_font, ts.label, false);
-  for (double v : ygrid) {
+  for (double v : l.ygrid) {
     const double y = std::round(my(v)) + 0.5;
     SetGrey(cr, 0.82);
     cairo_move_to(cr, plot.x, y);
     cairo_line_to(cr, plot.Right(), y);
     cairo_stroke(cr);
     SetGrey(cr, 0);
-    DrawText(cr, TickLabel(v) + ysuf, plot.x - ts.label * 0.4, my(v), 1, 0.5);
+    DrawText(cr, TickLabel(v) + l.ysuf, plot.x - ts.label * 0.4, my(v), 1, 0.5);
   }
-  for (double v : xgrid) {
+  for (double v : l.xgrid) {
     const double x = std::round(mx(v)) + 0.5;
     SetGrey(cr, 0.82);
     cairo_move_to(cr, x, plot.y);
     cairo_line_to(cr, x, plot.Bottom());
     cairo_stroke(cr);
     SetGrey(cr, 0);
-    DrawText(cr, x_label(v), mx(v), plot.Bottom() + ts.label * 0.3, 0.5, 0);
+    DrawText(cr, XLabel(g, l, v), mx(v), plot.Bottom() + ts.label * 0.3, 0.5, 0);
   }
-  for (double v : rgrid) {
+  for (double v : l.rgrid) {
     SetGrey(cr, 0);
     DrawText(cr, TickLabel(v), plot.Right() + ts.label * 0.4, mr(v), 0, 0.5);
   }
@@ -224,17 +257,16 @@ GraphRect DrawXyGraph(Canvas& canvas, const XyGraph& g) {
     cairo_line_to(cr, std::round(mx(v)) + 0.5, plot.Bottom() - tick);
   }
   cairo_stroke(cr);
+}
 
-  // Data, clipped to the plot frame.
-  cairo_save(cr);
-  cairo_rectangle(cr, plot.x, plot.y, plot.w, plot.h);
-  cairo_clip(cr);
-  const double lw = std::max(1.0, std::min(W, H) / 400.0);
-  // Smaller markers for scatters of many points.
-  const double crowd = g.Points() > 2000 ? 0.45 : g.Points() > 500 ? 0.7 : 1.0;
-  const double marker = std::max(1.2, std::min(W, H) / 160.0 * crowd);
+// The subsets as bars, lines and markers, and the best-fit line (inside the clip of the frame).
+void DrawXyData(cairo_t* cr, const XyGraph& g, const XyLayout& l) {
+  const GraphRect& plot = l.plot;
+  const AxisMap &mx = l.mx, &my = l.my, &mr = l.mr;
+  const double lw = l.lw, marker = l.marker;
+  const int subsets = g.Subsets();
   for (int s = 0; s < subsets; ++s) {
-    const AxisMap& ys = s > left_last ? mr : my;
+    const AxisMap& ys = s > l.left_last ? mr : my;
     const int style = EffectivePlottingStyle(g, s);
     const double base = ys(std::clamp(0.0, std::min(ys.lo, ys.hi), std::max(ys.lo, ys.hi)));
     if (style == kPlotBars) DrawSubsetBars(cr, g, s, mx, ys, base);
@@ -259,6 +291,14 @@ GraphRect DrawXyGraph(Canvas& canvas, const XyGraph& g) {
     cairo_line_to(cr, mx(mx.hi), my(a + b * mx.hi));
     cairo_stroke(cr);
   }
+}
+
+// The horizontal-line annotations and the point annotations (error bars, dots, captions).
+void DrawXyAnnotations(cairo_t* cr, const XyGraph& g, const XyLayout& l) {
+  const TextSizes& ts = l.ts;
+  const GraphRect& plot = l.plot;
+  const AxisMap &mx = l.mx, &my = l.my;
+  const double lw = l.lw, marker = l.marker;
   if (g.line_annotations_shown) {
     SelectFont(cr, g.label_font, ts.label * g.annotation_text_size / 100.0, false);
     for (const LineAnnotation& la : g.line_annotations) {
@@ -307,9 +347,13 @@ GraphRect DrawXyGraph(Canvas& canvas, const XyGraph& g) {
       }
     }
   }
-  cairo_restore(cr);
+}
 
-  // Frame, captions, legend.
+// Frame, captions, legend.
+void DrawXyFrameAndCaptions(cairo_t* cr, const XyGraph& g, const XyLayout& l) {
+  const double W = l.W, H = l.H, margin = l.margin, legend_h = l.legend_h;
+  const TextSizes& ts = l.ts;
+  const GraphRect& plot = l.plot;
   SetGrey(cr, 0);
   cairo_set_dash(cr, nullptr, 0, 0);
   cairo_set_line_width(cr, 1);
@@ -329,9 +373,24 @@ GraphRect DrawXyGraph(Canvas& canvas, const XyGraph& g) {
   };
   caption(g.x_caption, W, plot.x + plot.w / 2, plot.Bottom() + ts.label * 1.6, false, 0);
   caption(g.y_caption, H, plot.y + plot.h / 2, margin, true, -M_PI / 2);
-  if (right_axis) caption(g.right_y_caption, H, plot.y + plot.h / 2, W - margin, true, M_PI / 2);
+  if (l.right_axis) caption(g.right_y_caption, H, plot.y + plot.h / 2, W - margin, true, M_PI / 2);
   if (legend_h > 0) DrawLegend(cr, g, ts, GraphRect{margin, H - legend_h - margin / 2, W - 2 * margin, legend_h});
-  return plot;
+}
+
+// Draws the whole graph on the canvas; returns the plot frame in pixels.
+GraphRect DrawXyGraph(Canvas& canvas, const XyGraph& g) {
+  cairo_t* cr = canvas.cr();
+  const XyLayout layout = LayOutXyGraph(canvas, g);
+  DrawXyGridAndTicks(cr, g, layout);
+  // Data, clipped to the plot frame.
+  cairo_save(cr);
+  cairo_rectangle(cr, layout.plot.x, layout.plot.y, layout.plot.w, layout.plot.h);
+  cairo_clip(cr);
+  DrawXyData(cr, g, layout);
+  DrawXyAnnotations(cr, g, layout);
+  cairo_restore(cr);
+  DrawXyFrameAndCaptions(cr, g, layout);
+  return layout.plot;
 }
 
 }  // namespace

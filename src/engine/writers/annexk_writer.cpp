@@ -114,6 +114,93 @@ std::string DateTimeLine(int32_t packed) {
 
 std::string Blank(int width) { return std::string(static_cast<size_t>(width), ' '); }
 
+// The evaluation and application periods of the comparison.
+struct ComparisonPeriods {
+  const RecordStore& store;
+  int64_t evaluationEnd = 0;
+  int64_t applicationStart = 0;
+  bool halves = false;  // the data split at its half
+
+  bool InEvaluation(size_t r) const { return store.time[r] < evaluationEnd; }
+  // Both periods hold `days` days of records: the evaluation's end and the application's start
+  // are outside them (the split at the half belongs to the application).
+  bool InApplication(size_t r) const {
+    return halves ? store.time[r] >= applicationStart : store.time[r] > applicationStart;
+  }
+};
+
+// The comparison of control anemometer k with the reference: bin means and the least-squares
+// line in the evaluation period, and the deviations of the corrected speed in the application
+// period. `bin` holds the speed bin of each record (-1 when it takes no part).
+AnnexKAnemometer CompareControl(const RunData& run, const SpeedRange& speeds, const ComparisonPeriods& periods,
+                                const std::vector<int>& bin, int k) {
+  const RecordStore& store = *run.store;
+  const RunDerived& d = *run.derived;
+  const int slot = run.config->position[kSpeed];
+  AnnexKAnemometer a;
+  a.number = k;
+  const float* control = store.Series(slot, k);
+
+  // Evaluation: bin means and the least-squares line of the reference on the control speed.
+  std::vector<BinSums> sums(static_cast<size_t>(speeds.bins));
+  double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  for (size_t r = 0; r < store.size(); ++r) {
+    if (bin[r] < 0 || !periods.InEvaluation(r) || !IsValid(control[r])) continue;
+    const double x = control[r], y = d.speed[r];
+    sums[static_cast<size_t>(bin[r])].Add(x, y);
+    n += 1;
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    syy += y * y;
+    sxy += x * y;
+  }
+  for (int b = 0; b < speeds.bins; ++b) {
+    const BinSums& s = sums[static_cast<size_t>(b)];
+    if (s.n == 0) continue;
+    AnnexKBinRow row;
+    row.from = speeds.min + speeds.width * b;
+    row.to = row.from + speeds.width;
+    row.count = s.n;
+    row.a = s.a / static_cast<double>(s.n);
+    row.b = s.b / static_cast<double>(s.n);
+    a.evaluation.push_back(row);
+  }
+  const double vx = n >= 2 ? sxx - sx * sx / n : 0.0;
+  const double vy = n >= 2 ? syy - sy * sy / n : 0.0;
+  const double cxy = n >= 2 ? sxy - sx * sy / n : 0.0;
+  if (n >= 2 && vx > 1e-12 * std::max(1.0, sxx)) {
+    a.fitted = true;
+    a.slope = cxy / vx;
+    a.offset = (sy - a.slope * sx) / n;
+    a.r2 = vy > 0 ? std::clamp(cxy * cxy / (vx * vy), 0.0, 1.0) : 0.0;
+  }
+
+  // Application: deviations of the corrected control speed from the reference speed.
+  if (a.fitted) {
+    std::vector<BinSums> dev(static_cast<size_t>(speeds.bins));
+    for (size_t r = 0; r < store.size(); ++r) {
+      if (bin[r] < 0 || !periods.InApplication(r) || !IsValid(control[r])) continue;
+      const double delta = a.slope * control[r] + a.offset - d.speed[r];
+      dev[static_cast<size_t>(bin[r])].Add(delta, 0.0);
+    }
+    for (int b = 0; b < speeds.bins; ++b) {
+      const BinSums& s = dev[static_cast<size_t>(b)];
+      if (s.n == 0) continue;
+      const double count = static_cast<double>(s.n);
+      AnnexKBinRow row;
+      row.from = speeds.min + speeds.width * b;
+      row.to = row.from + speeds.width;
+      row.count = s.n;
+      row.a = s.a / count;
+      row.b = s.n >= 2 ? std::sqrt(std::max(0.0, (s.aa - s.a * s.a / count) / (count - 1))) : 0.0;
+      row.c = std::sqrt(row.a * row.a + row.b * row.b / count);
+      a.application.push_back(row);
+    }
+  }
+  return a;
+}
+
 }  // namespace
 
 bool HasAnnexKComparison(const RunData& run) {
@@ -152,87 +239,20 @@ AnnexKComparison ComputeAnnexKComparison(const RunData& run) {
   out.applicationStart = static_cast<int32_t>(applicationStart);
   out.applicationEnd = static_cast<int32_t>(last);
 
-  auto inEvaluation = [&](size_t r) { return store.time[r] < evaluationEnd; };
-  // Both periods hold `days` days of records: the evaluation's end and the application's start
-  // are outside them (the split at the half belongs to the application).
-  auto inApplication = [&](size_t r) {
-    return halves ? store.time[r] >= applicationStart : store.time[r] > applicationStart;
-  };
+  const ComparisonPeriods periods{store, evaluationEnd, applicationStart, halves};
   std::vector<int> bin(store.size(), -1);
   for (size_t r = 0; r < store.size(); ++r) {
     if (!IsValid(d.speed[r]) || !directions.Contains(d, r)) continue;
     bin[r] = speeds.BinOf(d.speed[r]);
     if (bin[r] < 0) continue;
-    if (inEvaluation(r)) ++out.evaluationCount;
-    if (inApplication(r)) ++out.applicationCount;
+    if (periods.InEvaluation(r)) ++out.evaluationCount;
+    if (periods.InApplication(r)) ++out.applicationCount;
   }
 
-  const int slot = run.config->position[kSpeed];
   const int reference = run.config->Reference(kSpeed);
   for (int k = 1; k <= run.config->Instruments(kSpeed); ++k) {
     if (k == reference) continue;
-    AnnexKAnemometer a;
-    a.number = k;
-    const float* control = store.Series(slot, k);
-
-    // Evaluation: bin means and the least-squares line of the reference on the control speed.
-    std::vector<BinSums> sums(static_cast<size_t>(speeds.bins));
-    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-    for (size_t r = 0; r < store.size(); ++r) {
-      if (bin[r] < 0 || !inEvaluation(r) || !IsValid(control[r])) continue;
-      const double x = control[r], y = d.speed[r];
-      sums[static_cast<size_t>(bin[r])].Add(x, y);
-      n += 1;
-      sx += x;
-      sy += y;
-      sxx += x * x;
-      syy += y * y;
-      sxy += x * y;
-    }
-    for (int b = 0; b < speeds.bins; ++b) {
-      const BinSums& s = sums[static_cast<size_t>(b)];
-      if (s.n == 0) continue;
-      AnnexKBinRow row;
-      row.from = speeds.min + speeds.width * b;
-      row.to = row.from + speeds.width;
-      row.count = s.n;
-      row.a = s.a / static_cast<double>(s.n);
-      row.b = s.b / static_cast<double>(s.n);
-      a.evaluation.push_back(row);
-    }
-    const double vx = n >= 2 ? sxx - sx * sx / n : 0.0;
-    const double vy = n >= 2 ? syy - sy * sy / n : 0.0;
-    const double cxy = n >= 2 ? sxy - sx * sy / n : 0.0;
-    if (n >= 2 && vx > 1e-12 * std::max(1.0, sxx)) {
-      a.fitted = true;
-      a.slope = cxy / vx;
-      a.offset = (sy - a.slope * sx) / n;
-      a.r2 = vy > 0 ? std::clamp(cxy * cxy / (vx * vy), 0.0, 1.0) : 0.0;
-    }
-
-    // Application: deviations of the corrected control speed from the reference speed.
-    if (a.fitted) {
-      std::vector<BinSums> dev(static_cast<size_t>(speeds.bins));
-      for (size_t r = 0; r < store.size(); ++r) {
-        if (bin[r] < 0 || !inApplication(r) || !IsValid(control[r])) continue;
-        const double delta = a.slope * control[r] + a.offset - d.speed[r];
-        dev[static_cast<size_t>(bin[r])].Add(delta, 0.0);
-      }
-      for (int b = 0; b < speeds.bins; ++b) {
-        const BinSums& s = dev[static_cast<size_t>(b)];
-        if (s.n == 0) continue;
-        const double count = static_cast<double>(s.n);
-        AnnexKBinRow row;
-        row.from = speeds.min + speeds.width * b;
-        row.to = row.from + speeds.width;
-        row.count = s.n;
-        row.a = s.a / count;
-        row.b = s.n >= 2 ? std::sqrt(std::max(0.0, (s.aa - s.a * s.a / count) / (count - 1))) : 0.0;
-        row.c = std::sqrt(row.a * row.a + row.b * row.b / count);
-        a.application.push_back(row);
-      }
-    }
-    out.controls.push_back(std::move(a));
+    out.controls.push_back(CompareControl(run, speeds, periods, bin, k));
   }
   return out;
 }

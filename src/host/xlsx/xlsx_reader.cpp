@@ -739,6 +739,76 @@ void ReadProperties(const Archive& a, Workbook& wb) {
   }
 }
 
+// The parts a workbook's sheets are read with: the relationships of the workbook part, the
+// shared strings, the cell styles and the writer of chart parts.
+struct WorkbookParts {
+  std::map<std::string, std::string> rels;
+  std::vector<std::string> strings;
+  std::vector<CellStyle> styles;
+  ChartPartWriter chart_writer = ChartPartWriter::Standard;
+};
+
+// Reads the sheet a <sheet> element of the workbook part names into the workbook, after the
+// sheets read before it; nullptr when its part cannot be read.
+Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi::xml_node s, Workbook& wb) {
+  std::string name = s.attribute("name").value();
+  std::string rid = Attr(s, "id").value();
+  auto it = parts.rels.find(rid);
+  if (it == parts.rels.end()) return nullptr;
+  // A name the workbook cannot hold twice (or at all) gets a free one: a sheet is never dropped.
+  if (!SheetNameProblem(name).empty() || wb.FindSheet(name)) name = FreeSheetName(wb, name);
+  const std::string& part = it->second;
+  Sheet* sheet = nullptr;
+  SheetPosition at_end = wb.SheetCount() ? SheetPosition::After(wb.SheetAt(wb.SheetCount())) : SheetPosition{};
+  if (part.find("chartsheets/") != std::string::npos) {
+    sheet = &wb.AddChartSheet(name, at_end);
+    ReadChartSheet(archive, part, *static_cast<ChartSheet*>(sheet), parts.chart_writer);
+  } else if (part.find("worksheets/") != std::string::npos || archive.Has(part)) {
+    Worksheet& ws = wb.AddWorksheet(name, at_end);
+    sheet = &ws;
+    if (auto data = archive.Read(part)) {
+      auto doc = ParseXml(archive, part, *data);
+      SheetReader(ws, parts.strings, parts.styles).Read(doc.document_element());
+      ReadComments(archive, part, ws);
+      if (std::optional<SheetDrawing> drawing = OpenDrawing(archive, part)) {
+        const SheetGeometry geometry(ws);
+        ReadPictures(archive, *drawing, geometry, ws);
+        ReadCharts(archive, *drawing, geometry, ws, parts.chart_writer);
+      }
+    }
+  } else {
+    return nullptr;
+  }
+  std::string state = s.attribute("state").value();
+  if (state == "hidden") sheet->visibility = SheetVisibility::Hidden;
+  if (state == "veryHidden") sheet->visibility = SheetVisibility::VeryHidden;
+  return sheet;
+}
+
+// Print areas are workbook-level names; `order` holds the file's sheets (nullptr for those not
+// read), as their localSheetId counts them.
+void ReadPrintAreas(pugi::xml_node workbook, const std::vector<Sheet*>& order) {
+  ForChildren(FirstChild(workbook, "definedNames"), "definedName", [&](pugi::xml_node n) {
+    if (std::string(n.attribute("name").value()) != "_xlnm.Print_Area") return;
+    if (!n.attribute("localSheetId")) return;
+    std::size_t idx = n.attribute("localSheetId").as_uint();
+    if (idx >= order.size() || !order[idx] || order[idx]->kind() != SheetKind::Worksheet) return;
+    auto ref = ParseSheetReference(n.text().get());
+    if (ref) static_cast<Worksheet*>(order[idx])->page_setup.print_area = RangeAddress(ref->range, true);
+  });
+}
+
+// The file's active tab when it is a visible sheet that was read, else the first visible sheet.
+void ActivateFileActiveSheet(Workbook& wb, const std::vector<Sheet*>& order, int active_tab) {
+  Sheet* active = active_tab >= 0 && std::size_t(active_tab) < order.size() ? order[std::size_t(active_tab)] : nullptr;
+  if (!active || !active->IsVisible()) {
+    active = nullptr;
+    for (Sheet* s : order)
+      if (s && s->IsVisible()) { active = s; break; }
+  }
+  if (active) wb.Activate(*active);
+}
+
 }  // namespace
 
 std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application* app) {
@@ -754,18 +824,19 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   if (!wb_data)
     throw HostError("'" + path + "' is not an .xlsx workbook (it has no workbook part; it may be another kind of document).");
   auto wb_doc = ParseXml(archive, workbook_part, *wb_data);
-  auto rels = ReadRels(archive, workbook_part);
+  WorkbookParts parts;
+  parts.rels = ReadRels(archive, workbook_part);
 
   std::string styles_part = "xl/styles.xml", strings_part = "xl/sharedStrings.xml";
-  for (const auto& [id, target] : rels) {
+  for (const auto& [id, target] : parts.rels) {
     (void)id;
     if (target.size() >= 10 && target.compare(target.size() - 10, 10, "styles.xml") == 0) styles_part = target;
     if (target.find("sharedStrings") != std::string::npos) strings_part = target;
   }
-  auto styles = ReadStyles(archive, styles_part);
-  auto strings = ReadSharedStrings(archive, strings_part);
+  parts.styles = ReadStyles(archive, styles_part);
+  parts.strings = ReadSharedStrings(archive, strings_part);
 
-  const ChartPartWriter chart_writer = ChartWriterOf(archive);
+  parts.chart_writer = ChartWriterOf(archive);
   auto wb = std::make_unique<Workbook>(app);
   wb->set_path(std::filesystem::absolute(path).string());
   auto root = wb_doc.document_element();
@@ -774,58 +845,11 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   // The sheets in the file's order, nullptr for those that cannot be read: the print areas'
   // localSheetId and the active tab count every sheet of the file.
   std::vector<Sheet*> order;
-  auto sheets = FirstChild(root, "sheets");
-  for (auto s : sheets.children()) {
-    if (std::strcmp(LocalName(s), "sheet") != 0) continue;
-    std::string name = s.attribute("name").value();
-    std::string rid = Attr(s, "id").value();
-    auto it = rels.find(rid);
-    if (it == rels.end()) {
-      order.push_back(nullptr);
-      continue;
-    }
-    // A name the workbook cannot hold twice (or at all) gets a free one: a sheet is never dropped.
-    if (!SheetNameProblem(name).empty() || wb->FindSheet(name)) name = FreeSheetName(*wb, name);
-    const std::string& part = it->second;
-    Sheet* sheet = nullptr;
-    SheetPosition at_end = wb->SheetCount() ? SheetPosition::After(wb->SheetAt(wb->SheetCount())) : SheetPosition{};
-    if (part.find("chartsheets/") != std::string::npos) {
-      sheet = &wb->AddChartSheet(name, at_end);
-      ReadChartSheet(archive, part, *static_cast<ChartSheet*>(sheet), chart_writer);
-    } else if (part.find("worksheets/") != std::string::npos || archive.Has(part)) {
-      Worksheet& ws = wb->AddWorksheet(name, at_end);
-      sheet = &ws;
-      if (auto data = archive.Read(part)) {
-        auto doc = ParseXml(archive, part, *data);
-        SheetReader(ws, strings, styles).Read(doc.document_element());
-        ReadComments(archive, part, ws);
-        if (std::optional<SheetDrawing> drawing = OpenDrawing(archive, part)) {
-          const SheetGeometry geometry(ws);
-          ReadPictures(archive, *drawing, geometry, ws);
-          ReadCharts(archive, *drawing, geometry, ws, chart_writer);
-        }
-      }
-    } else {
-      order.push_back(nullptr);
-      continue;
-    }
-    std::string state = s.attribute("state").value();
-    if (state == "hidden") sheet->visibility = SheetVisibility::Hidden;
-    if (state == "veryHidden") sheet->visibility = SheetVisibility::VeryHidden;
-    order.push_back(sheet);
-  }
+  for (auto s : FirstChild(root, "sheets").children())
+    if (std::strcmp(LocalName(s), "sheet") == 0) order.push_back(ReadListedSheet(archive, parts, s, *wb));
   if (wb->SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets that can be read.");
 
-  // Print areas are workbook-level names.
-  ForChildren(FirstChild(root, "definedNames"), "definedName", [&](pugi::xml_node n) {
-    if (std::string(n.attribute("name").value()) != "_xlnm.Print_Area") return;
-    if (!n.attribute("localSheetId")) return;
-    std::size_t idx = n.attribute("localSheetId").as_uint();
-    if (idx >= order.size() || !order[idx] || order[idx]->kind() != SheetKind::Worksheet) return;
-    auto ref = ParseSheetReference(n.text().get());
-    if (ref) static_cast<Worksheet*>(order[idx])->page_setup.print_area = RangeAddress(ref->range, true);
-  });
-
+  ReadPrintAreas(root, order);
   ReadProperties(archive, *wb);
   if (auto part = archive.Read(kModelPartName)) {
     ApplyModelPart(*wb, *part);
@@ -833,14 +857,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
     // The drop-downs' choices as the file shows them (another program may have changed them).
     TakeShownChoices(*wb);
   }
-
-  Sheet* active = active_tab >= 0 && std::size_t(active_tab) < order.size() ? order[std::size_t(active_tab)] : nullptr;
-  if (!active || !active->IsVisible()) {
-    active = nullptr;
-    for (Sheet* s : order)
-      if (s && s->IsVisible()) { active = s; break; }
-  }
-  if (active) wb->Activate(*active);
+  ActivateFileActiveSheet(*wb, order, active_tab);
   wb->saved = true;
   return wb;
 }
