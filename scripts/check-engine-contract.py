@@ -20,6 +20,8 @@ import os
 import re
 import sys
 
+from cpp_source_text import strip_comments
+
 HEADER_FILES = {"velantis2_slots.h", "velantis2_exchange_files.h"}
 SOURCE_ENDINGS = (".cpp", ".cc", ".h", ".hpp", ".cc.txt")
 
@@ -29,35 +31,6 @@ ALIAS = re.compile(r"(?:\bauto|\bfloat|std::array\s*<\s*float\s*,[^>]*>)\s*(?:co
 PARAMETER = re.compile(r"\bfloat\s*\*\s*(?:const\s+)?(S|settings|Settings)\s*[,)]")
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 TI_SHEAR_NAME = re.compile(r"^(?:Day|Nig)TIvsShear")
-
-
-def strip_comments(text):
-    """Blanks out comments, keeping string literals and line numbers."""
-    out = []
-    i = 0
-    n = len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            out.append(" " * (j - i))
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append(re.sub(r"[^\n]", " ", text[i:j]))
-            i = j
-        elif c == '"' or c == "'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
 
 
 def exchange_file_names(header_dir):

@@ -23,6 +23,8 @@ import os
 import re
 import sys
 
+from cpp_source_text import strip_comments
+
 MODULE_FILES = {"velantis2_number_format.h", "velantis2_number_parse.h"}
 # The one file that sets the locale (LC_NUMERIC back to "C" for libraries that print numbers).
 LOCALE_SETTING_FILE = os.path.join("host", "numeric_locale.cpp")
@@ -46,35 +48,6 @@ IDENTIFIER = re.compile(r"[A-Za-z_]\w*")
 INTEGER_CONVERSION = re.compile(r"^\s*(?:static_cast\s*<\s*(?:const\s+)?(?:(?:unsigned|signed)\s+)?(?:long long|long|int|short|"
                                 r"char|unsigned|size_t|ptrdiff_t|u?int\d+_t)\s*>|std::l?lround\b|l?lround\b)")
 PUGI_NUMBER = re.compile(r"\.(as_double|as_float)\s*\(")
-
-
-def strip_comments(text):
-    """Blanks out comments, keeping string literals and line numbers."""
-    out = []
-    i = 0
-    n = len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            out.append(" " * (j - i))
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("".join("\n" if ch == "\n" else " " for ch in text[i:j]))
-            i = j
-        elif c == '"' or c == "'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
 
 
 def call_arguments(text, open_paren):
