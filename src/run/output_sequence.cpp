@@ -30,7 +30,7 @@
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
-#include "sheets/printed_pages.h"
+#include "host/model/printed_pages.h"
 #include "sheets/shear_tables.h"
 #include "sheets/annexk_sheet.h"
 #include "sheets/direction_bar_charts.h"

@@ -1,4 +1,4 @@
-#include "sheets/printed_pages.h"
+#include "host/model/printed_pages.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/xlsx/xlsx_writer.h"
-#include "sheets/printed_pages.h"
+#include "host/model/printed_pages.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_parts.h"
 
