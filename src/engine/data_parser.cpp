@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 #include "engine_tasks.h"
 #include "field_parsers.h"
@@ -19,35 +20,6 @@ namespace velantis::engine {
 int ColumnIndex(float column) { return static_cast<int>(std::lround(column)); }
 
 namespace {
-
-// The whole text of a data file, read (not mapped: a mapped file that another program shortens
-// during the run ends the process with a bus error; a read sees the end and reports it).
-class DataFileText {
- public:
-  explicit DataFileText(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      error_ = std::strerror(errno);
-      return;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      error_ = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
-      ::close(fd);
-      return;
-    }
-    ok_ = ReadDataFileText(fd, static_cast<uint64_t>(st.st_size), text_, error_);
-    ::close(fd);
-  }
-  bool ok() const { return ok_; }
-  const std::string& error() const { return error_; }
-  std::string_view text() const { return text_; }
-
- private:
-  bool ok_ = false;
-  std::string text_;
-  std::string error_;
-};
 
 enum class Separator { kWhitespace, kSemicolon, kComma, kTab };
 
@@ -155,6 +127,9 @@ struct FilePlan {
   int64_t periodStart = 0;
   int64_t periodEnd = 0;
   int64_t skip = 0;
+  // The channels every record of the file fills: the declared ones and those an earlier file
+  // filled. The other channels stay empty: no instrument, every value missing.
+  std::vector<size_t> stagedChannels;
 };
 
 // Where the reading of a file stands between two lines.
@@ -166,34 +141,39 @@ struct LineState {
   Separator sep = Separator::kWhitespace;
   int year = 0;
   int lastDayOfYear = 0;
-  size_t records = 0;  // records read so far (from the start of the piece)
-  size_t place = 0;    // where the next record goes (placing a piece into records set aside for it)
 };
-
-// How the lines of a text are read: records appended, only counted (nothing logged), or placed
-// into records set aside beforehand.
-enum class LineMode { kAppend, kCount, kPlace };
 
 // Findings of one piece of a file, kept until the pieces before it are in the run's log. As in
 // the log itself, no more than RunLog::kDetailLimit findings of a rule are kept one by one; the
 // rest are only counted.
 class PieceLog {
  public:
-  void Add(std::string_view rule, int file, int64_t line, int64_t time, std::string_view detail) {
+  void Add(std::string_view rule, int file, int64_t line, int64_t time, std::string detail) {
     Rule& r = Count(rule);
     if (r.kept >= RunLog::kDetailLimit) {
       ++r.beyond;
       return;
     }
     ++r.kept;
-    findings_.push_back(Finding{rule, file, line, time, std::string(detail)});
+    findings_.push_back(Finding{rule, file, line, time, std::move(detail)});
   }
   void MoveInto(RunLog& log) {
     for (const Finding& f : findings_) log.Add(f.rule, f.file, f.line, f.time, f.detail);
     for (const Rule& r : rules_)
       if (r.beyond > 0) log.AddBeyondLimit(r.rule, r.beyond);
-    findings_ = {};
-    rules_ = {};
+    Clear();
+  }
+  // Into the findings of the pieces before this one, whose lines came before it: the lines
+  // counted from the start of this piece become lines of the file.
+  void MoveInto(PieceLog& log, int64_t linesBefore) {
+    for (Finding& f : findings_) log.Add(f.rule, f.file, f.line + linesBefore, f.time, std::move(f.detail));
+    for (const Rule& r : rules_)
+      if (r.beyond > 0) log.Count(r.rule).beyond += r.beyond;
+    Clear();
+  }
+  void Clear() {
+    findings_.clear();
+    rules_.clear();
   }
 
  private:
@@ -258,21 +238,10 @@ bool PlanFile(int fileIndex, const RunConfig& config, FilePlan& plan, ParseFailu
   return true;
 }
 
-// Room for the records of a text: one per line end at most (plus a last line without one).
-void ReserveRecords(StagedRecords& staged, std::string_view text) {
-  const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-  const size_t wanted = staged.size() + lines;
-  staged.time.reserve(wanted);
-  staged.file.reserve(wanted);
-  staged.line.reserve(wanted);
-  for (auto& ch : staged.channels) ch.reserve(wanted);
-}
-
 // Reads the lines of text (a whole file, or a piece of one that ends after a line end) into
 // staged, going on from state. Returns false with failure set when the run must stop.
-template <LineMode mode, typename Log>
 bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& config, LineState& state,
-                StagedRecords& staged, ParseCounters& counters, Log& log, ParseFailure& failure) {
+                StagedRecords& staged, ParseCounters& counters, PieceLog& log, ParseFailure& failure) {
   const DataFileSpec& spec = *fp.spec;
   const int fileIndex = fp.fileIndex;
   const std::vector<ChannelPlan>& plan = fp.channels;
@@ -302,13 +271,10 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
       state.sep = DetectSeparator(line);
       state.separatorKnown = true;
     }
-    const int n = CutFields(line, state.sep, mode == LineMode::kCount ? std::max(timeColumn, dateColumn) : maxField,
-                            fields.data());
+    const int n = CutFields(line, state.sep, maxField, fields.data());
     const bool hasTimeField = n >= timeColumn;
     const bool hasDateField = n >= dateColumn;
-    if constexpr (mode == LineMode::kCount) {
-      if (!hasTimeField || !hasDateField) continue;
-    } else if (n < maxField) {
+    if (n < maxField) {
       ++counters.tooFewColumns;
       log.Add("too few columns", fileIndex, lineNo, INT32_MIN,
               std::to_string(n) + " of " + std::to_string(maxField));
@@ -325,10 +291,8 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
                    std::string(DateRule(de)) + ": \"" + std::string(dateField) + "\""};
         return false;
       }
-      if constexpr (mode != LineMode::kCount) {
-        ++counters.wrongDate;
-        log.Add("wrong date format", fileIndex, lineNo, INT32_MIN, DateRule(de));
-      }
+      ++counters.wrongDate;
+      log.Add("wrong date format", fileIndex, lineNo, INT32_MIN, DateRule(de));
       continue;
     }
     if (spec.dateFormat == 2 && !date.yearGiven) {
@@ -352,10 +316,8 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
                      std::string(TimeRule(te)) + ": \"" + std::string(timeField) + "\""};
           return false;
         }
-        if constexpr (mode != LineMode::kCount) {
-          ++counters.wrongTime;
-          log.Add("wrong time format", fileIndex, lineNo, INT32_MIN, TimeRule(te));
-        }
+        ++counters.wrongTime;
+        log.Add("wrong time format", fileIndex, lineNo, INT32_MIN, TimeRule(te));
         continue;
       }
     }
@@ -365,19 +327,15 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
         failure = {kDateAfterRangeCode, fileIndex, static_cast<int32_t>(lineNo), "date after 2067"};
         return false;
       }
-      if constexpr (mode != LineMode::kCount) {
-        ++counters.wrongDate;
-        log.Add("wrong date format", fileIndex, lineNo, INT32_MIN, "date after 2067");
-      }
+      ++counters.wrongDate;
+      log.Add("wrong date format", fileIndex, lineNo, INT32_MIN, "date after 2067");
       continue;
     }
     anyGood = true;
     if (t < fp.periodStart || t > fp.periodEnd) {
-      if constexpr (mode != LineMode::kCount) ++counters.outsidePeriod;
+      ++counters.outsidePeriod;
       continue;
     }
-    ++state.records;
-    if constexpr (mode == LineMode::kCount) continue;
 
     // Values.
     bool badNumber = false;
@@ -410,19 +368,11 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
       speedOf[p.instrument] = p.gain * raw[k] + p.offset;
     }
     bool outOfRange = false;
-    size_t base = staged.size();
-    if constexpr (mode == LineMode::kAppend) {
-      staged.time.push_back(t);
-      staged.file.push_back(static_cast<uint16_t>(fileIndex));
-      staged.line.push_back(static_cast<int32_t>(std::min<int64_t>(lineNo, INT32_MAX)));
-      for (auto& ch : staged.channels) ch.push_back(kMissing);
-    } else {
-      base = state.place++;
-      staged.time[base] = t;
-      staged.file[base] = static_cast<uint16_t>(fileIndex);
-      staged.line[base] = static_cast<int32_t>(std::min<int64_t>(lineNo, INT32_MAX));
-      for (auto& ch : staged.channels) ch[base] = kMissing;
-    }
+    const size_t base = staged.size();
+    staged.time.push_back(t);
+    staged.file.push_back(static_cast<uint16_t>(fileIndex));
+    staged.line.push_back(static_cast<int32_t>(std::min<int64_t>(lineNo, INT32_MAX)));
+    for (const size_t c : fp.stagedChannels) staged.channels[c].push_back(kMissing);
     for (size_t k = 0; k < plan.size(); ++k) {
       const ChannelPlan& p = plan[k];
       float out = kMissing;
@@ -496,9 +446,10 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
 }
 
 // Where the line after the first line that is read (neither skipped nor blank) starts, and the
-// separator that line shows; npos when the text has no such line.
-size_t AfterFirstReadLine(std::string_view text, const FilePlan& fp, Separator& sep) {
-  int64_t lineNo = 0;
+// separator that line shows; npos when the text has no such line. linesBefore lines of the file
+// came before the text.
+size_t AfterFirstReadLine(std::string_view text, const FilePlan& fp, int64_t linesBefore, Separator& sep) {
+  int64_t lineNo = linesBefore;
   size_t pos = 0;
   while (pos < text.size()) {
     const DataLineEnd end = FindDataLineEnd(text, pos);
@@ -527,18 +478,244 @@ std::vector<size_t> PieceStarts(std::string_view text, size_t firstFree, size_t 
   return starts;
 }
 
-// The state a piece after the first starts from: as after a good line, with the file's separator.
-LineState PieceStart(const LineState& fileStart, Separator sep) {
+// The state a piece after the first starts from: as after a good line, with the file's separator,
+// its lines counted from the start of the piece.
+LineState PieceStart(const LineState& before, Separator sep) {
   LineState state;
   state.anyGood = true;
   state.separatorKnown = true;
   state.sep = sep;
-  state.year = fileStart.year;
+  state.year = before.year;
   return state;
 }
 
-// Files below this size are read on one thread.
+// Pieces below this size are not read on threads of their own.
 constexpr size_t kSmallestPiece = 256 * 1024;
+
+// Records of a text whose lines come kCounted.. per kSample bytes: room for that many records
+// of text.size() bytes is set aside (not yet touched) so that appending seldom moves them.
+size_t RecordsExpected(std::string_view text, size_t bytes) {
+  constexpr size_t kSample = 64 * 1024;
+  const std::string_view sample = text.substr(0, kSample);
+  const size_t ends = std::max(std::count(sample.begin(), sample.end(), '\n'), std::count(sample.begin(), sample.end(), '\r'));
+  if (sample.empty()) return 0;
+  return static_cast<size_t>(static_cast<double>(ends + 1) / static_cast<double>(sample.size()) * static_cast<double>(bytes) * 1.25) + 64;
+}
+
+void ReserveRecords(StagedRecords& staged, const FilePlan& fp, size_t more) {
+  const size_t wanted = staged.size() + more;
+  if (staged.time.capacity() >= wanted) return;
+  staged.time.reserve(wanted);
+  staged.file.reserve(wanted);
+  staged.line.reserve(wanted);
+  for (const size_t c : fp.stagedChannels) staged.channels[c].reserve(wanted);
+}
+
+// Appends the records of a later piece, whose lines were counted from its start, after the lines
+// before it.
+void AppendPiece(StagedRecords& staged, const StagedRecords& piece, const FilePlan& fp, int64_t linesBefore) {
+  staged.time.insert(staged.time.end(), piece.time.begin(), piece.time.end());
+  staged.file.insert(staged.file.end(), piece.file.begin(), piece.file.end());
+  for (const int32_t line : piece.line)
+    staged.line.push_back(static_cast<int32_t>(std::min<int64_t>(linesBefore + line, INT32_MAX)));
+  for (const size_t c : fp.stagedChannels)
+    staged.channels[c].insert(staged.channels[c].end(), piece.channels[c].begin(), piece.channels[c].end());
+}
+
+// The reading of one file, block of text after block: each block ends after a line end (the last
+// at the end of the file). A block is read in pieces side by side, each starting after a line
+// feed; a piece after the first reads on as if a good line had come before it, with the
+// separator of the file's first read line, into records of its own, and is appended with its
+// counts and findings in file order: the result is what one pass from the top gives. A count of
+// day numbers (date form 2) runs on from line to line and is read in one pass, as is the rest of
+// a block whose first piece holds no good line (a bad date there must stop the run).
+// Counts and findings stay here until the file is read whole (a file that cannot be read to its
+// end logs nothing but that).
+class FileReading {
+ public:
+  FileReading(const FilePlan& fp, const RunConfig& config, StagedRecords& staged, uint64_t fileBytes)
+      : fp_(fp), config_(config), staged_(staged), fileBytes_(fileBytes), threads_(EngineThreads()) {
+    state_.year = config.analysisStart.year;
+    state_.skip = fp.skip;
+  }
+
+  bool Read(std::string_view block) {
+    if (first_) {
+      first_ = false;
+      ReserveRecords(staged_, fp_, RecordsExpected(block, static_cast<size_t>(fileBytes_)));
+    }
+    const size_t pieceCount = std::min<size_t>(threads_, block.size() / kSmallestPiece);
+    if (pieceCount < 2 || fp_.spec->dateFormat == 2) return ReadInOnePass(block);
+    Separator sep = state_.sep;
+    size_t firstFree = 0;
+    if (!state_.separatorKnown) {
+      firstFree = AfterFirstReadLine(block, fp_, state_.lineNo, sep);
+      if (firstFree == std::string_view::npos) return ReadInOnePass(block);
+    }
+    const std::vector<size_t> starts = PieceStarts(block, firstFree, pieceCount);
+    const size_t n = starts.size();
+    if (n < 2) return ReadInOnePass(block);
+    auto part = [&](size_t k) {
+      const size_t to = k + 1 < n ? starts[k + 1] : block.size();
+      return block.substr(starts[k], to - starts[k]);
+    };
+    if (pieces_.size() < n - 1) pieces_.resize(n - 1);
+    std::vector<LineState> states(n);
+    for (size_t k = 1; k < n; ++k) {
+      states[k] = PieceStart(state_, sep);
+      Piece& piece = pieces_[k - 1];
+      piece.records.time.clear();
+      piece.records.file.clear();
+      piece.records.line.clear();
+      piece.records.channels.resize(staged_.channels.size());
+      for (const size_t c : fp_.stagedChannels) piece.records.channels[c].clear();
+      piece.counters = {};
+      piece.log.Clear();
+    }
+    bool firstOk = false;
+    RunEngineTasks(n, [&](size_t k) {
+      if (k == 0) {
+        firstOk = ParseLines(part(0), fp_, config_, state_, staged_, counters, log, failure);
+        return;
+      }
+      Piece& piece = pieces_[k - 1];
+      ParseFailure unused;  // a piece that reads as after a good line never stops the run
+      ParseLines(part(k), fp_, config_, states[k], piece.records, piece.counters, piece.log, unused);
+    }, threads_);
+    if (!firstOk) return false;
+    if (!state_.anyGood) return ReadInOnePass(block.substr(starts[1]));
+    ReserveRecords(staged_, fp_, [&] {
+      size_t more = 0;
+      for (size_t k = 1; k < n; ++k) more += pieces_[k - 1].records.size();
+      return more;
+    }());
+    for (size_t k = 1; k < n; ++k) {
+      Piece& piece = pieces_[k - 1];
+      AppendPiece(staged_, piece.records, fp_, state_.lineNo);
+      counters.tooFewColumns += piece.counters.tooFewColumns;
+      counters.wrongTime += piece.counters.wrongTime;
+      counters.wrongDate += piece.counters.wrongDate;
+      counters.wrongNumber += piece.counters.wrongNumber;
+      counters.outsidePeriod += piece.counters.outsidePeriod;
+      piece.log.MoveInto(log, state_.lineNo);
+      state_.lineNo += states[k].lineNo;
+    }
+    return true;
+  }
+
+  ParseCounters counters;
+  PieceLog log;
+  ParseFailure failure;
+
+ private:
+  struct Piece {
+    StagedRecords records;  // kept from block to block: their memory is used again
+    ParseCounters counters;
+    PieceLog log;
+  };
+
+  bool ReadInOnePass(std::string_view text) {
+    return ParseLines(text, fp_, config_, state_, staged_, counters, log, failure);
+  }
+
+  const FilePlan& fp_;
+  const RunConfig& config_;
+  StagedRecords& staged_;
+  const uint64_t fileBytes_;
+  const unsigned threads_;
+  LineState state_;
+  bool first_ = true;
+  std::vector<Piece> pieces_;
+};
+
+// The plan of a file and the channels its records fill (see FilePlan::stagedChannels).
+bool PrepareFile(int fileIndex, const RunConfig& config, StagedRecords& staged, FilePlan& fp, ParseFailure& failure) {
+  if (staged.channels.empty()) {
+    staged.slotCount = config.quantityCount;
+    staged.maxLevels = config.maxLevels;
+    staged.channels.resize(static_cast<size_t>(config.quantityCount * config.maxLevels));
+  }
+  if (!PlanFile(fileIndex, config, fp, failure)) return false;
+  std::vector<uint8_t> filled(staged.channels.size(), 0);
+  for (const ChannelPlan& p : fp.channels) filled[static_cast<size_t>(p.channel)] = 1;
+  for (size_t c = 0; c < staged.channels.size(); ++c) {
+    if (staged.size() > 0 && staged.channels[c].size() == staged.size()) filled[c] = 1;
+    if (!filled[c]) continue;
+    fp.stagedChannels.push_back(c);
+    staged.channels[c].resize(staged.size(), kMissing);  // no value in the records of earlier files
+  }
+  return true;
+}
+
+void AddCounters(ParseCounters& into, const ParseCounters& c) {
+  into.tooFewColumns += c.tooFewColumns;
+  into.wrongTime += c.wrongTime;
+  into.wrongDate += c.wrongDate;
+  into.wrongNumber += c.wrongNumber;
+  into.outsidePeriod += c.outsidePeriod;
+}
+
+// A data file read block after block into one buffer, used again for every block (and every
+// file): fresh memory costs more than reading into memory already touched. The file is read, not
+// mapped (a mapped file that another program shortens during the run ends the process with a bus
+// error; a read sees the end and reports it). Lines appended after the file was opened are left
+// for the next run.
+class DataFileBlocks {
+ public:
+  DataFileBlocks(int fd, uint64_t expectedSize, std::vector<char>& buffer)
+      : fd_(fd), size_(expectedSize), buffer_(buffer) {}
+
+  // The next block: it ends after a line feed, but for the last block of the file; empty after
+  // the last. False with error set when the file cannot be read or ends before its size.
+  bool Next(std::string_view& block, std::string& error) {
+    block = {};
+    if (used_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + used_, held_ - used_);
+      held_ -= used_;
+      used_ = 0;
+    }
+    if (buffer_.size() < kBlockBytes) buffer_.resize(static_cast<size_t>(std::min<uint64_t>(kBlockBytes, std::max<uint64_t>(size_, 1))));
+    for (;;) {
+      while (held_ < buffer_.size() && read_ < size_) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer_.size() - held_, size_ - read_));
+        const ssize_t got = ::read(fd_, buffer_.data() + held_, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+          error = std::strerror(errno);
+          return false;
+        }
+        if (got == 0) {
+          error = std::string(kFileShrankText) + " (" + std::to_string(read_) + " of " + std::to_string(size_) +
+                  " bytes): was it being written by another program?";
+          return false;
+        }
+        held_ += static_cast<size_t>(got);
+        read_ += static_cast<uint64_t>(got);
+      }
+      if (read_ == size_) {
+        used_ = held_;
+        break;
+      }
+      const void* lf = ::memrchr(buffer_.data(), '\n', held_);
+      if (lf != nullptr) {
+        used_ = static_cast<size_t>(static_cast<const char*>(lf) - buffer_.data()) + 1;
+        break;
+      }
+      buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+    }
+    block = std::string_view(buffer_.data(), used_);
+    return true;
+  }
+
+ private:
+  static constexpr size_t kBlockBytes = 2 * 1024 * 1024;
+  const int fd_;
+  const uint64_t size_;
+  std::vector<char>& buffer_;
+  uint64_t read_ = 0;  // bytes read from the file
+  size_t held_ = 0;    // bytes in the buffer
+  size_t used_ = 0;    // bytes of the block handed out last
+};
 
 }  // namespace
 
@@ -546,133 +723,77 @@ bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config
                    const ParseOptions& options, StagedRecords& staged, ParseCounters& counters,
                    RunLog& log, ParseFailure& failure) {
   (void)options;
-  if (staged.channels.empty()) {
-    staged.slotCount = config.quantityCount;
-    staged.maxLevels = config.maxLevels;
-    staged.channels.resize(static_cast<size_t>(config.quantityCount * config.maxLevels));
-  }
   FilePlan fp;
-  if (!PlanFile(fileIndex, config, fp, failure)) return false;
-  LineState start;
-  start.year = config.analysisStart.year;
-  start.skip = fp.skip;
-
-  // The file is read in pieces side by side, each starting after a line end. A piece after the
-  // first reads on as if a good line had come before it, with the separator of the file's first
-  // line. Its records go to their place in file order, and its counts and findings are added in
-  // file order afterwards, so the result is what one pass from the top gives. A count of day
-  // numbers (date form 2) runs on from line to line and is read in one pass, as is a file whose
-  // first piece holds no good line (a bad date there stops the run).
-  const size_t threads = EngineThreads();
-  const size_t pieceCount = std::min(threads, text.size() / kSmallestPiece);
-  Separator sep = Separator::kWhitespace;
-  const size_t firstFree = pieceCount > 1 && fp.spec->dateFormat != 2 ? AfterFirstReadLine(text, fp, sep)
-                                                                      : std::string_view::npos;
-  const std::vector<size_t> starts =
-      firstFree == std::string_view::npos ? std::vector<size_t>{0} : PieceStarts(text, firstFree, pieceCount);
-  if (starts.size() > 1) {
-    const size_t n = starts.size();
-    auto part = [&](size_t k) {
-      const size_t to = k + 1 < n ? starts[k + 1] : text.size();
-      return text.substr(starts[k], to - starts[k]);
-    };
-    // First the lines and records of every piece are counted, so that each piece knows its
-    // first line and where its records go.
-    std::vector<LineState> counted(n);
-    std::vector<uint8_t> countedOk(n, 0);
-    RunEngineTasks(n, [&](size_t k) {
-      counted[k] = k == 0 ? start : PieceStart(start, sep);
-      ParseCounters unused;
-      PieceLog unusedLog;
-      ParseFailure unusedFailure;
-      countedOk[k] = ParseLines<LineMode::kCount>(part(k), fp, config, counted[k], staged, unused, unusedLog,
-                                                  unusedFailure);
-    }, static_cast<unsigned>(threads));
-    // A failure, or no good line, in the first piece: read in one pass.
-    if (countedOk[0] && counted[0].anyGood) {
-      std::vector<LineState> states(n);
-      size_t place = staged.size();
-      int64_t lines = 0;
-      for (size_t k = 0; k < n; ++k) {
-        states[k] = k == 0 ? start : PieceStart(start, sep);
-        states[k].lineNo = lines;
-        states[k].place = place;
-        lines += counted[k].lineNo;
-        place += counted[k].records;
-      }
-      staged.time.resize(place);
-      staged.file.resize(place);
-      staged.line.resize(place);
-      for (auto& ch : staged.channels) ch.resize(place);
-      std::vector<ParseCounters> pieceCounters(n);
-      std::vector<PieceLog> pieceLogs(n);
-      std::vector<ParseFailure> pieceFailures(n);
-      std::vector<uint8_t> pieceOk(n, 0);
-      RunEngineTasks(n, [&](size_t k) {
-        pieceOk[k] = ParseLines<LineMode::kPlace>(part(k), fp, config, states[k], staged, pieceCounters[k],
-                                                  pieceLogs[k], pieceFailures[k]);
-      }, static_cast<unsigned>(threads));
-      for (size_t k = 0; k < n; ++k) {
-        counters.tooFewColumns += pieceCounters[k].tooFewColumns;
-        counters.wrongTime += pieceCounters[k].wrongTime;
-        counters.wrongDate += pieceCounters[k].wrongDate;
-        counters.wrongNumber += pieceCounters[k].wrongNumber;
-        counters.outsidePeriod += pieceCounters[k].outsidePeriod;
-        pieceLogs[k].MoveInto(log);
-        if (!pieceOk[k]) {  // the count above would have stopped first
-          failure = pieceFailures[k];
-          return false;
-        }
-      }
-      return true;
-    }
-  }
-  ReserveRecords(staged, text);
-  LineState state = start;
-  return ParseLines<LineMode::kAppend>(text, fp, config, state, staged, counters, log, failure);
+  if (!PrepareFile(fileIndex, config, staged, fp, failure)) return false;
+  FileReading reading(fp, config, staged, text.size());
+  const bool ok = reading.Read(text);
+  AddCounters(counters, reading.counters);
+  reading.log.MoveInto(log);
+  if (!ok) failure = reading.failure;
+  return ok;
 }
 
 bool ParseDataFiles(const RunConfig& config, const ParseOptions& options, StagedRecords& staged,
                     ParseCounters& counters, RunLog& log, ParseFailure& failure) {
+  (void)options;
+  std::vector<char> buffer;
   for (int f = 1; f <= static_cast<int>(config.files.size()); ++f) {
-    DataFileText file(config.files[f - 1].path);
-    if (!file.ok()) {
-      const bool shrank = file.error().rfind(kFileShrankText, 0) == 0;
-      failure = {shrank ? kFileShrankCode : 19, f, 0, config.files[f - 1].path + ": " + file.error()};
+    const std::string& path = config.files[f - 1].path;
+    std::string error;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+      error = std::strerror(errno);
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    }
+    bool ok = error.empty();
+    bool parsed = false;
+    std::optional<FileReading> reading;
+    FilePlan fp;
+    ParseFailure planFailure;
+    if (ok) {
+      parsed = PrepareFile(f, config, staged, fp, planFailure);
+      if (parsed) reading.emplace(fp, config, staged, static_cast<uint64_t>(st.st_size));
+      DataFileBlocks blocks(fd, static_cast<uint64_t>(st.st_size), buffer);
+      // After a line that stops the run the file is still read to its end: a file that cannot be
+      // read whole is reported as such, whatever its lines hold.
+      std::string_view block;
+      while ((ok = blocks.Next(block, error)) && !block.empty())
+        if (parsed) parsed = reading->Read(block);
+    }
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
+      const bool shrank = error.rfind(kFileShrankText, 0) == 0;
+      failure = {shrank ? kFileShrankCode : 19, f, 0, path + ": " + error};
       log.Add(shrank ? "file changed while read" : "file not opened", f, 0, INT32_MIN, failure.detail);
       return false;
     }
-    if (!ParseDataText(file.text(), f, config, options, staged, counters, log, failure)) return false;
+    if (!reading) {
+      failure = planFailure;
+      return false;
+    }
+    AddCounters(counters, reading->counters);
+    reading->log.MoveInto(log);
+    if (!parsed) {
+      failure = reading->failure;
+      return false;
+    }
   }
   return true;
 }
 
 bool ReadDataFileText(int fd, uint64_t expectedSize, std::string& text, std::string& error) {
   text.clear();
-  if (expectedSize > text.max_size()) {
-    error = "the file is too large to be read";
-    return false;
+  std::vector<char> buffer;
+  DataFileBlocks blocks(fd, expectedSize, buffer);
+  std::string_view block;
+  while (blocks.Next(block, error)) {
+    if (block.empty()) return true;
+    text.append(block);
   }
-  text.resize(static_cast<size_t>(expectedSize));
-  size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = std::strerror(errno);
-      return false;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  if (got < text.size()) {
-    error = std::string(kFileShrankText) + " (" + std::to_string(got) + " of " + std::to_string(expectedSize) +
-            " bytes): was it being written by another program?";
-    text.clear();
-    return false;
-  }
-  // Lines appended after the file was opened are left for the next run.
-  return true;
+  text.clear();
+  return false;
 }
 
 }  // namespace velantis::engine

@@ -1,4 +1,4 @@
-// Reader of the ASCII data files: one pass over each mapped file, fields cut in place and read
+// Reader of the ASCII data files: each file read in blocks, fields cut in place and read
 // with std::from_chars, values corrected (gain * raw + offset) and decoded by format code.
 #pragma once
 
@@ -13,12 +13,13 @@
 namespace velantis::engine {
 
 // Records as read, in file order, before sorting and checking.
-// channel c = (slot-1) * maxLevels + (instrument-1), as in RecordStore.
+// channel c = (slot-1) * maxLevels + (instrument-1), as in RecordStore. A channel of no declared
+// instrument is empty: every value of it is missing.
 struct StagedRecords {
   int32_t slotCount = 0;
   int32_t maxLevels = 1;
   std::vector<int64_t> time;  // seconds since 2000-01-01
-  std::vector<std::vector<float>> channels;
+  std::vector<std::vector<float>> channels;  // each empty or of size()
   std::vector<uint16_t> file;  // 1-based
   std::vector<int32_t> line;   // 1-based line of the file
   size_t size() const { return time.size(); }

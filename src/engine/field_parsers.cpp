@@ -105,20 +105,58 @@ bool HasNoDigit(std::string_view field) {
   return true;
 }
 
+namespace {
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A plain decimal of at most 15 digits ("-12.345", "7"): its digits are a whole number that a
+// double holds exactly, so one division by an exact power of ten is the correctly rounded value,
+// the same double from_chars gives. False for every other shape (exponent, "1.", ".5", longer).
+bool ParsePlainDecimal(const char* b, const char* e, double& value) {
+  const char* p = b;
+  const bool negative = p < e && *p == '-';
+  if (negative) ++p;
+  uint64_t digits = 0;
+  int count = 0;
+  const char* const wholeStart = p;
+  while (p < e && IsDigit(*p) && count < 16) digits = digits * 10 + static_cast<uint64_t>(*p++ - '0'), ++count;
+  if (p == wholeStart) return false;
+  int decimals = 0;
+  if (p < e && *p == '.') {
+    ++p;
+    while (p < e && IsDigit(*p) && count < 16) digits = digits * 10 + static_cast<uint64_t>(*p++ - '0'), ++count, ++decimals;
+    if (decimals == 0) return false;
+  }
+  if (p != e || count > 15) return false;
+  double v = static_cast<double>(digits);
+  if (decimals > 0) v /= kExactPowersOfTen[decimals];
+  value = negative ? -v : v;
+  return true;
+}
+
+}  // namespace
+
 bool ParseNumber(std::string_view f, double& value, bool& missing) {
   missing = false;
-  if (f.empty() || f == "-" || f == "--" || f == "---" || f == "*" || EqualsNoCase(f, "nan") ||
-      EqualsNoCase(f, "na") || EqualsNoCase(f, "n/a")) {
-    missing = true;
-    return true;
+  // The markers of a missing value start with none of the characters a number starts with.
+  if (f.empty() || !(IsDigit(f.front()) || f.front() == '.' || f.front() == '+')) {
+    if (f.empty() || f == "-" || f == "--" || f == "---" || f == "*" || EqualsNoCase(f, "nan") ||
+        EqualsNoCase(f, "na") || EqualsNoCase(f, "n/a")) {
+      missing = true;
+      return true;
+    }
   }
   const char* b = f.data();
   const char* e = f.data() + f.size();
   if (*b == '+') ++b;
   // from_chars also accepts "inf" and "nan"; a data value must start with a digit, a sign or a point.
   if (b == e || !(IsDigit(*b) || *b == '-' || *b == '.')) return false;
-  const auto r = std::from_chars(b, e, value);
-  if (r.ec != std::errc() || r.ptr != e || !std::isfinite(value)) return false;
+  if (!ParsePlainDecimal(b, e, value)) {
+    const auto r = std::from_chars(b, e, value);
+    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(value)) return false;
+  }
   if (value == -999.0 || value == -9999.0 || value == -99999.0) missing = true;
   return true;
 }

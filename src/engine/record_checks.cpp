@@ -33,19 +33,21 @@ void Compact(StagedRecords& r, const std::vector<uint8_t>& keep) {
       r.time[w] = r.time[i];
       r.file[w] = r.file[i];
       r.line[w] = r.line[i];
-      for (auto& ch : r.channels) ch[w] = ch[i];
+      for (auto& ch : r.channels)
+        if (!ch.empty()) ch[w] = ch[i];
     }
     ++w;
   }
   r.time.resize(w);
   r.file.resize(w);
   r.line.resize(w);
-  for (auto& ch : r.channels) ch.resize(w);
+  for (auto& ch : r.channels)
+    if (!ch.empty()) ch.resize(w);
 }
 
 bool HoldsNoValue(const StagedRecords& r, size_t i) {
   for (const auto& ch : r.channels)
-    if (!std::isnan(ch[i])) return false;
+    if (!ch.empty() && !std::isnan(ch[i])) return false;
   return true;
 }
 
@@ -572,6 +574,7 @@ void RecordCheck::FillStore(RecordStore& store) const {
   store.values.assign(static_cast<size_t>(store.ChannelCount()) * count, kMissing);
   for (int c = 0; c < store.ChannelCount(); ++c) {
     const auto& src = r.channels[static_cast<size_t>(c)];
+    if (src.empty()) continue;  // no instrument: every value missing
     float* dst = store.values.data() + static_cast<size_t>(c) * count;
     size_t w = 0;
     for (size_t k = 0; k < n; ++k)

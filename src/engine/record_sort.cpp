@@ -30,7 +30,8 @@ bool SortStagedByTime(StagedRecords& r, uint64_t memoryCap, RunLog& log) {
     permute(r.time);
     permute(r.file);
     permute(r.line);
-    for (auto& ch : r.channels) permute(ch);
+    for (auto& ch : r.channels)
+      if (!ch.empty()) permute(ch);
   } catch (const std::bad_alloc&) {
     return refuse();
   }

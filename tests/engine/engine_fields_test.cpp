@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "excluded_periods.h"
 #include "field_parsers.h"
@@ -120,6 +123,57 @@ TEST(FieldParsers, ReadTimesAndNumbers) {
     if (n.ok && !n.missing) {
       EXPECT_DOUBLE_EQ(v, n.value) << n.text;
     }
+  }
+}
+
+// A data value is the double std::from_chars reads from its text, bit for bit, and a text that
+// from_chars does not read whole (or reads as infinite) is no value.
+TEST(FieldParsers, NumbersAreTheDoublesFromCharsReads) {
+  auto expectSameAsFromChars = [](const std::string& text) {
+    double v = 0;
+    bool missing = false;
+    const bool ok = ParseNumber(text, v, missing);
+    if (text == "-") {  // a marker of a missing value, not a number
+      EXPECT_TRUE(ok && missing);
+      return;
+    }
+    const char* b = text.data();
+    const char* e = b + text.size();
+    if (b < e && *b == '+') ++b;
+    double expected = 0;
+    const auto r = std::from_chars(b, e, expected);
+    const bool expectedOk = b < e && ((*b >= '0' && *b <= '9') || *b == '-' || *b == '.') &&
+                            r.ec == std::errc() && r.ptr == e && std::isfinite(expected);
+    ASSERT_EQ(ok, expectedOk) << text;
+    if (ok) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(expected)) << text;
+    }
+  };
+  for (const char* text : {"0", "-0", "-0.0", "0.1", "0.3", "1.", ".5", "-.5", "-5.", "00012.50", "9007199254740993",
+                           "123456789012345", "1234567890123456", "0.12345678901234", "0.123456789012345",
+                           "0.0000000000000000000001", "0.00000000000000000000001", "4.35", "-12.345", "1e5", "1.5e-3",
+                           "1.5.5", "--5", "+-5", "5-", " 5", "5 ", ".", "-", "+", "+.", "0x1p3", "1e400",
+                           "179769313486231570000000000000000000000000000000000000000000000000000000000000000000000"
+                           "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                           "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                           "0000000000000000000000000000000000000000000000000000000000000000.5"})
+    expectSameAsFromChars(text);
+  // Decimals of every length up to 17 digits, with the point anywhere: the cases where a value
+  // read digit by digit would round differently.
+  uint64_t seed = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int length = 1 + static_cast<int>((seed >> 33) % 17);
+    std::string digits;
+    uint64_t d = seed;
+    for (int k = 0; k < length; ++k) {
+      digits += static_cast<char>('0' + (d >> 59) % 10);
+      d = d * 6364136223846793005ULL + 1442695040888963407ULL;
+    }
+    const size_t point = static_cast<size_t>((seed >> 20) % (length + 1));
+    std::string text = (seed & 1 ? "-" : "") + digits.substr(0, point) + (point < digits.size() ? "." : "") +
+                       digits.substr(point);
+    expectSameAsFromChars(text);
   }
 }
 

@@ -135,9 +135,27 @@ TEST(EngineThreads, ResultsAndFilesAreTheSameOnOneThreadAndOnMany) {
          return l;
        },
        0,
-       {"wrong date format  file 1  line 30007", "Further findings not listed one by one"}},
+       {"wrong date format  file 1  line 30007", "too few columns  file 1  line 49510",
+        "Further findings not listed one by one"}},
       {"no good line in the first piece",
        [](int i, const std::string& l) { return i < 20000 ? std::string("no value here and none at all") : l; }, 0, {}},
+      // The file is read in blocks of a few megabytes: no good line in the whole first block,
+      // and a line longer than a block.
+      {"no good line in the first block",
+       [](int i, const std::string& l) {
+         return i < 25000 ? "no value here and none at all and only words on this line" + std::string(50, '.') : l;
+       },
+       0, {}},
+      {"a bad date after a first block without a good line",
+       [](int i, const std::string& l) {
+         return i < 25000   ? "no value here and none at all and only words on this line" + std::string(50, '.')
+                : i < 30000 ? std::string("no value")
+                : i == 30000 ? "13/13/2021 00:00 5" : l;
+       },
+       6, {}},
+      {"a line longer than a block",
+       [](int i, const std::string& l) { return i == 10 ? l + "\n" + std::string(3'000'000, 'x') : l; },
+       0, {"too few columns  file 1  line 13"}},
       {"a bad date before the first good line",
        [](int i, const std::string& l) { return i < 20000 ? std::string("no value") : i == 20000 ? "13/13/2021 00:00 5" : l; },
        6, {}},

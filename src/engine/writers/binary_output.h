@@ -2,6 +2,7 @@
 // separators or padding, built in memory and written whole.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,13 +14,18 @@ namespace velantis::engine::writers {
 // The bytes of one binary file, appended field by field.
 class VELANTIS_ENGINE_INTERNAL BinaryBuffer {
  public:
-  void PutInt32(int32_t value);
-  void PutSingle(float value);
+  void PutInt32(int32_t value) { PutBits(static_cast<uint32_t>(value)); }
+  void PutSingle(float value) { PutBits(std::bit_cast<uint32_t>(value)); }
   void PutSingle(double value) { PutSingle(static_cast<float>(value)); }
   const std::string& bytes() const { return bytes_; }
   size_t size() const { return bytes_.size(); }
 
  private:
+  void PutBits(uint32_t bits) {
+    const char bytes[4] = {static_cast<char>(bits & 0xFFu), static_cast<char>((bits >> 8) & 0xFFu),
+                           static_cast<char>((bits >> 16) & 0xFFu), static_cast<char>(bits >> 24)};
+    bytes_.append(bytes, 4);
+  }
   std::string bytes_;
 };
 
