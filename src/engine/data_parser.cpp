@@ -103,10 +103,22 @@ const char* DateRule(FieldError e) {
 DataLineEnd FindDataLineEnd(std::string_view text, size_t pos) {
   const char* const b = text.data();
   const size_t n = text.size();
+  // The first LF or CR, looked for a window at a time (a text of lone CRs holds no LF to find).
+  constexpr size_t kWindow = 1024;
   size_t at = pos;
-  while (at < n && b[at] != '\n' && b[at] != '\r') ++at;
-  if (at == n) return {n, n};
-  if (b[at] == '\n') return {at, at + 1};
+  for (;;) {
+    if (at >= n) return {n, n};
+    const size_t window = std::min(kWindow, n - at);
+    const void* lf = std::memchr(b + at, '\n', window);
+    const size_t lfAt = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - b) : at + window;
+    const void* cr = std::memchr(b + at, '\r', lfAt - at);
+    if (cr != nullptr) {
+      at = static_cast<size_t>(static_cast<const char*>(cr) - b);
+      break;
+    }
+    if (lf != nullptr) return {lfAt, lfAt + 1};
+    at += window;
+  }
   if (at + 1 < n && b[at + 1] == '\n') return {at, at + 2};
   if (at + 2 < n && b[at + 1] == '\r' && b[at + 2] == '\n') return {at, at + 3};
   return {at, at + 1};

@@ -1,6 +1,7 @@
 #include "field_parsers.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cmath>
 
 #include "packed_time.h"
@@ -115,21 +116,23 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // double holds exactly, so one division by an exact power of ten is the correctly rounded value,
 // the same double from_chars gives. False for every other shape (exponent, "1.", ".5", longer).
 bool ParsePlainDecimal(const char* b, const char* e, double& value) {
+  auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c) - '0') < 10u; };
   const char* p = b;
   const bool negative = p < e && *p == '-';
   if (negative) ++p;
-  uint64_t digits = 0;
-  int count = 0;
+  uint64_t digits = 0;  // wraps beyond 19 digits: such a field is left to from_chars below
   const char* const wholeStart = p;
-  while (p < e && IsDigit(*p) && count < 16) digits = digits * 10 + static_cast<uint64_t>(*p++ - '0'), ++count;
-  if (p == wholeStart) return false;
-  int decimals = 0;
+  while (p < e && digit(*p)) digits = digits * 10 + static_cast<uint64_t>(*p++ - '0');
+  const std::ptrdiff_t whole = p - wholeStart;
+  if (whole == 0) return false;
+  std::ptrdiff_t decimals = 0;
   if (p < e && *p == '.') {
-    ++p;
-    while (p < e && IsDigit(*p) && count < 16) digits = digits * 10 + static_cast<uint64_t>(*p++ - '0'), ++count, ++decimals;
+    const char* const decimalStart = ++p;
+    while (p < e && digit(*p)) digits = digits * 10 + static_cast<uint64_t>(*p++ - '0');
+    decimals = p - decimalStart;
     if (decimals == 0) return false;
   }
-  if (p != e || count > 15) return false;
+  if (p != e || whole + decimals > 15) return false;
   double v = static_cast<double>(digits);
   if (decimals > 0) v /= kExactPowersOfTen[decimals];
   value = negative ? -v : v;

@@ -258,8 +258,11 @@ void FillSectorLevelTable(const RunData& run, int method, VeskArrays& a) {
   const RunDerived& d = *run.derived;
   const int ns = a.sectorCount;
   const int ic = c.Instruments(kSpeed);
-  // Levels 1..IC: the anemometers; IC + 1: the hub height.
-  for (int level = 1; level <= ic + 1 && level <= a.maxLevels + 1; ++level) {
+  // Levels 1..IC: the anemometers; IC + 1: the hub height. Each level fills cells of its own: the
+  // levels are fitted side by side.
+  const int levels = std::min(ic + 1, a.maxLevels + 1);
+  RunEngineTasks(static_cast<size_t>(std::max(levels, 0)), [&](size_t job) {
+    const int level = static_cast<int>(job) + 1;
     const float* u = level <= ic ? st.Series(c.position[kSpeed], level) : d.hubSpeed.data();
     // Histograms per sector (ns + 1 = all) and month (0 = all).
     std::vector<SpeedHistogram> h(static_cast<size_t>((ns + 1) * 13));
@@ -292,7 +295,7 @@ void FillSectorLevelTable(const RunData& run, int method, VeskArrays& a) {
         a.sectorLevelTable[a.LevelTable(s, 13, level, 2)] = static_cast<float>(sumC / months);
       }
     }
-  }
+  }, EngineThreads());
 }
 
 void FillPolarArrays(const RunData& run, const SectorTable& polar, VeskArrays& a) {

@@ -110,6 +110,42 @@ std::vector<M5Line> ReadM5(const fs::path& path) {
 
 // A line of the M5 year that holds no value at 13:51 does not push the complete 14:00 record
 // after it out as "closer than the time step"; no record of the year is lost to such lines.
+// Where a line ends, against a reading character by character: the first LF or CR ends it; CR LF
+// and CR CR LF are one line end. Texts of lines long and short, with every mix of line ends.
+TEST(DataLineEnds, EachLineEndsAtItsFirstLineFeedOrCarriageReturn) {
+  auto byCharacter = [](std::string_view text, size_t pos) {
+    size_t at = pos;
+    while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
+    if (at == text.size()) return DataLineEnd{at, at};
+    if (text[at] == '\n') return DataLineEnd{at, at + 1};
+    if (text.substr(at, 2) == "\r\n") return DataLineEnd{at, at + 2};
+    if (text.substr(at, 3) == "\r\r\n") return DataLineEnd{at, at + 3};
+    return DataLineEnd{at, at + 1};
+  };
+  uint64_t seed = 7;
+  auto next = [&seed](uint64_t below) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (seed >> 33) % below;
+  };
+  const char* const ends[] = {"\n", "\r\n", "\r", "\r\r\n", "\n\r", "\r\r"};
+  for (int t = 0; t < 300; ++t) {
+    std::string text;
+    const size_t lines = 1 + next(30);
+    for (size_t l = 0; l < lines; ++l) {
+      // Lines of up to a few thousand characters: longer than any window a search may use.
+      text += std::string(next(5) == 0 ? next(5000) : next(80), 'a');
+      if (l + 1 < lines || next(2) == 0) text += ends[next(6)];
+    }
+    for (size_t pos = 0; pos <= text.size(); pos = byCharacter(text, pos).next) {
+      const DataLineEnd expected = byCharacter(text, pos);
+      const DataLineEnd found = FindDataLineEnd(text, pos);
+      ASSERT_EQ(found.at, expected.at) << "text " << t << " at " << pos;
+      ASSERT_EQ(found.next, expected.next) << "text " << t << " at " << pos;
+      if (pos == text.size()) break;
+    }
+  }
+}
+
 TEST(EmptyOffGridLines, DoNotRejectTheRecordAfterThem) {
   const fs::path data = M5Year();
   if (!fs::exists(data)) GTEST_SKIP() << "no real measurement data at " << data;

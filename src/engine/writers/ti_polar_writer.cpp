@@ -88,6 +88,9 @@ BinaryBuffer TiPolarBytes(const RunData& run) {
   const int sdvCount = c.Instruments(kSpeedSdv);
   const int refSdv = c.Reference(kSpeedSdv);
   BinaryBuffer out;
+  // The direction bin of every record, the same in every block.
+  std::vector<uint16_t> directionBin(records);
+  for (size_t r = 0; r < records; ++r) directionBin[r] = static_cast<uint16_t>(DirectionBin(d.direction[r], n));
 
   // 1. The reference anemometer in five speed ranges.
   const float* refSdvSeries = InstrumentSeries(run, kSpeedSdv, refU);
@@ -95,7 +98,7 @@ BinaryBuffer TiPolarBytes(const RunData& run) {
     Block b{refU, refU, range[0], range[1], false, std::vector<PolarBin>(static_cast<size_t>(n))};
     for (size_t r = 0; r < records; ++r) {
       const float u = d.speed[r];
-      const int i = DirectionBin(d.direction[r], n);
+      const int i = directionBin[r];
       if (i == 0 || !IsValid(u) || u < range[0] || u >= range[1] || !IsValid(d.ti[r])) continue;
       PolarBin& bin = b.bins[static_cast<size_t>(i - 1)];
       bin.value.Add(d.ti[r]);
@@ -114,7 +117,7 @@ BinaryBuffer TiPolarBytes(const RunData& run) {
     const float* sdv = InstrumentSeries(run, kSpeedSdv, k);
     Block b{k, std::min(k, ic), bandLow, bandHigh, false, std::vector<PolarBin>(static_cast<size_t>(n))};
     for (size_t r = 0; r < records; ++r) {
-      const int i = DirectionBin(d.direction[r], n);
+      const int i = directionBin[r];
       const float ti = TurbulenceOf(sdv, speed, r);
       if (i == 0 || !IsValid(ti) || speed[r] < bandLow || speed[r] > bandHigh) continue;
       PolarBin& bin = b.bins[static_cast<size_t>(i - 1)];
@@ -132,7 +135,7 @@ BinaryBuffer TiPolarBytes(const RunData& run) {
     const float* sdv = InstrumentSeries(run, kSpeedSdv, j);
     Block b{j, std::min(j, ic), bandLow, bandHigh, true, std::vector<PolarBin>(static_cast<size_t>(n))};
     for (size_t r = 0; r < records; ++r) {
-      const int i = DirectionBin(d.direction[r], n);
+      const int i = directionBin[r];
       const float ti = TurbulenceOf(sdv, speed, r);
       const float tiRef = TurbulenceOf(refSdvOfRatio, refSpeedOfSdv, r);
       if (i == 0 || !IsValid(ti) || !IsValid(tiRef) || tiRef <= 0) continue;

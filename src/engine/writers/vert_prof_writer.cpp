@@ -89,8 +89,11 @@ std::vector<std::string> VertProfLines(const RunData& run) {
   for (size_t r = 0; r < run.store->size(); ++r)
     if (IsBinned(d, r)) ++perSector[d.sector[r]], ++binned;
 
-  // Overview of each instrument: overall mean and valid records (2L + 9 lines).
-  auto overview = [&](std::vector<std::string>& lines, const std::string& next) {
+  // Overview of each instrument: overall mean and valid records (2L + 9 lines), the same before
+  // both blocks.
+  std::vector<std::string> instruments;
+  {
+    std::vector<std::string>& lines = instruments;
     lines.push_back("Instruments of the profiles");
     lines.push_back("  level  height    mean   records");
     for (int h = 1; h <= levels; ++h) {
@@ -124,6 +127,9 @@ std::vector<std::string> VertProfLines(const RunData& run) {
     lines.push_back("Speed bins of" + FixedNumber(edges[2] - edges[1], kField, 3) + " m/s from" +
                     FixedNumber(edges[1], kField, 3) + " m/s");
     lines.push_back("");
+  }
+  auto overview = [&](std::vector<std::string>& lines, const std::string& next) {
+    lines.insert(lines.end(), instruments.begin(), instruments.end());
     lines.push_back(next);
     lines.push_back("Per sector: sector line (share of the binned records), count line, one line per height");
     std::string heading = "  height";
