@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "app/cli_commands.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
   }
 
   const int code = RunParsedCommand(commands, globals);
+  // The command's outcome stands: a stop signal from here on waits until the program has ended.
+  StopSignalHold ending;
   if (globals.json_ui) WriteJsonUiEnd(std::cout, code);
-  return code;
+  std::exit(code);
 }

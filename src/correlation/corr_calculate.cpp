@@ -96,7 +96,7 @@ void Driver::Start() {
   } else if (NumericValue(erase) == 0.0) {
     run_.EraseIntermediateFlag = false;
   }
-  std::filesystem::create_directories(folders_.working);
+  Folders::MakeFolderWhenMissing(folders_.working);
   std::string dir = folders_.working.string();
   if (dir.empty() || dir.back() != '/') dir += '/';
   run_.TempDir = dir;

@@ -144,12 +144,19 @@ std::string Folders::CheckPrivateFolder(const fs::path& folder) {
 fs::path Folders::WorkingFolder() {
   CommandWorkingFolderScope& scope = CurrentScope();
   if (scope.folder_.empty()) {
+    // A stop waits until the new folder is registered: it never finds the folder unregistered.
+    StopSignalHold hold;
     scope.folder_ = OpenFolder();
     scope.made_here_ = true;
     // A command stopped by a signal takes its folder with it (developers keep theirs).
     if (!scope.keep_at_end_) RemoveOnStopSignal(scope.folder_, /*folder=*/true);
   }
   return scope.folder_;
+}
+
+void Folders::MakeFolderWhenMissing(const fs::path& folder) {
+  StopSignalHold hold;
+  fs::create_directories(folder);
 }
 
 std::string Folders::TempDir() {
@@ -174,6 +181,7 @@ CommandWorkingFolderScope::CommandWorkingFolderScope(bool keep_at_end)
   previous_current_ = fs::current_path(ec);
   outer_ = ActiveScope();
   ActiveScope() = this;
+  NoteWorkbookSavedBeforeStop(false);
 }
 
 CommandWorkingFolderScope::~CommandWorkingFolderScope() {
@@ -181,6 +189,7 @@ CommandWorkingFolderScope::~CommandWorkingFolderScope() {
   std::error_code ec;
   if (!previous_current_.empty()) fs::current_path(previous_current_, ec);
   if (folder_.empty() || !made_here_) return;
+  StopSignalHold hold;  // a stop in between would leave the folder unregistered and not yet removed
   ForgetOnStopSignal(folder_);
   if (keep_at_end_) {
     std::cerr << "velantis: the working folder " << folder_.string() << " is kept (developer mode)\n";

@@ -28,6 +28,10 @@ class Folders {
   // Opens the working folder when not yet open; false (with the reason) when it cannot be made
   // or is refused.
   static bool EnsureWorkingFolder(std::string* error = nullptr);
+  // Makes `folder` (and its parents) when missing. A stop signal waits meanwhile, so that a
+  // folder a stop has just removed is never made again behind it. Throws
+  // std::filesystem::filesystem_error when it cannot be made.
+  static void MakeFolderWhenMissing(const std::filesystem::path& folder);
   // The folder that file names without a folder (data files, series files, output files) are
   // taken from: the folder of the workbook of the command, or the working folder for a workbook
   // that was never saved. The working folder belongs to one command and goes at its end, so it

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/stop_signals.h"
 #include "host/ui.h"
 #include "velantis2_files.h"
 
@@ -37,9 +38,18 @@ std::string ReplaceFileNoFollow(const fs::path& path, std::string_view bytes) {
   std::string pattern = (folder / ("." + path.filename().string() + ".velantis-XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
+  // A stop while the file is written removes the temporary beside the output file.
+  StopSignalHold registering;
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return "The file " + path.string() + " cannot be created: " + std::strerror(errno);
   const std::string temporary(name.data());
+  RemoveOnStopSignal(temporary, /*folder=*/false);
+  registering.Release();
+  const auto remove_temporary = [&] {
+    StopSignalHold hold;
+    ForgetOnStopSignal(temporary);
+    ::unlink(temporary.c_str());
+  };
   // mkostemp makes the file for its owner only; an output file gets what a new file gets.
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -48,14 +58,16 @@ std::string ReplaceFileNoFollow(const fs::path& path, std::string_view bytes) {
   const int write_error = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
-    ::unlink(temporary.c_str());
+    remove_temporary();
     return "The file " + path.string() + " cannot be written: " + std::strerror(written ? EIO : write_error);
   }
+  StopSignalHold replacing;
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
-    ::unlink(temporary.c_str());
+    remove_temporary();
     return "The file " + path.string() + " cannot be replaced: " + std::strerror(error);
   }
+  ForgetOnStopSignal(temporary);
   return {};
 }
 

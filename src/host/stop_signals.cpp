@@ -3,13 +3,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace velantis {
 
@@ -26,9 +31,8 @@ struct Slot {
 };
 
 Slot g_slots[kSlots];
-std::atomic<pid_t> g_owner{0};
 
-constexpr int kFree = 0, kWriting = 1, kFolder = 2, kFile = 3;
+constexpr int kFree = 0, kWriting = 1, kFolder = 2, kFile = 3, kFileAndTemporaries = 4;
 
 void WriteText(const char* text) {
   std::size_t left = std::strlen(text);
@@ -87,27 +91,56 @@ bool EmptyFolder(int dir, int depth) {
   return false;
 }
 
-void OnStopSignal(int sig) {
-  if (::getpid() != g_owner.load()) {
-    // A child made by fork inherits the handler: it ends as the signal would end it.
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-    return;
+// Removes `path` and the files beside it named "NAME.SUFFIX" (a library's temporaries of it).
+void RemoveFileAndTemporaries(const char* path) {
+  ::unlink(path);
+  const std::filesystem::path file(path);
+  const std::string prefix = file.filename().string() + ".";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) ::unlink(it->path().c_str());
   }
+}
+
+std::atomic<bool> g_saved{false};
+sigset_t g_waited;
+
+// The stop and every hold take this lock; a stop keeps it until the program has ended. Made once
+// and never destroyed, so that a stop during the program's exit finds it alive.
+std::recursive_mutex& Gate() {
+  static std::recursive_mutex* gate = new std::recursive_mutex;
+  return *gate;
+}
+
+[[noreturn]] void Stop(int sig) {
+  Gate().lock();
   for (Slot& slot : g_slots) {
     const int state = slot.state.load();
     if (state == kFolder) {
-      RemoveTreeSignalSafe(slot.path);
+      RemoveTreeWhileOthersWrite(slot.path);
     } else if (state == kFile) {
       ::unlink(slot.path);
+    } else if (state == kFileAndTemporaries) {
+      RemoveFileAndTemporaries(slot.path);
     }
   }
   const char* what = sig == SIGINT ? "an interrupt (SIGINT)" : sig == SIGTERM ? "SIGTERM" : "SIGHUP";
   WriteText("velantis: the command was stopped by ");
   WriteText(what);
-  WriteText("; its working folder was removed and the workbook file left as it was.\n");
+  WriteText(g_saved.load() ? "; its working folder was removed (the workbook had been saved before).\n"
+                           : "; its working folder was removed and the workbook file left as it was.\n");
   ::_exit(1);
 }
+
+void WaitForStopSignals() {
+  for (;;) {
+    int sig = 0;
+    if (::sigwait(&g_waited, &sig) == 0) Stop(sig);
+  }
+}
+
+void UnblockInChild() { ::pthread_sigmask(SIG_UNBLOCK, &g_waited, nullptr); }
 
 }  // namespace
 
@@ -119,38 +152,69 @@ bool RemoveTreeSignalSafe(const char* folder) {
   return ::rmdir(folder) == 0 && emptied;
 }
 
-void InstallStopSignalHandlers() {
-  g_owner.store(::getpid());
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  // While one stop signal is handled the others wait: the removal runs once.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, sig);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction old {};
-    // A signal ignored by whoever started the program (nohup, a background job) stays ignored.
-    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    ::sigaction(sig, &action, nullptr);
+bool RemoveTreeWhileOthersWrite(const char* folder) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    if (RemoveTreeSignalSafe(folder)) return true;
+    struct stat st {};
+    if (::lstat(folder, &st) != 0 && errno == ENOENT) return true;
+    // Another thread made an entry after the folder was emptied: let it go on, then again.
+    const timespec pause{0, 2'000'000};
+    ::nanosleep(&pause, nullptr);
   }
+  return false;
 }
 
-void RemoveOnStopSignal(const std::filesystem::path& entry, bool folder) {
+void InstallStopSignalHandlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sigemptyset(&g_waited);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction old {};
+      if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+      sigaddset(&g_waited, sig);
+    }
+    if (sigisemptyset(&g_waited)) return;
+    ::pthread_sigmask(SIG_BLOCK, &g_waited, nullptr);
+    ::pthread_atfork(nullptr, nullptr, UnblockInChild);
+    Gate();
+    std::thread(WaitForStopSignals).detach();
+  });
+}
+
+StopSignalHold::StopSignalHold() : lock_(Gate()) {}
+StopSignalHold::~StopSignalHold() = default;
+
+void StopSignalHold::Release() {
+  if (lock_.owns_lock()) lock_.unlock();
+}
+
+void NoteWorkbookSavedBeforeStop(bool saved) { g_saved.store(saved); }
+
+namespace {
+
+void Register(const std::filesystem::path& entry, int kind) {
   const std::string text = entry.string();
   if (text.empty() || text.size() >= kPathMax) return;
   for (Slot& slot : g_slots) {
     int expected = kFree;
     if (!slot.state.compare_exchange_strong(expected, kWriting)) continue;
     std::memcpy(slot.path, text.c_str(), text.size() + 1);
-    slot.state.store(folder ? kFolder : kFile);
+    slot.state.store(kind);
     return;
   }
 }
+
+}  // namespace
+
+void RemoveOnStopSignal(const std::filesystem::path& entry, bool folder) { Register(entry, folder ? kFolder : kFile); }
+
+void RemoveWithTemporariesOnStopSignal(const std::filesystem::path& file) { Register(file, kFileAndTemporaries); }
 
 void ForgetOnStopSignal(const std::filesystem::path& entry) {
   const std::string text = entry.string();
   for (Slot& slot : g_slots) {
     int state = slot.state.load();
-    if ((state != kFolder && state != kFile) || text != slot.path) continue;
+    if ((state != kFolder && state != kFile && state != kFileAndTemporaries) || text != slot.path) continue;
     if (slot.state.compare_exchange_strong(state, kWriting)) slot.state.store(kFree);
   }
 }

@@ -75,6 +75,8 @@ std::string WorkbookLock::Acquire(const fs::path& workbook, std::chrono::millise
   const fs::path lock_file = LockFileOf(workbook);
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
+    // A stop waits until a lock file this attempt makes is registered for removal.
+    StopSignalHold hold;
     // Read access is all a lock needs, so a lock file made by another user can be opened too.
     int fd = -1;
     do {
@@ -111,6 +113,7 @@ std::string WorkbookLock::Acquire(const fs::path& workbook, std::chrono::millise
       return "The workbook \"" + workbook.string() +
              "\" is in use by another Velantis command. Try again when that command has finished.";
     }
+    hold.Release();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
@@ -131,6 +134,9 @@ bool MayWorkBesideOffice(Ui& ui, const fs::path& workbook) {
 
 void WorkbookLock::Release() {
   if (fd_ < 0) return;
+  // Unregistered and removed in one go: a stop in between would leave the lock file, and a stop
+  // after another command made a new one must not remove that.
+  StopSignalHold hold;
   ForgetOnStopSignal(lock_file_);
   ::unlink(lock_file_.c_str());
   ::close(fd_);

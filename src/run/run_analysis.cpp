@@ -10,6 +10,7 @@
 #include "addin/control_parameters.h"
 #include "addin/excluded_periods.h"
 #include "computation/library_check.h"
+#include "host/folders.h"
 #include "host/host_locale.h"
 #include "host/model/host_error.h"
 #include "host/model/range.h"
@@ -48,7 +49,7 @@ bool ProbeProductWorkbook(const RunContext& ctx) {
 
 // Step 2: the working folder, created when missing and made the current folder.
 void PrepareWorkingFolder(const RunContext& ctx, const RunFolders& folders) {
-  std::filesystem::create_directories(folders.working);
+  Folders::MakeFolderWhenMissing(folders.working);
   std::string dir = folders.working.string();
   if (dir.empty() || dir.back() != '/') dir += '/';
   ctx.state.TempDir = dir;

@@ -89,6 +89,13 @@ TEST(SharedUse, AStopSignalRemovesTheWorkingFolderAndTheCommandEndsStopped) {
   ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
   const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    // A folder another command left is not this command's (it may not have started yet).
+    const std::vector<fs::path> earlier = CommandFolders(sandbox);
+    const auto has_own_folder = [&] {
+      const std::vector<fs::path> now = CommandFolders(sandbox);
+      return std::any_of(now.begin(), now.end(),
+                         [&](const fs::path& f) { return std::find(earlier.begin(), earlier.end(), f) == earlier.end(); });
+    };
     std::atomic<pid_t> pid{0};
     auto run = std::async(std::launch::async, [&] {
       return RunVelantis(sandbox, {"run", "book.xlsx", "--batch"}, sandbox.Environment(), [&](pid_t p) { pid = p; });
@@ -96,7 +103,7 @@ TEST(SharedUse, AStopSignalRemovesTheWorkingFolderAndTheCommandEndsStopped) {
     // Signalled as soon as the command has its working folder.
     bool signalled = false;
     for (int i = 0; i < 6000 && !signalled; ++i) {
-      if (pid != 0 && !CommandFolders(sandbox).empty()) {
+      if (pid != 0 && has_own_folder()) {
         ::kill(pid, sig);
         signalled = true;
       } else {
@@ -110,6 +117,50 @@ TEST(SharedUse, AStopSignalRemovesTheWorkingFolderAndTheCommandEndsStopped) {
     EXPECT_TRUE(CommandFolders(sandbox).empty()) << "signal " << sig << " left the working folder behind";
     EXPECT_EQ(TempFolder::ReadFile(sandbox / "book.xlsx"), before) << "the workbook was left as it was";
     EXPECT_FALSE(fs::exists(sandbox / ".book.xlsx.lock"));
+  }
+}
+
+TEST(SharedUse, AStopDuringTheSaveLeavesNoTemporaryBesideTheWorkbook) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");
+  const auto save_temporaries = [&] {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& e : fs::directory_iterator(sandbox.files())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(".book.xlsx.velantis-save-", 0) == 0) found.push_back(name);
+    }
+    return found;
+  };
+  std::atomic<pid_t> pid{0};
+  std::atomic<bool> done{false};
+  auto run = std::async(std::launch::async, [&] {
+    CommandResult r = RunVelantis(sandbox, {"run", "book.xlsx", "--batch"}, sandbox.Environment(), [&](pid_t p) { pid = p; });
+    done = true;
+    return r;
+  });
+  // Signalled as soon as the save has made its temporary file.
+  bool signalled = false;
+  while (!done && !signalled) {
+    if (pid != 0 && !save_temporaries().empty()) {
+      ::kill(pid, SIGTERM);
+      signalled = true;
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  }
+  const CommandResult r = run.get();
+  ASSERT_TRUE(signalled) << "the save was never seen\n" << r.Describe();
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_TRUE(save_temporaries().empty()) << "left beside the workbook: " << save_temporaries().front();
+  EXPECT_FALSE(fs::exists(sandbox / ".book.xlsx.lock"));
+  EXPECT_TRUE(CommandFolders(sandbox).empty());
+  // Stopped before the rename, the workbook is as it was; after it, the message says so.
+  if (r.err.find("the workbook had been saved before") == std::string::npos) {
+    EXPECT_NE(r.err.find("the workbook file left as it was"), std::string::npos) << r.Describe();
+    EXPECT_EQ(TempFolder::ReadFile(sandbox / "book.xlsx"), before);
+  } else {
+    EXPECT_NE(TempFolder::ReadFile(sandbox / "book.xlsx"), before);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/model/host_error.h"
+#include "host/stop_signals.h"
 
 namespace velantis {
 
@@ -80,18 +81,27 @@ FileReplacement::FileReplacement(const std::string& path) : path_(path) {
   std::string pattern = (dir / (SaveTempPrefix(target_) + "XXXXXX")).string();
   std::vector<char> tmpl(pattern.begin(), pattern.end());
   tmpl.push_back('\0');
+  // A stop while the file is written removes the temporary with the working folder.
+  StopSignalHold hold;
   int fd = mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) throw HostError("Cannot save '" + path + "': the folder " + dir.string() + " cannot take a new file (" + std::strerror(errno) + ").");
   close(fd);
   temp_ = tmpl.data();
+  RemoveWithTemporariesOnStopSignal(temp_);  // the zip library writes "TEMP.XXXXXX" first
 }
 
 FileReplacement::~FileReplacement() {
-  if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
+  if (!committed_ && !temp_.empty()) RemoveTemp();
+}
+
+void FileReplacement::RemoveTemp() {
+  StopSignalHold hold;
+  ForgetOnStopSignal(temp_);
+  unlink(temp_.c_str());
 }
 
 void FileReplacement::Fail(const std::string& why) {
-  if (!temp_.empty()) unlink(temp_.c_str());
+  if (!temp_.empty()) RemoveTemp();
   temp_.clear();
   throw HostError("Cannot save '" + path_ + "': " + why + ".");
 }
@@ -117,8 +127,14 @@ void FileReplacement::Commit() {
     Fail(std::string("the file could not be written to the disk (") + std::strerror(err) + ")");
   }
   close(fd);
-  if (rename(temp_.c_str(), target_.c_str()) != 0) Fail(std::strerror(errno));
-  committed_ = true;
+  {
+    // A stop comes either before the rename (the file stays as it was) or after it.
+    StopSignalHold hold;
+    if (rename(temp_.c_str(), target_.c_str()) != 0) Fail(std::strerror(errno));
+    ForgetOnStopSignal(temp_);
+    committed_ = true;
+    NoteWorkbookSavedBeforeStop(true);
+  }
   FsyncPath(target_.parent_path().string(), O_RDONLY | O_DIRECTORY);
 }
 

@@ -44,6 +44,8 @@ class FileReplacement {
   [[noreturn]] void Fail(const std::string& why);
 
  private:
+  void RemoveTemp();
+
   std::string path_;
   std::filesystem::path target_;
   std::string temp_;
