@@ -30,6 +30,7 @@ struct PagesCase {
   int table_rows;  // rows 1 to this hold numbers in columns A to F
   std::vector<Placed> charts;
   int data_block_row = 0;  // from this row on, a block of chart data that is not printed
+  bool landscape = false;  // wide and short enough to print larger across the paper on no more pages
 };
 
 class PrintedPages : public ::testing::TestWithParam<PagesCase> {};
@@ -75,15 +76,19 @@ TEST_P(PrintedPages, WholeChartsOnPagesThatFitTheWidth) {
   EXPECT_EQ(std::stoi(area[2]), last_row);
 
   // The scale fits the printed width on an A4 page within its margins, also where the host's
-  // default font draws the columns a fifth wider than Arial does.
+  // default font draws the columns a fifth wider than Arial does; the paper lies across where
+  // that prints the sheet larger on no more pages.
   std::smatch scale;
   const int zoom = std::regex_search(sheet, scale, std::regex(R"re(<pageSetup[^>]*scale="(\d+)")re"))
                        ? std::stoi(scale[1])
                        : 100;
   EXPECT_EQ(sheet.find("fitToPage"), std::string::npos);
+  const bool landscape = std::regex_search(sheet, std::regex(R"re(<pageSetup[^>]*orientation="landscape")re"));
+  EXPECT_EQ(landscape, c.landscape);
+  const double paper_width = landscape ? 842 : 595, paper_height = landscape ? 595 : 842;
   const double widest = ws.ColumnLeft(last_col + 1) * 1.2;
-  EXPECT_LE(widest * zoom / 100.0, 595 - 72 * 1.4) << "scale " << zoom;
-  EXPECT_GE(widest * (zoom + 5) / 100.0, (595 - 72 * 1.4) * 0.9) << "scale " << zoom;
+  EXPECT_LE(widest * zoom / 100.0, paper_width - 72 * 1.4) << "scale " << zoom;
+  EXPECT_GE(widest * (zoom + 5) / 100.0, (paper_width - 72 * 1.4) * 0.9) << "scale " << zoom;
 
   // The breaks (each names the last row of a page, 1-based) cut no chart, every page holds a
   // table row or a chart, and no page is taller than the paper at that scale.
@@ -103,7 +108,7 @@ TEST_P(PrintedPages, WholeChartsOnPagesThatFitTheWidth) {
     bool ink = first <= c.table_rows;
     for (const auto& a : anchors) ink = ink || (a.from_row + 1 < next && a.to_row + 1 >= first);
     EXPECT_TRUE(ink) << "page " << k + 1 << " (rows " << first << "-" << next - 1 << ") shows nothing";
-    EXPECT_LE((ws.RowTop(next) - ws.RowTop(first)) * zoom / 100.0, 842 - 72 * 1.5 + 1) << "page " << k + 1;
+    EXPECT_LE((ws.RowTop(next) - ws.RowTop(first)) * zoom / 100.0, paper_height - 72 * 1.5 + 1) << "page " << k + 1;
   }
   EXPECT_GE(page_firsts.size(), 2u);
 }
@@ -116,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
         PagesCase{"ChartsSideBySide", 0, {{1, 1, 600, 300}, {1, 14, 600, 300}, {26, 1, 600, 300}, {26, 14, 600, 300},
                                           {51, 1, 600, 300}, {51, 14, 600, 300}, {76, 1, 600, 300}}},
         PagesCase{"ALongTableThenACharts", 90, {{92, 2, 400, 300}, {92, 10, 400, 300}}},
-        PagesCase{"ChartsAndTheirDataFarBelow", 30, {{32, 2, 480, 250}, {54, 2, 480, 250}}, 1000}),
+        PagesCase{"ChartsAndTheirDataFarBelow", 30, {{32, 2, 480, 250}, {54, 2, 480, 250}}, 1000},
+        // one row of three charts: a third of its size upright, half across the paper
+        PagesCase{"ARowOfChartsAcross", 8, {{10, 1, 480, 250}, {10, 10, 480, 250}, {10, 19, 480, 250}}, 0, true},
+        // a long wide table: across the paper it would take more pages than upright
+        PagesCase{"AWideLongTableUpright", 0, {{1, 1, 900, 250}, {18, 1, 900, 250}, {35, 1, 900, 250},
+                                               {52, 1, 900, 250}, {69, 1, 900, 250}, {86, 1, 900, 250}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

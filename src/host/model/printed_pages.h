@@ -13,7 +13,8 @@ namespace velantis {
 class Worksheet;
 class Workbook;
 
-// Sets the print area, the scale and the row breaks of the sheet (A4 portrait, its margins).
+// Sets the print area, the scale and the row breaks of the sheet (A4 with its margins; landscape
+// where that prints it larger on no more pages than portrait).
 // A sheet that shows nothing keeps its page setup. With `last_row` (above 0), cells and drawings
 // below that row (a block of chart data, say) are left out of the printed pages.
 void FitPrintedPages(Worksheet& ws, int last_row = 0);
