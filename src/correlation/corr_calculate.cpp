@@ -20,6 +20,7 @@
 #include "host/folders.h"
 #include "host/host_locale.h"
 #include "host/model/application.h"
+#include "host/model/printed_pages.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/settings_store.h"
@@ -321,6 +322,7 @@ bool Driver::Run() {
   StoreDirectionBinTables(*sheet_, run_);                                      // step 24
   WriteSelectorAndCharts(*sheet_, run_);                                       // step 25
   FinishCorrelationRun(app_, *sheet_, run_);                                   // step 26
+  FitPrintedPages(*sheet_);  // the tables and pictures written print whole, one page wide
   return true;
 }
 
@@ -344,7 +346,9 @@ bool ShowSelectedDirectionTableOfWorkbook(Application& app) {
   Workbook* wb = app.ActiveWorkbook();
   Worksheet* sheet = wb != nullptr ? wb->FindWorksheet("Belvanne") : nullptr;
   if (sheet == nullptr) return false;
-  return ShowSelectedDirectionTable(*sheet);
+  if (!ShowSelectedDirectionTable(*sheet)) return false;
+  FitPrintedPages(*sheet);
+  return true;
 }
 
 }  // namespace velantis

@@ -21,6 +21,7 @@
 #include "correlation/corr_run_state.h"
 #include "host/folders.h"
 #include "host/model/application.h"
+#include "host/model/printed_pages.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/settings_store.h"
@@ -305,6 +306,7 @@ bool SuperDriver::Run() {
       WriteSuperMatrices(*sheet_, run_, n, i, j);
     }
   }
+  FitPrintedPages(*sheet_);  // the matrices print one page wide
   app_.SetStatusBar("Finished ! (elapsed time: " + SuperElapsedText(std::chrono::steady_clock::now() - started) + ")");
   return true;
 }

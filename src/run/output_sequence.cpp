@@ -31,6 +31,7 @@
 #include "run/run_output.h"
 #include "results/run_state.h"
 #include "host/model/printed_pages.h"
+#include "workbook/template.h"
 #include "sheets/shear_tables.h"
 #include "sheets/annexk_sheet.h"
 #include "sheets/direction_bar_charts.h"
@@ -344,13 +345,14 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
   MarkRunPhase(s, "placing");
   RunStep(app, s, "PlaceRunPictures", [&] { PlaceRunPictures(app, s, steps.insert_shear_pictures); });
   RunStep(app, s, steps.time_series_check_sheet);
-  // The result sheets without a print layout of their own print whole drawings on pages that fit
-  // their width.
+  // The result sheets without a print layout of their own, and the user's input sheets (whatever
+  // program saved them last), print whole drawings on pages that fit their width.
   RunStep(app, s, "FitPrintedPages", [&] {
     Workbook& wb = RunWorkbook(app, s);
     FitPrintedPages(wb, {"Velantis", "Results", "AnnexK", "Weibull", "Tables", "TI", "3D", "BarCharts", "TimeCharts",
                          "12pie", "12diurnal", "Upolar"});
     if (Worksheet* shear = wb.FindWorksheet("Shear")) FitPrintedPages(*shear, kShearProfileDataRow - 1);
+    FitUserInputSheetsPrintedPages(wb);
   });
   Workbook& wb = RunWorkbook(app, s);
   ActivateAtA1(wb, "TScheck");

@@ -1,6 +1,7 @@
 #include "workbook/template.h"
 
 #include "host/model/chart.h"
+#include "host/model/printed_pages.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/text_tools.h"
@@ -27,6 +28,7 @@ const std::vector<TemplatePart>& TemplateParts() {
 
 void BuildProductWorkbook(Workbook& wb) {
   for (const TemplatePart& part : TemplateParts()) part.add(wb);
+  FitUserInputSheetsPrintedPages(wb);
   if (Sheet* input = wb.FindSheet("Input")) wb.Activate(*input);
   wb.saved = true;
 }
@@ -72,10 +74,19 @@ int ColumnAtOrRightOf(const Worksheet& ws, double points) {
 
 bool IsProductWorkbook(const Workbook& wb) { return wb.FindWorksheet("Velantis") != nullptr; }
 
+namespace {
+const char* const kUserInputSheets[] = {"Input", "PowerCurve", "Belvanne", "Belvanne2"};
+}  // namespace
+
 bool IsUserInputSheet(const std::string& sheet_name) {
-  for (const char* name : {"Input", "PowerCurve", "Belvanne", "Belvanne2"})
+  for (const char* name : kUserInputSheets)
     if (SameNameIgnoringCase(sheet_name, name)) return true;
   return false;
+}
+
+void FitUserInputSheetsPrintedPages(Workbook& wb) {
+  for (const char* name : kUserInputSheets)
+    if (Worksheet* ws = wb.FindWorksheet(name)) FitPrintedPages(*ws);
 }
 
 }  // namespace velantis

@@ -59,4 +59,8 @@ bool IsProductWorkbook(const Workbook& wb);
 // template never changes a value they hold.
 bool IsUserInputSheet(const std::string& sheet_name);
 
+// Gives each of those sheets the workbook has the printed pages of a sheet of tables and charts
+// (FitPrintedPages): what it shows, one page wide, whole drawings on each page.
+void FitUserInputSheetsPrintedPages(Workbook& wb);
+
 }  // namespace velantis

@@ -159,12 +159,16 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       {"every chart title shows text", TitlesWithoutText(saved)},
       {"no chart title is a placeholder", PlaceholderTitles(saved)},
       {"every series range points at filled cells", SeriesOverEmptyCells(saved)},
+      {"the user's sheets print what they show",
+       SheetsWithoutAPrintArea(saved, {"Input", "PowerCurve", "Belvanne", "Belvanne2"})},
   };
   if (!kSanitizerBuild) {  // the same file in the sanitizer build; LibreOffice is not instrumented
     std::string missing;
+    // Belvanne's forty wide columns print one page wide at 13-20 %: its pages of tables are
+    // full, but their text is too small for the ink measure at 30 pixels per inch to see.
     Check rendering{"LibreOffice renders every page",
-                    LibreOfficeRenderingFaults(saved, book, sandbox / "render", sandbox.Environment(),
-                                               {"Input", "PowerCurve", "Belvanne2"}, &missing)};
+                    LibreOfficeRenderingFaults(saved, book, sandbox / "render", sandbox.Environment(), {},
+                                               {"Belvanne"}, &missing)};
     if (!missing.empty()) {
       rendering.faults = {"not checked: " + missing + " is not installed"};
       rendering.pending_reason = "the rendering tools are not installed";

@@ -849,7 +849,8 @@ bool CopyWithSheetNamesInHeaders(const SavedXlsx& book, const fs::path& from, co
   return ok;
 }
 
-// The sheets that the workbook gives a print area, and the manual page breaks of each.
+// The sheets that the workbook gives a print area, and the pages their manual page breaks make
+// (row breaks and column breaks together).
 std::map<std::string, int> SheetsWithAPrintArea(const SavedXlsx& book) {
   std::map<std::string, int> out;
   pugi::xml_document wb;
@@ -861,13 +862,15 @@ std::map<std::string, int> SheetsWithAPrintArea(const SavedXlsx& book) {
     if (std::string(d.attribute("name").as_string()) != "_xlnm.Print_Area" || !d.attribute("localSheetId")) continue;
     const int id = d.attribute("localSheetId").as_int();
     if (id < 0 || id >= int(names.size())) continue;
-    int breaks = 0;
+    int down = 1, across = 1;
     if (const SavedSheet* sheet = book.Sheet(names[std::size_t(id)])) {
       pugi::xml_document doc;
-      if (doc.load_string(book.Part(sheet->part).c_str()))
-        for (pugi::xml_node b : Child(doc.document_element(), "rowBreaks").children()) breaks += Local(b) == "brk" ? 1 : 0;
+      if (doc.load_string(book.Part(sheet->part).c_str())) {
+        for (pugi::xml_node b : Child(doc.document_element(), "rowBreaks").children()) down += Local(b) == "brk" ? 1 : 0;
+        for (pugi::xml_node b : Child(doc.document_element(), "colBreaks").children()) across += Local(b) == "brk" ? 1 : 0;
+      }
     }
-    out[names[std::size_t(id)]] = breaks;
+    out[names[std::size_t(id)]] = down * across;
   }
   return out;
 }
@@ -877,6 +880,7 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
                                                     const fs::path& scratch,
                                                     const std::vector<std::string>& environment,
                                                     const std::vector<std::string>& not_checked,
+                                                    const std::vector<std::string>& ink_not_measured,
                                                     std::string* missing_tool) {
   std::vector<std::string> out;
   const fs::path soffice = "/usr/bin/soffice";
@@ -976,9 +980,10 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
   }
 
   // The sheets whose print area and page breaks the workbook sets: no page of theirs is nearly
-  // blank (a title, an edge of a drawing or a stray column on its own), and LibreOffice breaks
-  // their pages nowhere else than the workbook does (a page that overflows is broken again,
-  // through whatever stands there, and a sheet too wide for the page goes on beside it).
+  // blank (a title, an edge of a drawing or a stray column on its own; not measured on the sheets
+  // of `ink_not_measured`), and LibreOffice breaks their pages nowhere else than the workbook
+  // does (a page that overflows is broken again, through whatever stands there, and a sheet too
+  // wide for the page goes on beside it).
   const std::map<std::string, int> laid_out = SheetsWithAPrintArea(book);
   std::map<std::string, int> pages_of;
   constexpr double kNearlyBlank = 0.001;  // a line of a title covers about half of that
@@ -986,6 +991,7 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
   for (std::size_t k = 0; k < files.size(); ++k) {
     if (!page_marked[k] || laid_out.count(page_sheet[k]) == 0 || !checked(page_sheet[k])) continue;
     ++pages_of[page_sheet[k]];
+    if (std::find(ink_not_measured.begin(), ink_not_measured.end(), page_sheet[k]) != ink_not_measured.end()) continue;
     std::ifstream in(files[k], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const double ink = PgmBodyInk(bytes, margin);
@@ -998,11 +1004,20 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
     }
   }
   for (const auto& [sheet, pages] : pages_of) {
-    const int expected = laid_out.at(sheet) + 1;
+    const int expected = laid_out.at(sheet);
     if (pages > expected)
       out.push_back("\"" + sheet + "\" prints on " + std::to_string(pages) + " pages where its page breaks make " +
                     std::to_string(expected) + ": LibreOffice broke a page that did not fit");
   }
+  return out;
+}
+
+std::vector<std::string> SheetsWithoutAPrintArea(const SavedXlsx& book, const std::vector<std::string>& sheets) {
+  const std::map<std::string, int> laid_out = SheetsWithAPrintArea(book);
+  std::vector<std::string> out;
+  for (const std::string& name : sheets)
+    if (book.Sheet(name) != nullptr && laid_out.count(name) == 0)
+      out.push_back("\"" + name + "\" has no print area: it prints every column and row it ever used");
   return out;
 }
 

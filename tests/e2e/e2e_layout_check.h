@@ -109,17 +109,22 @@ std::vector<std::string> CellDifferences(const SavedXlsx& expected, const SavedX
 // Chart titles that show a spreadsheet program's placeholder ("Chart Title") instead of a title.
 std::vector<std::string> PlaceholderTitles(const SavedXlsx& book);
 
+// The sheets named that the workbook has and gives no print area.
+std::vector<std::string> SheetsWithoutAPrintArea(const SavedXlsx& book, const std::vector<std::string>& sheets);
+
 // Converts the workbook to PDF with LibreOffice (headless, private profile under `scratch`) and
-// returns the faults: a failed conversion or an error reported, and pages on which nothing is
-// drawn that belong to a sheet other than those in `not_checked` (the user's input sheets,
-// whose print layout is the user's). A page is told to a sheet by the words of its text; an
-// empty page goes with the pages on both sides of it. `environment` is the environment the
+// returns the faults, on every sheet other than those in `not_checked`: a failed conversion or
+// an error reported, pages on which nothing is drawn, and on the sheets with a print area the
+// pages nearly blank (except on the sheets of `ink_not_measured`) and the pages LibreOffice
+// broke again. A page is told to a sheet by the mark its header carries in the converted copy;
+// an empty page goes with the pages on both sides of it. `environment` is the environment the
 // programs run in. When LibreOffice, pdftoppm or pdftotext is not installed nothing is checked
 // and `missing_tool` names it.
 std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const std::filesystem::path& xlsx,
                                                     const std::filesystem::path& scratch,
                                                     const std::vector<std::string>& environment,
                                                     const std::vector<std::string>& not_checked,
+                                                    const std::vector<std::string>& ink_not_measured,
                                                     std::string* missing_tool);
 
 // Joins the lines of a check for a failure message.
