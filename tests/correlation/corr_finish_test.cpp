@@ -12,6 +12,7 @@
 #include "correlation/corr_result_codes.h"
 #include "correlation/corr_sheet_writers.h"
 #include "correlation/corr_wasp_tab.h"
+#include "host/model/address.h"
 #include "host/model/palette.h"
 #include "host/model/workbook.h"
 #include "host/png_resolution.h"
@@ -57,6 +58,12 @@ TEST_F(FinishTest, PicturesDropDownsAndCleanUpAfterARun) {
   EXPECT_EQ(ws.FindShape("sync-u16.png")->top, ws.RowTop(3302));
   EXPECT_EQ(ws.FindShape("sync-u16.png")->left, ws.ColumnLeft(11));
   EXPECT_NE(ws.FindShape("polar_usdvratio.png"), nullptr);
+  // What prints reaches the last picture, far below the tables.
+  const auto printed = ParseRangeAddress(ws.page_setup.print_area);
+  ASSERT_TRUE(printed.has_value()) << ws.page_setup.print_area;
+  const Shape* last = ws.FindShape("sync-u16.png");
+  EXPECT_GE(printed->last.row, ws.CellAtPoint(0, last->top + last->height - 0.01).row);
+  EXPECT_GE(printed->last.col, ws.CellAtPoint(last->left + last->width - 0.01, 0).col);
   for (const char* gone : {"ref-ts.png", "DailyCorrel.png", "sync-u16.png", "belvanne1.txt", "speedup.txt", "Belvanne.Ini"}) {
     EXPECT_FALSE(InWork(gone)) << gone;
   }

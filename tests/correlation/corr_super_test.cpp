@@ -85,6 +85,7 @@ TEST_F(SuperTest, EveryPairOnceWithItsLineAndMatrixCells) {
   EXPECT_EQ(ws.Value(31, 3), CellValue(7.0f));      // block 8
   EXPECT_EQ(ws.Value(30, 4), CellValue(8.0f));
   EXPECT_TRUE(ws.Value(9, 2).IsEmpty()) << "no third file";
+  EXPECT_EQ(ws.page_setup.print_area, "A1:D31") << "the eight blocks print";
 
   // The settings file of the last pair: 12 on line 2, slots 2 to 7 only in the vector.
   const std::vector<std::string> ini = Lines(TempFolder::ReadFile(work() / "Belvanne.Ini"));

@@ -164,11 +164,8 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
   };
   if (!kSanitizerBuild) {  // the same file in the sanitizer build; LibreOffice is not instrumented
     std::string missing;
-    // Belvanne's forty wide columns print one page wide at 13-20 %: its pages of tables are
-    // full, but their text is too small for the ink measure at 30 pixels per inch to see.
     Check rendering{"LibreOffice renders every page",
-                    LibreOfficeRenderingFaults(saved, book, sandbox / "render", sandbox.Environment(), {},
-                                               {"Belvanne"}, &missing)};
+                    LibreOfficeRenderingFaults(saved, book, sandbox / "render", sandbox.Environment(), {}, &missing)};
     if (!missing.empty()) {
       rendering.faults = {"not checked: " + missing + " is not installed"};
       rendering.pending_reason = "the rendering tools are not installed";
@@ -249,7 +246,7 @@ class ForeignSavedWorkbook : public ::testing::TestWithParam<BookCase> {};
 
 // Whichever program saved the workbook last, a run gives what a run of the workbook our program
 // saved gives: the same charts on each sheet (kind, ranges, titles, axis order, exploded
-// sectors) and the same cells.
+// sectors), the same cells and the same printed pages.
 TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
   const BookCase& c = GetParam();
   if (kSanitizerBuild) GTEST_SKIP() << "the other programs are not instrumented; the plain build runs this";
@@ -306,6 +303,8 @@ TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
     EXPECT_TRUE(charts.empty()) << "charts:\n" << JoinLines(charts);
     const std::vector<std::string> cells = CellDifferences(expected, got);
     EXPECT_TRUE(cells.empty()) << "cells:\n" << JoinLines(cells);
+    const std::vector<std::string> printing = PrintLayoutDifferences(expected, got, 3);
+    EXPECT_TRUE(printing.empty()) << "printed pages:\n" << JoinLines(printing);
     const std::vector<std::string> placeholders = PlaceholderTitles(got);
     EXPECT_TRUE(placeholders.empty()) << JoinLines(placeholders);
   }

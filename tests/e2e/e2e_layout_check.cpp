@@ -776,8 +776,9 @@ bool PgmHasInk(const std::string& bytes) {
 
 
 // The share of a greyscale PGM page's body (the page without `margin` pixels at its top and its
-// bottom, where the header and the footer stand) that is drawn dark.
-double PgmBodyInk(const std::string& bytes, int margin) {
+// bottom, where the header and the footer stand) that is drawn darker than `shade` (a share of
+// white).
+double PgmBodyInk(const std::string& bytes, int margin, double shade) {
   std::istringstream in(bytes);
   std::string magic;
   int w = 0, h = 0, maxval = 0;
@@ -788,7 +789,7 @@ double PgmBodyInk(const std::string& bytes, int margin) {
   if (pixels.size() < std::size_t(w) * std::size_t(h)) return 0;
   std::size_t dark = 0;
   for (std::size_t i = std::size_t(w) * std::size_t(margin); i < std::size_t(w) * std::size_t(h - margin); ++i)
-    dark += static_cast<unsigned char>(pixels[i]) < maxval * 0.63 ? 1 : 0;
+    dark += static_cast<unsigned char>(pixels[i]) < maxval * shade ? 1 : 0;
   return double(dark) / (double(w) * double(h - 2 * margin));
 }
 
@@ -849,6 +850,43 @@ bool CopyWithSheetNamesInHeaders(const SavedXlsx& book, const fs::path& from, co
   return ok;
 }
 
+// How a sheet prints: its print area (without the sheet's name and the $ signs), the paper's
+// orientation and the scale.
+struct PrintLayout {
+  std::string area;
+  std::string orientation = "portrait";
+  int scale = 100;
+};
+
+std::map<std::string, PrintLayout> PrintLayouts(const SavedXlsx& book) {
+  std::map<std::string, PrintLayout> out;
+  pugi::xml_document wb;
+  if (!wb.load_string(book.Part("xl/workbook.xml").c_str())) return out;
+  std::vector<std::string> names;
+  for (pugi::xml_node s : Child(wb.document_element(), "sheets").children())
+    if (Local(s) == "sheet") names.push_back(s.attribute("name").as_string());
+  for (const std::string& name : names) {
+    PrintLayout& layout = out[name];
+    const SavedSheet* sheet = book.Sheet(name);
+    pugi::xml_document doc;
+    if (sheet == nullptr || !doc.load_string(book.Part(sheet->part).c_str())) continue;
+    if (pugi::xml_node setup = Child(doc.document_element(), "pageSetup")) {
+      layout.scale = setup.attribute("scale").as_int(100);
+      if (setup.attribute("orientation")) layout.orientation = setup.attribute("orientation").as_string();
+    }
+  }
+  for (pugi::xml_node d : Child(wb.document_element(), "definedNames").children()) {
+    if (std::string(d.attribute("name").as_string()) != "_xlnm.Print_Area" || !d.attribute("localSheetId")) continue;
+    const int id = d.attribute("localSheetId").as_int();
+    if (id < 0 || id >= int(names.size())) continue;
+    std::string area = d.text().as_string();
+    area = area.substr(area.rfind('!') == std::string::npos ? 0 : area.rfind('!') + 1);
+    std::erase(area, '$');
+    out[names[std::size_t(id)]].area = area;
+  }
+  return out;
+}
+
 // The sheets that the workbook gives a print area, and the pages their manual page breaks make
 // (row breaks and column breaks together).
 std::map<std::string, int> SheetsWithAPrintArea(const SavedXlsx& book) {
@@ -880,7 +918,6 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
                                                     const fs::path& scratch,
                                                     const std::vector<std::string>& environment,
                                                     const std::vector<std::string>& not_checked,
-                                                    const std::vector<std::string>& ink_not_measured,
                                                     std::string* missing_tool) {
   std::vector<std::string> out;
   const fs::path soffice = "/usr/bin/soffice";
@@ -980,21 +1017,24 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
   }
 
   // The sheets whose print area and page breaks the workbook sets: no page of theirs is nearly
-  // blank (a title, an edge of a drawing or a stray column on its own; not measured on the sheets
-  // of `ink_not_measured`), and LibreOffice breaks their pages nowhere else than the workbook
-  // does (a page that overflows is broken again, through whatever stands there, and a sheet too
-  // wide for the page goes on beside it).
+  // blank (a title, an edge of a drawing or a stray column on its own), and LibreOffice breaks
+  // their pages nowhere else than the workbook does (a page that overflows is broken again,
+  // through whatever stands there, and a sheet too wide for the page goes on beside it). On a
+  // sheet printed below 30 % its text is thinner than a pixel and shows only grey: there every
+  // pixel short of white counts.
   const std::map<std::string, int> laid_out = SheetsWithAPrintArea(book);
+  const std::map<std::string, PrintLayout> layouts = PrintLayouts(book);
   std::map<std::string, int> pages_of;
   constexpr double kNearlyBlank = 0.001;  // a line of a title covers about half of that
   const int margin = 30 * 3 / 4;           // the top and bottom margins (0.75 inch) at 30 pixels per inch
   for (std::size_t k = 0; k < files.size(); ++k) {
     if (!page_marked[k] || laid_out.count(page_sheet[k]) == 0 || !checked(page_sheet[k])) continue;
     ++pages_of[page_sheet[k]];
-    if (std::find(ink_not_measured.begin(), ink_not_measured.end(), page_sheet[k]) != ink_not_measured.end()) continue;
     std::ifstream in(files[k], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const double ink = PgmBodyInk(bytes, margin);
+    const auto layout = layouts.find(page_sheet[k]);
+    const bool small = layout != layouts.end() && layout->second.scale < 30;
+    const double ink = PgmBodyInk(bytes, margin, small ? 0.9 : 0.63);
     if (ink < kNearlyBlank) {
       std::string words;
       for (const std::string& w : WordsOf(page_texts[k]))
@@ -1018,6 +1058,22 @@ std::vector<std::string> SheetsWithoutAPrintArea(const SavedXlsx& book, const st
   for (const std::string& name : sheets)
     if (book.Sheet(name) != nullptr && laid_out.count(name) == 0)
       out.push_back("\"" + name + "\" has no print area: it prints every column and row it ever used");
+  return out;
+}
+
+std::vector<std::string> PrintLayoutDifferences(const SavedXlsx& expected, const SavedXlsx& got, int scale_tolerance) {
+  std::vector<std::string> out;
+  const std::map<std::string, PrintLayout> want = PrintLayouts(expected), have = PrintLayouts(got);
+  for (const auto& [name, w] : want) {
+    const auto h = have.find(name);
+    if (h == have.end()) continue;  // a missing sheet is a difference of the cells
+    const PrintLayout& g = h->second;
+    if (g.area != w.area || g.orientation != w.orientation || std::abs(g.scale - w.scale) > scale_tolerance)
+      out.push_back("\"" + name + "\" prints " + (g.area.empty() ? "without a print area" : g.area) + " " +
+                    g.orientation + " at " + std::to_string(g.scale) + " %, not " +
+                    (w.area.empty() ? "without a print area" : w.area) + " " + w.orientation + " at " +
+                    std::to_string(w.scale) + " %");
+  }
   return out;
 }
 

@@ -106,6 +106,10 @@ std::vector<std::string> ChartDifferences(const SavedXlsx& expected, const Saved
 // missing or added is one fault). Numbers that agree to fifteen significant digits, and the time
 // a run took, which the Results sheet states, are no difference.
 std::vector<std::string> CellDifferences(const SavedXlsx& expected, const SavedXlsx& got);
+// Sheets that print otherwise than in the expected workbook: another print area, the paper the
+// other way, or a scale more than `scale_tolerance` percent apart (another program that saves
+// the workbook rounds its column widths).
+std::vector<std::string> PrintLayoutDifferences(const SavedXlsx& expected, const SavedXlsx& got, int scale_tolerance);
 // Chart titles that show a spreadsheet program's placeholder ("Chart Title") instead of a title.
 std::vector<std::string> PlaceholderTitles(const SavedXlsx& book);
 
@@ -115,16 +119,15 @@ std::vector<std::string> SheetsWithoutAPrintArea(const SavedXlsx& book, const st
 // Converts the workbook to PDF with LibreOffice (headless, private profile under `scratch`) and
 // returns the faults, on every sheet other than those in `not_checked`: a failed conversion or
 // an error reported, pages on which nothing is drawn, and on the sheets with a print area the
-// pages nearly blank (except on the sheets of `ink_not_measured`) and the pages LibreOffice
-// broke again. A page is told to a sheet by the mark its header carries in the converted copy;
-// an empty page goes with the pages on both sides of it. `environment` is the environment the
+// pages nearly blank and the pages LibreOffice broke again. A page is told to a sheet by the
+// mark its header carries in the converted copy; an empty page goes with the pages on both
+// sides of it. `environment` is the environment the
 // programs run in. When LibreOffice, pdftoppm or pdftotext is not installed nothing is checked
 // and `missing_tool` names it.
 std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const std::filesystem::path& xlsx,
                                                     const std::filesystem::path& scratch,
                                                     const std::vector<std::string>& environment,
                                                     const std::vector<std::string>& not_checked,
-                                                    const std::vector<std::string>& ink_not_measured,
                                                     std::string* missing_tool);
 
 // Joins the lines of a check for a failure message.
