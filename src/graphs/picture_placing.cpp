@@ -115,7 +115,7 @@ void BuildTimeSeriesCheckSheet(Application& app, const RunInputs& s, OutputCurso
   }
 
   const int last_column = s.SheetColumnCount > 0 ? s.SheetColumnCount : 16384;
-  for (int c = 11; c <= last_column; ++c) ws.SetColumnHidden(c, true);
+  ws.SetColumnsHidden(11, last_column, true);
   ws.page_setup.fit_to_pages_wide = 1;
   ws.page_setup.fit_to_pages_tall = 2;
   ws.page_setup.center_horizontally = true;

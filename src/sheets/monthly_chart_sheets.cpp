@@ -42,7 +42,7 @@ int LastSheetRow(const RunInputs& run) {
 // Hidden columns from `first` to the last column, page of one wide and four tall, portrait,
 // the sheet active and without gridlines.
 void FinishSheet(const RunInputs& run, Worksheet& ws, int firstHidden, bool centreHorizontally) {
-  for (int c = firstHidden; c <= LastSheetColumn(run); ++c) ws.SetColumnHidden(c, true);
+  ws.SetColumnsHidden(firstHidden, LastSheetColumn(run), true);
   ws.page_setup.zoom = 100;
   ws.page_setup.fit_to_pages_wide = 1;
   ws.page_setup.fit_to_pages_tall = 4;

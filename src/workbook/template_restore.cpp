@@ -31,8 +31,7 @@ void RestoreWorksheet(const Worksheet& tpl, Worksheet& ws, RestoreReport& report
   });
   for (const auto& [col, width] : tpl.ColumnWidths())
     if (!ws.ColumnWidths().count(col)) ws.SetColumnWidth(col, width);
-  for (const auto& [col, hidden] : tpl.HiddenColumns())
-    if (hidden && !ws.ColumnHidden(col)) ws.SetColumnHidden(col, true);
+  for (const IndexSpan& s : tpl.HiddenColumns()) ws.SetColumnsHidden(s.first, s.last, true);
   for (const auto& m : tpl.MergedRanges()) {
     bool overlaps = false;
     for (const auto& have : ws.MergedRanges()) overlaps = overlaps || have.Intersects(m);

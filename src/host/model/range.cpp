@@ -317,7 +317,7 @@ void Range::SetRowHeight(double points) {
 }
 
 void Range::SetColumnsHidden(bool hidden) {
-  for (int col = ref_.first.col; col <= ref_.last.col; ++col) sheet_->SetColumnHidden(col, hidden);
+  sheet_->SetColumnsHidden(ref_.first.col, ref_.last.col, hidden);
 }
 
 void Range::SetRowsHidden(bool hidden) {

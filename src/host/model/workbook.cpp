@@ -181,7 +181,7 @@ Worksheet& Workbook::CopyWorksheet(const Worksheet& source, const std::string& n
   for (const auto& [ref, text] : source.Notes()) copy.SetNote(ref.row, ref.col, text);
   for (const auto& m : source.MergedRanges()) copy.Merge(m);
   for (const auto& [c, w] : source.ColumnWidths()) copy.SetColumnWidth(c, w);
-  for (const auto& [c, h] : source.HiddenColumns()) copy.SetColumnHidden(c, h);
+  for (const IndexSpan& s : source.HiddenColumns()) copy.SetColumnsHidden(s.first, s.last, true);
   for (const auto& [r, h] : source.RowHeights()) copy.SetRowHeight(r, h);
   for (const auto& [r, h] : source.HiddenRows()) copy.SetRowHidden(r, h);
   for (const auto& ch : source.Charts()) {

@@ -271,15 +271,11 @@ void Worksheet::SetColumnWidth(int col, double width) {
   column_widths_[col] = width;
 }
 
-bool Worksheet::ColumnHidden(int col) const {
-  auto it = hidden_columns_.find(col);
-  return it != hidden_columns_.end() && it->second;
-}
+bool Worksheet::ColumnHidden(int col) const { return hidden_columns_.Contains(col); }
 
-void Worksheet::SetColumnHidden(int col, bool hidden) {
-  if (hidden) hidden_columns_[col] = true;
-  else hidden_columns_.erase(col);
-}
+void Worksheet::SetColumnHidden(int col, bool hidden) { hidden_columns_.Set(col, hidden); }
+
+void Worksheet::SetColumnsHidden(int first, int last, bool hidden) { hidden_columns_.Set(first, last, hidden); }
 
 double Worksheet::RowHeight(int row) const {
   auto it = row_heights_.find(row);
@@ -527,7 +523,7 @@ void Worksheet::Reset() {
   notes_.clear();
   merged_.clear();
   column_widths_.clear();
-  hidden_columns_.clear();
+  hidden_columns_.Clear();
   row_heights_.clear();
   hidden_rows_.clear();
   charts_.clear();

@@ -18,6 +18,7 @@
 #include "host/model/cell_rows.h"
 #include "host/model/cell_value.h"
 #include "host/model/chart.h"
+#include "host/model/index_spans.h"
 #include "host/model/page_setup.h"
 #include "host/model/range.h"
 #include "host/model/shape.h"
@@ -104,13 +105,16 @@ class Worksheet : public Sheet {
   void SetColumnWidth(int col, double width);
   bool ColumnHidden(int col) const;
   void SetColumnHidden(int col, bool hidden);
+  // Hides or shows first..last at once (one span whatever their number).
+  void SetColumnsHidden(int first, int last, bool hidden);
   double RowHeight(int row) const;
   void SetRowHeight(int row, double points);
   bool RowHidden(int row) const;
   void SetRowHidden(int row, bool hidden);
   bool HasCustomRowHeight(int row) const;
   const std::map<int, double>& ColumnWidths() const { return column_widths_; }
-  const std::map<int, bool>& HiddenColumns() const { return hidden_columns_; }
+  // The hidden columns, as ascending spans.
+  const std::vector<IndexSpan>& HiddenColumns() const { return hidden_columns_.Spans(); }
   const std::map<int, double>& RowHeights() const { return row_heights_; }
   const std::map<int, bool>& HiddenRows() const { return hidden_rows_; }
   double standard_width = kDefaultColumnWidth;
@@ -180,7 +184,7 @@ class Worksheet : public Sheet {
   std::map<CellRef, std::string> notes_;
   std::vector<RangeRef> merged_;
   std::map<int, double> column_widths_;
-  std::map<int, bool> hidden_columns_;
+  IndexSpans hidden_columns_;
   std::map<int, double> row_heights_;
   std::map<int, bool> hidden_rows_;
   std::vector<std::unique_ptr<ChartObject>> charts_;

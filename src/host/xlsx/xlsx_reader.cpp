@@ -406,14 +406,16 @@ class SheetReader {
     ForChildren(FirstChild(root, "cols"), "col", [&](pugi::xml_node c) {
       int lo = std::max(1, c.attribute("min").as_int()), hi = std::min(kMaxColumns, c.attribute("max").as_int());
       if (hi - lo > 1000 && !ToBool(c.attribute("hidden"))) hi = lo;  // "all other columns": standard width
-      for (int col = lo; col <= hi; ++col) {
-        if (auto w = c.attribute("width")) {
-          // The file holds the width with the cell padding; the model holds characters.
-          double width = FileWidthToColumnWidth(ToDouble(w.value(), kDefaultColumnWidth));
-          if (std::abs(width - ws_.standard_width) > 1e-6) ws_.SetColumnWidth(col, std::clamp(width, 0.0, 255.0));
-        }
-        if (ToBool(c.attribute("hidden"))) ws_.SetColumnHidden(col, true);
+      const bool hidden = ToBool(c.attribute("hidden"));
+      if (auto w = c.attribute("width")) {
+        // The file holds the width with the cell padding; the model holds characters. Hidden
+        // columns saved without a width of their own come as zero wide: they keep the standard
+        // width (hidden, they take no room either way).
+        const double width = FileWidthToColumnWidth(ToDouble(w.value(), kDefaultColumnWidth));
+        if (std::abs(width - ws_.standard_width) > 1e-6 && !(hidden && width <= 0))
+          for (int col = lo; col <= hi; ++col) ws_.SetColumnWidth(col, std::clamp(width, 0.0, 255.0));
       }
+      if (hidden) ws_.SetColumnsHidden(lo, hi, true);
     });
     ReadCells(FirstChild(root, "sheetData"));
     ForChildren(FirstChild(root, "mergeCells"), "mergeCell", [&](pugi::xml_node m) {

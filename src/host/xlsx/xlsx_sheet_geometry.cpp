@@ -10,47 +10,47 @@
 
 namespace velantis {
 
-std::vector<SizeRun> SizeRuns(const std::map<int, double>& sizes, const std::map<int, bool>& hidden, double standard,
-                              int count) {
+std::vector<SizeRun> SizeRuns(const std::map<int, double>& sizes, const std::vector<IndexSpan>& hidden,
+                              double standard, int count) {
   std::vector<SizeRun> out;
-  auto push = [&](int index, double size, bool is_hidden, bool custom) {
+  // Adds first..last, joined to the run before when it goes on with the same size and state.
+  auto push = [&](int first, int last, double size, bool is_hidden, bool custom) {
     if (!out.empty()) {
-      SizeRun& last = out.back();
-      if (last.last + 1 == index && last.size == size && last.hidden == is_hidden && last.custom == custom) {
-        last.last = index;
+      SizeRun& before = out.back();
+      if (before.last + 1 == first && before.size == size && before.hidden == is_hidden && before.custom == custom) {
+        before.last = last;
         return;
       }
     }
-    out.push_back({index, index, size, is_hidden, custom});
+    out.push_back({first, last, size, is_hidden, custom});
   };
-  auto gap = [&](int from, int to) {
-    if (to < from) return;
-    if (!out.empty() && out.back().last + 1 == from && out.back().size == standard && !out.back().hidden &&
-        !out.back().custom) {
-      out.back().last = to;
-      return;
-    }
-    out.push_back({from, to, standard, false, false});
-  };
-  // The indexes set on the sheet, in order (both maps are ordered).
   auto s = sizes.begin();
   auto h = hidden.begin();
-  int next = 1;
-  while (s != sizes.end() || h != hidden.end()) {
-    int index = std::min(s != sizes.end() ? s->first : count + 1, h != hidden.end() ? h->first : count + 1);
-    if (index > count) break;
-    bool has_size = s != sizes.end() && s->first == index;
-    bool is_hidden = h != hidden.end() && h->first == index && h->second;
-    if (index >= next) {
-      gap(next, index - 1);
-      push(index, has_size ? s->second : standard, is_hidden, has_size);
-      next = index + 1;
+  for (int next = 1; next <= count;) {
+    while (s != sizes.end() && s->first < next) ++s;
+    while (h != hidden.end() && h->last < next) ++h;
+    const bool is_hidden = h != hidden.end() && h->first <= next;
+    if (s != sizes.end() && s->first == next) {
+      push(next, next, s->second, is_hidden, true);
+      ++next;
+      continue;
     }
-    if (has_size) ++s;
-    if (h != hidden.end() && h->first == index) ++h;
+    // Up to the next size set or the next change of the hidden state.
+    int last = count;
+    if (s != sizes.end()) last = std::min(last, s->first - 1);
+    if (h != hidden.end()) last = std::min(last, is_hidden ? h->last : h->first - 1);
+    push(next, last, standard, is_hidden, false);
+    next = last + 1;
   }
-  gap(next, count);
   return out;
+}
+
+std::vector<SizeRun> SizeRuns(const std::map<int, double>& sizes, const std::map<int, bool>& hidden, double standard,
+                              int count) {
+  IndexSpans spans;
+  for (const auto& [index, is_hidden] : hidden)
+    if (is_hidden) spans.Set(index, true);
+  return SizeRuns(sizes, spans.Spans(), standard, count);
 }
 
 std::vector<SizeRun> ColumnRunsToWrite(const Worksheet& ws) {

@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+#include "host/model/index_spans.h"
+
 namespace velantis {
 
 class Worksheet;
@@ -21,7 +23,11 @@ struct SizeRun {
   bool custom = false;  // set on the sheet (not the sheet's standard size)
 };
 
-// Runs covering 1..count: the sizes set, the hidden flags, `standard` between them.
+// Runs covering 1..count: the sizes set, the hidden spans (ascending, apart), `standard` between
+// them.
+std::vector<SizeRun> SizeRuns(const std::map<int, double>& sizes, const std::vector<IndexSpan>& hidden,
+                              double standard, int count);
+// The same with the hidden indexes flagged one by one.
 std::vector<SizeRun> SizeRuns(const std::map<int, double>& sizes, const std::map<int, bool>& hidden, double standard,
                               int count);
 
