@@ -46,6 +46,17 @@ class BoundedArray {
     std::vector<T>().swap(data_);
   }
   void Fill(const T& value) { std::fill(data_.begin(), data_.end(), value); }
+  // Raises the upper bound of the last dimension to `upper` (nothing when it is that high
+  // already). The last index is the slowest, so the elements kept stay where they are; the new
+  // ones are zero.
+  void RaiseLastUpper(int upper) {
+    if (bounds_.empty() || upper <= bounds_.back().upper) return;
+    std::size_t slice = 1;
+    for (std::size_t d = 0; d + 1 < bounds_.size(); ++d) slice *= std::size_t(extent(int(d)));
+    const ArrayBounds& last = bounds_.back();
+    data_.resize(slice * std::size_t(upper - last.lower + 1), T{});
+    bounds_.back().upper = upper;
+  }
 
   bool allocated() const { return !bounds_.empty(); }
   int rank() const { return int(bounds_.size()); }

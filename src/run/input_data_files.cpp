@@ -23,6 +23,29 @@ namespace velantis {
 
 namespace {
 
+// The channel map holds room for this many files at first and twice as many each time the
+// table's files outgrow it.
+constexpr int kChannelMapFirstFiles = 8;
+
+// Gain 1 (and every other entry 0) for the files after `from` up to the map's last file.
+void ClearChannelMapFiles(RunState& s, int from) {
+  const int files = s.ColumnMap.upper(3);
+  for (int f = from + 1; f <= files; ++f)
+    for (int i = 1; i <= kMaxInstruments; ++i)
+      for (int q = 1; q <= kQuantityCount; ++q) s.Gain(q, i, f) = 1;
+}
+
+// Room in the channel map for file `file` (counted already).
+void MakeChannelMapRoom(RunState& s, int file) {
+  const int files = s.ColumnMap.upper(3);
+  if (file <= files) return;
+  const int upper = std::min(kMaxDataFiles, std::max(file, 2 * files));
+  s.ColumnMap.RaiseLastUpper(upper);
+  s.ColumnFormat.RaiseLastUpper(upper);
+  s.ColumnCounts.RaiseLastUpper(upper);
+  ClearChannelMapFiles(s, files);
+}
+
 constexpr const char* kCoefficientHint = "\n\n(Check the active cell of the Corr.Coefficients Table)";
 
 struct QuantityRow {
@@ -114,6 +137,7 @@ class DataFileTableReader {
       return false;
     }
     ++s_.FileCount;
+    MakeChannelMapRoom(s_, s_.FileCount);
     s_.DataFileNames.push_back(path);
     s_.DataFileRows.push_back(row);
     return true;
@@ -295,18 +319,11 @@ void FillQuantityTable(RunState& s) {
 }
 
 void ClearChannelMap(RunState& s) {
-  if (!s.ColumnMap.allocated()) {
-    s.ColumnMap.Allocate({{1, kQuantityCount}, {1, 3}, {1, kMaxInstruments}, {1, kMaxDataFiles}});
-    s.ColumnFormat.Allocate({{1, kQuantityCount}, {1, kMaxInstruments}, {1, kMaxDataFiles}});
-    s.ColumnCounts.Allocate({{1, kQuantityCount}, {1, 3}, {1, kMaxDataFiles}});
-  } else {
-    s.ColumnMap.Fill(0);
-    s.ColumnFormat.Fill(0);
-    s.ColumnCounts.Fill(0);
-  }
-  for (int f = 1; f <= kMaxDataFiles; ++f)
-    for (int i = 1; i <= kMaxInstruments; ++i)
-      for (int q = 1; q <= kQuantityCount; ++q) s.Gain(q, i, f) = 1;
+  // The map grows with the files of the table (never beyond kMaxDataFiles).
+  s.ColumnMap.Allocate({{1, kQuantityCount}, {1, 3}, {1, kMaxInstruments}, {1, kChannelMapFirstFiles}});
+  s.ColumnFormat.Allocate({{1, kQuantityCount}, {1, kMaxInstruments}, {1, kChannelMapFirstFiles}});
+  s.ColumnCounts.Allocate({{1, kQuantityCount}, {1, 3}, {1, kChannelMapFirstFiles}});
+  ClearChannelMapFiles(s, 0);
   for (int q = 0; q <= kQuantityCount; ++q) {
     s.ReferenceInstrument[q] = 0;
     s.QuantityPresent[q] = false;
@@ -429,7 +446,7 @@ bool CheckDataFiles(const RunContext& ctx) {
   }
 
   for (int q = 1; q <= kQuantityCount; ++q)
-    for (int f = 1; f <= kMaxDataFiles; ++f) {
+    for (int f = 1; f <= s.FileCount; ++f) {
       const int columns = s.ColumnCounts(q, kColumnKind, f);
       const int gains = s.ColumnCounts(q, kGainKind, f);
       const int offsets = s.ColumnCounts(q, kOffsetKind, f);
@@ -444,7 +461,7 @@ bool CheckDataFiles(const RunContext& ctx) {
     return s.ColumnCounts(q, kGainKind, f) > 0 || s.ColumnCounts(q, kOffsetKind, f) > 0;
   };
   if (s.ControlAIsDirSdv) {
-    for (int f = 1; f <= kMaxDataFiles; ++f) {
+    for (int f = 1; f <= s.FileCount; ++f) {
       if (given(kControlSignalA, f)) {
         return fail_at(std::string("You have set in Advanced Options that Control Signal A holds DIRsdv values.") +
                            kCrLf + kCrLf + "You cannot set separate corr.coefficients for the DIRsdv." + kCrLf +
@@ -458,7 +475,7 @@ bool CheckDataFiles(const RunContext& ctx) {
     }
   }
   if (s.ControlBIsUmin) {
-    for (int f = 1; f <= kMaxDataFiles; ++f) {
+    for (int f = 1; f <= s.FileCount; ++f) {
       if (given(kControlSignalB, f)) {
         return fail_at(std::string("You have set in Advanced Options that Control Signal B holds Umin values.") +
                            kCrLf + kCrLf + "You cannot set separate corr.coefficients for the Umin." + kCrLf +

@@ -160,6 +160,44 @@ TEST_F(RunInputDataFiles, ControlSignalsTakeTheCoefficientsOfTheirPartners) {
   EXPECT_FLOAT_EQ(state_.Offset(kControlSignalB, 2, 1), 0.2f);
 }
 
+// Many files: every one keeps its row's columns and coefficients, and a second read of a shorter
+// table leaves nothing of the first behind.
+TEST_F(RunInputDataFiles, EveryFileOfALongTableKeepsItsCoefficientsAndASecondReadClearsThem) {
+  for (int i = 0; i < 37; ++i) folder_.WriteFile("long/f" + std::to_string(100 + i) + ".txt", "x");
+  SetInput("A3", (folder_ / "long").string() + "/f*.txt");
+  SetInput("W3", 1.02);
+  SetInput("X3", 0.3);
+  SetInput("A4", data_file_);
+  SetInput("B4", 6);
+  SetInput("C4", 4);
+  SetInput("P4", 1);
+  SetInput("Q4", 2);
+  SetInput("W4", 1.05);
+  ASSERT_TRUE(ReadAndCheck());
+  ASSERT_EQ(state_.FileCount, 38);
+  for (int f = 1; f <= 37; ++f) {
+    EXPECT_EQ(state_.Column(kWindSpeed, 1, f), 3) << f;
+    EXPECT_FLOAT_EQ(state_.Gain(kWindSpeed, 1, f), 1.02f) << f;
+    EXPECT_FLOAT_EQ(state_.Offset(kWindSpeed, 1, f), 0.3f) << f;
+    EXPECT_FLOAT_EQ(state_.Gain(kGust, 1, f), 1.02f) << f;
+    EXPECT_FLOAT_EQ(state_.Gain(kWindDirection, 1, f), 1.0f) << f;
+  }
+  EXPECT_EQ(state_.Column(kWindSpeed, 1, 38), 6);
+  EXPECT_FLOAT_EQ(state_.Gain(kWindSpeed, 1, 38), 1.05f);
+  EXPECT_FLOAT_EQ(state_.Offset(kWindSpeed, 1, 38), 0.0f);
+
+  SetInput("A3", data_file_);
+  SetInput("W3", CellValue());
+  SetInput("X3", CellValue());
+  SetInput("A4", CellValue());
+  ASSERT_TRUE(ReadAndCheck());
+  ASSERT_EQ(state_.FileCount, 1);
+  EXPECT_FLOAT_EQ(state_.Gain(kWindSpeed, 1, 1), 1.0f);
+  EXPECT_FLOAT_EQ(state_.Offset(kWindSpeed, 1, 1), 0.0f);
+  EXPECT_EQ(state_.Column(kWindSpeed, 1, 2), 0);  // beyond FileCount: cleared
+  EXPECT_FLOAT_EQ(state_.Gain(kWindSpeed, 1, 2), 1.0f);
+}
+
 TEST_F(RunInputDataFiles, TwoThousandFilesAreTheLimit) {
   for (int i = 0; i < 2001; ++i) folder_.WriteFile("many/f" + std::to_string(10000 + i) + ".txt", "");
   SetInput("A3", (folder_ / "many").string() + "/f*.txt");
