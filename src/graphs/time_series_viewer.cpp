@@ -9,6 +9,7 @@
 
 #include "computation/engine_library.h"
 #include "graphs/polar_graphs_driver.h"
+#include "host/file_bytes.h"
 #include "host/folders.h"
 #include "host/model/application.h"
 #include "host/settings_store.h"
@@ -42,9 +43,9 @@ std::vector<TimeSeriesChannel> TimeSeriesChannels(const RunInputs& run) {
 }
 
 TimeSeriesFile ReadTimeSeriesFile(const std::filesystem::path& file, const RunState& run) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("The file " + file.string() + " could not be opened");
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::optional<std::string> read = ReadFileBytes(file);
+  if (!read) throw std::runtime_error("The file " + file.string() + " could not be opened");
+  const std::string& bytes = *read;
   const std::size_t n = run.RecordCount > 0 ? std::size_t(run.RecordCount) : 0;
   const std::size_t channels = TimeSeriesChannels(run).size();
   const std::size_t skipped = 7 + 2 * std::size_t(std::max(0, run.QuantityCount)) +

@@ -10,6 +10,7 @@
 
 #include "pictures/graph_export.h"
 #include "graphs/graph_methods.h"
+#include "host/file_bytes.h"
 #include "pictures/graph_model.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
@@ -30,9 +31,9 @@ float SingleAt(const std::string& bytes, std::size_t offset) {
 }  // namespace
 
 TowerShadowData ReadTowerShadowFile(const std::filesystem::path& file, int anemometers, int record_limit) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("The file " + file.string() + " could not be opened");
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::optional<std::string> read = ReadFileBytes(file);
+  if (!read) throw std::runtime_error("The file " + file.string() + " could not be opened");
+  const std::string& bytes = *read;
   TowerShadowData d;
   const int n = anemometers < 0 ? 0 : anemometers;
   d.values.assign(std::size_t(n), {});

@@ -9,6 +9,7 @@
 
 #include "pictures/graph_form.h"
 #include "pictures/graph_model.h"
+#include "host/file_bytes.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
@@ -17,9 +18,9 @@
 namespace velantis {
 
 BinaryInput::BinaryInput(const std::filesystem::path& file) : file_(file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open the file " + file.string());
-  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::optional<std::string> read = ReadFileBytes(file);
+  if (!read) throw std::runtime_error("Cannot open the file " + file.string());
+  bytes_ = std::move(*read);
 }
 
 uint32_t BinaryInput::Next() {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "host/file_bytes.h"
 #include "host/vb_number.h"
 #include "host/vb_text.h"
 #include "results/run_state.h"
@@ -14,9 +15,9 @@
 namespace velantis {
 
 GraphInputFile::GraphInputFile(const std::filesystem::path& file) : file_(file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("The file " + file.string() + " could not be opened.");
-  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::optional<std::string> read = ReadFileBytes(file);
+  if (!read) throw std::runtime_error("The file " + file.string() + " could not be opened.");
+  bytes_ = std::move(*read);
 }
 
 uint32_t GraphInputFile::Next() {

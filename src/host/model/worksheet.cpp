@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "host/file_bytes.h"
 #include "host/model/host_error.h"
 #include "host/model/range.h"
 #include "host/model/text_metrics.h"
@@ -443,12 +444,11 @@ ChartObject& Worksheet::DuplicateChart(const std::string& name, const std::strin
 // ---- Shapes ---------------------------------------------------------------------------------
 
 Shape& Worksheet::AddPicture(const std::string& png_path, int row, int col) {
-  std::ifstream in(png_path, std::ios::binary);
-  if (!in) throw HostError("The picture file '" + png_path + "' cannot be read.");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::optional<std::string> bytes = ReadFileBytes(png_path);
+  if (!bytes) throw HostError("The picture file '" + png_path + "' cannot be read.");
   auto slash = png_path.find_last_of("/\\");
   std::string name = slash == std::string::npos ? png_path : png_path.substr(slash + 1);
-  Shape& s = AddPictureData(name, std::move(bytes), ColumnLeft(col), RowTop(row));
+  Shape& s = AddPictureData(name, std::move(*bytes), ColumnLeft(col), RowTop(row));
   s.file_name = png_path;
   return s;
 }
