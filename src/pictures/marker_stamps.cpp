@@ -52,7 +52,7 @@ MarkerStamps::MarkerStamps(cairo_t* cr, std::optional<GraphRect> clip) : cr_(cr)
 
 MarkerStamps::~MarkerStamps() {
   Flush();
-  for (auto& [key, surface] : stamps_) cairo_surface_destroy(surface);
+  for (auto& [key, stamp] : stamps_) cairo_surface_destroy(stamp.surface);
 }
 
 void MarkerStamps::Flush() {
@@ -61,10 +61,20 @@ void MarkerStamps::Flush() {
   written_ = false;
 }
 
-cairo_surface_t* MarkerStamps::Stamp(int style, double r, int step_x, int step_y, int pad) {
+const MarkerStamps::StampMask& MarkerStamps::Stamp(int style, double r, int step_x, int step_y, int pad) {
+  if (style != last_style_ || r != last_r_) {
+    last_style_ = style;
+    last_r_ = r;
+    last_stamps_.fill(nullptr);
+  }
+  const StampMask*& last = last_stamps_[std::size_t(step_y * kSteps + step_x)];
+  if (last) return *last;
   const auto key = std::make_tuple(style, r, step_x, step_y);
   const auto found = stamps_.find(key);
-  if (found != stamps_.end()) return found->second;
+  if (found != stamps_.end()) {
+    last = &found->second;
+    return *last;
+  }
   const int size = 2 * pad + 1;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, size, size);
   cairo_t* cr = cairo_create(surface);
@@ -77,28 +87,49 @@ cairo_surface_t* MarkerStamps::Stamp(int style, double r, int step_x, int step_y
   DrawMarker(cr, style, pad + double(step_x) / kSteps, pad + double(step_y) / kSteps, r);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
-  stamps_.emplace(key, surface);
-  return surface;
+  StampMask stamp;
+  stamp.surface = surface;
+  const unsigned char* mask = cairo_image_surface_get_data(surface);
+  const int mask_stride = cairo_image_surface_get_stride(surface);
+  for (int row = 0; row < size; ++row) {
+    const unsigned char* m = mask + std::size_t(row) * std::size_t(mask_stride);
+    int first = 0, last = size;
+    while (first < size && m[first] == 0) ++first;
+    while (last > first && m[last - 1] == 0) --last;
+    stamp.row_spans.emplace_back(first, last);
+  }
+  last = &stamps_.emplace(key, std::move(stamp)).first->second;
+  return *last;
 }
 
-bool MarkerStamps::Blend(cairo_surface_t* stamp, int left, int top) {
-  const int size = cairo_image_surface_get_width(stamp);
+bool MarkerStamps::Blend(const StampMask& stamp, int left, int top) {
+  const int size = cairo_image_surface_get_width(stamp.surface);
   if (!pixels_ || left < clip_left_ || top < clip_top_ || left + size > clip_right_ || top + size > clip_bottom_)
     return false;
-  double red = 0, green = 0, blue = 0, alpha = 0;
-  if (cairo_pattern_get_rgba(cairo_get_source(cr_), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) return false;
-  // The colour premultiplied by its alpha, in the picture's pixel layout (alpha in the top byte).
-  auto channel = [](double v) { return unsigned(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-  const unsigned a = channel(alpha);
-  const unsigned src[4] = {MulUn8(channel(blue), a), MulUn8(channel(green), a), MulUn8(channel(red), a), a};
+  double rgba[4] = {0, 0, 0, 0};
+  if (cairo_pattern_get_rgba(cairo_get_source(cr_), &rgba[0], &rgba[1], &rgba[2], &rgba[3]) != CAIRO_STATUS_SUCCESS)
+    return false;
+  if (!std::equal(rgba, rgba + 4, last_rgba_)) {
+    // The colour premultiplied by its alpha, in the picture's pixel layout (alpha in the top byte).
+    auto channel = [](double v) { return unsigned(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    alpha_ = channel(rgba[3]);
+    src_[0] = MulUn8(channel(rgba[2]), alpha_);
+    src_[1] = MulUn8(channel(rgba[1]), alpha_);
+    src_[2] = MulUn8(channel(rgba[0]), alpha_);
+    src_[3] = alpha_;
+    std::copy(rgba, rgba + 4, last_rgba_);
+  }
+  const unsigned a = alpha_;
+  const unsigned* src = src_;
   // A fully covered pixel of an opaque colour is the colour itself (the common case inside a marker).
   const std::uint32_t solid = src[0] | (src[1] << 8) | (src[2] << 16) | (std::uint32_t(a) << 24);
-  const unsigned char* mask = cairo_image_surface_get_data(stamp);
-  const int mask_stride = cairo_image_surface_get_stride(stamp);
+  const unsigned char* mask = cairo_image_surface_get_data(stamp.surface);
+  const int mask_stride = cairo_image_surface_get_stride(stamp.surface);
   for (int row = 0; row < size; ++row) {
     const unsigned char* m = mask + std::size_t(row) * std::size_t(mask_stride);
     auto* dst = reinterpret_cast<std::uint32_t*>(pixels_ + std::size_t(top + row) * std::size_t(stride_)) + left;
-    for (int col = 0; col < size; ++col) {
+    const auto [first, last] = stamp.row_spans[std::size_t(row)];
+    for (int col = first; col < last; ++col) {
       const unsigned coverage = m[col];
       if (coverage == 0) continue;
       if (coverage == 255 && a == 255) {
@@ -138,7 +169,7 @@ void MarkerStamps::DrawThroughCairo(int style, double x, double y, double r) {
   if (Stampable(x, y)) {
     const Placement at = Place(style, x, y);
     const int pad = PadOf(r);
-    cairo_mask_surface(cr_, Stamp(style, r, at.step_x, at.step_y, pad), at.x - pad, at.y - pad);
+    cairo_mask_surface(cr_, Stamp(style, r, at.step_x, at.step_y, pad).surface, at.x - pad, at.y - pad);
   } else {
     DrawMarker(cr_, style, x, y, r);
   }
@@ -156,7 +187,7 @@ void MarkerStamps::Draw(int style, double x, double y, double r) {
   if (x + reach < left || x - reach > right || y + reach < top || y - reach > bottom) return;
   const Placement at = Place(style, x, y);
   const int pad = PadOf(r);
-  cairo_surface_t* stamp = Stamp(style, r, at.step_x, at.step_y, pad);
+  const StampMask& stamp = Stamp(style, r, at.step_x, at.step_y, pad);
   if (!Blend(stamp, at.x - pad, at.y - pad)) DrawThroughCairo(style, x, y, r);
 }
 

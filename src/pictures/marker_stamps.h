@@ -9,9 +9,11 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "pictures/graph_render_support.h"
 
@@ -41,8 +43,14 @@ class MarkerStamps {
   static Placement Place(int point_style, double x, double y);
   // False for points a stamp cannot be placed at (not finite, far off, a scaled drawing).
   bool Stampable(double x, double y) const;
-  cairo_surface_t* Stamp(int point_style, double r, int step_x, int step_y, int pad);
-  bool Blend(cairo_surface_t* stamp, int left, int top);
+  // A stamp's coverage mask, and in each of its rows the columns from the first to the last
+  // one it covers at all (first == last: none), so that a blend visits no empty pixel.
+  struct StampMask {
+    cairo_surface_t* surface = nullptr;
+    std::vector<std::pair<int, int>> row_spans;
+  };
+  const StampMask& Stamp(int point_style, double r, int step_x, int step_y, int pad);
+  bool Blend(const StampMask& stamp, int left, int top);
   void Flush();
 
   cairo_t* cr_;
@@ -52,7 +60,15 @@ class MarkerStamps {
   int stride_ = 0;
   int clip_left_ = 0, clip_top_ = 0, clip_right_ = 0, clip_bottom_ = 0;  // right/bottom excluded
   bool written_ = false;  // pixels changed behind cairo's back since the last hand-over
-  std::map<std::tuple<int, double, int, int>, cairo_surface_t*> stamps_;
+  std::map<std::tuple<int, double, int, int>, StampMask> stamps_;
+  // The stamps of the last marker shape and size asked for, by quarter-pixel step.
+  int last_style_ = -1;
+  double last_r_ = -1;
+  std::array<const StampMask*, kSteps * kSteps> last_stamps_{};
+  // The source colour of the last blend and its premultiplied pixel channels.
+  double last_rgba_[4] = {-1, -1, -1, -1};
+  unsigned src_[4] = {0, 0, 0, 0};
+  unsigned alpha_ = 0;
 };
 
 }  // namespace velantis::graph_render
