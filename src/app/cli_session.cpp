@@ -8,6 +8,7 @@
 
 #include "host/model/host_error.h"
 #include "host/regional_settings.h"
+#include "host/xlsx/save_file.h"
 #include "workbook/template_restore.h"
 
 namespace velantis {
@@ -70,6 +71,15 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
   if (std::filesystem::is_directory(path, ec)) {
     Fail("\"" + path + "\" is a folder, not a workbook file.");
     return false;
+  }
+  // A workbook the command could not save (read-only, hard-linked, in a folder that takes no new
+  // file) is refused before any work is done.
+  if (save_when_done) {
+    if (std::string refused = WhyFileCannotBeReplaced(path); !refused.empty()) {
+      Fail("The workbook \"" + path + "\" could not be saved after the command: " + refused +
+           "\nNothing was done; the file on disk was left as it was.");
+      return false;
+    }
   }
   // The workbook is this command's until it ends: a second command on the same file waits for
   // it, or stops with a message naming the file.

@@ -11,6 +11,7 @@
 #include "host/regional_settings.h"
 #include "host/ui.h"
 #include "host/workbook_lock.h"
+#include "host/xlsx/save_file.h"
 #include "workbook/template_restore.h"
 
 namespace velantis::gui {
@@ -95,6 +96,15 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
     ui_.ShowStatus("The workbook changed on disk and was read again: " + path);
   }
   connect_.command_arguments.clear();
+  // A workbook the command's results could not be saved into is refused before any work is done.
+  if (ChangesWorkbook(control) && workbook_ != nullptr && !workbook_->path().empty()) {
+    if (std::string refused = WhyFileCannotBeReplaced(workbook_->path()); !refused.empty()) {
+      ui_.Message("The workbook \"" + workbook_->path() + "\" could not be saved after the command: " + refused +
+                      "\nNothing was done; the file on disk was left as it was.",
+                  "Velantis", MsgIcon::Critical);
+      return CommandOutcome::Stopped;
+    }
+  }
   // The workbook is this command's until it is saved; another command on it waits or stops here.
   WorkbookLock lock;
   if (workbook_ != nullptr && !workbook_->path().empty()) {

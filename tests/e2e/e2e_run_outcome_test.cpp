@@ -240,5 +240,35 @@ TEST(SettingsWrites, ASettingThatCannotBeSavedSaysSoAndExits1) {
   }
 }
 
+TEST(RunOutcome, AWorkbookThatCouldNotBeSavedIsRefusedBeforeTheRun) {
+  // The run would be lost at its end: refused at once, nothing run, the file as it was.
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& book)> make;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"read-only", [](const fs::path& book) { fs::permissions(book, fs::perms::owner_read | fs::perms::group_read); },
+       "the file is read-only"},
+      {"hard-linked", [](const fs::path& book) { fs::create_hard_link(book, book.parent_path() / "other-name.xlsx"); },
+       "other hard link(s)"},
+  };
+  for (const Case& c : cases) {
+    const Sandbox sandbox;
+    ASSERT_EQ(sandbox.Velantis({"new", "Mast ü 1.xlsx", "--sample"}).exit_code, 0);
+    const fs::path book = sandbox / "Mast ü 1.xlsx";
+    c.make(book);
+    const std::string before = testing::TempFolder::ReadFile(book);
+    const CommandResult r = RunIn(sandbox, sandbox.Environment(), "Mast ü 1.xlsx");
+    EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.Describe();
+    EXPECT_NE(r.err.find("The workbook \"Mast ü 1.xlsx\" could not be saved after the command"), std::string::npos)
+        << c.what << "\n" << r.Describe();
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << "\n" << r.Describe();
+    EXPECT_EQ(r.err.find("Ready !"), std::string::npos) << c.what << ": the run went on\n" << r.Describe();
+    EXPECT_FALSE(fs::exists(sandbox / "Mast ü 1.velantis.log")) << c.what << ": the engine ran";
+    EXPECT_EQ(testing::TempFolder::ReadFile(book), before) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace velantis::e2e

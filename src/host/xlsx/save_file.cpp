@@ -57,19 +57,23 @@ void RemoveStaleTemps(const fs::path& file) {
 
 std::string SaveTempPrefix(const fs::path& file) { return "." + file.filename().string() + ".velantis-save-"; }
 
-FileReplacement::FileReplacement(const std::string& path) : path_(path) {
+namespace {
+
+// The file a save of `path` replaces and its state; throws HostError naming `path` when it
+// cannot be replaced.
+fs::path CheckReplaceable(const std::string& path, bool* existed, struct stat* original) {
   const fs::path requested = fs::absolute(path);
-  target_ = FollowLinks(requested, path);
-  const fs::path dir = target_.parent_path();
+  const fs::path target = FollowLinks(requested, path);
+  const fs::path dir = target.parent_path();
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw HostError("Cannot save '" + path + "': the folder " + dir.string() + " does not exist.");
   struct stat st {};
-  if (stat(target_.c_str(), &st) == 0) {
-    existed_ = true;
-    original_ = st;
+  if (stat(target.c_str(), &st) == 0) {
+    *existed = true;
+    *original = st;
     if (S_ISDIR(st.st_mode)) throw HostError("Cannot save '" + path + "': it is a folder, not a file.");
     if (!S_ISREG(st.st_mode)) throw HostError("Cannot save '" + path + "': it is not a regular file.");
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target_.c_str(), W_OK) != 0)
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0)
       throw HostError("Cannot save '" + path + "': the file is read-only. Save the workbook under another name.");
     if (st.st_nlink > 1)
       throw HostError("Cannot save '" + path + "': the file has " + std::to_string(st.st_nlink - 1) +
@@ -77,6 +81,29 @@ FileReplacement::FileReplacement(const std::string& path) : path_(path) {
   } else if (errno != ENOENT) {
     throw HostError("Cannot save '" + path + "': " + std::strerror(errno) + ".");
   }
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    throw HostError("Cannot save '" + path + "': the folder " + dir.string() + " cannot take a new file (" +
+                    std::strerror(errno) + ").");
+  }
+  return target;
+}
+
+}  // namespace
+
+std::string WhyFileCannotBeReplaced(const std::string& path) {
+  bool existed = false;
+  struct stat original {};
+  try {
+    CheckReplaceable(path, &existed, &original);
+  } catch (const HostError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+FileReplacement::FileReplacement(const std::string& path) : path_(path) {
+  target_ = CheckReplaceable(path, &existed_, &original_);
+  const fs::path dir = target_.parent_path();
   RemoveStaleTemps(target_);
   std::string pattern = (dir / (SaveTempPrefix(target_) + "XXXXXX")).string();
   std::vector<char> tmpl(pattern.begin(), pattern.end());

@@ -54,6 +54,10 @@ class FileReplacement {
   bool committed_ = false;
 };
 
+// Empty when a save could replace `path` now (the checks of FileReplacement, with no file made);
+// else "Cannot save 'PATH': WHY.".
+std::string WhyFileCannotBeReplaced(const std::string& path);
+
 // The prefix of the hidden temporary files of saves of `file` (in the file's folder).
 std::string SaveTempPrefix(const std::filesystem::path& file);
 
