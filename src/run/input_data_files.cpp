@@ -161,6 +161,8 @@ class DataFileTableReader {
       if (std::filesystem::path(folder).is_relative())
         folder = WithTrailingSlash((NamesFolder() / folder).lexically_normal().string());
     } else {
+      // Said before the folder dialog, so that a run with nobody to answer it names what it needed.
+      ctx_.Status("Choose the folder of the data files " + pattern + " (Input!A" + std::to_string(row) + ")...");
       const std::optional<std::string> chosen = SelectDataFolder(ctx_);
       if (!chosen) {
         SelectCell(ctx_, "Input", row, 1);
@@ -191,6 +193,8 @@ class DataFileTableReader {
         continue;
       }
       if (name.find('/') == std::string::npos && name != x86_sample) {
+        ctx_.Status("The data file " + name + " (Input!A" + std::to_string(row) + ") is not in " +
+                    NamesFolder().string() + ": choose its folder...");
         const std::optional<std::string> chosen = SelectDataFolder(ctx_);
         if (!chosen) {
           SelectCell(ctx_, "Input", row, 1);

@@ -270,5 +270,29 @@ TEST(RunOutcome, AWorkbookThatCouldNotBeSavedIsRefusedBeforeTheRun) {
   }
 }
 
+TEST(RunOutcome, ADataFileNotFoundWithNobodyToChooseItsFolderIsNamed) {
+  // A bare name not beside the workbook, or a pattern without a folder, asks for the folder; with
+  // nobody to answer, the stopped run still names the entry and its cell.
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"Mast ö 2013.txt", "The data file Mast ö 2013.txt (Input!A3) is not in "},
+      {"mast*.txt", "Choose the folder of the data files mast*.txt (Input!A3)"},
+  };
+  for (const auto& [entry, said] : entries) {
+    const Sandbox sandbox;
+    ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+    {
+      SavedWorkbook book(sandbox / "book.xlsx");
+      book.sheet("Input").SetValue(3, 1, entry);
+      book.workbook().Save();
+    }
+    const std::string before = testing::TempFolder::ReadFile(sandbox / "book.xlsx");
+    const CommandResult r = RunIn(sandbox, sandbox.Environment(), "book.xlsx");
+    EXPECT_EQ(r.exit_code, 1) << entry << "\n" << r.Describe();
+    EXPECT_NE(r.err.find(said), std::string::npos) << entry << "\n" << r.Describe();
+    EXPECT_EQ(r.err.find("Ready !"), std::string::npos) << entry << "\n" << r.Describe();
+    EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / "book.xlsx"), before) << entry;
+  }
+}
+
 }  // namespace
 }  // namespace velantis::e2e
