@@ -43,6 +43,9 @@ MainWindow::MainWindow(SettingsStore& settings)
   sheet_list_ = new QListWidget(split);
   sheet_list_->setMaximumWidth(220);
   grid_ = new SheetGridView(split);
+  // Numbers as the user's regional settings write them, as a spreadsheet shows them.
+  grid_->sheet_model().SetSeparators(session_.app().international.decimal_separator,
+                                     session_.app().international.thousands_separator);
   split->addWidget(sheet_list_);
   split->addWidget(grid_);
   split->setStretchFactor(1, 1);

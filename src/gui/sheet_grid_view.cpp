@@ -35,6 +35,13 @@ void SheetTableModel::SetSheet(const Worksheet* sheet) {
   endResetModel();
 }
 
+void SheetTableModel::SetSeparators(std::string decimal_separator, std::string thousands_separator) {
+  beginResetModel();
+  decimal_separator_ = std::move(decimal_separator);
+  thousands_separator_ = std::move(thousands_separator);
+  endResetModel();
+}
+
 int SheetTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int SheetTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
@@ -45,7 +52,7 @@ QVariant SheetTableModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) {
     const CellValue value = sheet_->Value(row, col);
     if (value.IsEmpty()) return {};
-    return Q(ShownText(value, sheet_->Style(row, col).number_format));
+    return Q(ShownText(value, sheet_->Style(row, col).number_format, decimal_separator_, thousands_separator_));
   }
   if (role == Qt::TextAlignmentRole) {
     const CellValue value = sheet_->Value(row, col);

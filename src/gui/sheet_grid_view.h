@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <string>
 
 namespace velantis {
 class Worksheet;
@@ -19,6 +20,8 @@ class SheetTableModel : public QAbstractTableModel {
 
   // Shows `sheet` (nothing: an empty grid); the sheet must outlive the model or be replaced.
   void SetSheet(const Worksheet* sheet);
+  // The separators numbers are shown with (the user's regional settings); "." and "," at first.
+  void SetSeparators(std::string decimal_separator, std::string thousands_separator);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -27,6 +30,8 @@ class SheetTableModel : public QAbstractTableModel {
 
  private:
   const Worksheet* sheet_ = nullptr;
+  std::string decimal_separator_ = ".";
+  std::string thousands_separator_ = ",";
   int rows_ = 0;
   int columns_ = 0;
 };

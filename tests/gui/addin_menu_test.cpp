@@ -232,6 +232,40 @@ TEST(SheetGrid, ShowsValuesAsTheSheetFormatsThem) {
   EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
+TEST_F(DesktopWindowTest, TheGridShowsNumbersWithTheUsersRegionalSeparators) {
+  const std::string path = NewWorkbookFile();
+  {
+    velantis::testing::ScriptedUi quiet;
+    Application app(quiet);
+    Workbook& wb = app.OpenWorkbook(path);
+    Worksheet& input = *wb.FindWorksheet("Input");
+    const struct {
+      int col;
+      double value;
+      const char* format;
+    } cells[] = {{1, 2299170.25, "#,##0.00"}, {2, 5.53, "0.00"}, {3, 0.155, "0.0%"}, {4, 1.605, "General"}};
+    for (const auto& c : cells) {
+      input.SetValue(40, c.col, c.value);
+      CellStyle style = input.Style(40, c.col);
+      style.number_format = c.format;
+      input.SetStyle(40, c.col, style);
+    }
+    wb.SaveAs(path);
+  }
+  settings.Write("DecimalSeparator", std::string(","));
+  settings.Write("ThousandsSeparator", std::string("."));
+  MainWindow window(settings);
+  ASSERT_TRUE(window.OpenWorkbook(path));
+  Workbook* wb = window.session().workbook();
+  wb->Activate(*wb->FindWorksheet("Input"));
+  window.sheet_grid()->ShowSheet(wb->FindWorksheet("Input"));
+  QAbstractItemModel* shown = window.sheet_grid()->model();
+  EXPECT_EQ(shown->data(shown->index(39, 0)).toString(), "2.299.170,25");
+  EXPECT_EQ(shown->data(shown->index(39, 1)).toString(), "5,53");
+  EXPECT_EQ(shown->data(shown->index(39, 2)).toString(), "15,5%");
+  EXPECT_EQ(shown->data(shown->index(39, 3)).toString(), "1,605");
+}
+
 TEST_F(DesktopWindowTest, LanguageItemSwitchesAndTheMenuShowsTheNewCaption) {
   MainWindow window(settings);
   QString told;

@@ -123,4 +123,21 @@ std::string ShownText(const CellValue& v, const std::string& number_format) {
   return FormatNumber(v.Number(), number_format);
 }
 
+std::string ShownText(const CellValue& v, const std::string& number_format, const std::string& decimal_separator,
+                      const std::string& thousands_separator) {
+  std::string text = ShownText(v, number_format);
+  if (!v.IsNumber() || IsDateFormat(number_format)) return text;
+  std::string shown;
+  for (char c : text) {
+    if (c == '.') {
+      shown += decimal_separator;
+    } else if (c == ',') {
+      shown += thousands_separator;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 }  // namespace velantis

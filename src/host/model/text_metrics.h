@@ -17,6 +17,10 @@ double TextWidthInCharacters(const std::string& text, const Font& font);
 // The text a cell shows for a value under a number format (General, fixed decimals,
 // thousands separators, percent, scientific, and dates dd/mm/yyyy hh:mm:ss style).
 std::string ShownText(const CellValue& v, const std::string& number_format);
+// The same with the user's decimal and thousands separators in a number (a date keeps the
+// separators its format names), as a spreadsheet host shows a cell on the screen.
+std::string ShownText(const CellValue& v, const std::string& number_format, const std::string& decimal_separator,
+                      const std::string& thousands_separator);
 // Number of code points of a UTF-8 text.
 std::size_t Utf8Length(const std::string& text);
 
