@@ -8,6 +8,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
+#include "host/command_heap.h"
 #include "host/json_line_ui.h"
 #include "host/settings_store.h"
 #include "host/stop_signals.h"
@@ -35,6 +36,7 @@ int RunParsedCommand(std::vector<CliCommand>& commands, const GlobalCliOptions& 
 
 int main(int argc, char** argv) {
   using namespace velantis;
+  PrepareCommandHeap();
   // Ctrl-C, a kill or a closed terminal stop the command and take its working folder with it.
   InstallStopSignalHandlers();
   CLI::App app{"Velantis: wind-resource analysis of met-mast and lidar measurements.\n"
