@@ -35,14 +35,14 @@ void WriteBlocks(Application& app, const RunState& run, const HourlyWriter& w, b
   const int speedInstrument = run.ReferenceInstrument[kWindSpeed];
   const int width = 1 + w.valueColumns;
   const int sheetRows = run.SheetRowCount > 0 ? run.SheetRowCount : kMaxRows;
-  std::vector<std::vector<CellValue>> block;
+  // One block of 31 x 24 rows, its cells emptied and filled again for every month.
+  std::vector<std::vector<CellValue>> block(744, std::vector<CellValue>(std::size_t(width)));
   int row = 2;
   for (const CalendarMonth& cm : MonthsOfPeriod(run.FirstDataTime, run.LastDataTime)) {
     const int m = cm.month;
     const int y = cm.year;
     if (run.MonthlyCount(w.monthSlot, w.monthInstrument, m, y) == 0) continue;
 
-    block.assign(744, std::vector<CellValue>(std::size_t(width)));
     const std::string label = LongMonthName(tempData, m) + ", " + std::to_string(y);
     app.SetStatusBar(w.status + label);
     tempData.SetValue(row, w.dayColumn, label);
@@ -51,6 +51,7 @@ void WriteBlocks(Application& app, const RunState& run, const HourlyWriter& w, b
     for (int d = 1; d <= 31; ++d) {
       for (int h = 0; h <= 23; ++h) {
         std::vector<CellValue>& cells = block[std::size_t(24 * (d - 1) + h)];
+        for (CellValue& cell : cells) cell = CellValue();
         if (h == 0) cells[0] = d;
         if (!directions) {
           if (run.HourlyCount(w.monthSlot, w.monthInstrument, h, d, m, y) >= 1) {
