@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "host/command_heap.h"
 #include "host/console_ui.h"
 #include "host/folders.h"
 #include "host/model/application.h"
@@ -166,6 +167,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<st
 
 // The Run inside this process (called in a child): phase times to standard output.
 int TimedRunInProcess(const fs::path& book, const fs::path& work) {
+  PrepareCommandHeap();  // as the command line does
   ConsoleUi ui(ConsoleUiOptions{true, false, true});
   SettingsStore settings(SettingsStore::DefaultFile());
   Application app(ui);
