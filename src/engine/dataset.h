@@ -104,17 +104,20 @@ struct RecordStore {
   int32_t slotCount = 0;
   int32_t maxLevels = 1;
   std::vector<int32_t> time;  // packed times, strictly ascending
+  // The values of the stored channels one block of size() after the other. With `block` empty
+  // channel c is the c-th block; else it is the block[c]-th, and the channels of no instrument
+  // share one block of missing values (they are only read, never written).
   std::vector<float> values;
+  std::vector<int32_t> block;
 
   size_t size() const { return time.size(); }
   int ChannelCount() const { return slotCount * maxLevels; }
   int Channel(int slot, int instrument) const { return (slot - 1) * maxLevels + (instrument - 1); }
-  const float* Series(int slot, int instrument) const {
-    return values.data() + static_cast<size_t>(Channel(slot, instrument)) * size();
+  size_t Start(int channel) const {
+    return static_cast<size_t>(block.empty() ? channel : block[static_cast<size_t>(channel)]) * size();
   }
-  float* Series(int slot, int instrument) {
-    return values.data() + static_cast<size_t>(Channel(slot, instrument)) * size();
-  }
+  const float* Series(int slot, int instrument) const { return values.data() + Start(Channel(slot, instrument)); }
+  float* Series(int slot, int instrument) { return values.data() + Start(Channel(slot, instrument)); }
 };
 
 struct WeibullFit {

@@ -571,11 +571,25 @@ void RecordCheck::FillStore(RecordStore& store) const {
   store.time.reserve(count);
   for (size_t k = 0; k < n; ++k)
     if (valid[k]) store.time.push_back(static_cast<int32_t>(r.time[k]));
-  store.values.assign(static_cast<size_t>(store.ChannelCount()) * count, kMissing);
-  for (int c = 0; c < store.ChannelCount(); ++c) {
+  // A block of its own for every channel with values and for the two slots the run derives (air
+  // density and production); one block of missing values for the channels of no instrument.
+  const int channels = store.ChannelCount();
+  std::vector<uint8_t> own(static_cast<size_t>(channels), 0);
+  for (int c = 0; c < channels; ++c) own[static_cast<size_t>(c)] = !r.channels[static_cast<size_t>(c)].empty();
+  for (const int slot : {config.extraPosition, config.productionPosition})
+    if (slot >= 1 && slot <= store.slotCount) own[static_cast<size_t>(store.Channel(slot, 1))] = 1;
+  store.block.assign(static_cast<size_t>(channels), 0);
+  int32_t blocks = 0;
+  for (int c = 0; c < channels; ++c)
+    if (own[static_cast<size_t>(c)]) store.block[static_cast<size_t>(c)] = blocks++;
+  const bool shared = std::count(own.begin(), own.end(), 0) > 0;
+  for (int c = 0; c < channels; ++c)
+    if (!own[static_cast<size_t>(c)]) store.block[static_cast<size_t>(c)] = blocks;
+  store.values.assign(static_cast<size_t>(blocks + (shared ? 1 : 0)) * count, kMissing);
+  for (int c = 0; c < channels; ++c) {
     const auto& src = r.channels[static_cast<size_t>(c)];
     if (src.empty()) continue;  // no instrument: every value missing
-    float* dst = store.values.data() + static_cast<size_t>(c) * count;
+    float* dst = store.values.data() + store.Start(c);
     size_t w = 0;
     for (size_t k = 0; k < n; ++k)
       if (valid[k]) dst[w++] = src[k];

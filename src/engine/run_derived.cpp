@@ -22,8 +22,12 @@ double SiteDensityRatio(const float* S, int month) {
 }
 
 double EnergyDensity(const float* S, double recordDensity, int month) {
+  return EnergyDensityAtSite(S, recordDensity, 1.225 * SiteDensityRatio(S, month));
+}
+
+double EnergyDensityAtSite(const float* S, double recordDensity, double siteDensity) {
   if (std::lround(S[vesk_slot::kAirDensityMethod]) == 0) return recordDensity;
-  return 1.225 * SiteDensityRatio(S, month);
+  return siteDensity;
 }
 
 HubPair ChooseHubPair(const std::vector<float>& heights, int anemometers, double hub) {
@@ -138,14 +142,21 @@ void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& 
   const double refHeight = ic >= 1 && refU <= static_cast<int>(config.heights.size()) ? config.heights[refU - 1] : 0;
   const double minR2 = S[vesk_slot::kShearMinimumR2];
   if (ic >= 2) {
+    std::vector<const float*> speeds;
+    std::vector<double> logHeights;
+    for (int i = 1; i <= ic; ++i) {
+      speeds.push_back(store.Series(config.position[kSpeed], i));
+      const double h = config.heights[i - 1];
+      logHeights.push_back(h > 0 ? std::log(h) : 0.0);
+    }
     for (size_t r = 0; r < n; ++r) {
       double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
       int m = 0;
       for (int i = 1; i <= ic; ++i) {
-        const float v = store.Series(config.position[kSpeed], i)[r];
+        const float v = speeds[static_cast<size_t>(i - 1)][r];
         const double h = config.heights[i - 1];
         if (!IsValid(v) || v < 0.5f || h <= 0) continue;
-        const double x = std::log(h), y = std::log(static_cast<double>(v));
+        const double x = logHeights[static_cast<size_t>(i - 1)], y = std::log(static_cast<double>(v));
         sx += x; sy += y; sxx += x * x; sxy += x * y; syy += y * y;
         ++m;
       }
@@ -215,13 +226,17 @@ void ComputeDerived(const RunConfig& config, const float* S, const SectorTable& 
   float* extra = store.Series(config.extraPosition, 1);
   float* production = store.Series(config.productionPosition, 1);
   double usedSum = 0;
+  // The site's density of each month (0: of no month), the same for every record of it.
+  double siteDensity[13];
+  for (int m = 0; m <= 12; ++m) siteDensity[m] = 1.225 * SiteDensityRatio(S, m);
   for (size_t r = 0; r < n; ++r) {
     double measured = std::nan("");
     if (temp && pres && IsValid(temp[r]) && IsValid(pres[r]) && pres[r] > 100) measured = AirDensity(temp[r], pres[r]);
-    const double rho = std::isnan(measured) ? 1.225 * SiteDensityRatio(S, d.month[r]) : measured;
+    const double site = siteDensity[d.month[r] <= 12 ? d.month[r] : 0];
+    const double rho = std::isnan(measured) ? site : measured;
     d.airDensity[r] = static_cast<float>(rho);
     extra[r] = static_cast<float>(rho);
-    const double used = EnergyDensity(S, rho, d.month[r]);
+    const double used = EnergyDensityAtSite(S, rho, site);
     usedSum += used;
     const double uh = d.hubSpeed[r];
     double p;

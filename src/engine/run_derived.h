@@ -31,6 +31,8 @@ VELANTIS_ENGINE_INTERNAL double SiteDensityRatio(const float* settings, int mont
 // The density (kg/m3) every energy figure of a record uses: with method 0 (slot 184) the
 // record's own density (measured, else the site's), else the site density of the method.
 VELANTIS_ENGINE_INTERNAL double EnergyDensity(const float* settings, double recordDensity, int month);
+// The same with the site density (kg/m3) of the record's month already known.
+VELANTIS_ENGINE_INTERNAL double EnergyDensityAtSite(const float* settings, double recordDensity, double siteDensity);
 
 // The anemometer pair the hub speed is carried from (instrument numbers 1..n, 0 = none): the
 // neighbours around the hub, the upper pair above the top, the lower pair below the lowest; the
