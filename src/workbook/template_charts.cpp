@@ -62,6 +62,47 @@ struct Candidate {
 // cell while the sheet's column widths (and so the chart's place in points) may change.
 CellRef AnchorCell(const Worksheet& ws, const ChartObject& c) { return ws.CellAtPoint(c.left + 0.5, c.top + 0.5); }
 
+// True when a series of the chart shows markers: lines, scatter and radar plots, unless the
+// series or its type of plot turns them off.
+bool ShowsMarkers(const Chart& c, const Series& s) {
+  const ChartType type = s.chart_type.value_or(c.type);
+  const PlotFamily family = FamilyOf(type);
+  if (family != PlotFamily::Lines && family != PlotFamily::Scatter && family != PlotFamily::Radar) return false;
+  if (s.marker.style == MarkerStyle::None) return false;
+  if (s.marker.style != MarkerStyle::Automatic) return true;
+  return type != ChartType::Line && type != ChartType::XYScatterLinesNoMarkers &&
+         type != ChartType::XYScatterSmoothNoMarkers;
+}
+
+// A program that turns off the markers of every series of a template chart (openpyxl writes
+// "no marker" for each line series it saves) changes how the chart reads; the template's markers
+// come back, series by series, with the type of plot that draws them. A chart on which any
+// series still shows markers has the markers its user chose and is left as it is.
+bool RestoreDroppedMarkers(const Chart& tpl, Chart& c) {
+  if (c.series.empty()) return false;
+  if (std::none_of(tpl.series.begin(), tpl.series.end(), [&](const Series& s) { return ShowsMarkers(tpl, s); }))
+    return false;
+  if (std::any_of(c.series.begin(), c.series.end(), [&](const Series& s) { return ShowsMarkers(c, s); }))
+    return false;
+  if (!SamePlotFamily(c.type, tpl.type)) return false;
+  const ChartType was = c.type;
+  c.type = tpl.type;
+  for (std::size_t i = 0; i < c.series.size(); ++i) {
+    Series& s = c.series[i];
+    if (i >= tpl.series.size()) {
+      // A series of the user's keeps drawing as it did.
+      if (!s.chart_type && c.type != was) s.chart_type = was;
+      continue;
+    }
+    const Series& t = tpl.series[i];
+    const ChartType want = t.chart_type.value_or(tpl.type);
+    if (SamePlotFamily(s.chart_type.value_or(was), want))
+      s.chart_type = want == c.type ? std::nullopt : std::optional<ChartType>(want);
+    s.marker = t.marker;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool SamePlotFamily(ChartType a, ChartType b) { return FamilyOf(a) == FamilyOf(b); }
@@ -146,6 +187,7 @@ void RestoreTemplateCharts(const Worksheet& tpl, Worksheet& ws, std::vector<std:
       title = t.chart.title;
       restored.push_back("title link of chart " + ws.name() + "!" + t.name);
     }
+    if (RestoreDroppedMarkers(t.chart, m.chart->chart)) restored.push_back("markers of chart " + ws.name() + "!" + t.name);
   }
 }
 

@@ -31,7 +31,8 @@ std::vector<TemplateChartMatch> MatchTemplateCharts(const Worksheet& tpl, Worksh
 
 // Gives every recognised chart its template name (a chart of the user's that holds such a name
 // gets a free one), puts back the cell link of a title that the template links and the file lost,
-// and adds the template charts the sheet lacks. One line per change in `restored`.
+// puts back the template's markers on a chart whose every series lost them, and adds the template
+// charts the sheet lacks. One line per change in `restored`.
 void RestoreTemplateCharts(const Worksheet& tpl, Worksheet& ws, std::vector<std::string>& restored);
 
 }  // namespace velantis

@@ -161,6 +161,7 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       {"every series range points at filled cells", SeriesOverEmptyCells(saved)},
       {"the user's sheets print what they show",
        SheetsWithoutAPrintArea(saved, {"Input", "PowerCurve", "Belvanne", "Belvanne2"})},
+      {"date labels evenly spaced and side by side", UnreadableDateAxes(saved)},
   };
   if (!kSanitizerBuild) {  // the same file in the sanitizer build; LibreOffice is not instrumented
     std::string missing;
@@ -307,6 +308,8 @@ TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
     EXPECT_TRUE(printing.empty()) << "printed pages:\n" << JoinLines(printing);
     const std::vector<std::string> placeholders = PlaceholderTitles(got);
     EXPECT_TRUE(placeholders.empty()) << JoinLines(placeholders);
+    const std::vector<std::string> dates = UnreadableDateAxes(got);
+    EXPECT_TRUE(dates.empty()) << JoinLines(dates);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 
 #include "e2e/e2e_sandbox.h"
 #include "host/model/shape.h"
+#include "host/vb_date.h"
 #include "host/png_resolution.h"
 #include "support/fixed_fonts.h"
 
@@ -629,6 +631,28 @@ std::vector<SavedChart> ChartsOf(const SavedXlsx& book) {
       ForEachNamed(chart, "orientation", [&](const pugi::xml_node& n) {
         c.orientations.push_back(n.attribute("val").as_string("minMax"));
       });
+      for (pugi::xml_node n : Child(chart, "plotArea").children()) {
+        const std::string name = Local(n);
+        if (name.size() < 3 || name.compare(name.size() - 2, 2, "Ax") != 0) continue;
+        std::string axis = name;
+        if (name == "dateAx")
+          axis += std::string(" ") + Child(n, "majorUnit").attribute("val").as_string("auto") + " " +
+                  Child(n, "majorTimeUnit").attribute("val").as_string("auto");
+        c.axes.push_back(axis);
+      }
+      for (pugi::xml_node plot : Child(chart, "plotArea").children()) {
+        const std::string kind = Local(plot);
+        if (kind != "lineChart" && kind != "scatterChart" && kind != "radarChart") continue;
+        const bool plot_marks = !(kind == "lineChart" && Child(plot, "marker") &&
+                                  !Child(plot, "marker").attribute("val").as_bool(true)) &&
+                                !(kind == "radarChart" && Child(plot, "radarStyle").attribute("val").as_string() ==
+                                                              std::string("filled"));
+        for (pugi::xml_node ser : plot.children()) {
+          if (Local(ser) != "ser") continue;
+          const std::string symbol = Child(Child(ser, "marker"), "symbol").attribute("val").as_string();
+          c.markers.push_back(plot_marks && symbol != "none" ? "markers" : "no markers");
+        }
+      }
       int series = 0;
       ForEachNamed(chart, "ser", [&](const pugi::xml_node& ser) {
         for (pugi::xml_node d : ser.children()) {
@@ -721,6 +745,8 @@ std::vector<std::string> ChartDifferences(const SavedXlsx& expected, const Saved
       differs("ranges", Joined(x.ranges), Joined(y.ranges));
       differs("title", "\"" + x.title + "\"", "\"" + y.title + "\"");
       differs("axis orientations", Joined(x.orientations), Joined(y.orientations));
+      differs("axes", Joined(x.axes), Joined(y.axes));
+      differs("markers", Joined(x.markers), Joined(y.markers));
       differs("exploded points", Joined(x.exploded_points), Joined(y.exploded_points));
     }
   }
@@ -756,6 +782,109 @@ std::vector<std::string> PlaceholderTitles(const SavedXlsx& book) {
   std::vector<std::string> out;
   for (const SavedChart& c : ChartsOf(book))
     if (c.title == "Chart Title") out.push_back(c.Describe() + ": the title reads \"Chart Title\"");
+  return out;
+}
+
+namespace {
+
+// True when a number format shows a date (day, month or year codes outside quoted text).
+bool IsDateFormat(const std::string& code) {
+  bool quoted = false;
+  std::string codes;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char ch = code[i];
+    if (ch == '"') quoted = !quoted;
+    else if (ch == '\\') ++i;
+    else if (!quoted) codes += char(std::tolower(static_cast<unsigned char>(ch)));
+  }
+  return codes.find('d') != std::string::npos || codes.find('y') != std::string::npos ||
+         codes.find("mmm") != std::string::npos;
+}
+
+// The characters a label of the date format takes ("mmm yy": 6; a full month name: 9).
+std::size_t DateLabelCharacters(const std::string& code) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (code.compare(i, 4, "mmmm") == 0) {
+      n += 9;
+      while (i + 1 < code.size() && code[i + 1] == 'm') ++i;
+    } else if (code[i] != '"' && code[i] != '\\') {
+      ++n;
+    }
+  }
+  return n;
+}
+
+// The first and last date of the chart's first category range; false when it holds none.
+bool CategoryDates(const SavedXlsx& book, const pugi::xml_node& chart, double& first, double& last) {
+  std::string f;
+  ForEachNamed(chart, "cat", [&](const pugi::xml_node& cat) {
+    ForEachNamed(cat, "f", [&](const pugi::xml_node& n) {
+      if (f.empty()) f = n.text().as_string();
+    });
+  });
+  std::string sheet_name;
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  if (f.empty() || !ParseRangeReference(f, sheet_name, r1, c1, r2, c2)) return false;
+  const SavedSheet* sheet = book.Sheet(sheet_name);
+  if (sheet == nullptr) return false;
+  bool any = false;
+  for (int r = std::min(r1, r2); r <= std::max(r1, r2); ++r)
+    for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c) {
+      const auto it = sheet->shown.find({r, c});
+      if (it == sheet->shown.end()) continue;
+      char* end = nullptr;
+      const double v = std::strtod(it->second.c_str(), &end);
+      if (end == it->second.c_str() || *end != '\0') continue;
+      first = any ? std::min(first, v) : v;
+      last = any ? std::max(last, v) : v;
+      any = true;
+    }
+  return any;
+}
+
+}  // namespace
+
+std::vector<std::string> UnreadableDateAxes(const SavedXlsx& book) {
+  std::vector<std::string> out;
+  for (const DrawingObject& o : book.objects()) {
+    if (!o.is_chart) continue;
+    pugi::xml_document doc;
+    const std::string xml = book.Part(o.chart_part);
+    if (xml.empty() || !doc.load_string(xml.c_str())) continue;
+    const pugi::xml_node chart = Child(doc.document_element(), "chart");
+    for (pugi::xml_node ax : Child(chart, "plotArea").children()) {
+      const std::string kind = Local(ax);
+      if (kind != "catAx" && kind != "dateAx") continue;
+      if (Child(ax, "delete").attribute("val").as_string() == std::string("1")) continue;
+      const std::string code = Attr(Child(ax, "numFmt"), "formatCode").as_string();
+      if (!IsDateFormat(code)) continue;
+      const std::string what = o.Describe() + " " + kind + " \"" + code + "\"";
+      if (kind == "catAx") {
+        out.push_back(what + ": dates on a category axis, whose labels the drawing program spaces itself");
+        continue;
+      }
+      const double unit = Child(ax, "majorUnit").attribute("val").as_double(0);
+      const std::string scale = Child(ax, "majorTimeUnit").attribute("val").as_string("days");
+      if (unit <= 0) {
+        out.push_back(what + ": no spacing of its labels");
+        continue;
+      }
+      double first = 0, last = 0;
+      if (!CategoryDates(book, chart, first, last)) continue;
+      const DateParts a = SplitDate(first), b = SplitDate(last);
+      const double span = scale == "years"    ? b.year - a.year
+                          : scale == "months" ? (b.year - a.year) * 12 + (b.month - a.month)
+                                              : std::floor(last) - std::floor(first);
+      const int labels = int(span / unit) + 1;
+      const double needed = labels * (5.0 * double(DateLabelCharacters(code)) + 6);
+      const double room = 0.57 * (o.right - o.left);
+      if (needed > room)
+        out.push_back(what + ": " + std::to_string(labels) + " labels, one every " + Child(ax, "majorUnit").attribute("val").as_string() +
+                      " " + scale + ", need " + std::to_string(int(needed)) + " points; the plot is about " +
+                      std::to_string(int(room)) + " wide");
+    }
+  }
   return out;
 }
 

@@ -93,6 +93,11 @@ struct SavedChart {
   std::vector<std::string> ranges;  // every range reference of the chart, titles and series alike
   std::string title;                // the chart title's text, or its cached cell text
   std::vector<std::string> orientations;
+  // Its axes in the file's order: "catAx", "valAx", "serAx", or "dateAx" with the spacing of its
+  // labels ("dateAx 2 months").
+  std::vector<std::string> axes;
+  // Per series of a line, scatter or radar plot: "markers" or "no markers".
+  std::vector<std::string> markers;
   std::vector<int> exploded_points;  // the points of a pie shown apart, in series order
   std::string Describe() const;
 };
@@ -100,7 +105,8 @@ std::vector<SavedChart> ChartsOf(const SavedXlsx& book);
 
 // What differs between the charts of a workbook and those of the expected one: the number of
 // charts on each sheet, then chart by chart in reading order (by anchor cell) the kinds of plot,
-// the ranges, the title text, the axis orientations and the exploded pie points.
+// the ranges, the title text, the axis orientations and kinds, the markers shown and the
+// exploded pie points.
 std::vector<std::string> ChartDifferences(const SavedXlsx& expected, const SavedXlsx& got);
 // Cells that show something else than in the expected workbook, sheet by sheet (a sheet that is
 // missing or added is one fault). Numbers that agree to fifteen significant digits, and the time
@@ -112,6 +118,13 @@ std::vector<std::string> CellDifferences(const SavedXlsx& expected, const SavedX
 std::vector<std::string> PrintLayoutDifferences(const SavedXlsx& expected, const SavedXlsx& got, int scale_tolerance);
 // Chart titles that show a spreadsheet program's placeholder ("Chart Title") instead of a title.
 std::vector<std::string> PlaceholderTitles(const SavedXlsx& book);
+// Date labels a user cannot read along a chart's horizontal axis: a category axis whose labels
+// have a date format (the program that draws it spaces such labels itself: LibreOffice steps
+// the months unevenly and draws a tick mark for every date), a date axis without a spacing of
+// its labels, or one whose labels (one every spacing from the first category's date) need more
+// room side by side than the plot's width, about 0.57 of the chart's beside its legend, at
+// five points a character and a gap of six.
+std::vector<std::string> UnreadableDateAxes(const SavedXlsx& book);
 
 // The sheets named that the workbook has and gives no print area.
 std::vector<std::string> SheetsWithoutAPrintArea(const SavedXlsx& book, const std::vector<std::string>& sheets);

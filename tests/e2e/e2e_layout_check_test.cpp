@@ -41,6 +41,11 @@ struct HandMade {
   std::string png;   // xl/media/image1.png, the picture of rId2 of the drawing
   std::string e20 = "7.5";  // the number in E20
   std::string orientation = "minMax";  // of the chart's category axis
+  std::string category_axis = "catAx";  // its element: "catAx" or "dateAx"
+  std::string axis_settings;            // its elements after the scaling
+  std::string a3 = "3";                 // the number in A3
+  std::string plot = "barChart";        // the chart's plot element
+  std::string series_marker;            // the series' <c:marker>
 };
 
 // A picture anchor (K41 onwards) with offsets in points, showing xl/media/image1.png.
@@ -82,7 +87,7 @@ std::filesystem::path Write(const testing::TempFolder& dir, const HandMade& m) {
       {"xl/worksheets/sheet1.xml",
        "<worksheet " + ns + ">" + m.cols +
            "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
-           "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row><row r=\"20\"><c r=\"E20\"><v>" + m.e20 + "</v></c>"
+           "<row r=\"3\"><c r=\"A3\"><v>" + m.a3 + "</v></c></row><row r=\"20\"><c r=\"E20\"><v>" + m.e20 + "</v></c>"
            "<c r=\"F20\" t=\"inlineStr\"><is><t>m/s</t></is></c></row></sheetData><drawing r:id=\"rId1\"/></worksheet>"},
       {"xl/worksheets/_rels/sheet1.xml.rels",
        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
@@ -99,10 +104,12 @@ std::filesystem::path Write(const testing::TempFolder& dir, const HandMade& m) {
       {"xl/charts/chart1.xml",
        "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><c:chart>" +
-           m.chart_title + "<c:plotArea><c:barChart><c:ser><c:cat><c:numRef><c:f>" + m.category_range +
+           m.chart_title + "<c:plotArea><c:" + m.plot + "><c:ser>" + m.series_marker + "<c:cat><c:numRef><c:f>" +
+           m.category_range +
            "</c:f></c:numRef></c:cat><c:val><c:numRef><c:f>" + m.series_range +
-           "</c:f></c:numRef></c:val></c:ser></c:barChart><c:catAx><c:scaling><c:orientation val=\"" + m.orientation +
-           "\"/></c:scaling></c:catAx></c:plotArea></c:chart></c:chartSpace>"},
+           "</c:f></c:numRef></c:val></c:ser></c:" + m.plot + "><c:" + m.category_axis + "><c:scaling><c:orientation val=\"" +
+           m.orientation + "\"/></c:scaling>" + m.axis_settings + "</c:" + m.category_axis +
+           "></c:plotArea></c:chart></c:chartSpace>"},
   };
   if (!m.png.empty()) parts["xl/media/image1.png"] = m.png;
   const std::filesystem::path file = dir / "hand-made.xlsx";
@@ -280,6 +287,86 @@ TEST(LayoutCheck, FindsChartsAndCellsThatDifferFromTheExpectedWorkbook) {
     EXPECT_EQ(ChartDifferences(sound, book).size(), c.chart_faults) << JoinLines(ChartDifferences(sound, book));
     EXPECT_EQ(CellDifferences(sound, book).size(), c.cell_faults) << JoinLines(CellDifferences(sound, book));
     EXPECT_EQ(PlaceholderTitles(book).size(), c.placeholders) << JoinLines(PlaceholderTitles(book));
+  }
+}
+
+// Date labels along a chart: a category axis with a date format, or a date axis with no label
+// spacing or with more labels than the chart's width holds (the chart is 192 points wide, room
+// for three "mmm yy" labels; A1:A3 span 1 to 300 days, about ten months).
+TEST(LayoutCheck, FindsDateLabelsThatCannotBeRead) {
+  struct Case {
+    const char* what;
+    std::string element, settings;
+    std::size_t faults;
+  };
+  const std::string month_format = "<c:numFmt formatCode=\"mmm yy\" sourceLinked=\"0\"/>";
+  const Case cases[] = {
+      {"categories that are no dates", "catAx", "<c:numFmt formatCode=\"General\" sourceLinked=\"1\"/>", 0},
+      {"dates on a category axis", "catAx", month_format, 1},
+      {"dates on a hidden category axis", "catAx", "<c:delete val=\"1\"/>" + month_format, 0},
+      {"a date axis without a label spacing", "dateAx", month_format + "<c:baseTimeUnit val=\"days\"/>", 1},
+      {"a label every two months", "dateAx",
+       month_format + "<c:majorUnit val=\"2\"/><c:majorTimeUnit val=\"months\"/>", 1},
+      {"a label every six months", "dateAx",
+       month_format + "<c:majorUnit val=\"6\"/><c:majorTimeUnit val=\"months\"/>", 0},
+      {"a label every 50 days", "dateAx",
+       month_format + "<c:majorUnit val=\"50\"/><c:majorTimeUnit val=\"days\"/>", 1},
+      {"a label every 200 days", "dateAx",
+       month_format + "<c:majorUnit val=\"200\"/><c:majorTimeUnit val=\"days\"/>", 0},
+      {"a label every year", "dateAx",
+       month_format + "<c:majorUnit val=\"1\"/><c:majorTimeUnit val=\"years\"/>", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandMade m = Sound();
+    m.a3 = "300";
+    m.category_axis = c.element;
+    m.axis_settings = c.settings;
+    const testing::TempFolder dir;
+    const SavedXlsx book(Write(dir, m));
+    EXPECT_EQ(UnreadableDateAxes(book).size(), c.faults) << JoinLines(UnreadableDateAxes(book));
+  }
+}
+
+// The same charts with another kind of horizontal axis, or another spacing of date labels,
+// differ from the expected workbook.
+TEST(LayoutCheck, FindsAChangedKindOfAxis) {
+  HandMade date_axis = Sound();
+  date_axis.category_axis = "dateAx";
+  date_axis.axis_settings = "<c:majorUnit val=\"2\"/><c:majorTimeUnit val=\"months\"/>";
+  HandMade wider = date_axis;
+  wider.axis_settings = "<c:majorUnit val=\"3\"/><c:majorTimeUnit val=\"months\"/>";
+  const testing::TempFolder a, b, c;
+  const SavedXlsx sound(Write(a, Sound())), dated(Write(b, date_axis)), spaced(Write(c, wider));
+  EXPECT_EQ(ChartDifferences(sound, dated).size(), 1u) << JoinLines(ChartDifferences(sound, dated));
+  EXPECT_EQ(ChartDifferences(dated, spaced).size(), 1u) << JoinLines(ChartDifferences(dated, spaced));
+  EXPECT_TRUE(ChartDifferences(dated, dated).empty());
+}
+
+// Markers turned off on a line differ from the expected workbook; the same markers named
+// explicitly (as LibreOffice writes them) do not.
+TEST(LayoutCheck, FindsMarkersTurnedOff) {
+  struct Case {
+    const char* what;
+    std::string marker;
+    std::size_t faults;
+  };
+  const Case cases[] = {
+      {"automatic markers", "", 0},
+      {"a named symbol", "<c:marker><c:symbol val=\"square\"/><c:size val=\"7\"/></c:marker>", 0},
+      {"no markers", "<c:marker><c:symbol val=\"none\"/></c:marker>", 1},
+  };
+  HandMade lines = Sound();
+  lines.plot = "lineChart";
+  const testing::TempFolder sound_dir;
+  const SavedXlsx sound(Write(sound_dir, lines));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandMade m = lines;
+    m.series_marker = c.marker;
+    const testing::TempFolder dir;
+    const SavedXlsx book(Write(dir, m));
+    EXPECT_EQ(ChartDifferences(sound, book).size(), c.faults) << JoinLines(ChartDifferences(sound, book));
   }
 }
 

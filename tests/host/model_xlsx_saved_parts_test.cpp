@@ -519,6 +519,25 @@ Chart ColumnsWithLine() {
   return c;
 }
 
+// Dates along a time scale of days, labelled every two months.
+Chart DailyLines() {
+  Chart c;
+  c.type = ChartType::Line;
+  c.AddSeries("Mean", "=Data!$B$2:$B$9", "=Data!$C$2:$C$9");
+  c.AddSeries("Max", "=Data!$C$2:$C$9", "=Data!$C$2:$C$9");
+  Axis& x = c.GetAxis(AxisKind::Category);
+  x.category_type = CategoryType::Time;
+  x.base_unit = TimeUnit::Days;
+  x.major_unit = 2;
+  x.major_unit_scale = TimeUnit::Months;
+  x.minor_unit = 7;
+  x.minor_unit_scale = TimeUnit::Days;
+  x.number_format = "mmm yy";
+  x.minimum = 44197;
+  c.GetAxis(AxisKind::Value).title.Set("Wind speed (m/s)");
+  return c;
+}
+
 class ChartPartRoundTrip : public ::testing::TestWithParam<std::pair<const char*, Chart (*)()>> {};
 
 TEST_P(ChartPartRoundTrip, ReadBackFromItsPartEqualsTheSavedChart) {
@@ -600,7 +619,8 @@ TEST_P(ChartPartRoundTrip, ReadBackFromItsPartEqualsTheSavedChart) {
 
 INSTANTIATE_TEST_SUITE_P(Charts, ChartPartRoundTrip,
                          ::testing::Values(std::make_pair("pie", &PieChart), std::make_pair("scatter", &ScatterChart),
-                                           std::make_pair("columns_with_line", &ColumnsWithLine)),
+                                           std::make_pair("columns_with_line", &ColumnsWithLine),
+                                           std::make_pair("daily_lines", &DailyLines)),
                          [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace
@@ -636,6 +656,77 @@ TEST(XlsxSavedParts, WhatAChartPartCannotHoldSurvivesSaveAndLoad) {
   EXPECT_NEAR(back.FindChart("ThreeD")->top, 200, 0.01);  // placed where the drawing puts it
   EXPECT_EQ(back.FindChart("ThreeD")->chart.series.at(1).chart_type, ChartType::Line);
   EXPECT_EQ(back.ChartCount(), 2);
+}
+
+// A time scale on a chart kept in the private part comes back with its units.
+TEST(XlsxSavedParts, ATimeScaleKeptInThePrivatePartSurvivesSaveAndLoad) {
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Data");
+  for (int r = 1; r <= 4; ++r) ws.SetValue(r, 1, 44197 + 40 * r);
+  ChartObject& lines = ws.AddChart(0, 0, 200, 150, "Lines");
+  lines.chart.type = ChartType::Line;
+  lines.chart.AddSeries("S", "=Data!$A$1:$A$4", "=Data!$A$1:$A$4").explosion = 10;  // no place in its part
+  Axis& x = lines.chart.GetAxis(AxisKind::Category);
+  x.category_type = CategoryType::Time;
+  x.base_unit = TimeUnit::Months;
+  x.major_unit = 1;
+  x.major_unit_scale = TimeUnit::Years;
+  x.minor_unit = 3;
+  x.minor_unit_scale = TimeUnit::Months;
+  ASSERT_FALSE(ChartPartHoldsAll(lines.chart));
+  auto loaded = LoadWorkbookXlsx(Save(wb, dir, "kept.xlsx").string());
+  const ChartObject* back = loaded->GetWorksheet("Data").FindChart("Lines");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->chart.GetAxis(AxisKind::Category), x);
+}
+
+// The children of a date axis in the order the chart schema gives them, so that every
+// spreadsheet program opens the part.
+TEST(XlsxSavedParts, ADateAxisListsItsElementsInTheSchemasOrder) {
+  const char* order[] = {"axId", "scaling", "delete", "axPos", "majorGridlines", "minorGridlines", "title",
+                         "numFmt", "majorTickMark", "minorTickMark", "tickLblPos", "spPr", "txPr", "crossAx",
+                         "crosses", "crossesAt", "auto", "lblOffset", "baseTimeUnit", "majorUnit",
+                         "majorTimeUnit", "minorUnit", "minorTimeUnit", "extLst"};
+  const char* scaling_order[] = {"logBase", "orientation", "max", "min"};
+  Chart c;
+  c.type = ChartType::Line;
+  c.AddSeries("Mean", "=Data!$B$2:$B$9", "=Data!$A$2:$A$9");
+  Axis& x = c.GetAxis(AxisKind::Category);
+  x.category_type = CategoryType::Time;
+  x.major_unit = 2;
+  x.major_unit_scale = TimeUnit::Months;
+  x.minor_unit = 1;
+  x.minor_unit_scale = TimeUnit::Months;
+  x.minimum = 44197;
+  x.maximum = 44561;
+  x.major_gridlines = true;
+  x.title.Set("Date");
+  x.number_format = "mmm yy";
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(ChartPartXml(c).c_str()));
+  const pugi::xml_node area = doc.child("c:chartSpace").child("c:chart").child("c:plotArea");
+  const pugi::xml_node date_axis = area.child("c:dateAx");
+  ASSERT_TRUE(date_axis) << "no date axis";
+  EXPECT_FALSE(area.child("c:catAx"));
+  auto in_order = [](const pugi::xml_node& parent, const auto& names) {
+    std::vector<std::string> seen;
+    std::size_t at = 0;
+    for (pugi::xml_node n : parent.children()) {
+      const std::string local = std::string(n.name()).substr(2);
+      seen.push_back(local);
+      while (at < std::size(names) && local != names[at]) ++at;
+      if (at == std::size(names)) return "out of order or unknown: " + local;
+      ++at;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(in_order(date_axis, order), "");
+  EXPECT_EQ(in_order(date_axis.child("c:scaling"), scaling_order), "");
+  for (const char* needed : {"baseTimeUnit", "majorUnit", "majorTimeUnit", "minorUnit", "minorTimeUnit"})
+    EXPECT_TRUE(date_axis.child((std::string("c:") + needed).c_str())) << needed;
+  EXPECT_STREQ(date_axis.child("c:majorTimeUnit").attribute("val").value(), "months");
+  EXPECT_STREQ(date_axis.child("c:numFmt").attribute("formatCode").value(), "mmm yy");
 }
 
 }  // namespace

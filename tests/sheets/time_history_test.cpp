@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "host/model/chart.h"
 #include "host/model/worksheet.h"
 #include "host/vb_date.h"
@@ -115,32 +117,49 @@ TEST_F(HistoryTest, DayChartPlotsEveryDayOfALongerPeriod) {
   }
 }
 
-// The day axis shows a handful of date labels whatever the period, each in a
+// The day axis is a time scale of days with a handful of labels whatever the period, each in a
 // form short enough for its room: every day's "dd/mm/yyyy" of a year runs together into one
-// unreadable string.
+// unreadable string. A category axis leaves the spacing to the program that draws it, which
+// steps the months unevenly and draws a tick mark for every day; on a time scale the labels and
+// tick marks stand a whole number of days or months apart.
 TEST_F(HistoryTest, DayAxisLabelsFitTheAxis) {
   struct Case {
     double first, last;
     int days;
     const char* format;
+    TimeUnit unit;
   };
   const Case cases[] = {
-      {DateSerial(2013, 5, 1), DateSerial(2013, 5, 20) + 0.9, 20, "dd/mm"},
-      {DateSerial(2013, 1, 1), DateSerial(2013, 12, 31) + 0.9, 365, "mmm yy"},
-      {DateSerial(2010, 1, 1), DateSerial(2013, 12, 31) + 0.9, 1461, "mmm yy"},
+      {DateSerial(2013, 5, 1), DateSerial(2013, 5, 1) + 0.9, 1, "dd/mm", TimeUnit::Days},
+      {DateSerial(2013, 5, 1), DateSerial(2013, 5, 20) + 0.9, 20, "dd/mm", TimeUnit::Days},
+      {DateSerial(2013, 1, 1), DateSerial(2013, 12, 31) + 0.9, 365, "mmm yy", TimeUnit::Months},
+      {DateSerial(2012, 8, 17), DateSerial(2013, 3, 2) + 0.9, 198, "mmm yy", TimeUnit::Months},
+      {DateSerial(2010, 1, 1), DateSerial(2013, 12, 31) + 0.9, 1461, "mmm yy", TimeUnit::Months},
+      {DateSerial(1990, 6, 29), DateSerial(2013, 12, 31) + 0.9, 8587, "mmm yy", TimeUnit::Months},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.days);
     TimePatternFixture g;
     g.run.TimeStepSeconds = 600;
     g.SetPeriod(c.first, c.last);
     BuildDailyHistory(g.app, g.run);
     const Axis& axis = g.Sheet("TimeCharts").FindChart("DayChart")->chart.GetAxis(AxisKind::Category);
-    EXPECT_EQ(axis.number_format, c.format) << c.days;
-    const int every = axis.tick_label_spacing;
-    ASSERT_GT(every, 0) << c.days;
-    const int labels = (c.days + every - 1) / every;
-    EXPECT_GE(labels, 2) << c.days;
-    EXPECT_LE(labels, 8) << c.days;
+    EXPECT_EQ(axis.number_format, c.format);
+    EXPECT_EQ(axis.category_type, CategoryType::Time);
+    EXPECT_EQ(axis.base_unit, TimeUnit::Days);
+    EXPECT_EQ(axis.major_unit_scale, c.unit);
+    EXPECT_EQ(axis.major_tick_mark, TickMark::Outside);
+    EXPECT_EQ(axis.minor_tick_mark, TickMark::None);
+    ASSERT_TRUE(axis.major_unit.has_value());
+    const double every = *axis.major_unit;
+    EXPECT_EQ(every, std::floor(every)) << "a whole number of units";
+    ASSERT_GE(every, 1);
+    const double span = c.unit == TimeUnit::Days ? c.days - 1 : (c.days - 1) / (365.2425 / 12);
+    const int labels = int(span / every) + 1;
+    EXPECT_LE(labels, 8);
+    if (c.days > 2) {
+      EXPECT_GE(labels, 3);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "host/model/application.h"
 #include "host/model/drop_down_choice.h"
@@ -86,6 +87,41 @@ void ExpectTemplateCharts(const Workbook& wb, const std::map<std::string, int>& 
   }
 }
 
+// Per series: whether it shows markers (lines, scatter and radar plots only).
+std::vector<bool> MarkersShown(const Chart& c) {
+  std::vector<bool> out;
+  for (const Series& s : c.series) {
+    const ChartType type = s.chart_type.value_or(c.type);
+    const bool marked_kind = type == ChartType::Line || type == ChartType::LineMarkers || type == ChartType::Radar ||
+                             IsScatterType(type);
+    const bool off_by_type = type == ChartType::Line || type == ChartType::XYScatterLinesNoMarkers ||
+                             type == ChartType::XYScatterSmoothNoMarkers;
+    out.push_back(marked_kind && s.marker.style != MarkerStyle::None &&
+                  (s.marker.style != MarkerStyle::Automatic || !off_by_type));
+  }
+  return out;
+}
+
+// Every template chart shows markers on the series the template shows them on, except the
+// charts named in `kept` (sheet!chart), whose markers are given.
+void ExpectTemplateMarkers(const Workbook& wb, const std::map<std::string, std::vector<bool>>& kept = {}) {
+  auto tpl = NewProductWorkbook();
+  int charts_with_markers = 0;
+  for (const Sheet* t : tpl->Sheets()) {
+    if (t->kind() != SheetKind::Worksheet) continue;
+    for (const auto& w : static_cast<const Worksheet*>(t)->Charts()) {
+      const ChartObject* c = wb.GetWorksheet(t->name()).FindChart(w->name);
+      ASSERT_NE(c, nullptr) << t->name() << "!" << w->name;
+      const std::string where = t->name() + "!" + w->name;
+      const auto given = kept.find(where);
+      const std::vector<bool> want = given == kept.end() ? MarkersShown(w->chart) : given->second;
+      EXPECT_EQ(MarkersShown(c->chart), want) << where;
+      charts_with_markers += std::count(want.begin(), want.end(), true) > 0;
+    }
+  }
+  EXPECT_GT(charts_with_markers, 10);  // the roses, the diurnal charts, ...
+}
+
 bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
 
 TEST(TemplateRestore, WorkbookResavedByOpenpyxlLoadsWithUserCellsAndTemplateParts) {
@@ -105,6 +141,7 @@ TEST(TemplateRestore, WorkbookResavedByOpenpyxlLoadsWithUserCellsAndTemplatePart
   ExpectUserInputsAndTemplate(wb);
   EXPECT_NE(wb.FindSheet("Belvanne2"), nullptr);
   ExpectTemplateCharts(wb);
+  ExpectTemplateMarkers(wb);
   // openpyxl keeps formulas without the values they show: the curve list shows the curves' names
   // again, and the choice shown under the dropped power-curve control (AZ20) is its position.
   const Worksheet& input = wb.GetWorksheet("Input");
@@ -178,6 +215,37 @@ TEST(TemplateRestore, TemplateChartsAreKnownByKindPlaceAndRangesNeverTwice) {
     RestoreFromTemplate(*wb);
     ExpectTemplateCharts(*wb, d.user_charts);
   }
+}
+
+// A program that writes "no marker" on every series it saves takes the template charts'
+// markers; they come back with the type of plot that draws them. A chart on which the user
+// turned off the markers of one series only keeps that choice.
+TEST(TemplateRestore, MarkersTurnedOffOnEverySeriesComeBack) {
+  auto wb = NewProductWorkbook();
+  auto turn_off = [](Chart& c) {
+    auto plain = [](ChartType t) {
+      return t == ChartType::LineMarkers     ? ChartType::Line
+             : t == ChartType::XYScatterLines ? ChartType::XYScatterLinesNoMarkers
+             : t == ChartType::XYScatterSmooth ? ChartType::XYScatterSmoothNoMarkers
+                                               : t;
+    };
+    c.type = plain(c.type);
+    for (Series& s : c.series) {
+      if (s.chart_type) s.chart_type = plain(*s.chart_type);
+      s.marker.style = MarkerStyle::None;
+    }
+  };
+  ForEachWorksheet(*wb, [&](Worksheet& ws) {
+    for (const auto& c : ws.Charts()) turn_off(c->chart);
+  });
+  // The user's own choice: no markers on the speed, markers on the production.
+  Chart& hours = wb->GetWorksheet("TimeCharts").FindChart("HourChart")->chart;
+  ASSERT_EQ(hours.SeriesCount(), 2);
+  hours.series[1].chart_type = ChartType::LineMarkers;
+  hours.series[1].marker.style = MarkerStyle::Triangle;
+  RestoreFromTemplate(*wb);
+  ExpectTemplateMarkers(*wb, {{"TimeCharts!HourChart", {false, true}}});
+  EXPECT_EQ(hours.series[1].marker.style, MarkerStyle::Triangle);
 }
 
 TEST(TemplateRestore, OwnFilesAreNotTouched) {

@@ -152,6 +152,10 @@ struct Series {
 enum class TickLabelPosition { NextToAxis, Low, High, None };
 enum class TickMark { None, Inside, Outside, Cross };
 enum class AxisCrosses { Automatic, Minimum, Maximum, Custom };
+// How a category axis spaces its categories: as the data suggest, as evenly spaced labels, or as
+// dates on a time scale (labels and tick marks every `major_unit` of `major_unit_scale`).
+enum class CategoryType { Automatic, Category, Time };
+enum class TimeUnit { Days, Months, Years };
 
 struct Axis {
   bool visible = true;
@@ -168,6 +172,10 @@ struct Axis {
   std::string number_format;         // empty: linked to the source
   Font tick_font;
   int tick_label_spacing = 0;        // category axis: 0 automatic
+  CategoryType category_type = CategoryType::Automatic;
+  TimeUnit base_unit = TimeUnit::Days;         // time scale: the unit its dates are counted in
+  TimeUnit major_unit_scale = TimeUnit::Days;  // time scale: the unit of major_unit
+  TimeUnit minor_unit_scale = TimeUnit::Days;  // time scale: the unit of minor_unit
   bool major_gridlines = false;
   bool minor_gridlines = false;
   bool reverse_order = false;

@@ -309,6 +309,19 @@ void ReadAxis(const Node& ax, Axis& a) {
   if (HasVal(ax, "tickLblSkip")) a.tick_label_spacing = std::atoi(ValOf(ax, "tickLblSkip").c_str());
   if (HasVal(ax, "majorUnit")) a.major_unit = numbers::LeadingDouble(ValOf(ax, "majorUnit"));
   if (HasVal(ax, "minorUnit")) a.minor_unit = numbers::LeadingDouble(ValOf(ax, "minorUnit"));
+  const std::string element = LocalName(ax);
+  if (element == "dateAx") {
+    a.category_type = CategoryType::Time;
+    auto unit = [&](const char* name) {
+      const std::string v = ValOf(ax, name);
+      return v == "months" ? TimeUnit::Months : v == "years" ? TimeUnit::Years : TimeUnit::Days;
+    };
+    a.base_unit = unit("baseTimeUnit");
+    a.major_unit_scale = unit("majorTimeUnit");
+    a.minor_unit_scale = unit("minorTimeUnit");
+  } else if (element == "catAx" && HasVal(ax, "auto") && !BoolOf(ax, "auto", true)) {
+    a.category_type = CategoryType::Category;
+  }
 }
 
 // Where an axis element says the other axis of its pair crosses (the model keeps the crossing

@@ -234,7 +234,7 @@ Series SeriesFrom(const json& j) {
 }
 
 json AxisJson(const Axis& a) {
-  return {{"visible", a.visible}, {"title", TitleJson(a.title)}, {"min", OptJson(a.minimum)},
+  json j = {{"visible", a.visible}, {"title", TitleJson(a.title)}, {"min", OptJson(a.minimum)},
           {"max", OptJson(a.maximum)}, {"major", OptJson(a.major_unit)}, {"minor", OptJson(a.minor_unit)},
           {"crosses", int(a.crosses)}, {"crosses_at", a.crosses_at},
           {"tick_labels", int(a.tick_label_position)}, {"major_tick", int(a.major_tick_mark)},
@@ -242,6 +242,13 @@ json AxisJson(const Axis& a) {
           {"tick_font", FontJson(a.tick_font)}, {"spacing", a.tick_label_spacing},
           {"major_grid", a.major_gridlines}, {"minor_grid", a.minor_gridlines},
           {"reverse", a.reverse_order}, {"log", a.log_scale}};
+  if (a.category_type != CategoryType::Automatic) {
+    j["category_type"] = int(a.category_type);
+    j["base_unit"] = int(a.base_unit);
+    j["major_scale"] = int(a.major_unit_scale);
+    j["minor_scale"] = int(a.minor_unit_scale);
+  }
+  return j;
 }
 void AxisFrom(const json& j, Axis& a) {
   a.visible = j.value("visible", true);
@@ -262,6 +269,10 @@ void AxisFrom(const json& j, Axis& a) {
   a.minor_gridlines = j.value("minor_grid", false);
   a.reverse_order = j.value("reverse", false);
   a.log_scale = j.value("log", false);
+  a.category_type = static_cast<CategoryType>(std::clamp(j.value("category_type", 0), 0, int(CategoryType::Time)));
+  a.base_unit = static_cast<TimeUnit>(std::clamp(j.value("base_unit", 0), 0, int(TimeUnit::Years)));
+  a.major_unit_scale = static_cast<TimeUnit>(std::clamp(j.value("major_scale", 0), 0, int(TimeUnit::Years)));
+  a.minor_unit_scale = static_cast<TimeUnit>(std::clamp(j.value("minor_scale", 0), 0, int(TimeUnit::Years)));
 }
 
 }  // namespace

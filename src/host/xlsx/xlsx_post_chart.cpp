@@ -471,8 +471,17 @@ void Crosses(Node ax, const Axis& other, const char* automatic) {
   }
 }
 
+const char* TimeUnitName(TimeUnit u) {
+  switch (u) {
+    case TimeUnit::Days: return "days";
+    case TimeUnit::Months: return "months";
+    case TimeUnit::Years: return "years";
+  }
+  return "days";
+}
+
 struct AxisPlace {
-  const char* element;  // "c:catAx", "c:valAx", "c:serAx"
+  const char* element;  // "c:catAx", "c:dateAx", "c:valAx", "c:serAx"
   int id;
   int cross_id;
   const char* position;  // "b", "l", "r", "t"
@@ -486,9 +495,10 @@ void AxisXml(Node area, const Axis& a, const Axis& other, const AxisPlace& at, c
   Node scaling = ax.append_child("c:scaling");
   if (a.log_scale) Val(scaling, "c:logBase", "10");
   Val(scaling, "c:orientation", a.reverse_order ? "maxMin" : "minMax");
-  bool value_axis = std::string(at.element) == "c:valAx";
-  if (value_axis && a.maximum) Val(scaling, "c:max", Num(*a.maximum));
-  if (value_axis && a.minimum) Val(scaling, "c:min", Num(*a.minimum));
+  std::string element = at.element;
+  bool scaled_axis = element == "c:valAx" || element == "c:dateAx";
+  if (scaled_axis && a.maximum) Val(scaling, "c:max", Num(*a.maximum));
+  if (scaled_axis && a.minimum) Val(scaling, "c:min", Num(*a.minimum));
   Bool(ax, "c:delete", at.deleted || !a.visible);
   Val(ax, "c:axPos", at.position);
   if (a.major_gridlines) ax.append_child("c:majorGridlines");
@@ -502,18 +512,29 @@ void AxisXml(Node area, const Axis& a, const Axis& other, const AxisPlace& at, c
   Val(ax, "c:tickLblPos", TickLabelName(a.tick_label_position));
   TextProps(ax, a.tick_font);
   Val(ax, "c:crossAx", at.cross_id);
-  std::string element = at.element;
   if (element == "c:serAx") {
     Val(ax, "c:crosses", "autoZero");
     return;
   }
   Crosses(ax, other, automatic_crosses);
   if (element == "c:catAx") {
-    Bool(ax, "c:auto", true);
+    Bool(ax, "c:auto", a.category_type != CategoryType::Category);
     Val(ax, "c:lblAlgn", "ctr");
     Val(ax, "c:lblOffset", 100);
     if (a.tick_label_spacing > 0) Val(ax, "c:tickLblSkip", a.tick_label_spacing);
     Bool(ax, "c:noMultiLvlLbl", false);
+  } else if (element == "c:dateAx") {
+    Bool(ax, "c:auto", false);
+    Val(ax, "c:lblOffset", 100);
+    Val(ax, "c:baseTimeUnit", TimeUnitName(a.base_unit));
+    if (a.major_unit) {
+      Val(ax, "c:majorUnit", Num(*a.major_unit));
+      Val(ax, "c:majorTimeUnit", TimeUnitName(a.major_unit_scale));
+    }
+    if (a.minor_unit) {
+      Val(ax, "c:minorUnit", Num(*a.minor_unit));
+      Val(ax, "c:minorTimeUnit", TimeUnitName(a.minor_unit_scale));
+    }
   } else {
     Val(ax, "c:crossBetween", "between");
     if (a.major_unit) Val(ax, "c:majorUnit", Num(*a.major_unit));
@@ -528,7 +549,10 @@ void AxisPair(Node area, const Chart& c, AxisGroup group, bool all_scatter, bool
   int base = primary ? 0 : 2;
   const Axis& x = c.GetAxis(AxisKind::Category, group);
   const Axis& y = c.GetAxis(AxisKind::Value, group);
-  AxisPlace xp{all_scatter ? "c:valAx" : "c:catAx", kAxisIds[base], kAxisIds[base + 1],
+  const char* horizontal = all_scatter                                 ? "c:valAx"
+                           : x.category_type == CategoryType::Time ? "c:dateAx"
+                                                                    : "c:catAx";
+  AxisPlace xp{horizontal, kAxisIds[base], kAxisIds[base + 1],
                bar_direction ? "l" : "b", !primary};
   AxisPlace yp{"c:valAx", kAxisIds[base + 1], kAxisIds[base], bar_direction ? (primary ? "b" : "t") : (primary ? "l" : "r"),
                false};
