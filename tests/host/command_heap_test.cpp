@@ -16,6 +16,7 @@
 namespace velantis {
 namespace {
 
+#if !defined(__SANITIZE_ADDRESS__)
 long ResidentPages() {
   std::ifstream statm("/proc/self/statm");
   long size = 0, resident = 0;
@@ -40,6 +41,7 @@ std::string FlagsOfMappingHolding(const void* p) {
   }
   return "";
 }
+#endif
 
 TEST(CommandHeap, FreedBlocksStayAndTheHeapAsksForLargePages) {
 #if defined(__SANITIZE_ADDRESS__)
