@@ -350,6 +350,14 @@ std::string TitleText(const pugi::xml_node& title) {
   return {};
 }
 
+// The chart part of a drawing object, parsed; false for a picture or a part that is missing or
+// does not read.
+bool LoadChartPart(const SavedXlsx& book, const DrawingObject& o, pugi::xml_document& doc) {
+  if (!o.is_chart) return false;
+  const std::string xml = book.Part(o.chart_part);
+  return !xml.empty() && doc.load_string(xml.c_str());
+}
+
 }  // namespace
 
 std::string DrawingObject::Describe() const {
@@ -548,10 +556,8 @@ std::vector<std::string> TitlesWithoutText(const SavedXlsx& book) {
 std::vector<std::string> SeriesOverEmptyCells(const SavedXlsx& book) {
   std::vector<std::string> out;
   for (const DrawingObject& o : book.objects()) {
-    if (!o.is_chart) continue;
     pugi::xml_document doc;
-    const std::string xml = book.Part(o.chart_part);
-    if (xml.empty() || !doc.load_string(xml.c_str())) continue;
+    if (!LoadChartPart(book, o, doc)) continue;
     int series = 0, value_ranges = 0, filled_values = 0;
     std::string value_refs;
     ForEachNamed(doc.document_element(), "ser", [&](const pugi::xml_node& ser) {
@@ -619,8 +625,7 @@ std::vector<SavedChart> ChartsOf(const SavedXlsx& book) {
     SavedChart c;
     c.object = o;
     pugi::xml_document doc;
-    const std::string xml = book.Part(o.chart_part);
-    if (!xml.empty() && doc.load_string(xml.c_str())) {
+    if (LoadChartPart(book, o, doc)) {
       const pugi::xml_node chart = Child(doc.document_element(), "chart");
       c.title = TitleText(Child(chart, "title"));
       for (pugi::xml_node n : Child(chart, "plotArea").children()) {
@@ -848,10 +853,8 @@ bool CategoryDates(const SavedXlsx& book, const pugi::xml_node& chart, double& f
 std::vector<std::string> UnreadableDateAxes(const SavedXlsx& book) {
   std::vector<std::string> out;
   for (const DrawingObject& o : book.objects()) {
-    if (!o.is_chart) continue;
     pugi::xml_document doc;
-    const std::string xml = book.Part(o.chart_part);
-    if (xml.empty() || !doc.load_string(xml.c_str())) continue;
+    if (!LoadChartPart(book, o, doc)) continue;
     const pugi::xml_node chart = Child(doc.document_element(), "chart");
     for (pugi::xml_node ax : Child(chart, "plotArea").children()) {
       const std::string kind = Local(ax);
