@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <string>
 
@@ -84,6 +85,15 @@ struct RecordCheck {
     ch[i] = kMissing;
     tally.Error(slot);
     log.Add(rule, r.file[i], r.line[i], r.time[i], "value " + numbers::FormatFixed(value, 6));
+  }
+
+  // Rejects every value of each instrument of quantity q that lies outside [low, high].
+  void RejectOutside(int q, float low, float high, int slot, const char* rule) {
+    for (int i = 1; i <= config.Instruments(q); ++i) {
+      auto& ch = *Channel(q, i);
+      for (size_t k = 0; k < n; ++k)
+        if (!std::isnan(ch[k]) && (ch[k] < low || ch[k] > high)) Reject(ch, k, slot, rule, ch[k]);
+    }
   }
 
   // True when record b follows record a by at most one time step (with its tolerance).
@@ -211,11 +221,8 @@ void RecordCheck::CheckValueRanges() {
 }
 
 void RecordCheck::CheckSpeedDirectionAndGustRanges() {
-  for (int i = 1; i <= config.Instruments(kSpeed); ++i) {
-    auto& u = *Channel(kSpeed, i);
-    for (size_t k = 0; k < n; ++k)
-      if (!std::isnan(u[k]) && (u[k] < S[vesk_slot::kSpeedLowLimit] || u[k] > S[vesk_slot::kSpeedHighLimit])) Reject(u, k, vesk_slot::kSpeedRangeErrors, "wind speed out of range", u[k]);
-  }
+  RejectOutside(kSpeed, S[vesk_slot::kSpeedLowLimit], S[vesk_slot::kSpeedHighLimit], vesk_slot::kSpeedRangeErrors,
+                "wind speed out of range");
   for (int i = 1; i <= config.Instruments(kDirection); ++i) {
     auto& d = *Channel(kDirection, i);
     for (size_t k = 0; k < n; ++k) {
@@ -318,16 +325,9 @@ void RecordCheck::CheckTurbulenceIntensities() {
 
 // Temperature, humidity, the control signals and the rotor speed.
 void RecordCheck::CheckOtherRanges() {
-  for (int i = 1; i <= config.Instruments(kTemperature); ++i) {
-    auto& t = *Channel(kTemperature, i);
-    for (size_t k = 0; k < n; ++k)
-      if (!std::isnan(t[k]) && (t[k] < S[vesk_slot::kTemperatureLowLimit] || t[k] > S[vesk_slot::kTemperatureHighLimit])) Reject(t, k, vesk_slot::kTemperatureRangeErrors, "temperature out of range", t[k]);
-  }
-  for (int i = 1; i <= config.Instruments(kHumidity); ++i) {
-    auto& h = *Channel(kHumidity, i);
-    for (size_t k = 0; k < n; ++k)
-      if (!std::isnan(h[k]) && (h[k] < 0 || h[k] > 103)) Reject(h, k, vesk_slot::kHumidityRangeErrors, "humidity out of 0..103 %", h[k]);
-  }
+  RejectOutside(kTemperature, S[vesk_slot::kTemperatureLowLimit], S[vesk_slot::kTemperatureHighLimit],
+                vesk_slot::kTemperatureRangeErrors, "temperature out of range");
+  RejectOutside(kHumidity, 0, 103, vesk_slot::kHumidityRangeErrors, "humidity out of 0..103 %");
   for (int i = 1; i <= config.Instruments(kControlA); ++i) {
     auto& a = *Channel(kControlA, i);
     const std::vector<float>* u = Channel(kSpeed, refU);
@@ -343,21 +343,11 @@ void RecordCheck::CheckOtherRanges() {
       }
     }
   }
-  for (int i = 1; i <= config.Instruments(kControlB); ++i) {
-    auto& b = *Channel(kControlB, i);
-    for (size_t k = 0; k < n; ++k)
-      if (!std::isnan(b[k]) && (b[k] < S[vesk_slot::kControlBLowLimit] || b[k] > S[vesk_slot::kControlBHighLimit])) Reject(b, k, vesk_slot::kControlBRangeErrors, "control signal B out of range", b[k]);
-  }
-  for (int i = 1; i <= config.Instruments(kControlC); ++i) {
-    auto& c = *Channel(kControlC, i);
-    for (size_t k = 0; k < n; ++k)
-      if (!std::isnan(c[k]) && (c[k] < S[vesk_slot::kControlCLowLimit] || c[k] > S[vesk_slot::kControlCHighLimit])) Reject(c, k, vesk_slot::kControlCRangeErrors, "control signal C out of range", c[k]);
-  }
-  for (int i = 1; i <= config.Instruments(kRpm); ++i) {
-    auto& v = *Channel(kRpm, i);
-    for (size_t k = 0; k < n; ++k)
-      if (!std::isnan(v[k]) && v[k] < 0) Reject(v, k, vesk_slot::kRotorSpeedErrors, "negative rotor speed", v[k]);
-  }
+  RejectOutside(kControlB, S[vesk_slot::kControlBLowLimit], S[vesk_slot::kControlBHighLimit],
+                vesk_slot::kControlBRangeErrors, "control signal B out of range");
+  RejectOutside(kControlC, S[vesk_slot::kControlCLowLimit], S[vesk_slot::kControlCHighLimit],
+                vesk_slot::kControlCRangeErrors, "control signal C out of range");
+  RejectOutside(kRpm, 0, std::numeric_limits<float>::infinity(), vesk_slot::kRotorSpeedErrors, "negative rotor speed");
 }
 
 // Icing: temperature below 2 degC while the humidity is above 80 %.
