@@ -19,46 +19,10 @@
 #include "results/run_state.h"
 #include "sheets/time_pattern_sheets.h"
 #include "sheets/time_period.h"
+#include "workbook/sheetstime_template.h"
 #include "results/time_sheet_common.h"
 
 namespace velantis {
-
-namespace {
-
-// The date labels of the day axis: the axis is a time scale of days whose labels and tick
-// marks stand a whole number of days (a period of up to two months, "dd/mm") or months (a
-// longer one, "mmm yy") apart, as many as its length holds side by side.
-void SetDayAxisLabels(Chart& chart, double chart_width, double first_day, double last_day) {
-  Axis& axis = chart.GetAxis(AxisKind::Category);
-  const int days = std::max(1, int(last_day - first_day) + 1);
-  const bool short_period = days <= 62;
-  axis.category_type = CategoryType::Time;
-  axis.base_unit = TimeUnit::Days;
-  axis.tick_label_spacing = 0;
-  axis.major_tick_mark = TickMark::Outside;
-  axis.minor_tick_mark = TickMark::None;
-  axis.minor_unit.reset();
-  axis.number_format = short_period ? "dd/mm" : "mmm yy";
-  const double label_width = (short_period ? 5 : 6) * 0.55 * axis.tick_font.size + 8;  // characters and a gap
-  const double axis_length = chart_width * 0.62;  // the legend stands at the right
-  const int labels = std::max(2, int(axis_length / label_width));
-  if (short_period) {
-    axis.major_unit_scale = TimeUnit::Days;
-    axis.major_unit = double(std::max(1, (days + labels - 2) / (labels - 1)));
-    return;
-  }
-  const DateParts first = SplitDate(first_day), last = SplitDate(last_day);
-  const int months = (last.year - first.year) * 12 + (last.month - first.month);
-  int step = 1;
-  for (int s : {1, 2, 3, 4, 6, 12, 24, 60, 120, 240, 600, 1200}) {
-    step = s;
-    if (months / s + 1 <= labels) break;
-  }
-  axis.major_unit_scale = TimeUnit::Months;
-  axis.major_unit = double(step);
-}
-
-}  // namespace
 
 void BuildDailyHistory(Application& app, const RunState& run) {
   const bool gr = run.GreekResults;

@@ -1,7 +1,11 @@
 #include "workbook/sheetstime_template.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "host/model/chart.h"
+#include "host/vb_date.h"
 
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
@@ -38,8 +42,10 @@ void AddTimeCharts(Workbook& wb) {
       Series& s = c->AddSeries(names[k], TempRef(2, 7 + k, 367, 7 + k), TempRef(2, 6, 367, 6));
       s.name_ref = SheetRangeRef{kTempData, RangeRef::Cell(1, 7 + k)};
     }
-    c->GetAxis(AxisKind::Category).number_format = "mmm yy";
     c->GetAxis(AxisKind::Value).title.Set("Wind speed (m/s)");
+    // Labelled as a Run labels a year of days, so that the axis reads the same before the first
+    // Run and after a save by another program.
+    SetDayAxisLabels(*c, 480, DateSerial(2001, 1, 1), DateSerial(2001, 12, 31));
   }
   // Monthly history over all years: short month names in M3:M14, averages in N and O.
   if (Chart* c = NewTemplateChart(ws, "MonthChart", 10, 550, 480, 260, ChartType::ColumnClustered,
@@ -96,6 +102,36 @@ void AddTimePatternTemplateParts(Workbook& wb) {
   AddTwelveDiurnal(wb);
   AddTwelvePies(wb);
   for (const char* name : {"UhourG", "DIRhourG", "WTprodG"}) SheetOrNew(wb, name);
+}
+
+void SetDayAxisLabels(Chart& chart, double chart_width, double first_day, double last_day) {
+  Axis& axis = chart.GetAxis(AxisKind::Category);
+  const int days = std::max(1, int(last_day - first_day) + 1);
+  const bool short_period = days <= 62;
+  axis.category_type = CategoryType::Time;
+  axis.base_unit = TimeUnit::Days;
+  axis.tick_label_spacing = 0;
+  axis.major_tick_mark = TickMark::Outside;
+  axis.minor_tick_mark = TickMark::None;
+  axis.minor_unit.reset();
+  axis.number_format = short_period ? "dd/mm" : "mmm yy";
+  const double label_width = (short_period ? 5 : 6) * 0.55 * axis.tick_font.size + 8;  // characters and a gap
+  const double axis_length = chart_width * 0.62;  // the legend stands at the right
+  const int labels = std::max(2, int(axis_length / label_width));
+  if (short_period) {
+    axis.major_unit_scale = TimeUnit::Days;
+    axis.major_unit = double(std::max(1, (days + labels - 2) / (labels - 1)));
+    return;
+  }
+  const DateParts first = SplitDate(first_day), last = SplitDate(last_day);
+  const int months = (last.year - first.year) * 12 + (last.month - first.month);
+  int step = 1;
+  for (int s : {1, 2, 3, 4, 6, 12, 24, 60, 120, 240, 600, 1200}) {
+    step = s;
+    if (months / s + 1 <= labels) break;
+  }
+  axis.major_unit_scale = TimeUnit::Months;
+  axis.major_unit = double(step);
 }
 
 }  // namespace velantis

@@ -8,9 +8,16 @@
 namespace velantis {
 
 class Workbook;
+class Chart;
 
 // Adds whatever of the above is missing: missing sheets at the end, missing charts on their
 // sheet. Existing sheets, cells and charts are left as they are.
 void AddTimePatternTemplateParts(Workbook& wb);
+
+// The date labels of the daily chart's axis for the days `first_day` to `last_day` (serial
+// dates): the axis is a time scale of days whose labels and tick marks stand a whole number of
+// days (a period of up to two months, "dd/mm") or months (a longer one, "mmm yy") apart, as
+// many as its length holds side by side on a chart `chart_width` points wide.
+void SetDayAxisLabels(Chart& chart, double chart_width, double first_day, double last_day);
 
 }  // namespace velantis

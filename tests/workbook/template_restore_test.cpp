@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <vector>
 
 #include "host/model/application.h"
@@ -15,6 +16,7 @@
 #include "support/fixed_fonts.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
+#include "support/xlsx_parts.h"
 #include "workbook/new_workbook.h"
 #include "workbook/template.h"
 #include "workbook/template_charts.h"
@@ -350,6 +352,27 @@ TEST(NewWorkbook, WritesTheProductWorkbookAndNeverOverwrites) {
   ui.ExpectMessage("Velantis", "The new workbook needs a file name ending in .xlsx: " + (dir / "x.xls").string());
   EXPECT_FALSE(CommandNew(ui, {(dir / "x.xls").string(), false}));
   ui.VerifyAllShown();
+}
+
+// The daily chart of a new workbook has its dates on a time scale, labelled a whole number of
+// months apart, as a Run leaves it; a category axis of dates is spaced by the program that draws
+// it (LibreOffice steps the months unevenly).
+TEST(NewWorkbook, DailyChartHasADateAxisBeforeAnyRun) {
+  testing::TempFolder dir;
+  testing::ScriptedUi ui;
+  const fs::path file = dir / "site.xlsx";
+  ASSERT_TRUE(CommandNew(ui, {file.string(), false}));
+  const testing::SavedXlsx saved(file);
+  const std::string chart = saved.ChartXml("TimeCharts", "DayChart");
+  ASSERT_FALSE(chart.empty());
+  EXPECT_EQ(chart.find("<c:catAx>"), std::string::npos) << chart;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(chart, m, std::regex(R"re(<c:dateAx>.*</c:dateAx>)re"))) << chart;
+  const std::string axis = m.str();
+  EXPECT_NE(axis.find("formatCode=\"mmm yy\""), std::string::npos) << axis;
+  EXPECT_NE(axis.find("<c:baseTimeUnit val=\"days\"/>"), std::string::npos) << axis;
+  EXPECT_NE(axis.find("<c:majorTimeUnit val=\"months\"/>"), std::string::npos) << axis;
+  EXPECT_TRUE(std::regex_search(axis, std::regex(R"re(<c:majorUnit val="[1-9][0-9]*"/>)re"))) << axis;
 }
 
 TEST(NewWorkbook, SampleOptionWritesTheDataAndPointsInputAtIt) {
