@@ -6,6 +6,7 @@
 
 #include "pictures/graph_model.h"
 #include "host/model/application.h"
+#include "host/model/printed_pages.h"
 #include "host/model/range.h"
 #include "host/model/sheet.h"
 #include "host/model/workbook.h"
@@ -121,6 +122,9 @@ void BuildTimeSeriesCheckSheet(Application& app, const RunInputs& s, OutputCurso
   ws.page_setup.center_horizontally = true;
   ws.page_setup.center_vertically = true;
   ws.page_setup.orientation = PageOrientation::Portrait;
+  // With pictures, the scale and row breaks that print them one page wide and two tall, the
+  // pages breaking between the picture rows.
+  FitPrintedPagesTall(ws, 2);
   wb.Activate(ws);
   ws.gridlines = false;
 }

@@ -2,6 +2,7 @@
 
 #include "host/model/application.h"
 #include "host/model/host_error.h"
+#include "host/model/printed_pages.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
@@ -49,6 +50,9 @@ void FinishSheet(const RunInputs& run, Worksheet& ws, int firstHidden, bool cent
   ws.page_setup.center_horizontally = centreHorizontally;
   ws.page_setup.center_vertically = false;
   ws.page_setup.orientation = PageOrientation::Portrait;
+  // With charts, the scale and row breaks that print them one page wide and four tall, the pages
+  // breaking between the charts.
+  FitPrintedPagesTall(ws, 4);
   ws.Activate();
   ws.gridlines = false;
 }

@@ -162,6 +162,7 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       {"the user's sheets print what they show",
        SheetsWithoutAPrintArea(saved, {"Input", "PowerCurve", "Belvanne", "Belvanne2"})},
       {"date labels evenly spaced and side by side", UnreadableDateAxes(saved)},
+      {"no picture or chart cut in two by a printed page", DrawingsCutByPrintedPages(saved)},
   };
   if (!kSanitizerBuild) {  // the same file in the sanitizer build; LibreOffice is not instrumented
     std::string missing;
@@ -290,6 +291,27 @@ TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
   }
   const CommandResult py = SaveWithOpenpyxl(sandbox, for_openpyxl);
   ASSERT_EQ(py.exit_code, 0) << py.Describe();
+
+  // Before any run, the new workbook and its copies the other programs saved show the dates of
+  // the daily chart as a run shows them: on a time scale, labelled the same months apart.
+  auto time_chart_axes = [](const SavedXlsx& book) {
+    std::vector<std::string> out;
+    for (const SavedChart& chart : ChartsOf(book)) {
+      if (chart.object.sheet != "TimeCharts") continue;
+      std::string axes;
+      for (const std::string& axis : chart.axes) axes += axis + "; ";
+      out.push_back(axes);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (const std::string name : {"fresh.xlsx", "LibreOffice-fresh.xlsx", "openpyxl-fresh.xlsx"}) {
+    SCOPED_TRACE(name + " before any run");
+    const SavedXlsx before(sandbox / name);
+    EXPECT_EQ(time_chart_axes(before), time_chart_axes(expected));
+    const std::vector<std::string> dates = UnreadableDateAxes(before);
+    EXPECT_TRUE(dates.empty()) << JoinLines(dates);
+  }
 
   for (const ForeignSave& s : saves) {
     const fs::path book = saved_copy(s);

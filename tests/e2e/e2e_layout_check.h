@@ -126,6 +126,14 @@ std::vector<std::string> PlaceholderTitles(const SavedXlsx& book);
 // five points a character and a gap of six.
 std::vector<std::string> UnreadableDateAxes(const SavedXlsx& book);
 
+// Pictures and charts that a printed page cuts in two, on the worksheets: the pages as the host
+// breaks them (A4, or Letter where the sheet names it or no paper, and the sheet's margins) over
+// the print area's blocks, or over everything the sheet shows when it has none. At the sheet's
+// scale a page ends at its row breaks and wherever the next row no longer fits; fitted to a
+// number of pages, the host scales the block to fit them and ends each page where it is full,
+// ignoring the row breaks.
+std::vector<std::string> DrawingsCutByPrintedPages(const SavedXlsx& book);
+
 // The sheets named that the workbook has and gives no print area.
 std::vector<std::string> SheetsWithoutAPrintArea(const SavedXlsx& book, const std::vector<std::string>& sheets);
 

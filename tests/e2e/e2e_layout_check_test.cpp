@@ -46,6 +46,9 @@ struct HandMade {
   std::string a3 = "3";                 // the number in A3
   std::string plot = "barChart";        // the chart's plot element
   std::string series_marker;            // the series' <c:marker>
+  std::string sheet_head;               // the sheet's elements before <cols> (sheetPr, sheetFormatPr)
+  std::string print_setup;              // its elements between sheetData and the drawing (pageSetup, rowBreaks)
+  std::string print_area;               // the sheet's print area ("Data!$A$1:$H$40"); none when empty
 };
 
 // A picture anchor (K41 onwards) with offsets in points, showing xl/media/image1.png.
@@ -80,15 +83,20 @@ std::filesystem::path Write(const testing::TempFolder& dir, const HandMade& m) {
       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   std::map<std::string, std::string> parts = {
-      {"xl/workbook.xml", "<workbook " + ns + "><sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/workbook.xml", "<workbook " + ns + "><sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets>" +
+                              (m.print_area.empty() ? std::string()
+                                                    : "<definedNames><definedName name=\"_xlnm.Print_Area\" "
+                                                      "localSheetId=\"0\">" + m.print_area + "</definedName></definedNames>") +
+                              "</workbook>"},
       {"xl/_rels/workbook.xml.rels",
        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
            rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
       {"xl/worksheets/sheet1.xml",
-       "<worksheet " + ns + ">" + m.cols +
+       "<worksheet " + ns + ">" + m.sheet_head + m.cols +
            "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
            "<row r=\"3\"><c r=\"A3\"><v>" + m.a3 + "</v></c></row><row r=\"20\"><c r=\"E20\"><v>" + m.e20 + "</v></c>"
-           "<c r=\"F20\" t=\"inlineStr\"><is><t>m/s</t></is></c></row></sheetData><drawing r:id=\"rId1\"/></worksheet>"},
+           "<c r=\"F20\" t=\"inlineStr\"><is><t>m/s</t></is></c></row></sheetData>" + m.print_setup +
+           "<drawing r:id=\"rId1\"/></worksheet>"},
       {"xl/worksheets/_rels/sheet1.xml.rels",
        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
            rel + "/drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>"},
@@ -367,6 +375,44 @@ TEST(LayoutCheck, FindsMarkersTurnedOff) {
     const testing::TempFolder dir;
     const SavedXlsx book(Write(dir, m));
     EXPECT_EQ(ChartDifferences(sound, book).size(), c.faults) << JoinLines(ChartDifferences(sound, book));
+  }
+}
+
+// Rows 60 points high on A4 (734 points between the margins): a picture over rows 12 to 20
+// (660 to 1200 points) and one over rows 26 to 30 that makes the sheet 1860 points long.
+TEST(LayoutCheck, FindsDrawingsThatAPrintedPageCutsInTwo) {
+  struct Case {
+    const char* what;
+    std::string fit, setup, area;
+    std::vector<std::string> cut;
+  };
+  const std::string fit = "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+  const std::string two_tall = "<pageSetup paperSize=\"9\" fitToHeight=\"2\" orientation=\"portrait\"/>";
+  const std::string break_above_row_12 = "<rowBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"11\" max=\"16383\" man=\"1\"/></rowBreaks>";
+  const Case cases[] = {
+      {"at full scale the first page ends inside the picture", "", "<pageSetup paperSize=\"9\"/>", "", {"Middle"}},
+      {"fitted two pages tall, the first page ends at 930 points", fit, two_tall, "", {"Middle"}},
+      {"a row break is no use under a fit to pages", fit, two_tall + break_above_row_12, "", {"Middle"}},
+      {"at half scale a row break above the picture", "", "<pageSetup paperSize=\"9\" scale=\"50\"/>" + break_above_row_12,
+       "", {}},
+      {"a print area that ends above the cut", "", "<pageSetup paperSize=\"9\"/>", "Data!$A$1:$J$11", {}},
+      {"a print area that starts at the picture", "", "<pageSetup paperSize=\"9\"/>", "Data!$A$12:$J$31", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandMade m;
+    m.anchors = Anchor("pic", "Middle", 0, 11, 4, 20) + Anchor("pic", "Last", 0, 25, 4, 30);
+    m.sheet_head = c.fit + "<sheetFormatPr defaultRowHeight=\"60\" customHeight=\"1\"/>";
+    m.print_setup = c.setup;
+    m.print_area = c.area;
+    const testing::TempFolder dir;
+    const SavedXlsx book(Write(dir, m));
+    const std::vector<std::string> faults = DrawingsCutByPrintedPages(book);
+    std::vector<std::string> cut;
+    for (const DrawingObject& o : book.objects())
+      if (std::any_of(faults.begin(), faults.end(), [&](const std::string& f) { return f.find(o.name) != std::string::npos; }))
+        cut.push_back(o.name);
+    EXPECT_EQ(cut, c.cut) << JoinLines(faults);
   }
 }
 

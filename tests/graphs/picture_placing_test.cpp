@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/xlsx/xlsx_writer.h"
 #include "results/run_state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
+#include "support/xlsx_parts.h"
 
 namespace velantis {
 namespace {
@@ -34,12 +37,12 @@ struct PlacingRun {
     run.QuantityPresent[kWindSpeed] = true;
     run.SheetColumnCount = 256;
   }
-  // A small real picture of the working folder.
-  void Picture(const std::string& name) {
+  // A real picture of the working folder, small unless given its size in pixels.
+  void Picture(const std::string& name, int width = 40, int height = 30) {
     XyGraph g;
     g.picture_folder = dir.path();
-    g.export_width = 40;
-    g.export_height = 30;
+    g.export_width = width;
+    g.export_height = height;
     g.export_file = name;
     g.WritePicture();
   }
@@ -182,6 +185,79 @@ TEST(TimeSeriesCheckSheetFrame, AfterResultsHiddenColumnsPageAndNoGridlines) {
   EXPECT_TRUE(ws->page_setup.center_vertically);
   EXPECT_EQ(ws->page_setup.orientation, PageOrientation::Portrait);
 }
+
+struct CheckPagesCase {
+  const char* what;
+  int anemometers, vanes;
+  bool dirsdv;
+};
+
+class TimeSeriesCheckPages : public ::testing::TestWithParam<CheckPagesCase> {};
+
+// The saved sheet prints one A4 page wide and two tall, and its pages break between the picture
+// rows, never through a picture.
+TEST_P(TimeSeriesCheckPages, TwoPagesTallBreakingBetweenThePictures) {
+  const CheckPagesCase& c = GetParam();
+  PlacingRun p;
+  p.run.InstrumentCount[kWindSpeed] = c.anemometers;
+  p.run.InstrumentCount[kWindDirection] = c.vanes;
+  p.run.SdvPosition = 3;
+  p.run.ControlAIsDirSdv = c.dirsdv;
+  // The pictures at the size the graphs export them: square ones, and wide ones against direction.
+  for (const char* stem : {"usdv_vs_u", "ti_vs_u", "dirsdv_vs_dir", "dirsdv_vs_u", "polar_DirSdv", "SigDirVsU"}) {
+    for (int k = 1; k <= c.anemometers; ++k) {
+      p.Picture(std::string(stem) + std::to_string(k) + ".png", 288, 288);
+      p.Picture(std::string(stem) + std::to_string(k) + "_zoom.png", 288, 288);
+    }
+  }
+  for (int k = 1; k <= c.anemometers; ++k) {
+    p.Picture("uave_vs_dirave" + std::to_string(k) + ".png", 624, 288);
+    p.Picture("uave_vs_dirave" + std::to_string(k) + "_zoom.png", 624, 288);
+  }
+  BuildTimeSeriesCheckSheet(p.app, p.run, p.run.Cursor);
+  testing::TempFolder out;
+  SaveWorkbookXlsx(*p.wb, (out / "check.xlsx").string());
+  const testing::SavedXlsx saved(out / "check.xlsx");
+  const std::string sheet = saved.Part(saved.SheetPart("TScheck"));
+  const auto anchors = saved.Anchors("TScheck");
+  ASSERT_FALSE(anchors.empty());
+
+  // A host ignores row breaks on a sheet fitted to a number of pages: the sheet has a scale.
+  EXPECT_EQ(sheet.find("fitToPage"), std::string::npos) << sheet;
+  std::smatch m;
+  const int zoom = std::regex_search(sheet, m, std::regex(R"re(<pageSetup[^>]*scale="(\d+)")re")) ? std::stoi(m[1]) : 100;
+  int last_row = 0;  // 1-based, the last row a picture reaches
+  for (const auto& a : anchors) last_row = std::max(last_row, a.to_row + 1);
+  const std::string workbook = saved.Part("xl/workbook.xml");
+  ASSERT_TRUE(std::regex_search(workbook, m,
+                                std::regex(R"re(TScheck!\$A\$1:\$([A-Z]+)\$(\d+)<)re")));
+  EXPECT_GE(std::stoi(m[2]), last_row);
+  EXPECT_LE(m[1].str(), "J");
+
+  // The breaks (each the last row of a page, 1-based) cut no picture, and every page, at the
+  // scale, fits between A4's margins.
+  std::vector<int> page_firsts{1};
+  const std::regex brk(R"re(<brk id="(\d+)")re");
+  for (std::sregex_iterator it(sheet.begin(), sheet.end(), brk), end; it != end; ++it) {
+    const int b = std::stoi((*it)[1]);
+    for (const auto& a : anchors)
+      EXPECT_FALSE(a.from_row < b && (a.to_row > b || (a.to_row == b && a.to_row_off > 0)))
+          << "the page after row " << b << " cuts " << a.name;
+    page_firsts.push_back(b + 1);
+  }
+  EXPECT_LE(page_firsts.size(), 2u) << "pages";
+  page_firsts.push_back(last_row + 1);
+  const Worksheet& ws = *p.wb->FindWorksheet("TScheck");
+  for (std::size_t k = 0; k + 1 < page_firsts.size(); ++k)
+    EXPECT_LE((ws.RowTop(page_firsts[k + 1]) - ws.RowTop(page_firsts[k])) * zoom / 100.0, 842 - 72 * 1.5)
+        << "page " << k + 1 << " at " << zoom << " %";
+  EXPECT_LE(ws.ColumnLeft(11) * zoom / 100.0, 595 - 72 * 1.4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TimeSeriesCheckPages,
+                         ::testing::Values(CheckPagesCase{"three anemometers, one vane", 3, 1, false},
+                                           CheckPagesCase{"five anemometers, three vanes", 5, 3, false},
+                                           CheckPagesCase{"two of each with direction SDV", 2, 2, true}));
 
 TEST(TimeSeriesCheckSheetFrame, ARunWithoutWindSpeedOnlyRemovesTheOldSheet) {
   PlacingRun p;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/vb_date.h"
+#include "host/xlsx/xlsx_page_breaks.h"
 #include "sheets/time_pattern_sheets.h"
 #include "support/time_pattern_fixture.h"
 
@@ -106,7 +107,11 @@ TEST_F(HourlySheetsTest, SpeedChartsAreStackedAndPointedAtTheirBlocks) {
   EXPECT_EQ(c1.GetAxis(AxisKind::Value).maximum, 24);
   EXPECT_TRUE(ws.ColumnHidden(11));
   EXPECT_FALSE(ws.ColumnHidden(10));
-  EXPECT_EQ(ws.page_setup.fit_to_pages_tall, 4);
+  // Printed at a scale with row breaks between the charts (a host ignores row breaks on a sheet
+  // fitted to pages): three charts print whole on one page.
+  EXPECT_FALSE(ws.page_setup.fit_to_pages_tall.has_value());
+  EXPECT_EQ(ws.page_setup.print_area, "A1:I39");
+  EXPECT_TRUE(PrintedPageBreaks(ws).empty());
   EXPECT_FALSE(ws.gridlines);
 }
 

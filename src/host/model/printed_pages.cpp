@@ -106,4 +106,51 @@ void FitPrintedPages(Workbook& wb, const std::vector<std::string>& sheets) {
   }
 }
 
+void FitPrintedPagesTall(Worksheet& ws, int pages_tall) {
+  int last_row = 0, last_col = 0;
+  ws.ForEachCell([&](int row, int col, const Cell& cell) {
+    if (!cell.has_formula && (cell.value.IsEmpty() || cell.value.AsText().empty())) return;
+    last_row = std::max(last_row, row);
+    last_col = std::max(last_col, col);
+  });
+  struct Box {
+    double top, bottom;
+  };
+  std::vector<Box> drawings;
+  double right = 0, bottom = 0;
+  auto add = [&](double left, double top, double width, double height) {
+    if (width <= 0 || height <= 0) return;
+    right = std::max(right, left + width);
+    bottom = std::max(bottom, top + height);
+    drawings.push_back({top, top + height});
+  };
+  for (const auto& chart : ws.Charts()) add(chart->left, chart->top, chart->width, chart->height);
+  for (const auto& shape : ws.Shapes()) {
+    if (shape->visible && shape->kind == ShapeKind::Picture) add(shape->left, shape->top, shape->width, shape->height);
+  }
+  if (bottom > 0) last_row = std::max(last_row, ws.CellAtPoint(0, bottom - 0.01).row);
+  if (right > 0) last_col = std::max(last_col, ws.CellAtPoint(right - 0.01, 0).col);
+  if (last_row == 0 || last_col == 0) return;
+
+  PageSetup& p = ws.page_setup;
+  p.print_area = BuildRangeAddress(1, 1, last_row, last_col);
+  p.paper_size = 9;
+  p.fit_to_pages_wide.reset();
+  p.fit_to_pages_tall.reset();
+  auto whole = [&](const std::vector<int>& breaks) {
+    return std::none_of(breaks.begin(), breaks.end(), [&](int row) {
+      const double y = ws.RowTop(row);
+      return std::any_of(drawings.begin(), drawings.end(),
+                         [&](const Box& d) { return d.top < y - 0.5 && d.bottom > y + 0.5; });
+    });
+  };
+  const int widest = ZoomThatFits(p, ws.ColumnLeft(last_col + 1));
+  for (int zoom = widest; zoom >= 10; --zoom) {
+    p.zoom = zoom;
+    const std::vector<int> breaks = PrintedPageBreaks(ws);
+    if (breaks.size() < std::size_t(std::max(pages_tall, 1)) && whole(breaks)) return;
+  }
+  p.zoom = 10;
+}
+
 }  // namespace velantis

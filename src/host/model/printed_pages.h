@@ -19,6 +19,14 @@ class Workbook;
 // below that row (a block of chart data, say) are left out of the printed pages.
 void FitPrintedPages(Worksheet& ws, int last_row = 0);
 
+// Sets the print area and the largest scale at which the sheet prints one page wide and no more
+// than `pages_tall` pages tall with its row breaks (those of the saved file) between its drawings;
+// the orientation and the centring stay as set. This in place of a fit to a number of pages,
+// which a host fills to the last row of each page and breaks through whatever picture stands
+// there (it ignores row breaks on a sheet fitted to pages). Where no scale keeps every drawing
+// whole on so few pages, the smallest scale is taken. A sheet that shows nothing keeps its setup.
+void FitPrintedPagesTall(Worksheet& ws, int pages_tall);
+
 // The same for each of the named sheets the workbook has.
 void FitPrintedPages(Workbook& wb, const std::vector<std::string>& sheets);
 
