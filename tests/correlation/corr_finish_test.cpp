@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "host/model/palette.h"
 #include "host/model/workbook.h"
 #include "host/png_resolution.h"
+#include "host/xlsx/xlsx_page_breaks.h"
 
 namespace velantis::testing {
 namespace {
@@ -58,12 +60,16 @@ TEST_F(FinishTest, PicturesDropDownsAndCleanUpAfterARun) {
   EXPECT_EQ(ws.FindShape("sync-u16.png")->top, ws.RowTop(3302));
   EXPECT_EQ(ws.FindShape("sync-u16.png")->left, ws.ColumnLeft(11));
   EXPECT_NE(ws.FindShape("polar_usdvratio.png"), nullptr);
-  // What prints reaches the last picture, far below the tables.
-  const auto printed = ParseRangeAddress(ws.page_setup.print_area);
-  ASSERT_TRUE(printed.has_value()) << ws.page_setup.print_area;
+  // What prints reaches the last picture, far below the tables: one block of the print area
+  // holds it whole.
+  const std::vector<RangeRef> printed = PrintAreaRanges(ws.page_setup.print_area);
+  ASSERT_FALSE(printed.empty()) << ws.page_setup.print_area;
   const Shape* last = ws.FindShape("sync-u16.png");
-  EXPECT_GE(printed->last.row, ws.CellAtPoint(0, last->top + last->height - 0.01).row);
-  EXPECT_GE(printed->last.col, ws.CellAtPoint(last->left + last->width - 0.01, 0).col);
+  const RangeRef last_cells{ws.CellAtPoint(last->left, last->top),
+                            ws.CellAtPoint(last->left + last->width - 0.01, last->top + last->height - 0.01)};
+  EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const RangeRef& r) {
+    return r.Contains(last_cells.first) && r.Contains(last_cells.last);
+  })) << ws.page_setup.print_area;
   for (const char* gone : {"ref-ts.png", "DailyCorrel.png", "sync-u16.png", "belvanne1.txt", "speedup.txt", "Belvanne.Ini"}) {
     EXPECT_FALSE(InWork(gone)) << gone;
   }

@@ -1089,6 +1089,28 @@ bool CopyWithSheetNamesInHeaders(const SavedXlsx& book, const fs::path& from, co
   return ok;
 }
 
+// A print area without the sheet's name and the $ signs: "A1:R3" or, for several blocks,
+// "A1:R3,T1:U37".
+std::string AreaWithoutSheet(const std::string& text) {
+  std::string out, block;
+  auto flush = [&] {
+    block = block.substr(block.rfind('!') == std::string::npos ? 0 : block.rfind('!') + 1);
+    std::erase(block, '$');
+    out += (out.empty() ? "" : ",") + block;
+    block.clear();
+  };
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '\'') quoted = !quoted;
+    if (c == ',' && !quoted)
+      flush();
+    else
+      block.push_back(c);
+  }
+  flush();
+  return out;
+}
+
 // How a sheet prints: its print area (without the sheet's name and the $ signs), the paper's
 // orientation and the scale.
 struct PrintLayout {
@@ -1118,10 +1140,7 @@ std::map<std::string, PrintLayout> PrintLayouts(const SavedXlsx& book) {
     if (std::string(d.attribute("name").as_string()) != "_xlnm.Print_Area" || !d.attribute("localSheetId")) continue;
     const int id = d.attribute("localSheetId").as_int();
     if (id < 0 || id >= int(names.size())) continue;
-    std::string area = d.text().as_string();
-    area = area.substr(area.rfind('!') == std::string::npos ? 0 : area.rfind('!') + 1);
-    std::erase(area, '$');
-    out[names[std::size_t(id)]].area = area;
+    out[names[std::size_t(id)]].area = AreaWithoutSheet(d.text().as_string());
   }
   return out;
 }
@@ -1139,15 +1158,37 @@ std::map<std::string, int> SheetsWithAPrintArea(const SavedXlsx& book) {
     if (std::string(d.attribute("name").as_string()) != "_xlnm.Print_Area" || !d.attribute("localSheetId")) continue;
     const int id = d.attribute("localSheetId").as_int();
     if (id < 0 || id >= int(names.size())) continue;
-    int down = 1, across = 1;
+    // Each block of the print area prints on pages of its own; a row break starts a page in each
+    // block that spans it.
+    std::vector<int> row_breaks;
+    int across = 1;
     if (const SavedSheet* sheet = book.Sheet(names[std::size_t(id)])) {
       pugi::xml_document doc;
       if (doc.load_string(book.Part(sheet->part).c_str())) {
-        for (pugi::xml_node b : Child(doc.document_element(), "rowBreaks").children()) down += Local(b) == "brk" ? 1 : 0;
+        for (pugi::xml_node b : Child(doc.document_element(), "rowBreaks").children())
+          if (Local(b) == "brk") row_breaks.push_back(b.attribute("id").as_int());
         for (pugi::xml_node b : Child(doc.document_element(), "colBreaks").children()) across += Local(b) == "brk" ? 1 : 0;
       }
     }
-    out[names[std::size_t(id)]] = down * across;
+    int pages = 0;
+    const std::string area = AreaWithoutSheet(d.text().as_string());
+    for (std::size_t start = 0; start <= area.size();) {
+      const std::size_t comma = std::min(area.find(',', start), area.size());
+      const std::string block = area.substr(start, comma - start);
+      start = comma + 1;
+      const std::size_t colon = block.find(':');
+      auto row_of = [](const std::string& cell) {
+        const std::size_t digit = cell.find_first_of("0123456789");
+        return digit == std::string::npos ? 0 : std::atoi(cell.c_str() + digit);
+      };
+      const int first = row_of(block.substr(0, colon));
+      const int last = colon == std::string::npos ? first : row_of(block.substr(colon + 1));
+      int down = 1;
+      // A break's id is the last row of the page before it (0-based, as the row after it).
+      for (int b : row_breaks) down += (b + 1 > first && b + 1 <= last) ? 1 : 0;
+      pages += down * across;
+    }
+    out[names[std::size_t(id)]] = pages;
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "host/model/chart.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/xlsx/xlsx_page_breaks.h"
+#include "host/xlsx/xlsx_reader.h"
 #include "host/xlsx/xlsx_writer.h"
 #include "host/model/printed_pages.h"
 #include "support/temp_folder.h"
@@ -128,6 +131,78 @@ INSTANTIATE_TEST_SUITE_P(
         PagesCase{"AWideLongTableUpright", 0, {{1, 1, 900, 250}, {18, 1, 900, 250}, {35, 1, 900, 250},
                                                {52, 1, 900, 250}, {69, 1, 900, 250}, {86, 1, 900, 250}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A wide form of separate blocks side by side (a few rows of file names, a long list of settings,
+// a row of coefficients, a column of options with a hidden helper column, and a short list), as
+// one sheet would print only at a sixth of its size.
+struct FormBlock {
+  int first_col, last_col, first_row, last_row;
+  double first_width;  // of the block's first column, in characters; the others keep the default
+};
+
+TEST(PrintedPages, AWideFormPrintsBlockByBlockLargeEnoughToRead) {
+  const std::vector<FormBlock> form{{1, 18, 1, 3, 48},   {20, 21, 2, 37, 52}, {23, 48, 1, 2, 8.43},
+                                    {49, 52, 6, 20, 12}, {54, 56, 1, 66, 60}, {58, 59, 1, 2, 12}};
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Form");
+  std::map<std::pair<int, int>, bool> shown;
+  for (const FormBlock& b : form)
+    for (int col = b.first_col; col <= b.last_col; ++col) {
+      if (col == b.first_col) ws.SetColumnWidth(col, b.first_width);
+      for (int row = b.first_row; row <= b.last_row; ++row) {
+        ws.SetValue(row, col, "v" + std::to_string(row * 100 + col));
+        shown[{row, col}] = col != 56;
+      }
+    }
+  ws.SetColumnHidden(56, true);
+  ws.AddChart(ws.ColumnLeft(54), ws.RowTop(68), 300, 200).chart.AddSeries("s", "=Form!$BB$1:$BB$5");
+  const double whole_width = ws.ColumnLeft(60);
+  FitPrintedPages(ws);
+  testing::TempFolder dir;
+  SaveWorkbookXlsx(wb, (dir / "form.xlsx").string());
+  const testing::SavedXlsx saved(dir / "form.xlsx");
+  const std::string sheet = saved.Part(saved.SheetPart("Form"));
+  std::smatch name;
+  const std::string workbook = saved.Part("xl/workbook.xml");
+  ASSERT_TRUE(std::regex_search(workbook, name, std::regex(R"re(_xlnm.Print_Area[^>]*>([^<]*)<)re"))) << workbook;
+  const std::string area = name[1];
+
+  // Several blocks, each named with the sheet, and together they hold every cell shown, once.
+  std::vector<RangeRef> blocks;
+  const std::regex block(R"re(Form!(\$[A-Z]+\$\d+:\$[A-Z]+\$\d+)(,|$))re");
+  for (std::sregex_iterator it(area.begin(), area.end(), block), end; it != end; ++it)
+    blocks.push_back(*ParseRangeAddress((*it)[1].str()));
+  ASSERT_GE(blocks.size(), 3u) << area;
+  for (const auto& [cell, visible] : shown) {
+    const auto holding = std::count_if(blocks.begin(), blocks.end(), [&](const RangeRef& r) {
+      return r.Contains({cell.first, cell.second});
+    });
+    if (visible) {
+      EXPECT_EQ(holding, 1) << CellAddress(cell.first, cell.second) << " in " << area;
+    }
+  }
+  for (const RangeRef& r : blocks) EXPECT_GE(r.last.row, 1);
+  const auto chart_block = std::find_if(blocks.begin(), blocks.end(), [](const RangeRef& r) { return r.Contains({80, 54}); });
+  EXPECT_NE(chart_block, blocks.end()) << "the chart under the options prints with them: " << area;
+
+  // The scale fits the widest block, not the whole form, and is large enough to read.
+  std::smatch scale;
+  const int zoom = std::regex_search(sheet, scale, std::regex(R"re(<pageSetup[^>]*scale="(\d+)")re")) ? std::stoi(scale[1]) : 100;
+  const bool landscape = std::regex_search(sheet, std::regex(R"re(<pageSetup[^>]*orientation="landscape")re"));
+  const double printable = (landscape ? 842 : 595) - 72 * 1.4;
+  EXPECT_GE(zoom, 40) << area;
+  EXPECT_GT(zoom, int(100 * printable / whole_width) * 2) << area;
+  for (const RangeRef& r : blocks)
+    EXPECT_LE((ws.ColumnLeft(r.last.col + 1) - ws.ColumnLeft(r.first.col)) * 1.2 * zoom / 100.0, printable)
+        << RangeAddress(r) << " at " << zoom << " %";
+
+  // The workbook read back holds the same blocks, and saves them again.
+  auto loaded = LoadWorkbookXlsx((dir / "form.xlsx").string());
+  EXPECT_EQ(PrintAreaRanges(loaded->GetWorksheet("Form").page_setup.print_area), blocks);
+  SaveWorkbookXlsx(*loaded, (dir / "again.xlsx").string());
+  const testing::SavedXlsx again(dir / "again.xlsx");
+  EXPECT_NE(again.Part("xl/workbook.xml").find(">" + area + "<"), std::string::npos) << again.Part("xl/workbook.xml");
+}
 
 }  // namespace
 }  // namespace velantis

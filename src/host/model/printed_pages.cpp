@@ -24,35 +24,228 @@ constexpr double kPaperLongSide = 842.0;
 constexpr double kSlack = 0.8;
 
 // The scale at which `used_width` points fill the printable width of the page.
+double PrintableWidth(const PageSetup& p);
+
 int ZoomThatFits(const PageSetup& p, double used_width) {
-  const double paper = p.orientation == PageOrientation::Landscape ? kPaperLongSide : kPaperShortSide;
-  const double page_width = (paper - 72 * (p.left_margin + p.right_margin)) * kSlack;
+  const double page_width = PrintableWidth(p);
   return std::clamp(int(std::floor(100 * page_width / std::max(used_width, 1.0))), 10, 100);
 }
+
+
+// The cells of a sheet that show something or lie under a drawing; hidden rows and columns
+// print nothing and count as empty.
+class UsedCells {
+ public:
+  UsedCells(int rows, int cols) : rows_(rows), cols_(cols), used_(std::size_t(rows) * std::size_t(cols), 0) {}
+  void Mark(int row, int col) {
+    if (row >= 1 && row <= rows_ && col >= 1 && col <= cols_) used_[Index(row, col)] = 1;
+  }
+  bool Used(int row, int col) const { return used_[Index(row, col)] != 0; }
+  void Clear(int row, int col) { used_[Index(row, col)] = 0; }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+
+ private:
+  std::size_t Index(int row, int col) const { return std::size_t(row - 1) * std::size_t(cols_) + std::size_t(col - 1); }
+  int rows_, cols_;
+  std::vector<char> used_;
+};
+
+// A block of the sheet and the number of the cut it came from.
+struct Block {
+  RangeRef range;
+  int parent;
+};
+
+// Shrinks `r` to the cells used within it; false when it holds none.
+bool Tighten(const UsedCells& used, RangeRef& r) {
+  int top = 0, bottom = 0, left = 0, right = 0;
+  for (int row = r.first.row; row <= r.last.row; ++row)
+    for (int col = r.first.col; col <= r.last.col; ++col) {
+      if (!used.Used(row, col)) continue;
+      if (top == 0) top = row;
+      bottom = row;
+      left = left == 0 ? col : std::min(left, col);
+      right = std::max(right, col);
+    }
+  if (top == 0) return false;
+  r = {{top, left}, {bottom, right}};
+  return true;
+}
+
+// The runs of rows (or columns) of `r` that hold a used cell, separated by empty ones.
+std::vector<std::pair<int, int>> Runs(const UsedCells& used, const RangeRef& r, bool columns) {
+  std::vector<std::pair<int, int>> runs;
+  const int first = columns ? r.first.col : r.first.row, last = columns ? r.last.col : r.last.row;
+  for (int k = first; k <= last; ++k) {
+    bool any = false;
+    const int across_first = columns ? r.first.row : r.first.col, across_last = columns ? r.last.row : r.last.col;
+    for (int j = across_first; j <= across_last && !any; ++j) any = columns ? used.Used(j, k) : used.Used(k, j);
+    if (!any) continue;
+    if (!runs.empty() && runs.back().second == k - 1)
+      runs.back().second = k;
+    else
+      runs.push_back({k, k});
+  }
+  return runs;
+}
+
+// The groups of used cells of `r` that meet along a side, as rectangles; groups whose rectangles
+// overlap count as one. In the order of their first column, then row.
+std::vector<RangeRef> SeparateGroups(const UsedCells& used, const RangeRef& r) {
+  const int rows = r.Rows(), cols = r.Columns();
+  std::vector<int> group(std::size_t(rows) * std::size_t(cols), -1);
+  std::vector<RangeRef> boxes;
+  std::vector<std::pair<int, int>> stack;
+  for (int row = r.first.row; row <= r.last.row; ++row)
+    for (int col = r.first.col; col <= r.last.col; ++col) {
+      auto at = [&](int rr, int cc) -> int& {
+        return group[std::size_t(rr - r.first.row) * std::size_t(cols) + std::size_t(cc - r.first.col)];
+      };
+      if (!used.Used(row, col) || at(row, col) >= 0) continue;
+      const int id = int(boxes.size());
+      RangeRef box{{row, col}, {row, col}};
+      at(row, col) = id;
+      stack.push_back({row, col});
+      while (!stack.empty()) {
+        const auto [cr, cc] = stack.back();
+        stack.pop_back();
+        box.first.row = std::min(box.first.row, cr);
+        box.last.row = std::max(box.last.row, cr);
+        box.first.col = std::min(box.first.col, cc);
+        box.last.col = std::max(box.last.col, cc);
+        for (const auto& [dr, dc] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+          const int nr = cr + dr, nc = cc + dc;
+          if (nr < r.first.row || nr > r.last.row || nc < r.first.col || nc > r.last.col) continue;
+          if (!used.Used(nr, nc) || at(nr, nc) >= 0) continue;
+          at(nr, nc) = id;
+          stack.push_back({nr, nc});
+        }
+      }
+      boxes.push_back(box);
+      if (boxes.size() > 4096) return {};
+    }
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t a = 0; a < boxes.size() && !merged; ++a)
+      for (std::size_t b = a + 1; b < boxes.size() && !merged; ++b) {
+        if (!boxes[a].Intersects(boxes[b])) continue;
+        boxes[a] = {{std::min(boxes[a].first.row, boxes[b].first.row), std::min(boxes[a].first.col, boxes[b].first.col)},
+                    {std::max(boxes[a].last.row, boxes[b].last.row), std::max(boxes[a].last.col, boxes[b].last.col)}};
+        boxes.erase(boxes.begin() + std::ptrdiff_t(b));
+        merged = true;
+      }
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const RangeRef& a, const RangeRef& b) {
+    return std::pair(a.first.col, a.first.row) < std::pair(b.first.col, b.first.row);
+  });
+  return boxes;
+}
+
+// Cuts a block wider than `width` points along its empty columns, and where it has none along its
+// empty rows, then cuts the parts again, until each part fits or cannot be cut.
+void CutIntoBlocks(const Worksheet& ws, const UsedCells& used, RangeRef r, int parent, bool columns, int depth,
+                   double width, int& next_id, std::vector<Block>& out) {
+  if (!Tighten(used, r)) return;
+  if (ws.ColumnLeft(r.last.col + 1) - ws.ColumnLeft(r.first.col) <= width || depth > 8) {
+    out.push_back({r, parent});
+    return;
+  }
+  for (bool across : {columns, !columns}) {
+    const auto runs = Runs(used, r, across);
+    if (runs.size() < 2) continue;
+    const int id = next_id++;
+    for (const auto& [a, b] : runs) {
+      RangeRef part = r;
+      if (across) {
+        part.first.col = a;
+        part.last.col = b;
+      } else {
+        part.first.row = a;
+        part.last.row = b;
+      }
+      CutIntoBlocks(ws, used, part, id, !across, depth + 1, width, next_id, out);
+    }
+    return;
+  }
+  // No empty row or column runs through it: blocks that touch only at a corner, or stand in
+  // each other's rows and columns without meeting, still print apart.
+  const std::vector<RangeRef> groups = SeparateGroups(used, r);
+  if (groups.size() >= 2 && groups.size() <= 24) {
+    const int id = next_id++;
+    for (const RangeRef& g : groups) CutIntoBlocks(ws, used, g, id, true, depth + 1, width, next_id, out);
+    return;
+  }
+  out.push_back({r, parent});
+}
+
+double BlockWidth(const Worksheet& ws, const RangeRef& r) { return ws.ColumnLeft(r.last.col + 1) - ws.ColumnLeft(r.first.col); }
+
+// Blocks next to each other in the order they were cut join where together they still fit
+// `width` points and the rectangle that holds them reaches into no other block.
+std::vector<RangeRef> JoinNarrowBlocks(const Worksheet& ws, const std::vector<Block>& blocks, double width) {
+  std::vector<RangeRef> out;
+  std::size_t group_start = 0;
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    const Block& b = blocks[k];
+    if (!out.empty()) {
+      RangeRef joined = out.back();
+      joined.first.row = std::min(joined.first.row, b.range.first.row);
+      joined.first.col = std::min(joined.first.col, b.range.first.col);
+      joined.last.row = std::max(joined.last.row, b.range.last.row);
+      joined.last.col = std::max(joined.last.col, b.range.last.col);
+      bool clear = true;
+      for (std::size_t j = 0; j < blocks.size() && clear; ++j)
+        clear = (j >= group_start && j <= k) || !joined.Intersects(blocks[j].range);
+      if (clear && BlockWidth(ws, joined) <= width) {
+        out.back() = joined;
+        continue;
+      }
+    }
+    out.push_back(b.range);
+    group_start = k;
+  }
+  return out;
+}
+
+std::string PrintAreaText(const std::vector<RangeRef>& ranges) {
+  std::string text;
+  for (const RangeRef& r : ranges) text += (text.empty() ? "" : ",") + BuildRangeAddress(r.first.row, r.first.col, r.last.row, r.last.col);
+  return text;
+}
+
+double PrintableWidth(const PageSetup& p) {
+  const double paper = p.orientation == PageOrientation::Landscape ? kPaperLongSide : kPaperShortSide;
+  return (paper - 72 * (p.left_margin + p.right_margin)) * kSlack;
+}
+
+// Below this scale the text of a sheet is too small to read: a sheet wider than the page at this
+// scale prints block by block, each block on pages of its own.
+constexpr int kReadableZoom = 50;
 
 }  // namespace
 
 void FitPrintedPages(Worksheet& ws, int row_limit) {
   const double bottom_limit = row_limit > 0 ? ws.RowTop(row_limit + 1) : 1e300;
   int last_row = 0, last_col = 0;
-  std::vector<int> rows_shown;
+  std::vector<std::pair<int, int>> cells_shown;
   ws.ForEachCell([&](int row, int col, const Cell& cell) {
     if (row_limit > 0 && row > row_limit) return;
     if (!cell.has_formula && (cell.value.IsEmpty() || cell.value.AsText().empty())) return;
     last_row = std::max(last_row, row);
     last_col = std::max(last_col, col);
-    rows_shown.push_back(row);
+    cells_shown.push_back({row, col});
   });
   double right = 0, bottom = 0;
   struct Box {
-    double top, bottom;
+    double left, top, right, bottom;
   };
   std::vector<Box> drawings;
   auto add = [&](double left, double top, double width, double height) {
     if (width <= 0 || height <= 0 || top >= bottom_limit) return;
     right = std::max(right, left + width);
     bottom = std::max(bottom, top + height);
-    drawings.push_back({top, top + height});
+    drawings.push_back({left, top, left + width, top + height});
   };
   for (const auto& chart : ws.Charts()) add(chart->left, chart->top, chart->width, chart->height);
   for (const auto& shape : ws.Shapes()) {
@@ -62,41 +255,84 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
   if (right > 0) last_col = std::max(last_col, ws.CellAtPoint(right - 0.01, 0).col);
   if (last_row == 0 || last_col == 0) return;
 
+  // The blocks the sheet is made of: what its cells show and its drawings cover.
+  UsedCells used(last_row, last_col);
+  ws.ForEachCell([&](int row, int col, const Cell& cell) {
+    if (row <= last_row && col <= last_col && !cell.value.IsEmpty() && !cell.value.AsText().empty()) used.Mark(row, col);
+  });
+  for (const Box& d : drawings) {
+    const CellRef from = ws.CellAtPoint(d.left, d.top), to = ws.CellAtPoint(d.right - 0.01, d.bottom - 0.01);
+    for (int row = from.row; row <= std::min(to.row, last_row); ++row)
+      for (int col = from.col; col <= std::min(to.col, last_col); ++col) used.Mark(row, col);
+  }
+  for (int row = 1; row <= last_row; ++row)
+    if (ws.RowHidden(row))
+      for (int col = 1; col <= last_col; ++col) used.Clear(row, col);
+  for (int col = 1; col <= last_col; ++col)
+    if (ws.ColumnHidden(col) || ws.ColumnWidth(col) <= 0)
+      for (int row = 1; row <= last_row; ++row) used.Clear(row, col);
+
   PageSetup& p = ws.page_setup;
-  p.print_area = BuildRangeAddress(1, 1, last_row, last_col);
   p.paper_size = 9;
   p.fit_to_pages_wide.reset();
   p.fit_to_pages_tall.reset();
-  const double used_width = ws.ColumnLeft(last_col + 1);
+  const RangeRef whole{{1, 1}, {last_row, last_col}};
+  std::vector<Block> blocks;
+  {
+    PageSetup widest = p;
+    widest.orientation = PageOrientation::Landscape;
+    int next_id = 1;
+    CutIntoBlocks(ws, used, whole, 0, true, 0, PrintableWidth(widest) * 100 / kReadableZoom, next_id, blocks);
+  }
+  if (blocks.size() < 2) blocks = {{whole, 0}};
 
   // Landscape where a wide sheet prints larger that way on no more pages; the saved file breaks
   // the pages between the drawings (see PrintedPageBreaks). A page of empty rows between two
   // blocks prints nothing and does not count.
-  std::sort(rows_shown.begin(), rows_shown.end());
+  std::sort(cells_shown.begin(), cells_shown.end());
   auto pages_at = [&](PageOrientation orientation) {
     p.orientation = orientation;
-    p.zoom = ZoomThatFits(p, used_width);
-    std::vector<int> firsts = PrintedPageBreaks(ws);
-    firsts.insert(firsts.begin(), 1);
-    firsts.push_back(last_row + 1);
+    double widest = 0;
+    for (const Block& b : blocks) widest = std::max(widest, BlockWidth(ws, b.range));
+    p.zoom = ZoomThatFits(p, widest);
+    std::vector<RangeRef> ranges =
+        blocks.size() < 2 ? std::vector<RangeRef>{whole} : JoinNarrowBlocks(ws, blocks, PrintableWidth(p) * 100 / p.zoom);
+    if (ranges.size() < 2) ranges = {whole};
+    p.print_area = PrintAreaText(ranges);
+    const std::vector<int> breaks = PrintedPageBreaks(ws);
     std::size_t pages = 0;
-    for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
-      const int first = firsts[k], next = firsts[k + 1];
-      const double top = ws.RowTop(first), end = ws.RowTop(next);
-      const auto row = std::lower_bound(rows_shown.begin(), rows_shown.end(), first);
-      const bool shows = (row != rows_shown.end() && *row < next) ||
-                         std::any_of(drawings.begin(), drawings.end(),
-                                     [&](const Box& d) { return d.top < end && d.bottom > top; });
-      pages += shows ? 1 : 0;
+    for (const RangeRef& r : ranges) {
+      std::vector<int> firsts{r.first.row};
+      for (int b : breaks)
+        if (b > r.first.row && b <= r.last.row) firsts.push_back(b);
+      firsts.push_back(r.last.row + 1);
+      for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
+        const int first = firsts[k], next = firsts[k + 1];
+        const double top = ws.RowTop(first), end = ws.RowTop(next);
+        const double left = ws.ColumnLeft(r.first.col), stop = ws.ColumnLeft(r.last.col + 1);
+        const auto cell = std::lower_bound(cells_shown.begin(), cells_shown.end(), std::pair{first, 0});
+        bool shows = false;
+        for (auto c = cell; c != cells_shown.end() && c->first < next && !shows; ++c)
+          shows = c->second >= r.first.col && c->second <= r.last.col;
+        shows = shows || std::any_of(drawings.begin(), drawings.end(), [&](const Box& d) {
+                  return d.top < end && d.bottom > top && d.left < stop && d.right > left;
+                });
+        pages += shows ? 1 : 0;
+      }
     }
     return pages;
   };
   const std::size_t landscape_pages = pages_at(PageOrientation::Landscape);
   const int landscape_zoom = p.zoom;
+  const std::string landscape_area = p.print_area;
   const std::size_t portrait_pages = pages_at(PageOrientation::Portrait);
-  if (landscape_zoom > p.zoom && landscape_pages <= portrait_pages) {
+  // A sheet printed block by block lies across the paper also where that takes a page more,
+  // when upright it would print too small to read.
+  const bool too_small = PrintAreaRanges(p.print_area).size() >= 2 && p.zoom < kReadableZoom;
+  if (landscape_zoom > p.zoom && (landscape_pages <= portrait_pages || too_small)) {
     p.orientation = PageOrientation::Landscape;
     p.zoom = landscape_zoom;
+    p.print_area = landscape_area;
   }
 }
 

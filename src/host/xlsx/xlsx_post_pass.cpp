@@ -13,6 +13,7 @@
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_page_breaks.h"
 #include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
 #include "host/xlsx/xlsx_zip_package.h"
@@ -102,6 +103,29 @@ void PlaceObject(pugi::xml_node obj, const SheetGeometry& geometry, double left,
   }
 }
 
+// A print area of several blocks: the writer wrote the first one; the name lists them all,
+// each with the sheet's name as the name already gives it.
+bool WritePrintAreaBlocks(pugi::xml_node workbook, const std::vector<Sheet*>& sheets) {
+  bool changed = false;
+  for (pugi::xml_node n : FirstChild(workbook, "definedNames").children()) {
+    if (std::string(n.attribute("name").value()) != "_xlnm.Print_Area" || !n.attribute("localSheetId")) continue;
+    const std::size_t idx = n.attribute("localSheetId").as_uint();
+    if (idx >= sheets.size() || sheets[idx]->kind() != SheetKind::Worksheet) continue;
+    const std::vector<RangeRef> areas =
+        PrintAreaRanges(static_cast<const Worksheet*>(sheets[idx])->page_setup.print_area);
+    if (areas.size() < 2) continue;
+    const std::string written = n.text().get();
+    const std::size_t bang = written.rfind('!');
+    if (bang == std::string::npos) continue;
+    const std::string sheet = written.substr(0, bang + 1);
+    std::string text;
+    for (const RangeRef& r : areas) text += (text.empty() ? "" : ",") + sheet + RangeAddress(r, true);
+    n.text().set(text.c_str());
+    changed = true;
+  }
+  return changed;
+}
+
 }  // namespace
 
 std::string ReadZipEntry(zip_t* z, const char* name) {
@@ -130,6 +154,8 @@ std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& m
   const auto& model_sheets = model.Sheets();
   if (sheet_parts.size() != model_sheets.size()) throw HostError("the written sheets do not match the workbook");
 
+  if (WritePrintAreaBlocks(parts.Load(workbook_part).document_element(), model_sheets))
+    parts.MarkChanged(workbook_part);
   for (std::size_t i = 0; i < model_sheets.size(); ++i) {
     if (model_sheets[i]->kind() == SheetKind::Worksheet) {
       const auto& ws = *static_cast<const Worksheet*>(model_sheets[i]);

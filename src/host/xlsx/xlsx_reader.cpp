@@ -795,8 +795,21 @@ void ReadPrintAreas(pugi::xml_node workbook, const std::vector<Sheet*>& order) {
     if (!n.attribute("localSheetId")) return;
     std::size_t idx = n.attribute("localSheetId").as_uint();
     if (idx >= order.size() || !order[idx] || order[idx]->kind() != SheetKind::Worksheet) return;
-    auto ref = ParseSheetReference(n.text().get());
-    if (ref) static_cast<Worksheet*>(order[idx])->page_setup.print_area = RangeAddress(ref->range, true);
+    // One block, or several separated by commas ("Input!$A$1:$R$3,Input!$T$1:$U$37"); a comma
+    // within a quoted sheet name separates nothing.
+    const std::string text = n.text().get();
+    std::string area;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k <= text.size(); ++k) {
+      if (k < text.size() && text[k] == '\'') quoted = !quoted;
+      if (k < text.size() && (quoted || text[k] != ',')) continue;
+      const auto ref = ParseSheetReference(std::string_view(text).substr(start, k - start));
+      if (!ref) return;
+      area += (area.empty() ? "" : ",") + RangeAddress(ref->range, true);
+      start = k + 1;
+    }
+    static_cast<Worksheet*>(order[idx])->page_setup.print_area = area;
   });
 }
 

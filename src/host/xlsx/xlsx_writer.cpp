@@ -364,9 +364,12 @@ class Writer {
     std::string footer = join(p.left_footer, p.center_footer, p.right_footer);
     if (!header.empty() && header.size() <= 255) worksheet_set_header(sh, header.c_str());
     if (!footer.empty() && footer.size() <= 255) worksheet_set_footer(sh, footer.c_str());
-    if (auto area = ParseRangeAddress(p.print_area))
-      worksheet_print_area(sh, lxw_row_t(area->first.row - 1), lxw_col_t(area->first.col - 1),
-                           lxw_row_t(area->last.row - 1), lxw_col_t(area->last.col - 1));
+    // The library writes one block; the pass after it writes the others (xlsx_post_pass).
+    if (const std::vector<RangeRef> areas = PrintAreaRanges(p.print_area); !areas.empty()) {
+      const RangeRef& area = areas.front();
+      worksheet_print_area(sh, lxw_row_t(area.first.row - 1), lxw_col_t(area.first.col - 1),
+                           lxw_row_t(area.last.row - 1), lxw_col_t(area.last.col - 1));
+    }
   }
 
   // The library's list (copied by it) holds the last row of each page, 0-based as the first row
