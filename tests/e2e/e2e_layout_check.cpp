@@ -1112,11 +1112,12 @@ std::string AreaWithoutSheet(const std::string& text) {
 }
 
 // How a sheet prints: its print area (without the sheet's name and the $ signs), the paper's
-// orientation and the scale.
+// orientation, the scale, and how far from the paper's edge its header and footer stand (inches).
 struct PrintLayout {
   std::string area;
   std::string orientation = "portrait";
   int scale = 100;
+  double header = 0.3, footer = 0.3;
 };
 
 std::map<std::string, PrintLayout> PrintLayouts(const SavedXlsx& book) {
@@ -1134,6 +1135,10 @@ std::map<std::string, PrintLayout> PrintLayouts(const SavedXlsx& book) {
     if (pugi::xml_node setup = Child(doc.document_element(), "pageSetup")) {
       layout.scale = setup.attribute("scale").as_int(100);
       if (setup.attribute("orientation")) layout.orientation = setup.attribute("orientation").as_string();
+    }
+    if (pugi::xml_node margins = Child(doc.document_element(), "pageMargins")) {
+      layout.header = margins.attribute("header").as_double(layout.header);
+      layout.footer = margins.attribute("footer").as_double(layout.footer);
     }
   }
   for (pugi::xml_node d : Child(wb.document_element(), "definedNames").children()) {
@@ -1299,28 +1304,49 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
   // The sheets whose print area and page breaks the workbook sets: no page of theirs is nearly
   // blank (a title, an edge of a drawing or a stray column on its own), and LibreOffice breaks
   // their pages nowhere else than the workbook does (a page that overflows is broken again,
-  // through whatever stands there, and a sheet too wide for the page goes on beside it). On a
-  // sheet printed below 30 % its text is thinner than a pixel and shows only grey: there every
-  // pixel short of white counts.
+  // through whatever stands there, and a sheet too wide for the page goes on beside it).
+  // The ink is measured on the page's body, below the header's line and above the footer's. At
+  // 30 pixels per inch the text of a sheet printed small is thinner than a pixel and shows only
+  // grey: a page that looks nearly blank there is looked at again at the resolution where a point
+  // of the sheet is a pixel, so that its lines and the strokes of its text are drawn dark.
   const std::map<std::string, int> laid_out = SheetsWithAPrintArea(book);
   const std::map<std::string, PrintLayout> layouts = PrintLayouts(book);
   std::map<std::string, int> pages_of;
   constexpr double kNearlyBlank = 0.001;  // a line of a title covers about half of that
-  const int margin = 30 * 3 / 4;           // the top and bottom margins (0.75 inch) at 30 pixels per inch
+  constexpr double kInk = 0.63;           // a pixel darker than this share of white is drawn
+  constexpr double kHeaderLine = 12.0 / 72;  // the height of the header's (and the footer's) line, inches
   for (std::size_t k = 0; k < files.size(); ++k) {
     if (!page_marked[k] || laid_out.count(page_sheet[k]) == 0 || !checked(page_sheet[k])) continue;
     ++pages_of[page_sheet[k]];
-    std::ifstream in(files[k], std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto layout = layouts.find(page_sheet[k]);
-    const bool small = layout != layouts.end() && layout->second.scale < 30;
-    const double ink = PgmBodyInk(bytes, margin, small ? 0.9 : 0.63);
+    const auto found = layouts.find(page_sheet[k]);
+    const PrintLayout layout = found == layouts.end() ? PrintLayout{} : found->second;
+    auto body_ink = [&](const fs::path& page, int dpi) {
+      std::ifstream in(page, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const int margin = int(dpi * (std::max(layout.header, layout.footer) + kHeaderLine));
+      return PgmBodyInk(bytes, margin, kInk);
+    };
+    double ink = body_ink(files[k], 30);
+    const int sharp = std::min(300, 72 * 100 / std::max(layout.scale, 1));
+    if (ink < kNearlyBlank && sharp > 30) {
+      const fs::path folder = scratch / "sharp";
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+      const std::string page = std::to_string(k + 1);
+      const CommandResult sharper =
+          RunProgram({pdftoppm.string(), "-f", page, "-l", page, "-r", std::to_string(sharp), "-gray", pdf.string(),
+                      (folder / "p").string()},
+                     environment, scratch, std::chrono::seconds(120));
+      if (sharper.exit_code == 0)
+        for (const auto& e : fs::directory_iterator(folder)) ink = body_ink(e.path(), sharp);
+    }
     if (ink < kNearlyBlank) {
       std::string words;
       for (const std::string& w : WordsOf(page_texts[k]))
         if (w.find('[') == std::string::npos && words.size() < 80) words += " " + w;
       out.push_back("page " + std::to_string(k + 1) + " of the PDF, of \"" + page_sheet[k] + "\", is nearly blank (" +
-                    std::to_string(std::lround(ink * 10000)) + " of 10000 pixels drawn):" + words);
+                    std::to_string(std::lround(ink * 10000)) + " of 10000 pixels drawn at " +
+                    std::to_string(std::max(sharp, 30)) + " per inch):" + words);
     }
   }
   for (const auto& [sheet, pages] : pages_of) {

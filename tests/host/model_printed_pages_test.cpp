@@ -19,6 +19,7 @@
 #include "host/model/printed_pages.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_parts.h"
+#include "velantis2_number_parse.h"
 
 namespace velantis {
 namespace {
@@ -42,6 +43,13 @@ std::vector<int> Numbers(const std::string& text, const std::regex& re) {
   std::vector<int> out;
   for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) out.push_back(std::stoi((*it)[1]));
   return out;
+}
+
+// The left and right margins of a saved sheet together, in inches (Excel's 0.7 each when unset).
+double SideMargins(const std::string& sheet) {
+  std::smatch m;
+  if (!std::regex_search(sheet, m, std::regex(R"re(<pageMargins left="([0-9.]+)" right="([0-9.]+)")re"))) return 1.4;
+  return numbers::ParseDouble(m[1].str()).value_or(0.7) + numbers::ParseDouble(m[2].str()).value_or(0.7);
 }
 
 TEST_P(PrintedPages, WholeChartsOnPagesThatFitTheWidth) {
@@ -90,8 +98,9 @@ TEST_P(PrintedPages, WholeChartsOnPagesThatFitTheWidth) {
   EXPECT_EQ(landscape, c.landscape);
   const double paper_width = landscape ? 842 : 595, paper_height = landscape ? 595 : 842;
   const double widest = ws.ColumnLeft(last_col + 1) * 1.2;
-  EXPECT_LE(widest * zoom / 100.0, paper_width - 72 * 1.4) << "scale " << zoom;
-  EXPECT_GE(widest * (zoom + 5) / 100.0, (paper_width - 72 * 1.4) * 0.9) << "scale " << zoom;
+  const double printable = paper_width - 72 * SideMargins(sheet);
+  EXPECT_LE(widest * zoom / 100.0, printable) << "scale " << zoom;
+  EXPECT_GE(widest * (zoom + 5) / 100.0, printable * 0.9) << "scale " << zoom;
 
   // The breaks (each names the last row of a page, 1-based) cut no chart, every page holds a
   // table row or a chart, and no page is taller than the paper at that scale.
@@ -184,14 +193,19 @@ TEST(PrintedPages, AWideFormPrintsBlockByBlockLargeEnoughToRead) {
   for (const RangeRef& r : blocks) EXPECT_GE(r.last.row, 1);
   const auto chart_block = std::find_if(blocks.begin(), blocks.end(), [](const RangeRef& r) { return r.Contains({80, 54}); });
   EXPECT_NE(chart_block, blocks.end()) << "the chart under the options prints with them: " << area;
+  // The three rows of file names do not print alone on a nearly blank page: they share a range
+  // with the list of settings beside them, which the page width still holds at a readable scale.
+  const auto files_block = std::find_if(blocks.begin(), blocks.end(), [](const RangeRef& r) { return r.Contains({1, 1}); });
+  ASSERT_NE(files_block, blocks.end()) << area;
+  EXPECT_TRUE(files_block->Contains({37, 21})) << area;
 
   // The scale fits the widest block, not the whole form, and is large enough to read.
   std::smatch scale;
   const int zoom = std::regex_search(sheet, scale, std::regex(R"re(<pageSetup[^>]*scale="(\d+)")re")) ? std::stoi(scale[1]) : 100;
   const bool landscape = std::regex_search(sheet, std::regex(R"re(<pageSetup[^>]*orientation="landscape")re"));
-  const double printable = (landscape ? 842 : 595) - 72 * 1.4;
+  const double printable = (landscape ? 842 : 595) - 72 * SideMargins(sheet);
   EXPECT_GE(zoom, 40) << area;
-  EXPECT_GT(zoom, int(100 * printable / whole_width) * 2) << area;
+  EXPECT_GE(zoom, int(100 * printable / whole_width) * 2) << area;
   for (const RangeRef& r : blocks)
     EXPECT_LE((ws.ColumnLeft(r.last.col + 1) - ws.ColumnLeft(r.first.col)) * 1.2 * zoom / 100.0, printable)
         << RangeAddress(r) << " at " << zoom << " %";
@@ -202,6 +216,36 @@ TEST(PrintedPages, AWideFormPrintsBlockByBlockLargeEnoughToRead) {
   SaveWorkbookXlsx(*loaded, (dir / "again.xlsx").string());
   const testing::SavedXlsx again(dir / "again.xlsx");
   EXPECT_NE(again.Part("xl/workbook.xml").find(">" + area + "<"), std::string::npos) << again.Part("xl/workbook.xml");
+}
+
+// A form whose heading strip stands over a table, with a few short pieces between them that
+// reach into the rows of both, beside a wide block of its own: the strip, the pieces and the
+// table print in one range, not the strip alone on a nearly blank page.
+TEST(PrintedPages, AStripOverATablePrintsWithIt) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Form");
+  auto fill = [&](int first_row, int first_col, int last_row, int last_col) {
+    for (int row = first_row; row <= last_row; ++row)
+      for (int col = first_col; col <= last_col; ++col) ws.SetValue(row, col, "v" + std::to_string(row * 100 + col));
+  };
+  for (int col = 3; col <= 17; ++col) ws.SetColumnWidth(col, 16);
+  fill(1, 3, 2, 16);    // the strip, C1:P3, its last row from G on
+  fill(3, 7, 3, 16);
+  fill(4, 3, 5, 6);     // C4:F5, meeting the strip only at a corner
+  fill(5, 8, 5, 10);    // H5:J5, in the rows of the piece before and under the strip
+  fill(7, 3, 7, 3);     // C7
+  fill(8, 3, 30, 17);   // the table, C8:Q30
+  fill(1, 19, 60, 33);  // a wide block of its own, S1:AG60
+  FitPrintedPages(ws);
+  const std::vector<RangeRef> ranges = PrintAreaRanges(ws.page_setup.print_area);
+  ASSERT_GE(ranges.size(), 2u) << ws.page_setup.print_area;
+  const auto strip = std::find_if(ranges.begin(), ranges.end(), [](const RangeRef& r) { return r.Contains({1, 3}); });
+  ASSERT_NE(strip, ranges.end()) << ws.page_setup.print_area;
+  EXPECT_TRUE(strip->Contains({30, 17})) << ws.page_setup.print_area;
+  EXPECT_FALSE(strip->Contains({1, 19})) << ws.page_setup.print_area;
+  for (std::size_t a = 0; a < ranges.size(); ++a)
+    for (std::size_t b = a + 1; b < ranges.size(); ++b)
+      EXPECT_FALSE(ranges[a].Intersects(ranges[b])) << "a cell would print twice: " << ws.page_setup.print_area;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -181,29 +182,38 @@ void CutIntoBlocks(const Worksheet& ws, const UsedCells& used, RangeRef r, int p
 
 double BlockWidth(const Worksheet& ws, const RangeRef& r) { return ws.ColumnLeft(r.last.col + 1) - ws.ColumnLeft(r.first.col); }
 
-// Blocks next to each other in the order they were cut join where together they still fit
-// `width` points and the rectangle that holds them reaches into no other block.
-std::vector<RangeRef> JoinNarrowBlocks(const Worksheet& ws, const std::vector<Block>& blocks, double width) {
-  std::vector<RangeRef> out;
-  std::size_t group_start = 0;
-  for (std::size_t k = 0; k < blocks.size(); ++k) {
-    const Block& b = blocks[k];
-    if (!out.empty()) {
-      RangeRef joined = out.back();
-      joined.first.row = std::min(joined.first.row, b.range.first.row);
-      joined.first.col = std::min(joined.first.col, b.range.first.col);
-      joined.last.row = std::max(joined.last.row, b.range.last.row);
-      joined.last.col = std::max(joined.last.col, b.range.last.col);
-      bool clear = true;
-      for (std::size_t j = 0; j < blocks.size() && clear; ++j)
-        clear = (j >= group_start && j <= k) || !joined.Intersects(blocks[j].range);
-      if (clear && BlockWidth(ws, joined) <= width) {
-        out.back() = joined;
-        continue;
-      }
+RangeRef Bounds(const RangeRef& a, const RangeRef& b) {
+  return {{std::min(a.first.row, b.first.row), std::min(a.first.col, b.first.col)},
+          {std::max(a.last.row, b.last.row), std::max(a.last.col, b.last.col)}};
+}
+
+// The ranges with `ranges[i]` and `ranges[j]` joined into the rectangle that holds them, grown
+// over every other range it reaches into (so that no cell prints twice); the joined range stands
+// where the first of them stood. Nothing when the rectangle is wider than `width` points.
+std::optional<std::vector<RangeRef>> Joined(const Worksheet& ws, const std::vector<RangeRef>& ranges, std::size_t i,
+                                            std::size_t j, double width) {
+  std::vector<bool> inside(ranges.size(), false);
+  inside[i] = inside[j] = true;
+  RangeRef joined = Bounds(ranges[i], ranges[j]);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+      if (inside[k] || !joined.Intersects(ranges[k])) continue;
+      inside[k] = true;
+      joined = Bounds(joined, ranges[k]);
+      grew = true;
     }
-    out.push_back(b.range);
-    group_start = k;
+  }
+  if (BlockWidth(ws, joined) > width) return std::nullopt;
+  std::vector<RangeRef> out;
+  bool placed = false;
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
+    if (!inside[k]) {
+      out.push_back(ranges[k]);
+    } else if (!placed) {
+      out.push_back(joined);
+      placed = true;
+    }
   }
   return out;
 }
@@ -219,9 +229,21 @@ double PrintableWidth(const PageSetup& p) {
   return (paper - 72 * (p.left_margin + p.right_margin)) * kSlack;
 }
 
+double PrintableHeight(const PageSetup& p) {
+  const double paper = p.orientation == PageOrientation::Landscape ? kPaperShortSide : kPaperLongSide;
+  return paper - 72 * (p.top_margin + p.bottom_margin);
+}
+
 // Below this scale the text of a sheet is too small to read: a sheet wider than the page at this
-// scale prints block by block, each block on pages of its own.
+// scale prints block by block, each block on pages of its own, with narrow side margins.
 constexpr int kReadableZoom = 50;
+constexpr double kNarrowSideMargin = 0.25;
+// A block a few rows high prints on a page of its own, nearly blank, unless it shares a range with
+// a neighbour; for that the scale may go down to this one, still read without effort.
+constexpr int kLeastJoinedZoom = 40;
+// Joining tries every pair of ranges; a sheet cut into more blocks than this keeps the joins of
+// neighbours only.
+constexpr std::size_t kMostRangesPaired = 64;
 
 }  // namespace
 
@@ -284,20 +306,11 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
     int next_id = 1;
     CutIntoBlocks(ws, used, whole, 0, true, 0, PrintableWidth(widest) * 100 / kReadableZoom, next_id, blocks);
   }
-  if (blocks.size() < 2) blocks = {{whole, 0}};
 
-  // Landscape where a wide sheet prints larger that way on no more pages; the saved file breaks
-  // the pages between the drawings (see PrintedPageBreaks). A page of empty rows between two
-  // blocks prints nothing and does not count.
+  // The pages printed of `ranges` at the page setup's scale, as the saved file breaks them (see
+  // PrintedPageBreaks). A page of empty rows between two blocks prints nothing and does not count.
   std::sort(cells_shown.begin(), cells_shown.end());
-  auto pages_at = [&](PageOrientation orientation) {
-    p.orientation = orientation;
-    double widest = 0;
-    for (const Block& b : blocks) widest = std::max(widest, BlockWidth(ws, b.range));
-    p.zoom = ZoomThatFits(p, widest);
-    std::vector<RangeRef> ranges =
-        blocks.size() < 2 ? std::vector<RangeRef>{whole} : JoinNarrowBlocks(ws, blocks, PrintableWidth(p) * 100 / p.zoom);
-    if (ranges.size() < 2) ranges = {whole};
+  auto pages_of = [&](const std::vector<RangeRef>& ranges) {
     p.print_area = PrintAreaText(ranges);
     const std::vector<int> breaks = PrintedPageBreaks(ws);
     std::size_t pages = 0;
@@ -322,18 +335,113 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
     }
     return pages;
   };
-  const std::size_t landscape_pages = pages_at(PageOrientation::Landscape);
-  const int landscape_zoom = p.zoom;
-  const std::string landscape_area = p.print_area;
-  const std::size_t portrait_pages = pages_at(PageOrientation::Portrait);
-  // A sheet printed block by block lies across the paper also where that takes a page more,
-  // when upright it would print too small to read.
-  const bool too_small = PrintAreaRanges(p.print_area).size() >= 2 && p.zoom < kReadableZoom;
-  if (landscape_zoom > p.zoom && (landscape_pages <= portrait_pages || too_small)) {
-    p.orientation = PageOrientation::Landscape;
-    p.zoom = landscape_zoom;
-    p.print_area = landscape_area;
+
+  // The whole sheet in one range: landscape where a wide sheet prints larger that way on no more
+  // pages.
+  auto print_whole = [&] {
+    const std::vector<RangeRef> ranges{whole};
+    auto pages_at = [&](PageOrientation orientation) {
+      p.orientation = orientation;
+      p.zoom = ZoomThatFits(p, BlockWidth(ws, whole));
+      return pages_of(ranges);
+    };
+    const std::size_t landscape_pages = pages_at(PageOrientation::Landscape);
+    const int landscape_zoom = p.zoom;
+    const std::size_t portrait_pages = pages_at(PageOrientation::Portrait);
+    if (landscape_zoom > p.zoom && landscape_pages <= portrait_pages) {
+      p.orientation = PageOrientation::Landscape;
+      p.zoom = landscape_zoom;
+    }
+    p.print_area = PrintAreaText(ranges);
+  };
+  if (blocks.size() < 2) {
+    print_whole();
+    return;
   }
+
+  // Block by block: across the paper, with narrow side margins, the scale fitting the widest range.
+  const double left_margin = p.left_margin, right_margin = p.right_margin;
+  p.orientation = PageOrientation::Landscape;
+  p.left_margin = p.right_margin = kNarrowSideMargin;
+  std::vector<RangeRef> ranges;
+  for (const Block& b : blocks) ranges.push_back(b.range);
+  auto zoom_of = [&](const std::vector<RangeRef>& rs) {
+    double widest = 0;
+    for (const RangeRef& r : rs) widest = std::max(widest, BlockWidth(ws, r));
+    return ZoomThatFits(p, widest);
+  };
+  auto width_at = [&](int zoom) { return PrintableWidth(p) * 100 / zoom; };
+  int zoom = zoom_of(ranges);
+  // Blocks next to each other in the order they were cut share a range where it fits the width.
+  for (std::size_t i = 0; i + 1 < ranges.size();) {
+    if (auto joined = Joined(ws, ranges, i, i + 1, width_at(zoom)))
+      ranges = std::move(*joined);
+    else
+      ++i;
+  }
+  // Then any two that print on fewer pages together than apart, the join that saves most first.
+  auto pages_at = [&](const std::vector<RangeRef>& rs, int z) {
+    p.zoom = z;
+    return pages_of(rs);
+  };
+  auto join_to_save_pages = [&] {
+    for (std::size_t pages = pages_at(ranges, zoom); ranges.size() >= 2 && ranges.size() <= kMostRangesPaired;) {
+      std::optional<std::vector<RangeRef>> best;
+      std::size_t best_pages = pages;
+      for (std::size_t i = 0; i < ranges.size(); ++i)
+        for (std::size_t j = i + 1; j < ranges.size(); ++j) {
+          auto joined = Joined(ws, ranges, i, j, width_at(zoom));
+          if (!joined) continue;
+          const std::size_t n = pages_at(*joined, zoom);
+          if (n < best_pages) {
+            best_pages = n;
+            best = std::move(joined);
+          }
+        }
+      if (!best) break;
+      ranges = std::move(*best);
+      pages = best_pages;
+    }
+  };
+  join_to_save_pages();
+  // A range too short to fill a good part of a page (a strip of a few rows) joins the neighbour
+  // that keeps the print largest, down to the least scale still read with ease, where that prints
+  // fewer pages.
+  const double quarter_page = PrintableHeight(p) / 4 * 100;
+  for (bool joined_one = true; joined_one && ranges.size() >= 2 && ranges.size() <= kMostRangesPaired;) {
+    joined_one = false;
+    const std::size_t pages = pages_at(ranges, zoom);
+    std::optional<std::vector<RangeRef>> best;
+    int best_zoom = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      const double height = ws.RowTop(ranges[i].last.row + 1) - ws.RowTop(ranges[i].first.row);
+      if (height * zoom >= quarter_page) continue;
+      for (std::size_t j = 0; j < ranges.size(); ++j) {
+        if (j == i) continue;
+        auto joined = Joined(ws, ranges, std::min(i, j), std::max(i, j), width_at(kLeastJoinedZoom));
+        if (!joined) continue;
+        const int z = std::min(zoom, zoom_of(*joined));
+        if (z > best_zoom && pages_at(*joined, z) < pages) {
+          best_zoom = z;
+          best = std::move(joined);
+        }
+      }
+    }
+    if (best) {
+      ranges = std::move(*best);
+      zoom = best_zoom;
+      joined_one = true;
+    }
+  }
+  join_to_save_pages();
+  if (ranges.size() < 2) {  // the blocks came together again: the sheet prints whole
+    p.left_margin = left_margin;
+    p.right_margin = right_margin;
+    print_whole();
+    return;
+  }
+  p.zoom = zoom_of(ranges);
+  p.print_area = PrintAreaText(ranges);
 }
 
 void FitPrintedPages(Workbook& wb, const std::vector<std::string>& sheets) {

@@ -15,9 +15,11 @@ class Workbook;
 
 // Sets the print area, the scale and the row breaks of the sheet (A4 with its margins; landscape
 // where that prints it larger on no more pages than portrait). A sheet too wide to read on one
-// page width prints block by block: its blocks (cells and drawings apart from the others across
-// empty columns, or empty rows) each get a range of the print area, neighbours that fit one page
-// width together share one, and the scale fits the widest.
+// page width prints block by block, across the paper with narrow side margins: its blocks (cells
+// and drawings apart from the others across empty columns, or empty rows) each get a range of the
+// print area, and the scale fits the widest range. Blocks share a range where together they fit
+// the page width and print on fewer pages; a block a few rows high shares one with a neighbour
+// even where the scale must go down for it, to no less than 40 %.
 // A sheet that shows nothing keeps its page setup. With `last_row` (above 0), cells and drawings
 // below that row (a block of chart data, say) are left out of the printed pages.
 void FitPrintedPages(Worksheet& ws, int last_row = 0);

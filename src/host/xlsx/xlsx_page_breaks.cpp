@@ -59,32 +59,67 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws) {
   for (int r = 1; r <= sheet_last; ++r)
     tops[std::size_t(r) + 1] = tops[std::size_t(r)] + (ws.RowHidden(r) ? 0 : ws.RowHeight(r));
   auto top_of = [&](int row) { return tops[std::size_t(row)]; };
-  auto cuts_a_drawing = [&](double y) {
-    return std::any_of(drawings.begin(), drawings.end(),
-                       [&](const Span& d) { return d.top < y - 0.5 && d.bottom > y + 0.5; });
-  };
+  // The rows whose top edge runs through a drawing.
+  std::vector<char> through_drawing(tops.size(), 0);
+  for (const Span& d : drawings) {
+    auto row = std::upper_bound(tops.begin() + 1, tops.end(), d.top + 0.5);
+    for (; row != tops.end() && *row < d.bottom - 0.5; ++row) through_drawing[std::size_t(row - tops.begin())] = 1;
+  }
+  auto cuts_a_drawing = [&](int row) { return through_drawing[std::size_t(row)] != 0; };
   const double printable = (PaperHeight(p) - 72 * (p.top_margin + p.bottom_margin)) * kSlack;
   const double height = printable * 100.0 / std::clamp(p.zoom, 10, 400);
-  // A break holds for the whole sheet: each block of the print area is broken where it no longer
-  // fits a page, and a break another block needs starts a page in this one too.
-  for (const RangeRef& area : areas) {
+  // Breaks the block `area` into pages at most `page` points high, adding to `out`; returns the
+  // number of its pages.
+  auto break_block = [&](const RangeRef& area, double page, std::vector<int>& out) {
     const int last_row = area.last.row;
-    int first = area.first.row;
-    while (top_of(last_row + 1) - top_of(first) > height && breaks.size() < 1023) {
-      const auto next = std::upper_bound(breaks.begin(), breaks.end(), first);
-      if (next != breaks.end() && *next <= last_row && top_of(*next) - top_of(first) <= height) {
+    int first = area.first.row, pages = 1;
+    while (top_of(last_row + 1) - top_of(first) > page && out.size() < 1023) {
+      ++pages;
+      const auto next = std::upper_bound(out.begin(), out.end(), first);
+      if (next != out.end() && *next <= last_row && top_of(*next) - top_of(first) <= page) {
         first = *next;
         continue;
       }
-      const double limit = top_of(first) + height;
+      const double limit = top_of(first) + page;
       int fits = first + 1, clean = 0;
       for (int r = first + 1; r <= last_row && top_of(r) <= limit; ++r) {
         fits = r;
-        if (!cuts_a_drawing(top_of(r))) clean = r;
+        if (!cuts_a_drawing(r)) clean = r;
       }
       first = clean > 0 ? clean : fits;
-      breaks.insert(std::upper_bound(breaks.begin(), breaks.end(), first), first);
+      out.insert(std::upper_bound(out.begin(), out.end(), first), first);
     }
+    return pages;
+  };
+  // A break holds for the whole sheet: each block of the print area is broken where it no longer
+  // fits a page, and a break another block needs starts a page in this one too. A print area of
+  // several blocks fills the pages of each block evenly, so that no block ends on a page that
+  // holds only a remnant of it (the least page height that breaks it into no more pages).
+  // The pages of all the blocks when the block `from` is broken at `page` and the later ones at
+  // the full height, after the breaks `placed` (a break holds in every block it falls in).
+  auto pages_from = [&](std::size_t from, double page, std::vector<int> placed) {
+    break_block(areas[from], page, placed);
+    for (std::size_t k = from + 1; k < areas.size(); ++k) break_block(areas[k], height, placed);
+    std::size_t pages = 0;
+    for (const RangeRef& a : areas)
+      pages += 1 + std::size_t(std::upper_bound(placed.begin(), placed.end(), a.last.row) -
+                               std::upper_bound(placed.begin(), placed.end(), a.first.row));
+    return pages;
+  };
+  for (std::size_t k = 0; k < areas.size(); ++k) {
+    double page = height;
+    if (areas.size() >= 2 && top_of(areas[k].last.row + 1) - top_of(areas[k].first.row) > height) {
+      const std::size_t pages = pages_from(k, height, breaks);
+      double low = height / 2;
+      for (int step = 0; step < 10; ++step) {
+        const double mid = (low + page) / 2;
+        if (pages_from(k, mid, breaks) <= pages)
+          page = mid;
+        else
+          low = mid;
+      }
+    }
+    break_block(areas[k], page, breaks);
   }
   return breaks;
 }

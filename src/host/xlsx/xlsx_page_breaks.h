@@ -20,7 +20,8 @@ std::vector<RangeRef> PrintAreaRanges(std::string_view area);
 
 // The rows (1-based, ascending) that begin a new page; none for a sheet without a print area
 // or one fitted to a number of pages. The breaks hold for the whole sheet: with several blocks,
-// each is broken where it no longer fits a page.
+// each is broken where it no longer fits a page, its pages filled evenly (no block ends on a page
+// with a remnant of it) where that adds no page to the sheet.
 std::vector<int> PrintedPageBreaks(const Worksheet& ws);
 
 }  // namespace velantis
