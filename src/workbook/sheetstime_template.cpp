@@ -44,8 +44,11 @@ void AddTimeCharts(Workbook& wb) {
     }
     c->GetAxis(AxisKind::Value).title.Set("Wind speed (m/s)");
     // Labelled as a Run labels a year of days, so that the axis reads the same before the first
-    // Run and after a save by another program.
+    // Run and after a save by another program. Without dates in its rows a host draws the axis
+    // as categories, a tick mark for every empty row (a grey band): no tick marks until a Run
+    // gives it its days.
     SetDayAxisLabels(*c, 480, DateSerial(2001, 1, 1), DateSerial(2001, 12, 31));
+    c->GetAxis(AxisKind::Category).major_tick_mark = TickMark::None;
   }
   // Monthly history over all years: short month names in M3:M14, averages in N and O.
   if (Chart* c = NewTemplateChart(ws, "MonthChart", 10, 550, 480, 260, ChartType::ColumnClustered,

@@ -373,6 +373,8 @@ TEST(NewWorkbook, DailyChartHasADateAxisBeforeAnyRun) {
   EXPECT_NE(axis.find("<c:baseTimeUnit val=\"days\"/>"), std::string::npos) << axis;
   EXPECT_NE(axis.find("<c:majorTimeUnit val=\"months\"/>"), std::string::npos) << axis;
   EXPECT_TRUE(std::regex_search(axis, std::regex(R"re(<c:majorUnit val="[1-9][0-9]*"/>)re"))) << axis;
+  // No dates yet: a tick mark for each of its empty rows would draw a grey band along the axis.
+  EXPECT_NE(axis.find("<c:majorTickMark val=\"none\"/>"), std::string::npos) << axis;
 }
 
 TEST(NewWorkbook, SampleOptionWritesTheDataAndPointsInputAtIt) {
