@@ -26,7 +26,10 @@ CliSession::CliSession(ConsoleUiOptions options, bool json_ui)
     : ui_(MakeUi(options, json_ui)),
       json_ui_(json_ui ? static_cast<JsonLineUi*>(ui_.get()) : nullptr),
       settings_(SettingsStore::DefaultFile()),
-      app_(*ui_) {}
+      app_(*ui_) {
+  // The workbook is saved after the command: "Ready !" waits for the save.
+  app_.hold_closing_status = true;
+}
 
 CliSession::~CliSession() {
   // The front end shows the user the cell a stop message points at.
@@ -127,14 +130,19 @@ int CliSession::Finish(CommandOutcome outcome) {
 }
 
 int CliSession::SaveAndSummarise(CommandOutcome outcome) {
-  if (outcome != CommandOutcome::Done && outcome != CommandOutcome::DoneWithFailedSteps) return kExitStopped;
+  if (outcome != CommandOutcome::Done && outcome != CommandOutcome::DoneWithFailedSteps) {
+    app_.DropHeldClosingStatus();
+    return kExitStopped;
+  }
   if (save_when_done_ && workbook_ != nullptr && !workbook_->path().empty()) {
     try {
       workbook_->Save();
     } catch (const std::exception& e) {
+      app_.DropHeldClosingStatus();
       return Fail("The workbook \"" + workbook_->path() + "\" could not be saved: " + e.what() +
                   "\nThe file on disk was left as it was.");
     }
+    app_.ShowHeldClosingStatus();
     // The command ends with the path of the workbook it saved.
     if (json_ui_ != nullptr) {
       json_ui_->ReportSaved(workbook_->path());
@@ -142,6 +150,7 @@ int CliSession::SaveAndSummarise(CommandOutcome outcome) {
       std::cout << workbook_->path() << std::endl;
     }
   }
+  app_.ShowHeldClosingStatus();  // also when there was nothing to save
   if (outcome == CommandOutcome::DoneWithFailedSteps) {
     // The same summary in every front end: a message of the dialogs' stream for a front end that
     // drives the program, the standard error stream on a terminal.

@@ -145,7 +145,7 @@ void FinishCorrelationRun(Application& app, Worksheet& sheet, CorrelationRun& ru
   sheet.GetRange("H3").Select();
   for (const DropDownPlace& d : kDropDowns) PlaceDropDown(sheet, d.template_name, d.new_name, d.row, d.col, d.width_factor);
   sheet.GetRange("H3").Select();
-  if (run.FailedSteps.empty()) app.SetStatusBar("Ready !");
+  if (run.FailedSteps.empty()) app.SetClosingStatus("Ready !");
 
   // Step 8: the correlation viewer.
   OpenCorrelationViewer(app, run);

@@ -307,7 +307,7 @@ bool SuperDriver::Run() {
     }
   }
   FitPrintedPages(*sheet_);  // the matrices print one page wide
-  app_.SetStatusBar("Finished ! (elapsed time: " + SuperElapsedText(std::chrono::steady_clock::now() - started) + ")");
+  app_.SetClosingStatus("Finished ! (elapsed time: " + SuperElapsedText(std::chrono::steady_clock::now() - started) + ")");
   return true;
 }
 

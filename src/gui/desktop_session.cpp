@@ -17,7 +17,10 @@
 namespace velantis::gui {
 
 DesktopSession::DesktopSession(Ui& ui, SettingsStore& settings)
-    : ui_(ui), settings_(settings), app_(ui) {}
+    : ui_(ui), settings_(settings), app_(ui) {
+  // The workbook is saved after each command: "Ready !" waits for the save.
+  app_.hold_closing_status = true;
+}
 
 void DesktopSession::ConnectAddin() {
   // The host follows the user's regional settings, as a spreadsheet host follows the system's.
@@ -134,8 +137,12 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
     app_.ActivateWorkbook(*workbook_);
   }
   if (outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps) {
-    if (!ChangesWorkbook(control)) return outcome;
+    if (!ChangesWorkbook(control)) {
+      app_.ShowHeldClosingStatus();
+      return outcome;
+    }
     if (SaveWorkbook()) {
+      app_.ShowHeldClosingStatus();
       // The same summary as on the command line: the run is not shown as complete.
       if (outcome == CommandOutcome::DoneWithFailedSteps) {
         ui_.Message(FailedStepsSummary(connect_.last_failed_steps()), "Velantis", MsgIcon::Exclamation);
@@ -144,6 +151,7 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
     }
     outcome = CommandOutcome::Stopped;
   }
+  app_.DropHeldClosingStatus();
   // As on the command line, the file holds only what completed commands made: what a stopped
   // command changed in memory is dropped by reading the file again.
   // The cell a stop message named stays selected in the file's content.

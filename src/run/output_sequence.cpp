@@ -359,9 +359,9 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
   ActivateAtA1(wb, "Results");
   // "Ready !" only for a complete run; otherwise the command's summary names the failed steps.
   if (s.FailedSteps.empty()) {
-    app.SetStatusBar("Ready !");
+    app.SetClosingStatus("Ready !");
   } else {
-    app.SetStatusBar("Completed with " + std::to_string(s.FailedSteps.size()) + " failed step(s)");
+    app.SetClosingStatus("Completed with " + std::to_string(s.FailedSteps.size()) + " failed step(s)");
   }
   MarkRunPhase(s, "finishing");
 }

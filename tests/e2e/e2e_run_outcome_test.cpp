@@ -3,6 +3,7 @@
 // in a shared folder, and exit code 3 with the failed steps named when some steps failed.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 
@@ -268,6 +269,51 @@ TEST(RunOutcome, AWorkbookThatCouldNotBeSavedIsRefusedBeforeTheRun) {
     EXPECT_FALSE(fs::exists(sandbox / "Mast ü 1.velantis.log")) << c.what << ": the engine ran";
     EXPECT_EQ(testing::TempFolder::ReadFile(book), before) << c.what;
   }
+}
+
+TEST(RunOutcome, ARunWhoseSaveFailsNeverSaysReady) {
+  // The workbook becomes read-only while the run waits for an answer, after the lock and the
+  // checks of its start: the whole run completes and only its save fails.
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  const fs::path book = sandbox / "book.xlsx";
+  const std::string before = testing::TempFolder::ReadFile(book);
+  std::vector<std::string> statuses;
+  std::vector<std::string> messages;
+  bool saved = false;
+  int questions = 0;
+  const CommandResult r = RunProgram(
+      {VELANTIS_EXECUTABLE, "--json-ui", "run", "book.xlsx"}, sandbox.Environment(), sandbox.files(),
+      std::chrono::seconds(400), {}, [&](const std::string& line) -> std::string {
+        const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+        if (!event.is_object()) return "";
+        const std::string type = event.value("type", "");
+        if (type == "status") statuses.push_back(event.value("text", ""));
+        if (type == "saved") saved = true;
+        if (type == "message") messages.push_back(event.value("text", ""));
+        if (!event.contains("id")) return "";
+        if (questions++ == 0) fs::permissions(book, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        // Every question takes its default answer.
+        nlohmann::json reply{{"id", event["id"]}};
+        if (type == "message") {
+          reply["answer"] = event.value("default", "");
+        } else if (type == "input") {
+          reply["text"] = event.value("default", "");
+        } else {
+          reply["cancel"] = true;
+        }
+        return reply.dump();
+      });
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  ASSERT_GT(questions, 0) << r.Describe();
+  // The run itself went to its end; only the save failed, and the user is told that last.
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Finished !"), statuses.end()) << r.Describe();
+  EXPECT_EQ(std::find(statuses.begin(), statuses.end(), "Ready !"), statuses.end()) << r.Describe();
+  EXPECT_FALSE(saved) << r.Describe();
+  ASSERT_FALSE(messages.empty()) << r.Describe();
+  EXPECT_NE(messages.back().find("book.xlsx\" could not be saved: "), std::string::npos) << r.Describe();
+  EXPECT_NE(messages.back().find("read-only"), std::string::npos) << r.Describe();
+  EXPECT_EQ(testing::TempFolder::ReadFile(book), before);
 }
 
 TEST(RunOutcome, ADataFileNotFoundWithNobodyToChooseItsFolderIsNamed) {

@@ -54,12 +54,21 @@ std::string CommandResult::Describe() const {
 
 CommandResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                          const fs::path& folder, std::chrono::seconds timeout,
-                         const std::function<void(pid_t)>& started) {
+                         const std::function<void(pid_t)>& started,
+                         const std::function<std::string(const std::string& line)>& answer) {
   int out_pipe[2];
   int err_pipe[2];
+  int in_pipe[2] = {-1, -1};
   if (pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   if (pipe2(err_pipe, O_CLOEXEC) != 0) {
     CloseBoth(out_pipe);
+    throw std::runtime_error("pipe failed");
+  }
+  // An answer to a program that has ended fails with EPIPE rather than ending the test.
+  if (answer) signal(SIGPIPE, SIG_IGN);
+  if (answer && pipe2(in_pipe, O_CLOEXEC) != 0) {
+    CloseBoth(out_pipe);
+    CloseBoth(err_pipe);
     throw std::runtime_error("pipe failed");
   }
   std::vector<char*> args;
@@ -78,9 +87,13 @@ CommandResult RunProgram(const std::vector<std::string>& argv, const std::vector
   if (pid == 0) {
     // The child: its own process group, so a timeout can end it with everything it started.
     setpgid(0, 0);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
-    const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (null_in >= 0) dup2(null_in, 0);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+    if (answer) {
+      dup2(in_pipe[0], 0);
+    } else {
+      const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (null_in >= 0) dup2(null_in, 0);
+    }
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     if (chdir(folder.c_str()) != 0) _exit(126);
@@ -89,7 +102,9 @@ CommandResult RunProgram(const std::vector<std::string>& argv, const std::vector
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (answer) close(in_pipe[0]);
   if (started) started(pid);
+  std::size_t answered_up_to = 0;  // the part of standard output handed to `answer`
 
   CommandResult result;
   std::array<pollfd, 2> fds{pollfd{out_pipe[0], POLLIN, 0}, pollfd{err_pipe[0], POLLIN, 0}};
@@ -111,6 +126,16 @@ CommandResult RunProgram(const std::vector<std::string>& argv, const std::vector
       const ssize_t n = read(fds[i].fd, buffer.data(), buffer.size());
       if (n > 0) {
         sinks[i]->append(buffer.data(), std::size_t(n));
+        for (std::size_t end; answer && i == 0 && (end = result.out.find('\n', answered_up_to)) != std::string::npos;) {
+          const std::string reply = answer(result.out.substr(answered_up_to, end - answered_up_to));
+          answered_up_to = end + 1;
+          if (!reply.empty()) {
+            const std::string line = reply + "\n";
+            if (write(in_pipe[1], line.data(), line.size()) < 0) {
+              // The program has gone: what it wrote says why.
+            }
+          }
+        }
       } else if (n == 0 || errno != EINTR) {
         close(fds[i].fd);
         fds[i].fd = -1;
@@ -121,6 +146,7 @@ CommandResult RunProgram(const std::vector<std::string>& argv, const std::vector
   for (pollfd& f : fds) {
     if (f.fd >= 0) close(f.fd);
   }
+  if (answer) close(in_pipe[1]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -28,9 +28,12 @@ struct CommandResult {
 // `folder`, with no standard input, and waits at most `timeout`; past it the program's process
 // group is killed. `started`, when given, gets the program's process id as soon as it runs (for a
 // test that signals it). The program starts with the default handling of every stop signal.
+// With `answer`, the standard input is a pipe instead: every whole line of standard output goes
+// to `answer`, and what it gives back (unless empty) is written to the program as one line.
 CommandResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                          const std::filesystem::path& folder, std::chrono::seconds timeout,
-                         const std::function<void(pid_t)>& started = {});
+                         const std::function<void(pid_t)>& started = {},
+                         const std::function<std::string(const std::string& line)>& answer = {});
 
 class Sandbox {
  public:

@@ -341,6 +341,35 @@ TEST_F(DesktopWindowTest, AnEditMadeWhileTheCommandRanIsNeverSavedOver) {
   EXPECT_EQ(window.session().workbook()->FindWorksheet("Input")->Cells(2, 40).Value().AsText(), "edited meanwhile");
 }
 
+TEST_F(DesktopWindowTest, ReadyComesOnlyWithTheSavedWorkbook) {
+  const std::string path = NewWorkbookFile();
+  bool save_fails = false;
+  RegisterProcedure("ClearResultSheets", [&](AddinContext& ctx) {
+    ctx.app.SetStatusBar("Finished !");
+    ctx.app.ActiveWorkbook()->FindWorksheet("Input")->Cells(3, 40).SetValue("command");
+    if (save_fails) std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    ctx.app.SetClosingStatus("Ready !");
+    return CommandOutcome::Done;
+  });
+  MainWindow window(settings);
+  ASSERT_TRUE(window.OpenWorkbook(path));
+  ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
+  EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "Ready !");
+  EXPECT_EQ(SavedCell(path, 3, 40), "command");
+
+  save_fails = true;
+  ASSERT_TRUE(window.OpenWorkbook(path));
+  QString told;
+  WhenModalOpens([&](QWidget* w) {
+    told = qobject_cast<QMessageBox*>(w)->text();
+    qobject_cast<QMessageBox*>(w)->accept();
+  });
+  window.statusBar()->clearMessage();
+  ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
+  EXPECT_TRUE(told.contains("could not be saved")) << told.toStdString();
+  EXPECT_NE(window.statusBar()->currentMessage().toStdString(), "Ready !");
+}
+
 TEST_F(DesktopWindowTest, ChoosingTheResultsLanguageLeavesTheWorkbookFileAlone) {
   const std::string path = NewWorkbookFile();
   MainWindow window(settings);

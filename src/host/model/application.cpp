@@ -57,4 +57,26 @@ void Application::SetStatusBar(const std::string& text) {
 
 void Application::ResetStatusBar() { status_text_.reset(); }
 
+void Application::SetClosingStatus(const std::string& text) {
+  if (!hold_closing_status) {
+    SetStatusBar(text);
+    return;
+  }
+  status_text_ = text;
+  held_closing_status_ = text;
+}
+
+void Application::ShowHeldClosingStatus() {
+  if (!held_closing_status_) return;
+  const std::string text = *held_closing_status_;
+  held_closing_status_.reset();
+  ui_->ShowStatus(text);
+}
+
+void Application::DropHeldClosingStatus() {
+  if (!held_closing_status_) return;
+  if (status_text_ == held_closing_status_) status_text_.reset();
+  held_closing_status_.reset();
+}
+
 }  // namespace velantis

@@ -53,6 +53,13 @@ class Application {
   const std::optional<std::string>& StatusBar() const { return status_text_; }
   void SetStatusBar(const std::string& text);  // also shown through Ui::ShowStatus
   void ResetStatusBar();                       // hands the status bar back to the host
+  // The text a command ends with when it did all it should ("Ready !"). A host that saves the
+  // workbook after each command holds it back (hold_closing_status) and shows it only once the
+  // save is done, so that a command whose results were not saved never says it is ready.
+  void SetClosingStatus(const std::string& text);
+  void ShowHeldClosingStatus();  // the workbook was saved: the held text is shown now
+  void DropHeldClosingStatus();  // the command did not end saved: the held text is never shown
+  bool hold_closing_status = false;
   bool display_status_bar = true;
 
   // ---- Settings ---------------------------------------------------------------------------
@@ -75,6 +82,7 @@ class Application {
   std::vector<std::unique_ptr<Workbook>> workbooks_;
   Workbook* active_ = nullptr;
   std::optional<std::string> status_text_;
+  std::optional<std::string> held_closing_status_;
 };
 
 }  // namespace velantis
