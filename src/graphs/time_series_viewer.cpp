@@ -93,7 +93,14 @@ std::string TimeSeriesItemText(const RunInputs& run, const TimeSeriesChannel& c,
   if (c.quantity == kControlSignalA && run.ControlAIsDirSdv) {
     return instruments_of_quantity > 1 ? "SDV of Direction-" + std::to_string(c.instrument) : "SDV of Direction";
   }
-  return instruments_of_quantity > 1 ? name + std::to_string(c.instrument) : name;
+  const std::string item = instruments_of_quantity > 1 ? name + std::to_string(c.instrument) : name;
+  // Vanes stand at the anemometers' levels when there are as many of them: vane k at the height of
+  // anemometer k. Otherwise the files do not tell a vane's height.
+  if (c.quantity == kWindDirection && run.InstrumentCount[kWindDirection] == run.InstrumentCount[kWindSpeed] &&
+      c.instrument >= 1 && c.instrument <= run.InstrumentCount[kWindSpeed]) {
+    return item + " at " + height + "m height";
+  }
+  return item;
 }
 
 namespace {

@@ -99,8 +99,10 @@ TEST(TimeSeriesViewerLoader, TimesSeriesListAxesAndPlots) {
     checked.push_back(item.checked);
     directions.push_back(item.direction);
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{"Wind Speed at 40m height", "Wind Speed at 60.5m height", "Wind Direction1",
-                                             "Wind Direction2", "Temperature1", "Temperature2", "Air Pressure"}));
+  // As many vanes as anemometers: each vane at its anemometer's level.
+  EXPECT_EQ(texts, (std::vector<std::string>{"Wind Speed at 40m height", "Wind Speed at 60.5m height",
+                                             "Wind Direction1 at 40m height", "Wind Direction2 at 60.5m height",
+                                             "Temperature1", "Temperature2", "Air Pressure"}));
   EXPECT_EQ(axes, (std::vector<int>{2, 2, 3, 3, 4, 4, 5}));
   EXPECT_EQ(checked, (std::vector<int>{0, 1, 0, 1, 0, 0, 0}));  // the reference anemometer and vane
   EXPECT_EQ(directions, (std::vector<int>{0, 0, 1, 1, 0, 0, 0}));
@@ -159,6 +161,20 @@ TEST(TimeSeriesViewerItems, ControlSignalsAndColourTable) {
   EXPECT_EQ(TimeSeriesItemText(run, {kControlSignalB, 1}, 1), "Min Wind Speed at 10m height");
   run.ControlAIsDirSdv = false;
   EXPECT_EQ(TimeSeriesItemText(run, {kControlSignalA, 1}, 1), "Control Signal A");
+  // A vane's height is known only where there are as many vanes as anemometers.
+  run.QuantityNames[kWindDirection] = "Wind Direction";
+  run.Heights[2] = 20;
+  run.Heights[3] = 30;
+  const struct {
+    int anemometers, vanes, vane;
+    const char* text;
+  } vanes[] = {{3, 3, 3, "Wind Direction3 at 30m height"}, {1, 1, 1, "Wind Direction at 10m height"},
+               {3, 2, 2, "Wind Direction2"}, {2, 3, 3, "Wind Direction3"}};
+  for (const auto& c : vanes) {
+    run.InstrumentCount[kWindSpeed] = c.anemometers;
+    run.InstrumentCount[kWindDirection] = c.vanes;
+    EXPECT_EQ(TimeSeriesItemText(run, {kWindDirection, c.vane}, c.vanes), c.text) << c.anemometers << "/" << c.vanes;
+  }
   const auto colours = TimeSeriesPlotColours();
   EXPECT_EQ(colours[16], colours[0]);
   EXPECT_EQ(colours[25], colours[13]);
