@@ -1,5 +1,10 @@
 #include "workbook/template.h"
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "host/model/address.h"
 #include "host/model/chart.h"
 #include "host/model/printed_pages.h"
 #include "host/model/workbook.h"
@@ -84,9 +89,45 @@ bool IsUserInputSheet(const std::string& sheet_name) {
   return false;
 }
 
+namespace {
+
+// The ranges of a print area ("A1:H40", several separated by commas), however their addresses
+// are written; nothing for an address that is not a range.
+std::vector<RangeRef> PrintAreaRanges(std::string_view area) {
+  std::vector<RangeRef> ranges;
+  while (!area.empty()) {
+    const std::size_t comma = area.find(',');
+    const std::optional<RangeRef> range = ParseRangeAddress(area.substr(0, comma));
+    if (!range) return {};
+    ranges.push_back(*range);
+    area = comma == std::string_view::npos ? std::string_view() : area.substr(comma + 1);
+  }
+  return ranges;
+}
+
+bool SamePrintArea(const std::string& a, const std::string& b) {
+  return a == b || (!a.empty() && PrintAreaRanges(a) == PrintAreaRanges(b) && !PrintAreaRanges(a).empty());
+}
+
+}  // namespace
+
 void FitUserInputSheetsPrintedPages(Workbook& wb) {
-  for (const char* name : kUserInputSheets)
-    if (Worksheet* ws = wb.FindWorksheet(name)) FitPrintedPages(*ws);
+  for (const char* name : kUserInputSheets) {
+    Worksheet* ws = wb.FindWorksheet(name);
+    if (ws == nullptr) continue;
+    // A print area the user set, here or in another program, is theirs to keep.
+    const PageSetup before = ws->page_setup;
+    const bool users = !before.print_area.empty() && !SamePrintArea(before.print_area, before.fitted_print_area);
+    if (users && !before.fitted_print_area.empty()) continue;
+    FitPrintedPages(*ws);
+    // A workbook saved before the fitted area was kept with it: its print area is the one given
+    // here when it is the one given now.
+    if (users && !SamePrintArea(ws->page_setup.print_area, before.print_area)) {
+      ws->page_setup = before;
+      continue;
+    }
+    ws->page_setup.fitted_print_area = ws->page_setup.print_area;
+  }
 }
 
 }  // namespace velantis

@@ -60,7 +60,8 @@ bool IsProductWorkbook(const Workbook& wb);
 bool IsUserInputSheet(const std::string& sheet_name);
 
 // Gives each of those sheets the workbook has the printed pages of a sheet of tables and charts
-// (FitPrintedPages): what it shows, one page wide, whole drawings on each page.
+// (FitPrintedPages): what it shows, one page wide, whole drawings on each page. A sheet whose
+// print area is not the one given here last (the user's own) keeps its page setup.
 void FitUserInputSheetsPrintedPages(Workbook& wb);
 
 }  // namespace velantis

@@ -335,6 +335,42 @@ TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
   }
 }
 
+// The print area a user sets on Input in a script, in LibreOffice or in both stays through a
+// Run; the sheets whose print area is still the program's get theirs again, fitted to what they
+// show now.
+TEST(ForeignSavedPrintAreas, TheUsersPrintAreaStaysAndOursFollowsTheSheet) {
+  if (kSanitizerBuild) GTEST_SKIP() << "the other programs are not instrumented; the plain build runs this";
+  if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3 with openpyxl is not installed";
+  const Sandbox sandbox;
+  ASSERT_NO_FATAL_FAILURE(MakeBook(sandbox, "fresh.xlsx", false));
+  const CommandResult edited = RunProgram(
+      {"/usr/bin/python3", "-c",
+       "import openpyxl, sys\n"
+       "wb = openpyxl.load_workbook(sys.argv[1])\n"
+       "wb['Input'].print_area = 'B2:D9'\n"
+       "wb['PowerCurve'].cell(row=300, column=30, value='note')\n"
+       "wb.save(sys.argv[2])\n",
+       (sandbox / "fresh.xlsx").string(), (sandbox / "openpyxl.xlsx").string()},
+      sandbox.Environment(), sandbox.files(), seconds(600));
+  ASSERT_EQ(edited.exit_code, 0) << edited.Describe();
+  const CommandResult lo = SaveWithLibreOffice(sandbox, {sandbox / "openpyxl.xlsx"}, sandbox / "lo");
+  ASSERT_EQ(lo.exit_code, 0) << lo.Describe();
+  fs::rename(sandbox / "lo" / "openpyxl.xlsx", sandbox / "LibreOffice.xlsx");
+  for (const char* book : {"openpyxl.xlsx", "LibreOffice.xlsx"}) {
+    SCOPED_TRACE(book);
+    const CommandResult run = sandbox.Velantis({"run", book, "--batch"}, seconds(900));
+    ASSERT_EQ(run.exit_code, 0) << run.Describe();
+    const SavedWorkbook got(sandbox / book);
+    EXPECT_EQ(got.sheet("Input").page_setup.print_area, "$B$2:$D$9");
+    const std::optional<RangeRef> ours = ParseRangeAddress(got.sheet("PowerCurve").page_setup.print_area);
+    ASSERT_TRUE(ours.has_value()) << got.sheet("PowerCurve").page_setup.print_area;
+    EXPECT_GE(ours->last.row, 300);
+    EXPECT_GE(ours->last.col, 30);
+    EXPECT_FALSE(got.sheet("Belvanne").page_setup.print_area.empty());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Books, ForeignSavedWorkbook,
                          ::testing::Values(BookCase{"Sample", false, "english"},
                                            BookCase{"RealData", true, "english"}),

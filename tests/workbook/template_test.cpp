@@ -2,9 +2,12 @@
 
 #include "host/model/application.h"
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_reader.h"
+#include "host/xlsx/xlsx_writer.h"
 #include "results/input_run_preparation.h"
 #include "results/run_state.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 #include "workbook/template.h"
 
 namespace velantis {
@@ -60,6 +63,54 @@ TEST(ProductTemplate, LaysOutTheOptionBlocksAndPassesTheLayoutCheck) {
   RunState state;
   RunContext ctx{app, state};
   EXPECT_TRUE(CheckInputSheetVersion(ctx));
+}
+
+TEST(ProductTemplate, APrintAreaTheUserSetIsKeptAndOursFollowsTheSheet) {
+  // The print areas given by the template, through a save and a load of the file.
+  testing::TempFolder folder;
+  const std::string file = (folder / "book.xlsx").string();
+  SaveWorkbookXlsx(*NewProductWorkbook(), file);
+  auto wb = LoadWorkbookXlsx(file);
+  struct Case {
+    const char* sheet;
+    std::function<void(Worksheet&)> change;
+    const char* kept;  // the print area that must stay; nullptr: the program's, fitted again
+  };
+  const std::vector<Case> cases = {
+      {"Input", [](Worksheet& ws) { ws.page_setup.print_area = "$B$2:$D$9"; }, "$B$2:$D$9"},
+      // The program's print area follows what the sheet shows now.
+      {"PowerCurve", [](Worksheet& ws) { ws.SetValue(300, 30, "note"); }, nullptr},
+      {"Belvanne", [](Worksheet& ws) { ws.page_setup.print_area.clear(); }, nullptr},
+      // A workbook saved before the program kept its print area with it: the same area is ours.
+      {"Belvanne2", [](Worksheet& ws) { ws.page_setup.fitted_print_area.clear(); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    Worksheet& ws = wb->GetWorksheet(c.sheet);
+    ASSERT_FALSE(ws.page_setup.print_area.empty()) << c.sheet;
+    EXPECT_EQ(ws.page_setup.fitted_print_area, ws.page_setup.print_area) << c.sheet;
+    c.change(ws);
+  }
+  FitUserInputSheetsPrintedPages(*wb);
+  SaveWorkbookXlsx(*wb, file);
+  wb = LoadWorkbookXlsx(file);
+  for (const Case& c : cases) {
+    const PageSetup& p = wb->GetWorksheet(c.sheet).page_setup;
+    if (c.kept != nullptr) {
+      EXPECT_EQ(p.print_area, c.kept) << c.sheet;
+      EXPECT_NE(p.fitted_print_area, p.print_area) << c.sheet;
+      continue;
+    }
+    EXPECT_FALSE(p.print_area.empty()) << c.sheet;
+    EXPECT_EQ(p.fitted_print_area, p.print_area) << c.sheet;
+  }
+  const auto curve = ParseRangeAddress(wb->GetWorksheet("PowerCurve").page_setup.print_area);
+  ASSERT_TRUE(curve.has_value());
+  EXPECT_EQ(curve->last.row, 300);
+  EXPECT_EQ(curve->last.col, 30);
+  // Set again, the user's print area stays too.
+  wb->GetWorksheet("Input").page_setup.print_area = "$A$1:$E$5";
+  FitUserInputSheetsPrintedPages(*wb);
+  EXPECT_EQ(wb->GetWorksheet("Input").page_setup.print_area, "$A$1:$E$5");
 }
 
 TEST(ProductTemplate, ApplyingThePartsAgainChangesNothing) {

@@ -20,6 +20,9 @@ struct PageSetup {
   double left_margin = 0.7, right_margin = 0.7;  // inches
   double top_margin = 0.75, bottom_margin = 0.75;
   std::string print_area;                  // "$A$1:$H$40"; empty: whole sheet
+  // The print area the program gave the sheet last (kept in the file as a name of the sheet, so
+  // that it moves with inserted rows): a print area other than this one is the user's.
+  std::string fitted_print_area;
   friend bool operator==(const PageSetup&, const PageSetup&) = default;
 };
 

@@ -9,6 +9,9 @@
 
 namespace velantis {
 
+// The name of a sheet that holds the print area the program gave it last (PageSetup::fitted_print_area).
+inline constexpr const char* kFittedPrintAreaName = "Velantis_Print_Area";
+
 // The element's name after its namespace prefix.
 const char* LocalName(const pugi::xml_node& n);
 // The first child element of that local name; an empty node when there is none.

@@ -813,6 +813,29 @@ void ReadPrintAreas(pugi::xml_node workbook, const std::vector<Sheet*>& order) {
   });
 }
 
+// The print areas the program fitted, kept as names of their sheets; each as its ranges
+// ("$A$1:$H$40", several separated by commas) whatever program wrote the file last.
+void ReadFittedPrintAreas(pugi::xml_node workbook, const std::vector<Sheet*>& order) {
+  ForChildren(FirstChild(workbook, "definedNames"), "definedName", [&](pugi::xml_node n) {
+    if (std::string(n.attribute("name").value()) != kFittedPrintAreaName || !n.attribute("localSheetId")) return;
+    const std::size_t idx = n.attribute("localSheetId").as_uint();
+    if (idx >= order.size() || !order[idx] || order[idx]->kind() != SheetKind::Worksheet) return;
+    const std::string text = n.text().get();
+    std::string area;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k <= text.size(); ++k) {
+      if (k < text.size() && text[k] == '\'') quoted = !quoted;
+      if (k < text.size() && (quoted || text[k] != ',')) continue;
+      const auto ref = ParseSheetReference(std::string_view(text).substr(start, k - start));
+      if (!ref) return;
+      area += (area.empty() ? "" : ",") + RangeAddress(ref->range, true);
+      start = k + 1;
+    }
+    static_cast<Worksheet*>(order[idx])->page_setup.fitted_print_area = area;
+  });
+}
+
 // The file's active tab when it is a visible sheet that was read, else the first visible sheet.
 void ActivateFileActiveSheet(Workbook& wb, const std::vector<Sheet*>& order, int active_tab) {
   Sheet* active = active_tab >= 0 && std::size_t(active_tab) < order.size() ? order[std::size_t(active_tab)] : nullptr;
@@ -865,6 +888,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   if (wb->SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets that can be read.");
 
   ReadPrintAreas(root, order);
+  ReadFittedPrintAreas(root, order);
   ReadProperties(archive, *wb);
   if (auto part = archive.Read(kModelPartName)) {
     ApplyModelPart(*wb, *part);

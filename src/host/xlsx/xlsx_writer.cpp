@@ -28,6 +28,7 @@
 #include "host/model/workbook.h"
 #include "host/numeric_locale.h"
 #include "host/xlsx/xlsx_drop_down.h"
+#include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_page_breaks.h"
 #include "host/xlsx/save_file.h"
 #include "host/xlsx/xlsx_large_merge.h"
@@ -251,6 +252,7 @@ class Writer {
     if (ws.tab_colour >= 0) worksheet_set_tab_color(sh, BgrToRgbHex(ws.tab_colour));
     WritePageSetup(ws.page_setup, sh);
     WritePageBreaks(ws, sh);
+    WriteFittedPrintArea(ws);
 
     SheetGeometry geometry(ws);
     for (const auto& obj : ws.Charts()) {
@@ -370,6 +372,22 @@ class Writer {
       worksheet_print_area(sh, lxw_row_t(area.first.row - 1), lxw_col_t(area.first.col - 1),
                            lxw_row_t(area.last.row - 1), lxw_col_t(area.last.col - 1));
     }
+  }
+
+  // The print area the program fitted, as a name of the sheet (its ranges separated by commas).
+  void WriteFittedPrintArea(const Worksheet& ws) {
+    if (ws.page_setup.fitted_print_area.empty()) return;
+    const std::string sheet = QuoteSheetName(ws.name());
+    std::string formula = "=";
+    std::string_view rest = ws.page_setup.fitted_print_area;
+    for (bool first = true; !rest.empty(); first = false) {
+      const std::size_t comma = rest.find(',');
+      const std::optional<RangeRef> range = ParseRangeAddress(rest.substr(0, comma));
+      if (range) formula += (first ? "" : ",") + sheet + "!" + RangeAddress(*range, true);
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    if (lxw_error err = workbook_define_name(wb_, (sheet + "!" + kFittedPrintAreaName).c_str(), formula.c_str()))
+      throw HostError("the print area of " + ws.name() + " cannot be written (" + lxw_strerror(err) + ")");
   }
 
   // The library's list (copied by it) holds the last row of each page, 0-based as the first row
