@@ -1,15 +1,12 @@
 #include "workbook/template.h"
 
-#include <optional>
-#include <string_view>
-#include <vector>
-
 #include "host/model/address.h"
 #include "host/model/chart.h"
 #include "host/model/printed_pages.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/text_tools.h"
+#include "host/xlsx/xlsx_page_breaks.h"
 #include "workbook/corr_template.h"
 #include "workbook/runinput_template.h"
 #include "workbook/runoutput_template.h"
@@ -91,20 +88,7 @@ bool IsUserInputSheet(const std::string& sheet_name) {
 
 namespace {
 
-// The ranges of a print area ("A1:H40", several separated by commas), however their addresses
-// are written; nothing for an address that is not a range.
-std::vector<RangeRef> PrintAreaRanges(std::string_view area) {
-  std::vector<RangeRef> ranges;
-  while (!area.empty()) {
-    const std::size_t comma = area.find(',');
-    const std::optional<RangeRef> range = ParseRangeAddress(area.substr(0, comma));
-    if (!range) return {};
-    ranges.push_back(*range);
-    area = comma == std::string_view::npos ? std::string_view() : area.substr(comma + 1);
-  }
-  return ranges;
-}
-
+// Two print areas of the same ranges, however their addresses are written ("A1:H40", "$A$1:$H$40").
 bool SamePrintArea(const std::string& a, const std::string& b) {
   return a == b || (!a.empty() && PrintAreaRanges(a) == PrintAreaRanges(b) && !PrintAreaRanges(a).empty());
 }

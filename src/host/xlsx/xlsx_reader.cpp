@@ -788,10 +788,12 @@ Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi:
 }
 
 // Print areas are workbook-level names; `order` holds the file's sheets (nullptr for those not
-// read), as their localSheetId counts them.
-void ReadPrintAreas(pugi::xml_node workbook, const std::vector<Sheet*>& order) {
+// read), as their localSheetId counts them. The sheet's print area (`_xlnm.Print_Area`) and the
+// one the program gave it last (kFittedPrintAreaName) are read alike, into `field`.
+void ReadPrintAreas(pugi::xml_node workbook, const std::vector<Sheet*>& order, const char* name,
+                    std::string PageSetup::*field) {
   ForChildren(FirstChild(workbook, "definedNames"), "definedName", [&](pugi::xml_node n) {
-    if (std::string(n.attribute("name").value()) != "_xlnm.Print_Area") return;
+    if (std::string(n.attribute("name").value()) != name) return;
     if (!n.attribute("localSheetId")) return;
     std::size_t idx = n.attribute("localSheetId").as_uint();
     if (idx >= order.size() || !order[idx] || order[idx]->kind() != SheetKind::Worksheet) return;
@@ -809,30 +811,7 @@ void ReadPrintAreas(pugi::xml_node workbook, const std::vector<Sheet*>& order) {
       area += (area.empty() ? "" : ",") + RangeAddress(ref->range, true);
       start = k + 1;
     }
-    static_cast<Worksheet*>(order[idx])->page_setup.print_area = area;
-  });
-}
-
-// The print areas the program fitted, kept as names of their sheets; each as its ranges
-// ("$A$1:$H$40", several separated by commas) whatever program wrote the file last.
-void ReadFittedPrintAreas(pugi::xml_node workbook, const std::vector<Sheet*>& order) {
-  ForChildren(FirstChild(workbook, "definedNames"), "definedName", [&](pugi::xml_node n) {
-    if (std::string(n.attribute("name").value()) != kFittedPrintAreaName || !n.attribute("localSheetId")) return;
-    const std::size_t idx = n.attribute("localSheetId").as_uint();
-    if (idx >= order.size() || !order[idx] || order[idx]->kind() != SheetKind::Worksheet) return;
-    const std::string text = n.text().get();
-    std::string area;
-    bool quoted = false;
-    std::size_t start = 0;
-    for (std::size_t k = 0; k <= text.size(); ++k) {
-      if (k < text.size() && text[k] == '\'') quoted = !quoted;
-      if (k < text.size() && (quoted || text[k] != ',')) continue;
-      const auto ref = ParseSheetReference(std::string_view(text).substr(start, k - start));
-      if (!ref) return;
-      area += (area.empty() ? "" : ",") + RangeAddress(ref->range, true);
-      start = k + 1;
-    }
-    static_cast<Worksheet*>(order[idx])->page_setup.fitted_print_area = area;
+    static_cast<Worksheet*>(order[idx])->page_setup.*field = area;
   });
 }
 
@@ -887,8 +866,8 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
     if (std::strcmp(LocalName(s), "sheet") == 0) order.push_back(ReadListedSheet(archive, parts, s, *wb));
   if (wb->SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets that can be read.");
 
-  ReadPrintAreas(root, order);
-  ReadFittedPrintAreas(root, order);
+  ReadPrintAreas(root, order, "_xlnm.Print_Area", &PageSetup::print_area);
+  ReadPrintAreas(root, order, kFittedPrintAreaName, &PageSetup::fitted_print_area);
   ReadProperties(archive, *wb);
   if (auto part = archive.Read(kModelPartName)) {
     ApplyModelPart(*wb, *part);

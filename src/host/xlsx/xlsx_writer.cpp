@@ -378,14 +378,10 @@ class Writer {
   void WriteFittedPrintArea(const Worksheet& ws) {
     if (ws.page_setup.fitted_print_area.empty()) return;
     const std::string sheet = QuoteSheetName(ws.name());
-    std::string formula = "=";
-    std::string_view rest = ws.page_setup.fitted_print_area;
-    for (bool first = true; !rest.empty(); first = false) {
-      const std::size_t comma = rest.find(',');
-      const std::optional<RangeRef> range = ParseRangeAddress(rest.substr(0, comma));
-      if (range) formula += (first ? "" : ",") + sheet + "!" + RangeAddress(*range, true);
-      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    }
+    std::string formula;
+    for (const RangeRef& range : PrintAreaRanges(ws.page_setup.fitted_print_area))
+      formula += (formula.empty() ? "=" : ",") + sheet + "!" + RangeAddress(range, true);
+    if (formula.empty()) return;
     if (lxw_error err = workbook_define_name(wb_, (sheet + "!" + kFittedPrintAreaName).c_str(), formula.c_str()))
       throw HostError("the print area of " + ws.name() + " cannot be written (" + lxw_strerror(err) + ")");
   }
