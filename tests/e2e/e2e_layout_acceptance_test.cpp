@@ -19,6 +19,7 @@
 #include "e2e/e2e_sandbox.h"
 #include "e2e/e2e_workbook_reader.h"
 #include "host/vb_date.h"
+#include "host/xlsx/xlsx_page_breaks.h"
 
 namespace velantis::e2e {
 namespace {
@@ -363,10 +364,9 @@ TEST(ForeignSavedPrintAreas, TheUsersPrintAreaStaysAndOursFollowsTheSheet) {
     ASSERT_EQ(run.exit_code, 0) << run.Describe();
     const SavedWorkbook got(sandbox / book);
     EXPECT_EQ(got.sheet("Input").page_setup.print_area, "$B$2:$D$9");
-    const std::optional<RangeRef> ours = ParseRangeAddress(got.sheet("PowerCurve").page_setup.print_area);
-    ASSERT_TRUE(ours.has_value()) << got.sheet("PowerCurve").page_setup.print_area;
-    EXPECT_GE(ours->last.row, 300);
-    EXPECT_GE(ours->last.col, 30);
+    const std::vector<RangeRef> ours = PrintAreaRanges(got.sheet("PowerCurve").page_setup.print_area);
+    EXPECT_TRUE(std::any_of(ours.begin(), ours.end(), [](const RangeRef& r) { return r.Contains({300, 30}); }))
+        << "the note AD300 is not printed: " << got.sheet("PowerCurve").page_setup.print_area;
     EXPECT_FALSE(got.sheet("Belvanne").page_setup.print_area.empty());
   }
 }

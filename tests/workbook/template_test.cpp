@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/model/application.h"
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_page_breaks.h"
 #include "host/xlsx/xlsx_reader.h"
 #include "host/xlsx/xlsx_writer.h"
 #include "results/input_run_preparation.h"
@@ -103,10 +106,9 @@ TEST(ProductTemplate, APrintAreaTheUserSetIsKeptAndOursFollowsTheSheet) {
     EXPECT_FALSE(p.print_area.empty()) << c.sheet;
     EXPECT_EQ(p.fitted_print_area, p.print_area) << c.sheet;
   }
-  const auto curve = ParseRangeAddress(wb->GetWorksheet("PowerCurve").page_setup.print_area);
-  ASSERT_TRUE(curve.has_value());
-  EXPECT_EQ(curve->last.row, 300);
-  EXPECT_EQ(curve->last.col, 30);
+  const std::vector<RangeRef> curve = PrintAreaRanges(wb->GetWorksheet("PowerCurve").page_setup.print_area);
+  EXPECT_TRUE(std::any_of(curve.begin(), curve.end(), [](const RangeRef& r) { return r.Contains({300, 30}); }))
+      << wb->GetWorksheet("PowerCurve").page_setup.print_area;
   // Set again, the user's print area stays too.
   wb->GetWorksheet("Input").page_setup.print_area = "$A$1:$E$5";
   FitUserInputSheetsPrintedPages(*wb);
