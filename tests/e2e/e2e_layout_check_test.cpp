@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "e2e/e2e_layout_check.h"
+#include "e2e/e2e_sandbox.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "host/xlsx/xlsx_writer.h"
 #include "host/png_resolution.h"
 #include "support/temp_folder.h"
 
@@ -415,6 +421,42 @@ TEST(LayoutCheck, FindsDrawingsThatAPrintedPageCutsInTwo) {
     EXPECT_EQ(cut, c.cut) << JoinLines(faults);
   }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The nearly blank page check on LibreOffice's own rendering, at a scale where the strokes of the
+// text are thinner than a pixel at 30 per inch: a page of a table of plain numbers is content, a
+// page that holds one short line is nearly blank.
+TEST(LayoutCheck, FindsNearlyBlankPagesAlsoAmongSmallPrint) {
+  if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  Workbook wb;
+  Worksheet& text = wb.AddWorksheet("Text");
+  for (int col = 1; col <= 10; ++col) text.SetColumnWidth(col, 22);
+  for (int row = 1; row <= 60; ++row)
+    for (int col = 1; col <= 10; ++col) text.SetValue(row, col, 0.8312 + row);
+  Worksheet& line = wb.AddWorksheet("Line");
+  line.SetValue(1, 1, "A lone heading");
+  for (Worksheet* ws : {&text, &line}) {
+    ws->page_setup.orientation = PageOrientation::Landscape;
+    ws->page_setup.zoom = 37;
+    ws->page_setup.print_area = "$A$1:$J$60";
+  }
+  const Sandbox sandbox;
+  const std::filesystem::path file = sandbox / "small.xlsx";
+  SaveWorkbookXlsx(wb, file.string());
+  const SavedXlsx book(file);
+  std::string missing;
+  const std::vector<std::string> faults =
+      LibreOfficeRenderingFaults(book, file, sandbox / "render", sandbox.Environment(), {}, &missing);
+  if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
+  auto about = [&](const std::string& sheet) {
+    return std::count_if(faults.begin(), faults.end(), [&](const std::string& f) {
+      return f.find("of \"" + sheet + "\", is nearly blank") != std::string::npos;
+    });
+  };
+  EXPECT_EQ(about("Text"), 0) << JoinLines(faults);
+  EXPECT_EQ(about("Line"), 1) << JoinLines(faults);
+}
+#endif
 
 }  // namespace
 }  // namespace velantis::e2e
