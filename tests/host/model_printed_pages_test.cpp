@@ -271,5 +271,22 @@ TEST(PrintedPages, EachBlockOfAPrintAreaFillsItsPagesEvenly) {
   EXPECT_LE(most - fewest, 2) << "pages of " << fewest << " to " << most << " rows";
 }
 
+// A column of labels longer than the column, beside a table printed apart: each label runs on over
+// the empty columns up to the table, and prints whole there, as the sheet shows it.
+TEST(PrintedPages, LabelsRunningOnPastTheirColumnPrintWhole) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Form");
+  ws.SetColumnWidth(1, 10);
+  for (int row = 1; row <= 60; ++row) {
+    ws.SetValue(row, 1, "A label of some forty characters, long " + std::to_string(row));
+    for (int col = 4; col <= 27; ++col) ws.SetValue(row, col, row * 100 + col);
+  }
+  FitPrintedPages(ws);
+  const std::vector<RangeRef> ranges = PrintAreaRanges(ws.page_setup.print_area);
+  ASSERT_EQ(ranges.size(), 2u) << ws.page_setup.print_area;
+  EXPECT_EQ(RangeAddress(ranges[0]), "A1:C60") << ws.page_setup.print_area;
+  EXPECT_EQ(RangeAddress(ranges[1]), "D1:AA60") << ws.page_setup.print_area;
+}
+
 }  // namespace
 }  // namespace velantis

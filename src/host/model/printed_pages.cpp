@@ -9,6 +9,8 @@
 #include "host/cell_address.h"
 #include "host/model/chart.h"
 #include "host/model/shape.h"
+#include "host/model/style.h"
+#include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/xlsx/xlsx_page_breaks.h"
@@ -218,6 +220,41 @@ std::optional<std::vector<RangeRef>> Joined(const Worksheet& ws, const std::vect
   return out;
 }
 
+// Text that runs on past the last column of a range into empty cells prints whole: the range takes
+// in the empty columns the text covers, where the page width still holds them and no other range
+// stands there.
+void TakeInOverflowingText(const Worksheet& ws, std::vector<RangeRef>& ranges, double width) {
+  constexpr double kPointsPerCharacter = 5.25;  // a character of the standard font, 7 pixels
+  for (RangeRef& r : ranges) {
+    int last = r.last.col;
+    for (int row = r.first.row; row <= r.last.row; ++row) {
+      const Cell* cell = ws.FindCell(row, r.last.col);
+      if (cell == nullptr || !cell->value.IsText() || cell->value.Text().empty()) continue;
+      const CellStyle& style = ws.Style(row, r.last.col);
+      if (style.alignment.wrap || (style.alignment.horizontal != HAlign::General && style.alignment.horizontal != HAlign::Left))
+        continue;
+      double beyond = TextWidthInCharacters(cell->value.Text(), style.font) * kPointsPerCharacter -
+                      BlockWidth(ws, {{row, r.last.col}, {row, r.last.col}});
+      int col = r.last.col;
+      for (; beyond > 0 && col < r.last.col + 64; ++col) {
+        const Cell* next = ws.FindCell(row, col + 1);
+        if (next != nullptr && !next->value.IsEmpty() && !next->value.AsText().empty()) break;
+        beyond -= ws.ColumnHidden(col + 1) ? 0 : BlockWidth(ws, {{row, col + 1}, {row, col + 1}});
+      }
+      last = std::max(last, col);
+    }
+    for (; last > r.last.col; --last) {
+      RangeRef wider = r;
+      wider.last.col = last;
+      const bool alone = std::none_of(ranges.begin(), ranges.end(), [&](const RangeRef& o) {
+        return !(o == r) && o.Intersects(wider);
+      });
+      if (alone && BlockWidth(ws, wider) <= width) break;
+    }
+    r.last.col = last;
+  }
+}
+
 std::string PrintAreaText(const std::vector<RangeRef>& ranges) {
   std::string text;
   for (const RangeRef& r : ranges) text += (text.empty() ? "" : ",") + BuildRangeAddress(r.first.row, r.first.col, r.last.row, r.last.col);
@@ -307,12 +344,13 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
     CutIntoBlocks(ws, used, whole, 0, true, 0, PrintableWidth(widest) * 100 / kReadableZoom, next_id, blocks);
   }
 
-  // The pages printed of `ranges` at the page setup's scale, as the saved file breaks them (see
-  // PrintedPageBreaks). A page of empty rows between two blocks prints nothing and does not count.
+  // The pages printed of `ranges` at the page setup's scale, each filled to its foot (the saved file
+  // breaks them on as many pages, see PrintedPageBreaks). A page of empty rows between two blocks
+  // prints nothing and does not count.
   std::sort(cells_shown.begin(), cells_shown.end());
   auto pages_of = [&](const std::vector<RangeRef>& ranges) {
     p.print_area = PrintAreaText(ranges);
-    const std::vector<int> breaks = PrintedPageBreaks(ws);
+    const std::vector<int> breaks = PrintedPageBreaks(ws, false);
     std::size_t pages = 0;
     for (const RangeRef& r : ranges) {
       std::vector<int> firsts{r.first.row};
@@ -441,6 +479,7 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
     return;
   }
   p.zoom = zoom_of(ranges);
+  TakeInOverflowingText(ws, ranges, width_at(p.zoom));
   p.print_area = PrintAreaText(ranges);
 }
 

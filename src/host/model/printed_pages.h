@@ -19,7 +19,8 @@ class Workbook;
 // and drawings apart from the others across empty columns, or empty rows) each get a range of the
 // print area, and the scale fits the widest range. Blocks share a range where together they fit
 // the page width and print on fewer pages; a block a few rows high shares one with a neighbour
-// even where the scale must go down for it, to no less than 40 %.
+// even where the scale must go down for it, to no less than 40 %. Text running on past the last
+// column of a range into empty cells prints with it.
 // A sheet that shows nothing keeps its page setup. With `last_row` (above 0), cells and drawings
 // below that row (a block of chart data, say) are left out of the printed pages.
 void FitPrintedPages(Worksheet& ws, int last_row = 0);

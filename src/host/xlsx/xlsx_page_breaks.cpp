@@ -40,7 +40,7 @@ std::vector<RangeRef> PrintAreaRanges(std::string_view area) {
   return out;
 }
 
-std::vector<int> PrintedPageBreaks(const Worksheet& ws) {
+std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
   const PageSetup& p = ws.page_setup;
   std::vector<int> breaks;
   if (p.fit_to_pages_wide || p.fit_to_pages_tall) return breaks;
@@ -108,7 +108,7 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws) {
   };
   for (std::size_t k = 0; k < areas.size(); ++k) {
     double page = height;
-    if (areas.size() >= 2 && top_of(areas[k].last.row + 1) - top_of(areas[k].first.row) > height) {
+    if (even && areas.size() >= 2 && top_of(areas[k].last.row + 1) - top_of(areas[k].first.row) > height) {
       const std::size_t pages = pages_from(k, height, breaks);
       double low = height / 2;
       for (int step = 0; step < 10; ++step) {

@@ -21,7 +21,8 @@ std::vector<RangeRef> PrintAreaRanges(std::string_view area);
 // The rows (1-based, ascending) that begin a new page; none for a sheet without a print area
 // or one fitted to a number of pages. The breaks hold for the whole sheet: with several blocks,
 // each is broken where it no longer fits a page, its pages filled evenly (no block ends on a page
-// with a remnant of it) where that adds no page to the sheet.
-std::vector<int> PrintedPageBreaks(const Worksheet& ws);
+// with a remnant of it) where that adds no page to the sheet. With `even` false each page is
+// filled to its foot (the same number of pages, found faster).
+std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even = true);
 
 }  // namespace velantis
