@@ -99,17 +99,13 @@ void FitUserInputSheetsPrintedPages(Workbook& wb) {
   for (const char* name : kUserInputSheets) {
     Worksheet* ws = wb.FindWorksheet(name);
     if (ws == nullptr) continue;
-    // A print area the user set, here or in another program, is theirs to keep.
-    const PageSetup before = ws->page_setup;
-    const bool users = !before.print_area.empty() && !SamePrintArea(before.print_area, before.fitted_print_area);
-    if (users && !before.fitted_print_area.empty()) continue;
-    FitPrintedPages(*ws);
-    // A workbook saved before the fitted area was kept with it: its print area is the one given
-    // here when it is the one given now.
-    if (users && !SamePrintArea(ws->page_setup.print_area, before.print_area)) {
-      ws->page_setup = before;
+    // A print area the user set, here or in another program, is theirs to keep. A workbook saved
+    // before the program kept its own area with the sheet cannot tell: its area is taken as the
+    // program's, as it always was then.
+    const PageSetup& p = ws->page_setup;
+    if (!p.print_area.empty() && !p.fitted_print_area.empty() && !SamePrintArea(p.print_area, p.fitted_print_area))
       continue;
-    }
+    FitPrintedPages(*ws);
     ws->page_setup.fitted_print_area = ws->page_setup.print_area;
   }
 }

@@ -84,8 +84,11 @@ TEST(ProductTemplate, APrintAreaTheUserSetIsKeptAndOursFollowsTheSheet) {
       // The program's print area follows what the sheet shows now.
       {"PowerCurve", [](Worksheet& ws) { ws.SetValue(300, 30, "note"); }, nullptr},
       {"Belvanne", [](Worksheet& ws) { ws.page_setup.print_area.clear(); }, nullptr},
-      // A workbook saved before the program kept its print area with it: the same area is ours.
-      {"Belvanne2", [](Worksheet& ws) { ws.page_setup.fitted_print_area.clear(); }, nullptr},
+      // A workbook saved before the program kept its print area with it: the area is taken as ours.
+      {"Belvanne2", [](Worksheet& ws) {
+         ws.page_setup.print_area = "$A$1:$C$3";
+         ws.page_setup.fitted_print_area.clear();
+       }, nullptr},
   };
   for (const Case& c : cases) {
     Worksheet& ws = wb->GetWorksheet(c.sheet);
@@ -109,6 +112,7 @@ TEST(ProductTemplate, APrintAreaTheUserSetIsKeptAndOursFollowsTheSheet) {
   const std::vector<RangeRef> curve = PrintAreaRanges(wb->GetWorksheet("PowerCurve").page_setup.print_area);
   EXPECT_TRUE(std::any_of(curve.begin(), curve.end(), [](const RangeRef& r) { return r.Contains({300, 30}); }))
       << wb->GetWorksheet("PowerCurve").page_setup.print_area;
+  EXPECT_NE(wb->GetWorksheet("Belvanne2").page_setup.print_area, "$A$1:$C$3");
   // Set again, the user's print area stays too.
   wb->GetWorksheet("Input").page_setup.print_area = "$A$1:$E$5";
   FitUserInputSheetsPrintedPages(*wb);
