@@ -282,36 +282,54 @@ constexpr int kLeastJoinedZoom = 40;
 // neighbours only.
 constexpr std::size_t kMostRangesPaired = 64;
 
-}  // namespace
+// A chart or visible picture of a sheet, in points.
+struct Box {
+  double left, top, right, bottom;
+};
 
-void FitPrintedPages(Worksheet& ws, int row_limit) {
-  const double bottom_limit = row_limit > 0 ? ws.RowTop(row_limit + 1) : 1e300;
+// What a sheet prints: the last row and column that show something or lie under a drawing (0 when
+// nothing does), the cells that show something (row, column; in order) and the drawings.
+// With `row_limit` above 0, cells and drawings below that row are left out.
+struct PrintedExtent {
   int last_row = 0, last_col = 0;
   std::vector<std::pair<int, int>> cells_shown;
+  std::vector<Box> drawings;
+};
+
+PrintedExtent ExtentPrinted(const Worksheet& ws, int row_limit) {
+  PrintedExtent e;
+  const double bottom_limit = row_limit > 0 ? ws.RowTop(row_limit + 1) : 1e300;
   ws.ForEachCell([&](int row, int col, const Cell& cell) {
     if (row_limit > 0 && row > row_limit) return;
     if (!cell.has_formula && (cell.value.IsEmpty() || cell.value.AsText().empty())) return;
-    last_row = std::max(last_row, row);
-    last_col = std::max(last_col, col);
-    cells_shown.push_back({row, col});
+    e.last_row = std::max(e.last_row, row);
+    e.last_col = std::max(e.last_col, col);
+    e.cells_shown.push_back({row, col});
   });
+  std::sort(e.cells_shown.begin(), e.cells_shown.end());
   double right = 0, bottom = 0;
-  struct Box {
-    double left, top, right, bottom;
-  };
-  std::vector<Box> drawings;
   auto add = [&](double left, double top, double width, double height) {
     if (width <= 0 || height <= 0 || top >= bottom_limit) return;
     right = std::max(right, left + width);
     bottom = std::max(bottom, top + height);
-    drawings.push_back({left, top, left + width, top + height});
+    e.drawings.push_back({left, top, left + width, top + height});
   };
   for (const auto& chart : ws.Charts()) add(chart->left, chart->top, chart->width, chart->height);
   for (const auto& shape : ws.Shapes()) {
     if (shape->visible && shape->kind == ShapeKind::Picture) add(shape->left, shape->top, shape->width, shape->height);
   }
-  if (bottom > 0) last_row = std::max(last_row, ws.CellAtPoint(0, bottom - 0.01).row);
-  if (right > 0) last_col = std::max(last_col, ws.CellAtPoint(right - 0.01, 0).col);
+  if (bottom > 0) e.last_row = std::max(e.last_row, ws.CellAtPoint(0, bottom - 0.01).row);
+  if (right > 0) e.last_col = std::max(e.last_col, ws.CellAtPoint(right - 0.01, 0).col);
+  return e;
+}
+
+}  // namespace
+
+void FitPrintedPages(Worksheet& ws, int row_limit) {
+  const PrintedExtent extent = ExtentPrinted(ws, row_limit);
+  const int last_row = extent.last_row, last_col = extent.last_col;
+  const std::vector<Box>& drawings = extent.drawings;
+  const std::vector<std::pair<int, int>>& cells_shown = extent.cells_shown;
   if (last_row == 0 || last_col == 0) return;
 
   // The blocks the sheet is made of: what its cells show and its drawings cover.
@@ -347,7 +365,6 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
   // The pages printed of `ranges` at the page setup's scale, each filled to its foot (the saved file
   // breaks them on as many pages, see PrintedPageBreaks). A page of empty rows between two blocks
   // prints nothing and does not count.
-  std::sort(cells_shown.begin(), cells_shown.end());
   auto pages_of = [&](const std::vector<RangeRef>& ranges) {
     p.print_area = PrintAreaText(ranges);
     const std::vector<int> breaks = PrintedPageBreaks(ws, false);
@@ -490,29 +507,9 @@ void FitPrintedPages(Workbook& wb, const std::vector<std::string>& sheets) {
 }
 
 void FitPrintedPagesTall(Worksheet& ws, int pages_tall) {
-  int last_row = 0, last_col = 0;
-  ws.ForEachCell([&](int row, int col, const Cell& cell) {
-    if (!cell.has_formula && (cell.value.IsEmpty() || cell.value.AsText().empty())) return;
-    last_row = std::max(last_row, row);
-    last_col = std::max(last_col, col);
-  });
-  struct Box {
-    double top, bottom;
-  };
-  std::vector<Box> drawings;
-  double right = 0, bottom = 0;
-  auto add = [&](double left, double top, double width, double height) {
-    if (width <= 0 || height <= 0) return;
-    right = std::max(right, left + width);
-    bottom = std::max(bottom, top + height);
-    drawings.push_back({top, top + height});
-  };
-  for (const auto& chart : ws.Charts()) add(chart->left, chart->top, chart->width, chart->height);
-  for (const auto& shape : ws.Shapes()) {
-    if (shape->visible && shape->kind == ShapeKind::Picture) add(shape->left, shape->top, shape->width, shape->height);
-  }
-  if (bottom > 0) last_row = std::max(last_row, ws.CellAtPoint(0, bottom - 0.01).row);
-  if (right > 0) last_col = std::max(last_col, ws.CellAtPoint(right - 0.01, 0).col);
+  const PrintedExtent extent = ExtentPrinted(ws, 0);
+  const int last_row = extent.last_row, last_col = extent.last_col;
+  const std::vector<Box>& drawings = extent.drawings;
   if (last_row == 0 || last_col == 0) return;
 
   PageSetup& p = ws.page_setup;
