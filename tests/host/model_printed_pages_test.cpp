@@ -27,7 +27,16 @@ namespace {
 struct Placed {
   int row, col;
   double width, height;
+  double down = 0;  // points below the top of its row
 };
+
+// `count` charts in column B, one under the other from `first_top` points down the sheet, `gap`
+// points apart: their edges fall anywhere within the rows.
+std::vector<Placed> ChartsStacked(int count, double first_top, double height, double gap) {
+  std::vector<Placed> out;
+  for (int k = 0; k < count; ++k) out.push_back({1, 2, 480, height, first_top + k * (height + gap)});
+  return out;
+}
 
 struct PagesCase {
   const char* name;
@@ -59,7 +68,7 @@ TEST_P(PrintedPages, WholeChartsOnPagesThatFitTheWidth) {
   for (int r = 1; r <= c.table_rows; ++r)
     for (int col = 1; col <= 6; ++col) ws.SetValue(r, col, r * 10 + col);
   for (const Placed& p : c.charts) {
-    ChartObject& chart = ws.AddChart(ws.ColumnLeft(p.col), ws.RowTop(p.row), p.width, p.height);
+    ChartObject& chart = ws.AddChart(ws.ColumnLeft(p.col), ws.RowTop(p.row) + p.down, p.width, p.height);
     chart.chart.type = ChartType::Line;
     chart.chart.AddSeries("s", "=Sheet!$A$1:$A$5");
   }
@@ -136,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         PagesCase{"ChartsAndTheirDataFarBelow", 30, {{32, 2, 480, 250}, {54, 2, 480, 250}}, 1000},
         // one row of three charts: a third of its size upright, half across the paper
         PagesCase{"ARowOfChartsAcross", 8, {{10, 1, 480, 250}, {10, 10, 480, 250}, {10, 19, 480, 250}}, 0, true},
+        // charts 5 points apart on rows of 12.75: where a row edge falls a fraction of a point
+        // above a chart's foot, a page that begins there shows that sliver of the chart
+        PagesCase{"ChartsStackedAcrossRowEdges", 1, ChartsStacked(12, 25, 150, 5)},
         // a long wide table: across the paper it would take more pages than upright
         PagesCase{"AWideLongTableUpright", 0, {{1, 1, 900, 250}, {18, 1, 900, 250}, {35, 1, 900, 250},
                                                {52, 1, 900, 250}, {69, 1, 900, 250}, {86, 1, 900, 250}}}),

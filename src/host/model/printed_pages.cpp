@@ -509,7 +509,6 @@ void FitPrintedPages(Workbook& wb, const std::vector<std::string>& sheets) {
 void FitPrintedPagesTall(Worksheet& ws, int pages_tall) {
   const PrintedExtent extent = ExtentPrinted(ws, 0);
   const int last_row = extent.last_row, last_col = extent.last_col;
-  const std::vector<Box>& drawings = extent.drawings;
   if (last_row == 0 || last_col == 0) return;
 
   PageSetup& p = ws.page_setup;
@@ -517,11 +516,11 @@ void FitPrintedPagesTall(Worksheet& ws, int pages_tall) {
   p.paper_size = 9;
   p.fit_to_pages_wide.reset();
   p.fit_to_pages_tall.reset();
+  const std::vector<DrawingRows> drawing_rows = RowsOfDrawings(ws);
   auto whole = [&](const std::vector<int>& breaks) {
     return std::none_of(breaks.begin(), breaks.end(), [&](int row) {
-      const double y = ws.RowTop(row);
-      return std::any_of(drawings.begin(), drawings.end(),
-                         [&](const Box& d) { return d.top < y - 0.5 && d.bottom > y + 0.5; });
+      return std::any_of(drawing_rows.begin(), drawing_rows.end(),
+                         [&](const DrawingRows& d) { return d.first < row && row <= d.last; });
     });
   };
   const int widest = ZoomThatFits(p, ws.ColumnLeft(last_col + 1));

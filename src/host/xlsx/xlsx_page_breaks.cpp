@@ -1,23 +1,26 @@
 #include "host/xlsx/xlsx_page_breaks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/model/address.h"
 #include "host/model/chart.h"
 #include "host/model/shape.h"
 #include "host/model/worksheet.h"
+#include "host/xlsx/xlsx_sheet_geometry.h"
 
 namespace velantis {
 
 namespace {
 
-struct Span {
-  double top, bottom;
-};
-
 // The paper in points (A4 unless the setup names Letter), and the share of its height used, so
 // that a host whose rows come out a little taller than ours still fits each page.
 constexpr double kSlack = 0.96;
+
+// A row edge through a drawing cuts at least this deep, in points; where no edge of a page is clear
+// of the drawings, one that cuts no more than a sliver is taken before the foot of the page.
+constexpr double kLeastCut = 1e-6;
+constexpr double kSliver = 1.0;
 
 double PaperHeight(const PageSetup& p) {
   const bool letter = p.paper_size == 1;
@@ -40,6 +43,22 @@ std::vector<RangeRef> PrintAreaRanges(std::string_view area) {
   return out;
 }
 
+std::vector<DrawingRows> RowsOfDrawings(const Worksheet& ws) {
+  std::vector<DrawingRows> rows;
+  const SheetGeometry geometry(ws);
+  auto add = [&](double left, double top, double width, double height) {
+    const DrawingAnchor a = geometry.Anchor(left, top, width, height);
+    // The offsets the saved file holds, in whole EMU.
+    const bool into_last_row = std::llround(a.to.row_offset * kEmuPerPoint) > 0;
+    rows.push_back({a.from.row, std::max(a.from.row, into_last_row ? a.to.row : a.to.row - 1), top, top + height});
+  };
+  for (const auto& chart : ws.Charts()) add(chart->left, chart->top, chart->width, chart->height);
+  for (const auto& shape : ws.Shapes()) {
+    if (shape->visible && shape->kind == ShapeKind::Picture) add(shape->left, shape->top, shape->width, shape->height);
+  }
+  return rows;
+}
+
 std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
   const PageSetup& p = ws.page_setup;
   std::vector<int> breaks;
@@ -50,22 +69,19 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
   for (const RangeRef& a : areas) sheet_last = std::max(sheet_last, a.last.row);
   if (sheet_last > 100000) return breaks;
 
-  std::vector<Span> drawings;
-  for (const auto& chart : ws.Charts()) drawings.push_back({chart->top, chart->top + chart->height});
-  for (const auto& shape : ws.Shapes()) {
-    if (shape->visible && shape->kind == ShapeKind::Picture) drawings.push_back({shape->top, shape->top + shape->height});
-  }
   std::vector<double> tops(std::size_t(sheet_last) + 2, 0.0);
   for (int r = 1; r <= sheet_last; ++r)
     tops[std::size_t(r) + 1] = tops[std::size_t(r)] + (ws.RowHidden(r) ? 0 : ws.RowHeight(r));
   auto top_of = [&](int row) { return tops[std::size_t(row)]; };
-  // The rows whose top edge runs through a drawing.
-  std::vector<char> through_drawing(tops.size(), 0);
-  for (const Span& d : drawings) {
-    auto row = std::upper_bound(tops.begin() + 1, tops.end(), d.top + 0.5);
-    for (; row != tops.end() && *row < d.bottom - 0.5; ++row) through_drawing[std::size_t(row - tops.begin())] = 1;
-  }
-  auto cuts_a_drawing = [&](int row) { return through_drawing[std::size_t(row)] != 0; };
+  // The rows whose top edge runs through a drawing (counted in rows as the file anchors it, not
+  // in points, so that a host laying the rows out a little taller or shorter agrees), each with
+  // the points the deepest cut drawing reaches past the edge, up or down.
+  std::vector<double> cut_depth(tops.size(), 0.0);
+  for (const DrawingRows& d : RowsOfDrawings(ws))
+    for (int row = d.first + 1; row <= std::min(d.last, sheet_last + 1); ++row) {
+      const double y = top_of(row), depth = std::max(kLeastCut, std::min(y - d.top, d.bottom - y));
+      cut_depth[std::size_t(row)] = std::max(cut_depth[std::size_t(row)], depth);
+    }
   const double printable = (PaperHeight(p) - 72 * (p.top_margin + p.bottom_margin)) * kSlack;
   const double height = printable * 100.0 / std::clamp(p.zoom, 10, 400);
   // Breaks the block `area` into pages at most `page` points high, adding to `out`; returns the
@@ -81,12 +97,14 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
         continue;
       }
       const double limit = top_of(first) + page;
-      int fits = first + 1, clean = 0;
+      int fits = first + 1, clean = 0, sliver = 0;
       for (int r = first + 1; r <= last_row && top_of(r) <= limit; ++r) {
         fits = r;
-        if (!cuts_a_drawing(r)) clean = r;
+        const double cut = cut_depth[std::size_t(r)];
+        if (cut == 0) clean = r;
+        if (cut <= kSliver && (sliver == 0 || cut <= cut_depth[std::size_t(sliver)])) sliver = r;
       }
-      first = clean > 0 ? clean : fits;
+      first = clean > 0 ? clean : sliver > 0 ? sliver : fits;
       out.insert(std::upper_bound(out.begin(), out.end(), first), first);
     }
     return pages;

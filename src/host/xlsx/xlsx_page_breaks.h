@@ -18,8 +18,21 @@ class Worksheet;
 // is empty or any block is no address.
 std::vector<RangeRef> PrintAreaRanges(std::string_view area);
 
+// The first and the last row (1-based) of each chart and visible picture of the sheet, as the
+// saved file anchors it: a drawing that ends on a row's top edge ends in the row before. A page
+// that begins at a row after the first and no later than the last cuts the drawing, however
+// little of it (a host draws the sliver that falls on the next page as a line at its top).
+// Its top and bottom are in points.
+struct DrawingRows {
+  int first, last;
+  double top, bottom;
+};
+std::vector<DrawingRows> RowsOfDrawings(const Worksheet& ws);
+
 // The rows (1-based, ascending) that begin a new page; none for a sheet without a print area
-// or one fitted to a number of pages. The breaks hold for the whole sheet: with several blocks,
+// or one fitted to a number of pages. Where no row edge of a page's height is clear of every
+// drawing, the page ends where it cuts the least off a drawing, a point at most, or else at the
+// foot of the page. The breaks hold for the whole sheet: with several blocks,
 // each is broken where it no longer fits a page, its pages filled evenly (no block ends on a page
 // with a remnant of it) where that adds no page to the sheet. With `even` false each page is
 // filled to its foot (the same number of pages, found faster).
