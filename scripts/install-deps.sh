@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git locales
+  build-essential cmake ninja-build pkg-config git locales ccache
   libxlsxwriter-dev libzip-dev zlib1g-dev libpugixml-dev libfreexl-dev
   libcairo2-dev libfontconfig-dev libpng-dev
   # The fonts the pictures are drawn with (Arial, Arial Narrow and Verdana met by metric-compatible

@@ -6,13 +6,20 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-bash scripts/build.sh build
+# Line tables (-g1) give stack traces and cost a quarter less compile time than full debug
+# information, which matters on a machine with two processors.
+bash scripts/build.sh build "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 (cd build && ctest --output-on-failure -j"$jobs")
 
-bash scripts/build.sh build-asan -DVELANTIS_SANITIZE=ON -DVELANTIS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+bash scripts/build.sh build-asan -DVELANTIS_SANITIZE=ON -DVELANTIS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+# The layout acceptance check converts each saved book with LibreOffice and looks at the pages: it
+# checks what the plain build saves, and under the sanitizers would only repeat the runs that the
+# other end-to-end tests already make.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
-  ctest --output-on-failure -j"$jobs" -LE slow)
+  ctest --output-on-failure -j"$jobs" -LE slow -E "SavedWorkbookLayout")
 
 # Fuzz targets: each reader is fed mutated input for a short while under the sanitizers.
 bash scripts/fuzz.sh "${VELANTIS_FUZZ_SECONDS:-60}" build-fuzz
