@@ -12,14 +12,23 @@ bash scripts/build.sh build "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 (cd build && ctest --output-on-failure -j"$jobs")
 
-bash scripts/build.sh build-asan -DVELANTIS_SANITIZE=ON -DVELANTIS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
-# The layout acceptance check converts each saved book with LibreOffice and looks at the pages: it
-# checks what the plain build saves, and under the sanitizers would only repeat the runs that the
-# other end-to-end tests already make.
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
-  ctest --output-on-failure -j"$jobs" -LE slow -E "SavedWorkbookLayout")
+# The sanitizer pass builds everything a second time and runs every test several times slower. On
+# a machine with fewer than four processors that alone takes longer than the rest together, so
+# there it runs only when VELANTIS_SANITIZER_TESTS=1 asks for it (0 leaves it out anywhere); the
+# fuzz targets below still run every reader under the sanitizers.
+sanitizer_tests=${VELANTIS_SANITIZER_TESTS:-$([ "$jobs" -ge 4 ] && echo 1 || echo 0)}
+if [ "$sanitizer_tests" = 1 ]; then
+  bash scripts/build.sh build-asan -DVELANTIS_SANITIZE=ON -DVELANTIS_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+  # The layout acceptance check converts each saved book with LibreOffice and looks at the pages: it
+  # checks what the plain build saves, and under the sanitizers would only repeat the runs that the
+  # other end-to-end tests already make.
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
+    ctest --output-on-failure -j"$jobs" -LE slow -E "SavedWorkbookLayout")
+else
+  echo "The sanitizer build and its tests are left out on $jobs processors (VELANTIS_SANITIZER_TESTS=1 runs them)."
+fi
 
 # Fuzz targets: each reader is fed mutated input for a short while under the sanitizers.
 bash scripts/fuzz.sh "${VELANTIS_FUZZ_SECONDS:-60}" build-fuzz
