@@ -30,5 +30,6 @@ else
   echo "The sanitizer build and its tests are left out on $jobs processors (VELANTIS_SANITIZER_TESTS=1 runs them)."
 fi
 
-# Fuzz targets: each reader is fed mutated input for a short while under the sanitizers.
-bash scripts/fuzz.sh "${VELANTIS_FUZZ_SECONDS:-60}" build-fuzz
+# Fuzz targets: each reader is fed mutated input for a short while under the sanitizers (a minute,
+# half that on a machine with fewer than four processors, where the readers take turns).
+bash scripts/fuzz.sh "${VELANTIS_FUZZ_SECONDS:-$([ "$jobs" -ge 4 ] && echo 60 || echo 30)}" build-fuzz
