@@ -1,10 +1,12 @@
 // The figures of the M5 year that a wind engineer signs, each against a computation of its own
 // from the raw file: the air density of the site, the speed at the turbine's hub, the turbulence
 // at the reference speed, the energy of both distributions with one density, and the counts of
-// the per-sector turbulence and of the events table.
+// the per-sector turbulence, of the events table and the turbulence of each speed bin over all
+// directions.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -25,6 +27,8 @@ constexpr double kHub = 80;              // hub height of the template's first c
 constexpr double kTiSpeed = 15, kTiHalfBand = 0.5;  // Input U18, U19 of a new workbook
 constexpr int kSectors = 16;             // Input U11 of a new workbook
 constexpr double kMinimumRecords = 6;    // one hour of ten-minute records per cell
+constexpr double kCalm = 0.5;            // Input U10 of a new workbook
+constexpr double kTiHighLimit = 100;     // default control parameter: higher intensities are no SDV
 
 // The standard atmosphere's density at the elevation (the constant is per foot).
 double SiteDensity(double metres) { return 1.226 * std::exp(-0.0000310898 * metres * 3.28084); }
@@ -46,6 +50,10 @@ struct Independent {
   double with_direction = 0;
   std::vector<double> sector_records = std::vector<double>(kSectors + 1, 0.0);  // kept, with a direction
   double kept = 0;
+  // Per 1 m/s speed bin 1..26, over every record with a speed and an SDV above the calm speed,
+  // with or without a direction: the sum of the intensities (%) and their number.
+  std::vector<double> bin_ti = std::vector<double>(27, 0.0);
+  std::vector<double> bin_ti_count = std::vector<double>(27, 0.0);
 };
 
 Independent Compute(const std::vector<MastRecord>& records) {
@@ -69,6 +77,11 @@ Independent Compute(const std::vector<MastRecord>& records) {
     const auto d = r.Value(kM5Vane122m);
     if (d) x.with_direction += 1, x.sector_records[std::size_t(SectorOf(*d))] += 1;
     const auto sd = r.Value(kM5Sdv122m);
+    if (sd && *sd >= 0 && *u > kCalm && 100.0 * *sd / *u <= kTiHighLimit) {
+      const auto b = std::size_t(std::min(26.0, std::floor(*u) + 1));
+      x.bin_ti[b] += 100.0 * *sd / *u;
+      x.bin_ti_count[b] += 1;
+    }
     if (sd && *u >= kTiSpeed - kTiHalfBand && *u <= kTiSpeed + kTiHalfBand) {
       x.band_ti += 100.0 * *sd / *u;
       x.band_count += 1;
@@ -177,16 +190,35 @@ TEST_F(M5Numbers, SiteDensityHubSpeedTurbulenceAndCountsOfTheYear) {
   EXPECT_GT(shown, 0);
   EXPECT_GT(hidden, 0) << "the year has no thin sector at 15 m/s: the rule is not exercised";
 
-  // Tables: the rows hold the records with a direction; the grand total is the count of valid
-  // records of Results C18, the records without a direction included.
+  // Tables: the bin totals of R3:R28 hold every record, with or without a direction, and add up
+  // to the grand total R29, the count of valid records of Results C18; the sector totals of
+  // row 29 hold the records with a direction.
   const Worksheet& tables = book.sheet("Tables");
-  double rows = 0;
+  ASSERT_LT(x_.with_direction, x_.kept) << "every record has a direction: the totals are not exercised";
+  double rows = 0, columns = 0;
   for (int r = 3; r <= 28; ++r) rows += tables.Value(r, kSectors + 2).Number();
-  EXPECT_LE(rows, x_.with_direction);
-  EXPECT_GE(rows, 0.97 * x_.with_direction);
-  ASSERT_LT(x_.with_direction, x_.kept) << "every record has a direction: the total is not exercised";
-  EXPECT_EQ(tables.Value(29, kSectors + 2).Number(), book.sheet("Results").Value(18, 3).Number());
-  EXPECT_GT(tables.Value(29, kSectors + 2).Number(), rows);
+  for (int s = 1; s <= kSectors; ++s) columns += tables.Value(29, s + 1).Number();
+  const double grand = tables.Value(29, kSectors + 2).Number();
+  EXPECT_EQ(grand, book.sheet("Results").Value(18, 3).Number());
+  EXPECT_EQ(rows, grand);
+  EXPECT_LE(columns, x_.with_direction);
+  EXPECT_GE(columns, 0.97 * x_.with_direction);
+  EXPECT_LT(columns, grand);
+
+  // TI: the "average" column of the average table (title row 28, bin b in row 29 + b, hidden
+  // rows below 5 m/s included) is the mean intensity of every record of the bin.
+  const Worksheet& ti = book.sheet("TI");
+  int compared = 0;
+  for (int b = 1; b <= 26; ++b) {
+    const double n = x_.bin_ti_count[std::size_t(b)];
+    const CellValue v = ti.Value(29 + b, kSectors + 2);
+    if (n < 2 * kMinimumRecords) continue;  // near the one-hour limit the data checks decide
+    const double mean = x_.bin_ti[std::size_t(b)] / n;
+    ASSERT_TRUE(v.IsNumber()) << "bin " << b << " of " << n << " records shows " << v.AsText();
+    EXPECT_NEAR(v.Number(), mean, 0.005 * mean) << "bin " << b << " of " << n << " records";
+    ++compared;
+  }
+  EXPECT_GE(compared, 20);
 }
 
 // The energy from the data and the energy from the Weibull fit of the hub speeds differ by the

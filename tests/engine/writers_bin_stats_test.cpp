@@ -37,7 +37,7 @@ SampleRun SpeedRun() {
   run.Add({At(2013, 1, 1, 0, 10), 6.8f, run.SectorCentre(3) + 10, 1.36f});
   run.Add({At(2013, 1, 1, 0, 20), 12.5f, 355.0f, 1.25f});
   run.Add({At(2013, 1, 1, 0, 30), 0.3f, run.SectorCentre(5), 0.3f});  // calm: no TI
-  run.Add({At(2013, 1, 1, 0, 40), 8.0f, kMissing});
+  run.Add({At(2013, 1, 1, 0, 40), 8.0f, kMissing, 1.6f});  // no direction: 20 %
   run.Add({At(2013, 1, 1, 0, 50), kMissing, 90.0f});
   return run;
 }
@@ -55,8 +55,12 @@ TEST(WritersBinStats, SpeedFileHasTheThreeSectionsWithCountsAndMeans) {
   EXPECT_EQ(FixedCount(lines[CellLine(5, 1)], 21, 30), 1);
   EXPECT_EQ(FixedCount(lines[BinLine(7)], 21, 30), 2);
   EXPECT_EQ(FixedCount(lines[SectorLine(3)], 21, 30), 2);
+  // The record without a direction is in its bin over all directions, in no sector.
+  EXPECT_EQ(FixedCount(lines[BinLine(9)], 21, 30), 1);
+  EXPECT_NEAR(FixedField(lines[BinLine(9)], 1, 10), 8.0, 1e-3);
 
-  // Bin counts, sector counts and cell counts all sum to the records with speed and direction.
+  // Cell and sector counts sum to the records with speed and direction, bin counts to every
+  // record with a speed.
   int cells = 0, bins = 0, sectors = 0;
   for (int s = 1; s <= kSectors; ++s) {
     for (int b = 1; b <= kSpeedBins; ++b) cells += FixedCount(lines[CellLine(s, b)], 21, 30);
@@ -64,7 +68,7 @@ TEST(WritersBinStats, SpeedFileHasTheThreeSectionsWithCountsAndMeans) {
   }
   for (int b = 1; b <= kSpeedBins; ++b) bins += FixedCount(lines[BinLine(b)], 21, 30);
   EXPECT_EQ(cells, 4);
-  EXPECT_EQ(bins, 4);
+  EXPECT_EQ(bins, 5);
   EXPECT_EQ(sectors, 4);
 }
 
@@ -79,6 +83,10 @@ TEST(WritersBinStats, TurbulenceFileHoldsIntensityInPercentAboveCalm) {
   EXPECT_NEAR(FixedField(lines[CellLine(3, 7)], 11, 20), 5.0, 1e-3);
   EXPECT_EQ(FixedCount(lines[CellLine(5, 1)], 21, 30), 0);  // below the calm speed
   EXPECT_NEAR(FixedField(lines[SectorLine(1)], 1, 10), 10.0, 1e-3);
+  // Over all directions bin 9 holds the record without a direction.
+  EXPECT_EQ(FixedCount(lines[BinLine(9)], 21, 30), 1);
+  EXPECT_NEAR(FixedField(lines[BinLine(9)], 1, 10), 20.0, 1e-3);
+  for (int s = 1; s <= kSectors; ++s) EXPECT_EQ(FixedCount(lines[CellLine(s, 9)], 21, 30), 0) << s;
   EXPECT_FALSE(HasHubTurbulence(run.Build()));
 }
 

@@ -35,14 +35,15 @@ TEST(WritersSampleYear, SharesAndDistributionsOfAYearAddUp) {
   ASSERT_EQ(r.code, 0);
   const auto file = [&](const char* name) { return ReadTextLines(folder.path() / name); };
 
-  // Bin-by-sector grid: cells, bins and sectors count the same records, at most RecordCount.
+  // Bin-by-sector grid: cells and sectors count the records with a direction, the bins over all
+  // directions every record of the run.
   const auto bins = file("U_bin_stats.txt");
   ASSERT_EQ(bins.size(), static_cast<size_t>(kSectors * 27 + 26));
   int cells = 0, perBin = 0, perSector = 0;
   for (int k = 0; k < kSectors * 26; ++k) cells += FixedCount(bins[static_cast<size_t>(k)], 21, 30);
   for (int k = 0; k < 26; ++k) perBin += FixedCount(bins[static_cast<size_t>(kSectors * 26 + k)], 21, 30);
   for (int k = 0; k < kSectors; ++k) perSector += FixedCount(bins[static_cast<size_t>(kSectors * 26 + 26 + k)], 21, 30);
-  EXPECT_EQ(perBin, cells);
+  EXPECT_EQ(perBin, r.settings[32]);
   EXPECT_EQ(perSector, cells);
   EXPECT_GT(cells, 0.9 * r.settings[32]);
   EXPECT_LE(cells, r.settings[32]);

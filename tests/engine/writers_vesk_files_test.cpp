@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iomanip>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/fixed_columns.h"
 #include "vesk_harness.h"
@@ -104,6 +108,79 @@ TEST(WritersThroughVesk, EveryFileOfTheSheetsIsWrittenInItsLayout) {
   // January's line of the monthly statistics is used and counts every record.
   EXPECT_EQ(FixedField(ReadTextLines(folder.path() / "12months_stat.txt")[0], 4, 13), kRecords);
   EXPECT_EQ(FreeFormatNumbers(ReadTextLines(folder.path() / "monthly_days_for_crane_works.txt")[0]).size(), 5u);
+}
+
+// Three days of records whose vane reads out of range on a few of them: the checks reject
+// those directions and keep their speeds and SDVs.
+TEST(WritersThroughVesk, RecordsWithoutDirectionCountInTheirSpeedBinOverAllDirections) {
+  const std::vector<int> noDirection = {13, 26, 39, 52, 70, 200, 301};
+  struct Written {
+    double u, sd;
+    bool direction;
+  };
+  std::vector<Written> written;
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(3);
+  for (int i = 0; i < kRecords; ++i) {
+    const double u = 3.0 + (i % 13) * 0.7;
+    const bool rejected = std::find(noDirection.begin(), noDirection.end(), i) != noDirection.end();
+    // Rejected directions come with a higher turbulence, so leaving them out moves the means.
+    const double sd = u * (rejected ? 0.25 : 0.08 + 0.01 * (i % 7));
+    const double dir = rejected ? 800.0 : (i * 37) % 360;
+    text << StepStamp(i) << " " << u << " " << dir << " " << sd << "\r\n";
+    // The values as the file holds them.
+    written.push_back({std::round(u * 1000) / 1000, std::round(sd * 1000) / 1000, !rejected});
+  }
+  WorkFolder folder;
+  const VeskResult r = RunVesk(folder, Mast(true), {folder.Write("mast.txt", text.str())}, DefaultSettings(kSectors));
+  ASSERT_EQ(r.code, 0);
+  const int recordCount = static_cast<int>(r.settings[32]);
+  ASSERT_EQ(recordCount, kRecords);
+  ASSERT_EQ(r.settings[361], static_cast<float>(noDirection.size()));  // direction out of range
+
+  // Independent per-bin figures over every record (1 m/s bins from 0) and over those with a
+  // direction.
+  struct Bin {
+    double n = 0, u = 0, ti = 0, withDirection = 0;
+  };
+  std::vector<Bin> bins(27);
+  double withDirection = 0;
+  for (const Written& w : written) {
+    Bin& bin = bins[static_cast<size_t>(std::floor(w.u)) + 1];
+    bin.n += 1;
+    bin.u += w.u;
+    bin.ti += 100.0 * w.sd / w.u;
+    if (w.direction) bin.withDirection += 1, withDirection += 1;
+  }
+
+  for (const char* name : {"U_bin_stats.txt", "TI_bin_stats.txt"}) {
+    const bool ti = std::string(name) == "TI_bin_stats.txt";
+    const auto lines = ReadTextLines(folder.path() / name);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kSectors * 27 + 26)) << name;
+    int perBin = 0, perSector = 0, cells = 0, sectorRecords = 0;
+    for (int b = 1; b <= 26; ++b) {
+      const std::string& line = lines[static_cast<size_t>(kSectors * 26 + b - 1)];
+      const Bin& x = bins[static_cast<size_t>(b)];
+      const int count = FixedCount(line, 21, 30);
+      perBin += count;
+      EXPECT_EQ(count, x.n) << name << " bin " << b;
+      if (x.n > 0) {
+        EXPECT_NEAR(FixedField(line, 1, 10), (ti ? x.ti : x.u) / x.n, 1e-3) << name << " bin " << b;
+      }
+      int sectorsOfBin = 0;
+      for (int s = 1; s <= kSectors; ++s)
+        sectorsOfBin += FixedCount(lines[static_cast<size_t>((s - 1) * 26 + b - 1)], 21, 30);
+      EXPECT_EQ(sectorsOfBin, x.withDirection) << name << " bin " << b;
+      cells += sectorsOfBin;
+      if (!ti || b >= 6) sectorRecords += sectorsOfBin;
+    }
+    for (int s = 1; s <= kSectors; ++s) perSector += FixedCount(lines[static_cast<size_t>(kSectors * 26 + 26 + s - 1)], 21, 30);
+    // The bins over all directions make the whole; the sectors only the records with a direction
+    // (the turbulence sectors from 5 m/s up).
+    EXPECT_EQ(perBin, recordCount) << name;
+    EXPECT_EQ(cells, withDirection) << name;
+    EXPECT_EQ(perSector, sectorRecords) << name;
+  }
 }
 
 TEST(WritersThroughVesk, FilesOfAnEarlierRunThatThisRunDoesNotWriteAreRemoved) {

@@ -48,10 +48,13 @@ std::vector<std::string> SpeedBinStatsLines(const RunData& run) {
   const RunDerived& d = *run.derived;
   BinStatsGrid grid(run.sectors->count);
   for (size_t r = 0; r < d.speed.size(); ++r) {
-    if (!IsBinned(d, r)) continue;
+    const int b = d.bin[r];
+    if (b <= 0) continue;
     const double u = d.speed[r];
-    grid.Cell(d.sector[r], d.bin[r]).Add(u);
-    grid.bins[d.bin[r] - 1].Add(u);
+    // A record whose direction the checks rejected is still a record of its speed bin.
+    grid.bins[b - 1].Add(u);
+    if (!IsBinned(d, r)) continue;
+    grid.Cell(d.sector[r], b).Add(u);
     grid.bySector[d.sector[r] - 1].Add(u);
   }
   return GridLines(grid);
@@ -83,8 +86,7 @@ std::vector<std::string> TurbulenceBinStatsLines(const RunData& run, bool hub) {
   const int firstShown = FirstShownTurbulenceBin(summary);
   const bool usable = hub ? HasHubTurbulence(run) : HasTurbulence(run);
   for (size_t r = 0; usable && r < d.speed.size(); ++r) {
-    const int s = d.sector[r];
-    if (s <= 0 || !IsValid(d.ti[r]) || !IsValid(d.speed[r])) continue;
+    if (!IsValid(d.ti[r]) || !IsValid(d.speed[r])) continue;
     double u = d.speed[r];
     double ti = d.ti[r];
     if (hub) {
@@ -99,8 +101,11 @@ std::vector<std::string> TurbulenceBinStatsLines(const RunData& run, bool hub) {
     const int b = SpeedBinOf(summary, static_cast<float>(u));
     if (b <= 0) continue;
     const double percent = ti * 100.0;
-    grid.Cell(s, b).Add(percent);
+    // The all-direction line of the bin takes the records without a direction as well.
     grid.bins[b - 1].Add(percent);
+    const int s = d.sector[r];
+    if (s <= 0) continue;
+    grid.Cell(s, b).Add(percent);
     if (b >= firstShown) grid.bySector[s - 1].Add(percent);
   }
   return GridLines(grid);

@@ -11,8 +11,11 @@
 
 namespace velantis::engine::writers {
 
-// Wind speed: mean and standard deviation (m/s) and the count of the records that have a speed
-// bin and a direction sector.
+// The sector-and-bin lines and the per-sector lines take the records that have a direction
+// sector; the per-bin lines ("all directions together") take every record of the bin, with or
+// without a direction, so that the bin counts add up to the run's records in the bins.
+
+// Wind speed: mean and standard deviation (m/s) and the count of the records.
 VELANTIS_ENGINE_INTERNAL std::vector<std::string> SpeedBinStatsLines(const RunData& run);
 
 // Turbulence intensity in percent: mean, standard deviation and count of the records above the
