@@ -194,7 +194,8 @@ TEST_F(M5Numbers, SiteDensityHubSpeedTurbulenceAndCountsOfTheYear) {
   // to the grand total R29, the count of valid records of Results C18; the sector totals of
   // row 29 hold the records with a direction.
   const Worksheet& tables = book.sheet("Tables");
-  ASSERT_LT(x_.with_direction, x_.kept) << "every record has a direction: the totals are not exercised";
+  ASSERT_LT(x_.with_direction, x_.kept)
+      << "every record has a direction: the totals are not exercised";
   double rows = 0, columns = 0;
   for (int r = 3; r <= 28; ++r) rows += tables.Value(r, kSectors + 2).Number();
   for (int s = 1; s <= kSectors; ++s) columns += tables.Value(29, s + 1).Number();

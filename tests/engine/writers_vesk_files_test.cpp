@@ -132,7 +132,8 @@ TEST(WritersThroughVesk, RecordsWithoutDirectionCountInTheirSpeedBinOverAllDirec
     written.push_back({std::round(u * 1000) / 1000, std::round(sd * 1000) / 1000, !rejected});
   }
   WorkFolder folder;
-  const VeskResult r = RunVesk(folder, Mast(true), {folder.Write("mast.txt", text.str())}, DefaultSettings(kSectors));
+  const VeskResult r = RunVesk(folder, Mast(true), {folder.Write("mast.txt", text.str())},
+                               DefaultSettings(kSectors));
   ASSERT_EQ(r.code, 0);
   const int recordCount = static_cast<int>(r.settings[32]);
   ASSERT_EQ(recordCount, kRecords);
@@ -174,13 +175,23 @@ TEST(WritersThroughVesk, RecordsWithoutDirectionCountInTheirSpeedBinOverAllDirec
       cells += sectorsOfBin;
       if (!ti || b >= 6) sectorRecords += sectorsOfBin;
     }
-    for (int s = 1; s <= kSectors; ++s) perSector += FixedCount(lines[static_cast<size_t>(kSectors * 26 + 26 + s - 1)], 21, 30);
+    for (int s = 1; s <= kSectors; ++s)
+      perSector += FixedCount(lines[static_cast<size_t>(kSectors * 26 + 26 + s - 1)], 21, 30);
     // The bins over all directions make the whole; the sectors only the records with a direction
     // (the turbulence sectors from 5 m/s up).
     EXPECT_EQ(perBin, recordCount) << name;
     EXPECT_EQ(cells, withDirection) << name;
     EXPECT_EQ(perSector, sectorRecords) << name;
   }
+
+  // At hub height the records are binned by the hub speed: the totals alone can be compared.
+  const auto hub = ReadTextLines(folder.path() / "TIhub_bin_stats.txt");
+  ASSERT_EQ(hub.size(), static_cast<size_t>(kSectors * 27 + 26));
+  int hubBins = 0, hubCells = 0;
+  for (int k = 0; k < kSectors * 26; ++k) hubCells += FixedCount(hub[static_cast<size_t>(k)], 21, 30);
+  for (int b = 1; b <= 26; ++b) hubBins += FixedCount(hub[static_cast<size_t>(kSectors * 26 + b - 1)], 21, 30);
+  EXPECT_EQ(hubBins, recordCount);
+  EXPECT_EQ(hubCells, withDirection);
 }
 
 TEST(WritersThroughVesk, FilesOfAnEarlierRunThatThisRunDoesNotWriteAreRemoved) {
