@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <cmath>
 #include <QHeaderView>
 #include <QImage>
 #include <algorithm>
@@ -39,9 +40,10 @@ TEST_F(SheetGridLayout, ColumnsRowsAndMergedCellsTakeTheSheetsSizes) {
   ws.GetRange("A8").SetFontSize(16);
   SheetGridView grid;
   grid.ShowSheet(&ws);
-  EXPECT_EQ(grid.columnWidth(0), ColumnWidthToPixels(2.7));
-  EXPECT_EQ(grid.columnWidth(1), ColumnWidthToPixels(46.7));
-  EXPECT_EQ(grid.columnWidth(2), ColumnWidthToPixels(kDefaultColumnWidth));
+  EXPECT_EQ(grid.columnWidth(0), ShownColumnPixels(2.7));
+  EXPECT_EQ(grid.columnWidth(1), ShownColumnPixels(46.7));
+  EXPECT_EQ(grid.columnWidth(1), 352);  // 46.7 characters as Calc lays them out at 100%
+  EXPECT_EQ(grid.columnWidth(2), ShownColumnPixels(kDefaultColumnWidth));
   EXPECT_TRUE(grid.isColumnHidden(3));
   EXPECT_EQ(grid.rowHeight(0), 17);  // 12.75 points at 96 pixels to the inch
   EXPECT_EQ(grid.rowHeight(2), 40);
@@ -52,7 +54,7 @@ TEST_F(SheetGridLayout, ColumnsRowsAndMergedCellsTakeTheSheetsSizes) {
   // Another sheet shown in the same grid keeps none of it.
   Worksheet& plain = wb.AddWorksheet("Plain");
   grid.ShowSheet(&plain);
-  EXPECT_EQ(grid.columnWidth(1), ColumnWidthToPixels(kDefaultColumnWidth));
+  EXPECT_EQ(grid.columnWidth(1), ShownColumnPixels(kDefaultColumnWidth));
   EXPECT_FALSE(grid.isColumnHidden(3));
   EXPECT_EQ(grid.rowHeight(2), 17);
   EXPECT_EQ(grid.columnSpan(4, 1), 1);
@@ -85,7 +87,7 @@ TEST_F(SheetGridLayout, ALabelRunsOnOverEmptyCellsAndIsCutAtAFilledOne) {
   const QImage image = grid.viewport()->grab().toImage();
   const int b_right = grid.columnViewportPosition(1) + grid.columnWidth(1);
   const int c_right = grid.columnViewportPosition(2) + grid.columnWidth(2);
-  const int text = QFontMetrics(ShownFont(ws.Style(2, 2).font)).horizontalAdvance(label);
+  const int text = int(std::ceil(QFontMetricsF(ShownFont(ws.Style(2, 2).font)).horizontalAdvance(label)));
   ASSERT_GT(text, 2 * grid.columnWidth(1)) << "the label must be wider than its column";
   // Row 2: the label goes on over C2 and D2, as far as it is long.
   EXPECT_GT(InkColumns(image, grid, 2, b_right + 2, c_right), 20);

@@ -1,5 +1,7 @@
 #include "host/model/text_overflow.h"
 
+#include <cmath>
+
 #include "host/model/address.h"
 #include "host/model/text_metrics.h"
 #include "host/model/worksheet.h"
@@ -51,8 +53,21 @@ ColumnSpan OverflowSpan(int col, int text_width, HAlign shown, const std::functi
   return span;
 }
 
+namespace {
+// A column is as many digits of the standard font wide as its saved width says. Excel counts a
+// digit of Arial 10 as 7 whole pixels at 96 dpi; Calc takes the digit at the font's exact size
+// (0.556 em of 13.33 pixels), so its columns are about 6% wider for the same text. The screen
+// follows Calc: a label that Calc shows whole is whole here.
+constexpr double kWholeDigitPixels = 7;
+constexpr double kExactDigitPixels = 0.556 * 10 * 96 / 72;
+}  // namespace
+
+int ShownColumnPixels(double width) {
+  return int(std::lround(ColumnWidthToPixels(width) * kExactDigitPixels / kWholeDigitPixels));
+}
+
 int ShownColumnPixels(const Worksheet& sheet, int col) {
-  return sheet.ColumnHidden(col) ? 0 : ColumnWidthToPixels(sheet.ColumnWidth(col));
+  return sheet.ColumnHidden(col) ? 0 : ShownColumnPixels(sheet.ColumnWidth(col));
 }
 
 bool StopsOverflow(const Worksheet& sheet, int row, int col) {

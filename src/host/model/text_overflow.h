@@ -34,7 +34,9 @@ struct ColumnSpan {
 ColumnSpan OverflowSpan(int col, int text_width, HAlign shown, const std::function<int(int)>& column_width,
                         const std::function<bool(int)>& filled, int last_col);
 
-// The width of a column as the screen shows it at 100% (0 when hidden).
+// A column `width` characters wide on the screen at 100%, in pixels, as Calc lays it out.
+int ShownColumnPixels(double width);
+// The width of a column of `sheet` on the screen at 100% (0 when hidden).
 int ShownColumnPixels(const Worksheet& sheet, int col);
 
 // Whether the cell at (row, col) stops a neighbour's text: it holds a value or a formula, or lies in a
