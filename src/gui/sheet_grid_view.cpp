@@ -50,9 +50,8 @@ struct TextPiece {
 TextPiece Piece(QString text, const Font& font) {
   TextPiece piece{std::move(text), ShownFont(font), ToQColor(font.colour.Resolve(0))};
   if (font.script != Script::Normal) {
-    const double full = piece.font.pointSizeF();
-    piece.font.setPointSizeF(full * 2 / 3);
-    const int pixels = PointsToPixels(full);
+    piece.font.setPointSizeF(piece.font.pointSizeF() * 2 / 3);
+    const int pixels = PointsToPixels(font.size);
     piece.rise = font.script == Script::Superscript ? pixels / 3 : -pixels / 6;
   }
   return piece;
