@@ -67,14 +67,17 @@ std::filesystem::path ShotFile(const e2e::Sandbox& sandbox, const std::string& n
 }
 
 // Every label on the screen that has room beside it (no filled cell within its length) ends where
-// its whole text ends. Labels on a fill are left out (their fill is ink to this check).
-void ExpectLabelsWhole(const QImage& shot, gui::MainWindow& window, const Worksheet& sheet,
-                       const std::filesystem::path& file) {
+// its whole text ends; gives the number of labels checked. Labels on a fill are left out (their
+// fill is ink to this check).
+int ExpectLabelsWhole(const QImage& shot, gui::MainWindow& window, const Worksheet& sheet,
+                      const std::filesystem::path& file) {
   gui::SheetGridView* grid = window.sheet_grid();
-  const int last_row = grid->rowAt(grid->viewport()->height() - 1);
-  const int last_col = grid->columnAt(grid->viewport()->width() - 1);
+  int last_row = grid->rowAt(grid->viewport()->height() - 1);
+  if (last_row < 0) last_row = grid->model()->rowCount();
+  int last_col = grid->columnAt(grid->viewport()->width() - 1);
+  if (last_col < 0) last_col = grid->model()->columnCount();
   int checked = 0;
-  for (int r = 1; r <= last_row; ++r) {
+  for (int r = grid->rowAt(0) + 1; r <= last_row; ++r) {
     for (int c = 1; c <= last_col; ++c) {
       if (!MayOverflow(sheet, r, c) || grid->isRowHidden(r - 1) || grid->isColumnHidden(c - 1)) continue;
       const CellStyle& style = sheet.Style(r, c);
@@ -86,7 +89,7 @@ void ExpectLabelsWhole(const QImage& shot, gui::MainWindow& window, const Worksh
       int room = 0;
       for (int k = span.first; k <= span.last; ++k) room += grid->columnWidth(k - 1);
       const QRect cell = grid->visualRect(grid->model()->index(r - 1, c - 1));
-      if (room < width + 8 || cell.left() + width + 8 > grid->viewport()->width() ||
+      if (room < width + 8 || cell.left() + width + 8 > grid->viewport()->width() || cell.top() < 0 ||
           cell.top() + cell.height() > grid->viewport()->height()) {
         continue;
       }
@@ -96,7 +99,28 @@ void ExpectLabelsWhole(const QImage& shot, gui::MainWindow& window, const Worksh
       ++checked;
     }
   }
-  EXPECT_GT(checked, 0) << sheet.name() << ": too few labels on the screen; see " << file;
+  return checked;
+}
+
+// The whole of a sheet down to its last used row, a screen at a time: each screen kept as
+// NAME_N.png and its labels checked.
+void ExpectSheetLabelsWhole(gui::MainWindow& window, const e2e::Sandbox& sandbox, const QString& name) {
+  ChooseSheet(window, name);
+  const Worksheet& sheet = *window.session().workbook()->FindWorksheet(name.toStdString());
+  gui::SheetGridView* grid = window.sheet_grid();
+  const int last_used = sheet.LastUsedRow();
+  int checked = 0;
+  for (int screen = 1; screen <= 40; ++screen) {
+    const QImage shot = OnScreen(&window);
+    const std::filesystem::path file = ShotFile(sandbox, name.toStdString() + "_" + std::to_string(screen) + ".png");
+    shot.save(QString::fromStdString(file.string()));
+    checked += ExpectLabelsWhole(shot, window, sheet, file);
+    const int bottom = grid->rowAt(grid->viewport()->height() - 1);
+    if (bottom < 0 || bottom + 1 >= last_used) break;
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() + (bottom - grid->rowAt(0)));
+    QApplication::processEvents();
+  }
+  EXPECT_GT(checked, 0) << name.toStdString() << ": no label on the screen";
 }
 
 TEST(SheetGridOnScreen, TheLabelsOfTheResultsTablesAndWeibullSheetsAreWholeAfterARun) {
@@ -135,13 +159,7 @@ TEST(SheetGridOnScreen, TheLabelsOfTheResultsTablesAndWeibullSheetsAreWholeAfter
     EXPECT_LE(rightmost, width + 6) << label.text << "; see " << file;
   }
   ExpectLabelsWhole(shot, window, *results, file);
-  for (const char* name : {"Tables", "Weibull"}) {
-    ChooseSheet(window, name);
-    const QImage sheet_shot = OnScreen(&window);
-    const std::filesystem::path sheet_file = ShotFile(sandbox, std::string(name) + "_grid.png");
-    sheet_shot.save(QString::fromStdString(sheet_file.string()));
-    ExpectLabelsWhole(sheet_shot, window, *window.session().workbook()->FindWorksheet(name), sheet_file);
-  }
+  for (const char* name : {"Results", "Tables", "Weibull"}) ExpectSheetLabelsWhole(window, sandbox, name);
   (void)qt;
 }
 
