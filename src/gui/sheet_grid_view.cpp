@@ -1,6 +1,5 @@
 #include "gui/sheet_grid_view.h"
 
-#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -38,19 +38,48 @@ int PointsToPixels(double points) { return int(std::lround(points * kPixelsPerPo
 // A colour of the model (0x00BBGGRR).
 QColor ToQColor(long bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
+}  // namespace
+
+// The screen fonts of the sheet's fonts with their metrics, each made once (a grid paints
+// thousands of cells in a handful of fonts).
+class ScreenFonts {
+ public:
+  struct Shown {
+    QFont font;
+    QFontMetricsF metrics;
+  };
+  const Shown& Of(const Font& font) {
+    for (const auto& [key, shown] : fonts_) {
+      if (key == font) return shown;
+    }
+    QFont screen = ShownFont(font);
+    // Superscript and subscript are smaller.
+    if (font.script != Script::Normal) screen.setPointSizeF(screen.pointSizeF() * 2 / 3);
+    fonts_.emplace_back(font, Shown{screen, QFontMetricsF(screen)});
+    return fonts_.back().second;
+  }
+  void Clear() { fonts_.clear(); }
+
+ private:
+  std::deque<std::pair<Font, Shown>> fonts_;
+};
+
+namespace {
+
 // A piece of a cell's text in one font and colour.
 struct TextPiece {
   QString text;
-  QFont font;
+  const ScreenFonts::Shown* shown = nullptr;
   QColor colour;
   int rise = 0;  // pixels above the baseline (superscript) or below it (subscript, negative)
+  const QFont& font() const { return shown->font; }
+  const QFontMetricsF& metrics() const { return shown->metrics; }
 };
 
-// A piece in `font`: superscript and subscript smaller and off the baseline.
-TextPiece Piece(QString text, const Font& font) {
-  TextPiece piece{std::move(text), ShownFont(font), ToQColor(font.colour.Resolve(0))};
+// A piece in `font`: superscript and subscript off the baseline.
+TextPiece Piece(QString text, const Font& font, ScreenFonts& fonts) {
+  TextPiece piece{std::move(text), &fonts.Of(font), ToQColor(font.colour.Resolve(0))};
   if (font.script != Script::Normal) {
-    piece.font.setPointSizeF(piece.font.pointSizeF() * 2 / 3);
     const int pixels = PointsToPixels(font.size);
     piece.rise = font.script == Script::Superscript ? pixels / 3 : -pixels / 6;
   }
@@ -67,20 +96,21 @@ struct CellLook {
 
   int Width() const {
     qreal width = 0;
-    for (const TextPiece& piece : pieces) width += QFontMetricsF(piece.font).horizontalAdvance(piece.text);
+    for (const TextPiece& piece : pieces) width += piece.metrics().horizontalAdvance(piece.text);
     return int(std::ceil(width));
   }
 };
 
 // The pieces of a text with per-character fonts (runs); characters outside every run keep the
 // cell's font.
-std::vector<TextPiece> PiecesOf(const QString& text, const std::vector<TextRun>& runs, const Font& cell_font) {
+std::vector<TextPiece> PiecesOf(const QString& text, const std::vector<TextRun>& runs, const Font& cell_font,
+                               ScreenFonts& fonts) {
   const QList<uint> chars = text.toUcs4();
   std::vector<TextPiece> pieces;
   auto add = [&](std::size_t from, std::size_t to, const Font& font) {
     if (to <= from) return;
     pieces.push_back(
-        Piece(QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.data() + from), qsizetype(to - from)), font));
+        Piece(QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.data() + from), qsizetype(to - from)), font, fonts));
   };
   std::size_t at = 0;
   const std::size_t end = std::size_t(chars.size());
@@ -98,8 +128,7 @@ std::vector<TextPiece> PiecesOf(const QString& text, const std::vector<TextRun>&
 // The text of a number shown in `available` pixels: a General number loses digits until it fits,
 // and a number that still does not fit is "###" across the cell, as a spreadsheet shows it.
 QString FittedNumber(const QString& text, double value, const std::string& format, const std::string& decimal_separator,
-                     const QFont& font, int available) {
-  const QFontMetrics metrics(font);
+                     const QFontMetricsF& metrics, int available) {
   if (metrics.horizontalAdvance(text) <= available) return text;
   if (format.empty() || format == "General") {
     for (int digits = 9; digits >= 1; --digits) {
@@ -109,13 +138,15 @@ QString FittedNumber(const QString& text, double value, const std::string& forma
       if (metrics.horizontalAdvance(Q(shorter)) <= available) return Q(shorter);
     }
   }
-  const int hashes = std::max(1, available / std::max(1, metrics.horizontalAdvance('#')));
+  const int hash = std::max(1, int(std::ceil(metrics.horizontalAdvance(QChar('#')))));
+  const int hashes = std::max(1, available / hash);
   return QString(hashes, '#');
 }
 
 // The look of the cell (row, col) (1-based); `available` (pixels for the text, when known) fits a
 // number into its cell.
-CellLook LookOf(const SheetTableModel& model, int row, int col, std::optional<int> available = std::nullopt) {
+CellLook LookOf(const SheetTableModel& model, ScreenFonts& fonts, int row, int col,
+                std::optional<int> available = std::nullopt) {
   CellLook look;
   const Worksheet* sheet = model.sheet();
   if (sheet == nullptr) return look;
@@ -129,12 +160,12 @@ CellLook LookOf(const SheetTableModel& model, int row, int col, std::optional<in
   look.number = value.IsNumber();
   const Cell* cell = sheet->FindCell(row, col);
   if (value.IsText() && cell != nullptr && cell->has_runs) {
-    look.pieces = PiecesOf(text, sheet->Runs(row, col), style.font);
+    look.pieces = PiecesOf(text, sheet->Runs(row, col), style.font, fonts);
   } else {
-    TextPiece piece = Piece(text, style.font);
+    TextPiece piece = Piece(text, style.font, fonts);
     if (look.number && available) {
       piece.text =
-          FittedNumber(text, value.Number(), style.number_format, model.decimal_separator(), piece.font, *available);
+          FittedNumber(text, value.Number(), style.number_format, model.decimal_separator(), piece.metrics(), *available);
     }
     look.pieces.push_back(std::move(piece));
   }
@@ -150,9 +181,8 @@ void DrawLook(QPainter& painter, const CellLook& look, const QRect& cell, const 
   if (look.shown == HAlign::Center) x = cell.left() + (cell.width() - width) / 2;
   int ascent = 0, descent = 0;
   for (const TextPiece& piece : look.pieces) {
-    const QFontMetrics metrics(piece.font);
-    ascent = std::max(ascent, metrics.ascent());
-    descent = std::max(descent, metrics.descent());
+    ascent = std::max(ascent, int(std::ceil(piece.metrics().ascent())));
+    descent = std::max(descent, int(std::ceil(piece.metrics().descent())));
   }
   int baseline = cell.bottom() - descent;
   if (look.vertical == VAlign::Top) baseline = cell.top() + ascent;
@@ -162,10 +192,10 @@ void DrawLook(QPainter& painter, const CellLook& look, const QRect& cell, const 
   painter.save();
   painter.setClipRect(clip);
   for (const TextPiece& piece : look.pieces) {
-    painter.setFont(piece.font);
+    painter.setFont(piece.font());
     painter.setPen(piece.colour);
     painter.drawText(QPointF(x, baseline - piece.rise), piece.text);
-    x += QFontMetricsF(piece.font).horizontalAdvance(piece.text);
+    x += piece.metrics().horizontalAdvance(piece.text);
   }
   painter.restore();
 }
@@ -187,7 +217,7 @@ class SheetCellDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const int row = index.row() + 1, col = index.column() + 1;
-    const CellLook look = LookOf(grid_->sheet_model(), row, col, option.rect.width() - 2 * kTextMargin);
+    const CellLook look = LookOf(grid_->sheet_model(), grid_->screen_fonts(), row, col, option.rect.width() - 2 * kTextMargin);
     if (look.fill) painter->fillRect(option.rect, *look.fill);
     const ColumnSpan span = grid_->TextSpan(row, col);
     if (span.first == span.last) DrawLook(*painter, look, option.rect, option.rect);
@@ -276,7 +306,8 @@ QVariant SheetTableModel::headerData(int section, Qt::Orientation orientation, i
   return Q(ColumnLetters(section + 1));
 }
 
-SheetGridView::SheetGridView(QWidget* parent) : QTableView(parent), model_(new SheetTableModel(this)) {
+SheetGridView::SheetGridView(QWidget* parent)
+    : QTableView(parent), model_(new SheetTableModel(this)), fonts_(std::make_unique<ScreenFonts>()) {
   setModel(model_);
   setItemDelegate(new SheetCellDelegate(this));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -335,8 +366,11 @@ void SheetGridView::ApplySheetLayout(const Worksheet& sheet) {
   }
 }
 
+SheetGridView::~SheetGridView() = default;
+
 void SheetGridView::ShowSheet(const Worksheet* sheet) {
   clearSpans();
+  fonts_->Clear();
   model_->SetSheet(sheet);
   if (sheet == nullptr) return;
   ApplySheetLayout(*sheet);
@@ -357,7 +391,7 @@ ColumnSpan SheetGridView::TextSpan(int row, int col) const {
   const Worksheet* sheet = model_->sheet();
   if (sheet == nullptr || !MayOverflow(*sheet, row, col)) return {col, col};
   // The text from its margin to a pixel before the next cell's edge.
-  const int width = LookOf(*model_, row, col).Width() + kTextMargin + 1;
+  const int width = LookOf(*model_, *fonts_, row, col).Width() + kTextMargin + 1;
   return CellTextSpan(*sheet, row, col, width, model_->columnCount());
 }
 
@@ -390,12 +424,12 @@ void SheetGridView::PaintRunningTexts() {
       const QRect covered(left, top, right - left, height);
       // The cells under the text keep their fills; the lines between them go.
       for (int k = span.first; k <= span.last; ++k) {
-        const CellLook under = LookOf(*model_, r + 1, k);
+        const CellLook under = LookOf(*model_, *fonts_, r + 1, k);
         const QRect cell(columnViewportPosition(k - 1), top, columnWidth(k - 1), height);
         painter.fillRect(cell.intersected(covered), under.fill.value_or(plain));
       }
       const QRect own(columnViewportPosition(c), top, columnWidth(c) - grid, height);
-      DrawLook(painter, LookOf(*model_, r + 1, c + 1), own, covered);
+      DrawLook(painter, LookOf(*model_, *fonts_, r + 1, c + 1), own, covered);
       const QModelIndex current = currentIndex();
       if (current.isValid() && current.row() == r && current.column() + 1 >= span.first &&
           current.column() + 1 <= span.last && selectionModel()->isSelected(current)) {

@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QTableView>
+#include <memory>
 #include <string>
 
 #include "host/model/text_overflow.h"
@@ -23,6 +24,8 @@ namespace velantis::gui {
 
 // A cell's font on the screen at 100% (96 pixels to the inch).
 QFont ShownFont(const Font& font);
+
+class ScreenFonts;
 
 class SheetTableModel : public QAbstractTableModel {
  public:
@@ -53,6 +56,7 @@ class SheetTableModel : public QAbstractTableModel {
 class SheetGridView : public QTableView {
  public:
   explicit SheetGridView(QWidget* parent = nullptr);
+  ~SheetGridView() override;
 
   // Shows `sheet` with its sizes and merged cells, its active cell selected and scrolled into view.
   void ShowSheet(const Worksheet* sheet);
@@ -61,6 +65,8 @@ class SheetGridView : public QTableView {
   QString SelectedCell() const;
   // The columns (1-based) the text of the cell (row, col) covers on the screen.
   ColumnSpan TextSpan(int row, int col) const;
+  // The fonts of the shown sheet on the screen.
+  ScreenFonts& screen_fonts() const { return *fonts_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -71,6 +77,7 @@ class SheetGridView : public QTableView {
   void PaintRunningTexts();
 
   SheetTableModel* model_ = nullptr;
+  std::unique_ptr<ScreenFonts> fonts_;
 };
 
 }  // namespace velantis::gui
