@@ -1,18 +1,31 @@
 #pragma once
 
-// A worksheet shown as a grid, read-only: each cell's value as the sheet shows it (its number
-// format applied), column letters and row numbers as headers, and the sheet's active cell
-// selected (where a stop message points the user).
+// A worksheet shown as a grid, read-only, as a spreadsheet shows it: each column's width and
+// hidden state and each row's height from the sheet, each cell's value as its number format
+// writes it, in its font, colour, fill and alignment, merged cells as one, and a text wider than
+// its cell running on into the empty cells beside it (cut at the next filled one). Column letters
+// and row numbers as headers, and the sheet's active cell selected (where a stop message points
+// the user).
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QTableView>
+#include <memory>
 #include <string>
+
+#include "host/model/text_overflow.h"
 
 namespace velantis {
 class Worksheet;
+struct Font;
 }
 
 namespace velantis::gui {
+
+// A cell's font on the screen at 100% (96 pixels to the inch).
+QFont ShownFont(const Font& font);
+
+class ScreenFonts;
 
 class SheetTableModel : public QAbstractTableModel {
  public:
@@ -20,8 +33,12 @@ class SheetTableModel : public QAbstractTableModel {
 
   // Shows `sheet` (nothing: an empty grid); the sheet must outlive the model or be replaced.
   void SetSheet(const Worksheet* sheet);
+  const Worksheet* sheet() const { return sheet_; }
   // The separators numbers are shown with (the user's regional settings); "." and "," at first.
   void SetSeparators(std::string decimal_separator, std::string thousands_separator);
+  const std::string& decimal_separator() const { return decimal_separator_; }
+  // The text a cell shows (its number format applied); empty for an empty cell.
+  QString ShownCellText(int row, int col) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -39,15 +56,28 @@ class SheetTableModel : public QAbstractTableModel {
 class SheetGridView : public QTableView {
  public:
   explicit SheetGridView(QWidget* parent = nullptr);
+  ~SheetGridView() override;
 
-  // Shows `sheet` with its active cell selected and scrolled into view.
+  // Shows `sheet` with its sizes and merged cells, its active cell selected and scrolled into view.
   void ShowSheet(const Worksheet* sheet);
   SheetTableModel& sheet_model() { return *model_; }
   // The selected cell as "U9" (empty when none).
   QString SelectedCell() const;
+  // The columns (1-based) the text of the cell (row, col) covers on the screen.
+  ColumnSpan TextSpan(int row, int col) const;
+  // The fonts of the shown sheet on the screen.
+  ScreenFonts& screen_fonts() const { return *fonts_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
+  void ApplySheetLayout(const Worksheet& sheet);
+  // Paints the texts that run on into their neighbours in the rows and columns on the screen.
+  void PaintRunningTexts();
+
   SheetTableModel* model_ = nullptr;
+  std::unique_ptr<ScreenFonts> fonts_;
 };
 
 }  // namespace velantis::gui

@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "display/x_screen.h"
+#include "display/xcb_app.h"
 #include "e2e/e2e_sandbox.h"
 #include "graphs/viewer_form.h"
 #include "gui/viewer_graph_widget.h"
@@ -200,22 +201,6 @@ TEST_F(ViewerOnScreen, CorrelateLeavesTheCorrelationViewerOpenWithBothSeries) {
 }
 
 // ---- mouse input on the window of a Run's own viewer ----
-
-QApplication& XcbApp() {
-  static int argc = 1;
-  static char name[] = "test_display";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
-QImage OnScreen(QWidget* w) {
-  QApplication::processEvents();
-  return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 int RedPixels(const QImage& image, QRect box) {
   int n = 0;

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "host/locale.h"
 #include "host/vb_date.h"
+#include "host/vb_text.h"
 #include "velantis2_number_format.h"
 
 namespace velantis {
@@ -84,60 +86,79 @@ std::string FormatDate(double v, const std::string& fmt) {
   return out;
 }
 
-std::string FormatNumber(double v, const std::string& fmt) {
-  std::string f = fmt.substr(0, fmt.find(';'));
-  bool percent = f.find('%') != std::string::npos;
-  bool sci = f.find("E+") != std::string::npos || f.find("e+") != std::string::npos;
-  bool thousands = f.find(',') != std::string::npos;
-  auto dot = f.find('.');
+// A scientific format ("0.00E+00"): the digits after the point are the decimals shown.
+std::string FormatScientificNumber(double v, const std::string& fmt) {
+  const std::string f = fmt.substr(0, fmt.find(';'));
+  const auto dot = f.find('.');
   int decimals = 0;
   if (dot != std::string::npos)
     for (std::size_t i = dot + 1; i < f.size() && (f[i] == '0' || f[i] == '#'); ++i) ++decimals;
-  if (percent) v *= 100;
-  if (sci) return numbers::FormatScientific(v, decimals, true);
-  std::string s = numbers::FormatFixed(v, decimals);
-  if (thousands) {
-    std::size_t end = s.find('.');
-    if (end == std::string::npos) end = s.size();
-    std::size_t start = (s[0] == '-') ? 1 : 0;
-    std::string grouped = s.substr(0, start);
-    for (std::size_t i = start; i < end; ++i) {
-      grouped += s[i];
-      std::size_t left = end - i - 1;
-      if (left > 0 && left % 3 == 0) grouped += ',';
+  return numbers::FormatScientific(v, decimals, true);
+}
+
+bool IsScientificFormat(const std::string& fmt) {
+  const std::string f = fmt.substr(0, fmt.find(';'));
+  return f.find("E+") != std::string::npos || f.find("e+") != std::string::npos;
+}
+
+std::string WithDecimalSeparator(std::string text, const std::string& decimal_separator) {
+  const std::size_t dot = text.find('.');
+  if (dot != std::string::npos) text.replace(dot, 1, decimal_separator);
+  return text;
+}
+
+// A number format without what only changes colours, conditions, locales or padding ("[Red]",
+// "[$-409]", "_)", "*-"): the digits, literals and separators that remain.
+std::string ShownPartsOfFormat(const std::string& fmt) {
+  std::string out;
+  bool quoted = false;
+  for (std::size_t i = 0; i < fmt.size(); ++i) {
+    const char c = fmt[i];
+    if (c == '"') quoted = !quoted;
+    if (!quoted && c == '[') {
+      const std::size_t end = fmt.find(']', i);
+      if (end == std::string::npos) break;
+      i = end;
+      continue;
     }
-    s = grouped + s.substr(end);
+    if (!quoted && (c == '_' || c == '*') && i + 1 < fmt.size()) {
+      if (c == '_') out += ' ';
+      ++i;
+      continue;
+    }
+    if (!quoted && c == '\\' && i + 1 < fmt.size()) {
+      out += fmt.substr(i, 2);
+      ++i;
+      continue;
+    }
+    out += c;
   }
-  if (percent) s += '%';
-  return s;
+  return out;
 }
 
 }  // namespace
 
 std::string ShownText(const CellValue& v, const std::string& number_format) {
-  if (!v.IsNumber()) return v.AsText();
-  if (number_format.empty() || number_format == "General" || number_format == "@") {
-    return numbers::FormatGeneral(v.Number(), 10, true);
-  }
-  if (IsDateFormat(number_format)) return FormatDate(v.Number(), number_format);
-  return FormatNumber(v.Number(), number_format);
+  return ShownText(v, number_format, ".", ",");
 }
 
 std::string ShownText(const CellValue& v, const std::string& number_format, const std::string& decimal_separator,
                       const std::string& thousands_separator) {
-  std::string text = ShownText(v, number_format);
-  if (!v.IsNumber() || IsDateFormat(number_format)) return text;
-  std::string shown;
-  for (char c : text) {
-    if (c == '.') {
-      shown += decimal_separator;
-    } else if (c == ',') {
-      shown += thousands_separator;
-    } else {
-      shown += c;
-    }
+  if (!v.IsNumber()) return v.AsText();
+  const double number = v.Number();
+  if (number_format.empty() || number_format == "General" || number_format == "@") {
+    return WithDecimalSeparator(numbers::FormatGeneral(number, 10, true), decimal_separator);
   }
-  return shown;
+  if (IsDateFormat(number_format)) return FormatDate(number, number_format);
+  if (IsScientificFormat(number_format)) {
+    return WithDecimalSeparator(FormatScientificNumber(number, number_format), decimal_separator);
+  }
+  // Digits, decimals, grouping, percent and sections as the number format says; halves away
+  // from zero, as a spreadsheet rounds what it shows (5156170.5 under "#,##0" is 5,156,171).
+  Locale separators;
+  separators.decimal_separator = decimal_separator;
+  separators.thousands_separator = thousands_separator;
+  return FormatNumber(number, ShownPartsOfFormat(number_format), separators);
 }
 
 }  // namespace velantis
