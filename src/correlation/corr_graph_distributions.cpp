@@ -131,7 +131,7 @@ void DrawDirectionDistributions(CorrGraphContext& c) {
   const int n = c.run.SectorCount;
   std::vector<float> angles, values;
   {
-    SeriesFileReader file(c.File(exchange_file::kDirectionDistribution));
+    exchange::BinaryReader file = ReadCorrelationFile(c.File(exchange_file::kDirectionDistribution));
     file.Int32();
     file.Int32();
     angles = file.Singles(n);
@@ -204,7 +204,7 @@ void DrawSpeedDistributions(CorrGraphContext& c) {
   const double w = c.run.CorrBinWidth;
   std::vector<float> limits, values;
   {
-    SeriesFileReader file(c.File(exchange_file::kSpeedDistribution));
+    exchange::BinaryReader file = ReadCorrelationFile(c.File(exchange_file::kSpeedDistribution));
     file.Int32();
     file.Int32();
     file.Int32();

@@ -49,7 +49,7 @@ void ExchangeText(Worksheet& sheet, int& row, std::string& text) {
 
 }  // namespace
 
-void DrawConcurrentScatterPicture(CorrGraphContext& c, SeriesFileReader& file, ScatterKind kind, int sector,
+void DrawConcurrentScatterPicture(CorrGraphContext& c, exchange::BinaryReader& file, ScatterKind kind, int sector,
                                   const CorrSectorNames& en, const CorrSectorNames& gr, int& developer_row) {
   const KindValues k = ValuesOf(kind);
   const bool greek = c.Greek();
@@ -172,7 +172,7 @@ std::string ConcurrentSubtitle(const CorrelationRun& run, ScatterKind kind, int 
 void DrawConcurrentScatterPictures(CorrGraphContext& c, const CorrSectorNames& en, const CorrSectorNames& gr) {
   const std::filesystem::path path = c.File(exchange_file::kConcurrentSpeedDirection);
   {
-    SeriesFileReader file(path);
+    exchange::BinaryReader file = ReadCorrelationFile(path);
     file.Int32();  // lead value
     int developer_row = 3031;
     DrawConcurrentScatterPicture(c, file, ScatterKind::Speed, 0, en, gr, developer_row);

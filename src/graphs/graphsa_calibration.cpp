@@ -31,7 +31,7 @@ struct ComparisonStyle {
 };
 
 // The records of the file: table[i][r] is instrument i + 1 in record r; at most RecordCount.
-std::vector<std::vector<float>> ReadRecords(BinaryInput& in, int instruments, int record_count) {
+std::vector<std::vector<float>> ReadRecords(exchange::BinaryReader& in, int instruments, int record_count) {
   std::vector<std::vector<float>> table(std::size_t(std::max(instruments, 0)));
   if (instruments < 1) return table;
   while (int(table[0].size()) < record_count && in.FieldsLeft() >= std::size_t(instruments)) {
@@ -102,8 +102,8 @@ void PE_Anem_Calibr_Graphs(GraphForm& form) {
   const RunState& s = form.run;
   const int n = s.InstrumentCount[kWindSpeed];
   if (n < 2) return;
-  BinaryInput in(form.File(exchange_file::kAnemometerComparison));
-  const int main_sector = in.Long();
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kAnemometerComparison));
+  const int main_sector = in.Int32();
   const auto table = ReadRecords(in, n, s.RecordCount);
   const int points = int(table[0].size());
   const int r = ReferenceOf(s.ReferenceInstrument[kWindSpeed], n);
@@ -138,7 +138,7 @@ void PE_Vane_Calibr_Graphs(GraphForm& form) {
   const RunState& s = form.run;
   const int n = s.InstrumentCount[kWindDirection];
   if (n < 2) return;
-  BinaryInput in(form.File(exchange_file::kVaneComparison));
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kVaneComparison));
   const auto table = ReadRecords(in, n, s.RecordCount);
   const int points = int(table[0].size());
   const int r = ReferenceOf(s.ReferenceInstrument[kWindDirection], n);

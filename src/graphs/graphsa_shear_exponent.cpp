@@ -21,7 +21,7 @@ namespace velantis {
 namespace {
 
 // Pairs of Singles to the end of the file, at most `limit` (no limit when negative).
-std::vector<std::pair<float, float>> ReadPairs(BinaryInput& in, int limit) {
+std::vector<std::pair<float, float>> ReadPairs(exchange::BinaryReader& in, int limit) {
   std::vector<std::pair<float, float>> pairs;
   while (in.FieldsLeft() >= 2 && (limit < 0 || int(pairs.size()) < limit)) {
     const float first = in.Single();
@@ -38,7 +38,7 @@ const char* kAlphaCaptionGr = "Εκθέτης Εκθετικού Νόμου α";
 void PE_All_Shear_Exp(GraphForm& form) {
   const RunState& s = form.run;
   const auto records = [&] {
-    BinaryInput in(form.File(exchange_file::kShearBySpeed));
+    exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kShearBySpeed));
     return ReadPairs(in, s.RecordCount);
   }();
   XyGraph& g = form.Pesgo1;
@@ -80,8 +80,8 @@ void PE_TIvsShear(GraphForm& form) {
     int sector = 0;
     float share = 0;
     {
-      BinaryInput in(form.File(day_file));
-      sector = in.Long();
+      exchange::BinaryReader in = ReadBinaryInput(form.File(day_file));
+      sector = in.Int32();
       // A pass without a sector of the run ends the method: no picture for it or a later pass.
       if (sector > s.SectorCount || sector < 1) return;
       share = in.Single();
@@ -89,7 +89,7 @@ void PE_TIvsShear(GraphForm& form) {
     }
     EraseIfAsked(form, day_file);
     {
-      BinaryInput in(form.File(night_file));
+      exchange::BinaryReader in = ReadBinaryInput(form.File(night_file));
       night = ReadPairs(in, -1);
     }
     EraseIfAsked(form, night_file);

@@ -31,16 +31,16 @@ struct TemperatureBins {
   std::vector<std::vector<float>> mean, sd;       // [s - 1][i]
 };
 
-TemperatureBins ReadTemperatureBins(BinaryInput& in, int sectors) {
+TemperatureBins ReadTemperatureBins(exchange::BinaryReader& in, int sectors) {
   TemperatureBins t;
   in.Skip(5);
-  t.n = std::max(in.Long(), 0);
+  t.n = std::max(in.Int32(), 0);
   const auto n = std::size_t(t.n);
   for (std::size_t i = 0; i < n; ++i) t.temperature.push_back(in.Single());
   for (int s = 0; s < sectors; ++s) {
     std::vector<int32_t> c;
     std::vector<float> m, d;
-    for (std::size_t i = 0; i < n; ++i) c.push_back(in.Long());
+    for (std::size_t i = 0; i < n; ++i) c.push_back(in.Int32());
     for (std::size_t i = 0; i < n; ++i) m.push_back(in.Single());
     for (std::size_t i = 0; i < n; ++i) d.push_back(in.Single());
     t.count.push_back(std::move(c));
@@ -74,18 +74,18 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
   const int sectors = s.SectorCount;
   TemperatureBins bins;
   {
-    BinaryInput table(form.File(exchange_file::kShearPerTemperature));
+    exchange::BinaryReader table = ReadBinaryInput(form.File(exchange_file::kShearPerTemperature));
     bins = ReadTemperatureBins(table, sectors);
   }
-  BinaryInput pairs_in(form.File(exchange_file::kShearTemperaturePairs));
+  exchange::BinaryReader pairs_in = ReadBinaryInput(form.File(exchange_file::kShearTemperaturePairs));
   const double threshold = 3600.0 / s.TimeStepSeconds * s.MinBinHours;
   const int main_sector = int(RoundHalfEven(s.Settings[vesk_slot::kMainSector]));
   const int second_sector = int(RoundHalfEven(s.Settings[vesk_slot::kSecondSector]));
   const bool gr = s.GreekResults;
   int k = 0;
   for (int record = 1; record <= sectors; ++record) {
-    const int sector = pairs_in.Long();
-    const int m = pairs_in.Long();
+    const int sector = pairs_in.Int32();
+    const int m = pairs_in.Int32();
     if (m < 1) continue;
     std::vector<std::pair<float, float>> pairs;
     for (int j = 0; j < m; ++j) {

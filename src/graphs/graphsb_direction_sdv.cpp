@@ -28,10 +28,10 @@ void PE_DirSDVvsDir(GraphForm& form) {
   const RunState& run = form.run;
   if (!run.ControlAIsDirSdv) return;
   const bool greek = run.GreekResults;
-  GraphInputFile in(form.File(exchange_file::kDirectionSdvVsDirection));
-  const int32_t vanes = in.Long();
-  const int32_t reference = in.Long();
-  const int32_t n = in.Long();
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kDirectionSdvVsDirection));
+  const int32_t vanes = in.Int32();
+  const int32_t reference = in.Int32();
+  const int32_t n = in.Int32();
   const std::vector<float> speed = in.Singles(n);
   const std::vector<float> reference_sdv = in.Singles(n);
   const std::string subtitle = AveragingText(run.TimeStepSeconds, greek) + (greek ? " δεδομένα" : " average values");

@@ -56,9 +56,9 @@ void PE_UminUmaxUsdvUave(GraphForm& form) {
   const RunState& run = form.run;
   if (run.GustPosition <= 0 || !run.ControlBIsUmin) return;
   const bool greek = run.GreekResults;
-  GraphInputFile in(form.File(exchange_file::kMinMaxSpeeds));
-  const int32_t count = in.Long();
-  const int32_t n = in.Long();
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kMinMaxSpeeds));
+  const int32_t count = in.Int32();
+  const int32_t n = in.Int32();
   const std::vector<float> direction = in.Singles(n);
   const std::string averaging = AveragingText(run.TimeStepSeconds, greek) + (greek ? " δεδομένα" : " average values");
   XyGraph& g = form.Pesgo1;

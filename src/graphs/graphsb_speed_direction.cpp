@@ -12,10 +12,10 @@ void PE_UaveVsDIRave(GraphForm& form) {
   const RunState& run = form.run;
   if (run.SpeedPosition < 1 || run.DirectionPosition < 1) return;
   const bool greek = run.GreekResults;
-  GraphInputFile in(form.File(exchange_file::kSpeedVsDirection));
-  const int32_t a = in.Long();
-  const int32_t b = in.Long();
-  const int32_t n = in.Long();
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kSpeedVsDirection));
+  const int32_t a = in.Int32();
+  const int32_t b = in.Int32();
+  const int32_t n = in.Int32();
   const bool paired = a == b;
   XyGraph& g = form.Pesgo1;
   for (int32_t k = 1; k <= a; ++k) {

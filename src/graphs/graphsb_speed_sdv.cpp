@@ -12,9 +12,9 @@ void PE_UsdvVsUave(GraphForm& form) {
   const RunState& run = form.run;
   if (run.SpeedPosition < 1 || run.SdvPosition < 1) return;
   const bool greek = run.GreekResults;
-  GraphInputFile in(form.File(exchange_file::kSpeedSdvVsSpeed));
-  const int32_t blocks = in.Long();
-  const int32_t n = in.Long();
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kSpeedSdvVsSpeed));
+  const int32_t blocks = in.Int32();
+  const int32_t n = in.Int32();
   XyGraph& g = form.Pesgo1;
   for (int32_t k = 1; k <= blocks; ++k) {
     const std::vector<float> speed = in.Singles(n);

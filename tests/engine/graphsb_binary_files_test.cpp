@@ -19,7 +19,7 @@ namespace {
 using velantis::engine::testing::GraphsbRun;
 using velantis::testing::BinaryFieldReader;
 
-BinaryFieldReader Reader(const BinaryFile& file) {
+BinaryFieldReader Reader(const BinaryWriter& file) {
   const auto& b = file.bytes();
   return BinaryFieldReader(std::string(b.begin(), b.end()));
 }

@@ -30,9 +30,9 @@ std::vector<float> Shares(const CorrRun& run, size_t count, auto&& speedAt, auto
 void WriteDirectionDistributionFile(const std::filesystem::path& file, const CorrRun& run) {
   const int n = run.config->sectorCount;
   const std::vector<float>& lim = run.config->sectorLimits;
-  BinaryOutput out;
-  out.Int(n);
-  out.Int(6);
+  BinaryWriter out;
+  out.Int32(n);
+  out.Int32(6);
   for (int s = 1; s <= n; ++s) {
     double width = std::fmod(lim[static_cast<size_t>(s)] - lim[static_cast<size_t>(s - 1)] + 360.0, 360.0);
     if (width == 0) width = 360;
@@ -54,7 +54,7 @@ void WriteDirectionDistributionFile(const std::filesystem::path& file, const Cor
   };
   for (const auto& c : columns)
     for (float v : c) out.Single(v);
-  out.Save(file);
+  WriteBinaryFile(file, out);
 }
 
 }  // namespace velantis::engine::correlation

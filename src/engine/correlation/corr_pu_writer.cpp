@@ -25,9 +25,9 @@ std::vector<float> Probabilities(const CorrRun& run, size_t count, auto&& speedA
 
 void WriteSpeedDistributionFile(const std::filesystem::path& file, const CorrRun& run) {
   const int m = run.config->binCount;
-  BinaryOutput out;
-  out.Int(m);
-  out.Int(6);
+  BinaryWriter out;
+  out.Int32(m);
+  out.Int32(6);
   out.Single(run.config->binWidth);
   for (int i = 0; i <= m; ++i) out.Single(run.binLimits[static_cast<size_t>(i)]);
   const CorrSeries& r = run.ref;
@@ -44,7 +44,7 @@ void WriteSpeedDistributionFile(const std::filesystem::path& file, const CorrRun
   };
   for (const auto& c : columns)
     for (float v : c) out.Single(v);
-  out.Save(file);
+  WriteBinaryFile(file, out);
 }
 
 }  // namespace velantis::engine::correlation

@@ -7,11 +7,11 @@ namespace velantis::engine::correlation {
 
 namespace {
 
-void AppendPairs(BinaryOutput& out, const std::vector<float>& a, const std::vector<float>& b, bool always) {
-  out.Int(static_cast<int32_t>(a.size()));
+void AppendPairs(BinaryWriter& out, const std::vector<float>& a, const std::vector<float>& b, bool always) {
+  out.Int32(static_cast<int32_t>(a.size()));
   if (a.empty() && !always) return;
-  for (float v : a) out.Value(v);
-  for (float v : b) out.Value(v);
+  for (float v : a) out.Single(exchange::MarkedValue(v));
+  for (float v : b) out.Single(exchange::MarkedValue(v));
 }
 
 }  // namespace
@@ -33,15 +33,15 @@ void WriteSyncUdirFile(const std::filesystem::path& file, const CorrRun& run) {
     dr.push_back(da), dt.push_back(db);
     if (s > 0) sdr[s].push_back(da), sdt[s].push_back(db);
   }
-  BinaryOutput out;
-  out.Int(n);  // lead: the sector count of the blocks that follow
+  BinaryWriter out;
+  out.Int32(n);  // lead: the sector count of the blocks that follow
   AppendPairs(out, ur, ut, true);
   AppendPairs(out, dr, dt, true);
   for (size_t s = 1; s <= static_cast<size_t>(n); ++s) {
     AppendPairs(out, sur[s], sut[s], false);
     AppendPairs(out, sdr[s], sdt[s], false);
   }
-  out.Save(file);
+  WriteBinaryFile(file, out);
 }
 
 }  // namespace velantis::engine::correlation

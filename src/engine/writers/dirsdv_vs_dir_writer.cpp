@@ -6,7 +6,7 @@
 
 namespace velantis::engine::writers {
 
-BinaryFile DirSdvVsDirFile(const RunData& run) {
+BinaryWriter DirSdvVsDirFile(const RunData& run) {
   const RunConfig& config = *run.config;
   const int v = std::min(config.Instruments(kDirection), config.Instruments(kControlA));
   const int reference = config.Reference(kDirection) <= v ? config.Reference(kDirection) : 1;
@@ -17,10 +17,10 @@ BinaryFile DirSdvVsDirFile(const RunData& run) {
   }
   const std::vector<size_t> records = ConcurrentRecords(run, channels, true);
 
-  BinaryFile file;
-  file.Int(v);
-  file.Int(reference);
-  file.Int(static_cast<int32_t>(records.size()));
+  BinaryWriter file;
+  file.Int32(v);
+  file.Int32(reference);
+  file.Int32(static_cast<int32_t>(records.size()));
   file.Singles(SeriesAt(run.derived->speed, records));
   file.Singles(v >= 1 ? ChannelAt(run, {kControlA, reference}, records) : std::vector<float>(records.size(), 0.0f));
   for (int k = 1; k <= v; ++k) {

@@ -11,6 +11,6 @@
 
 namespace velantis::engine::writers {
 
-VELANTIS_ENGINE_INTERNAL BinaryFile DirSdvVsDirFile(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter DirSdvVsDirFile(const RunData& run);
 
 }  // namespace velantis::engine::writers

@@ -17,21 +17,21 @@ std::vector<const float*> AllInstruments(const RunData& run, int q) {
 }
 
 // Appends the values of every instrument of record r when all are there.
-bool PutRecord(BinaryBuffer& out, const std::vector<const float*>& series, size_t r) {
+bool PutRecord(BinaryWriter& out, const std::vector<const float*>& series, size_t r) {
   for (const float* s : series)
     if (s == nullptr || !IsValid(s[r])) return false;
-  for (const float* s : series) out.PutSingle(s[r]);
+  for (const float* s : series) out.Single(s[r]);
   return true;
 }
 
 }  // namespace
 
-BinaryBuffer AnemometerComparisonBytes(const RunData& run) {
+BinaryWriter AnemometerComparisonBytes(const RunData& run) {
   const RunDerived& d = *run.derived;
   const int mainSector = SlotInteger(run, vesk_slot::kMainSector);
   const float calm = run.settings[vesk_slot::kCalmSpeed];
-  BinaryBuffer out;
-  out.PutInt32(mainSector > 0 ? mainSector : 0);
+  BinaryWriter out;
+  out.Int32(mainSector > 0 ? mainSector : 0);
   if (mainSector <= 0) return out;
   const std::vector<const float*> speeds = AllInstruments(run, kSpeed);
   for (size_t r = 0; r < d.speed.size(); ++r) {
@@ -41,9 +41,9 @@ BinaryBuffer AnemometerComparisonBytes(const RunData& run) {
   return out;
 }
 
-BinaryBuffer VaneComparisonBytes(const RunData& run) {
+BinaryWriter VaneComparisonBytes(const RunData& run) {
   const RunDerived& d = *run.derived;
-  BinaryBuffer out;
+  BinaryWriter out;
   const std::vector<const float*> directions = AllInstruments(run, kDirection);
   for (size_t r = 0; r < d.speed.size(); ++r) {
     if (!IsValid(d.speed[r]) || d.speed[r] <= 4.0f) continue;

@@ -3,13 +3,13 @@
 
 namespace velantis::engine::writers {
 
-BinaryBuffer ShearSpeedBytes(const RunData& run) {
+BinaryWriter ShearSpeedBytes(const RunData& run) {
   const RunDerived& d = *run.derived;
-  BinaryBuffer out;
+  BinaryWriter out;
   for (size_t r = 0; r < d.speed.size() && r < d.alpha.size(); ++r) {
     if (!IsValid(d.speed[r]) || !IsValid(d.alpha[r])) continue;
-    out.PutSingle(d.speed[r]);
-    out.PutSingle(d.alpha[r]);
+    out.Single(d.speed[r]);
+    out.Single(d.alpha[r]);
   }
   return out;
 }

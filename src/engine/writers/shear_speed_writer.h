@@ -11,7 +11,7 @@
 
 namespace velantis::engine::writers {
 
-VELANTIS_ENGINE_INTERNAL BinaryBuffer ShearSpeedBytes(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter ShearSpeedBytes(const RunData& run);
 
 // Writes ws1.bin into `folder` with two or more anemometers, else removes an old one.
 VELANTIS_ENGINE_INTERNAL void WriteShearSpeedFile(const RunData& run, const std::filesystem::path& folder);

@@ -46,29 +46,29 @@ ShearTemperatureFiles ShearTemperatureBytes(const RunData& run) {
   auto binOf = [&](float t) { return std::clamp(static_cast<int>(std::floor((t - firstEdge) / kBinWidth)), 0, n - 1); };
 
   ShearTemperatureFiles out;
-  BinaryBuffer& table = out.perTemperature;
-  table.PutSingle(kBinWidth);
-  table.PutSingle(firstEdge);
-  table.PutSingle(low);
-  table.PutSingle(high);
-  table.PutInt32(used);
-  table.PutInt32(n);
-  for (int i = 0; i < n; ++i) table.PutSingle(firstEdge + kBinWidth * (i + 0.5));
+  BinaryWriter& table = out.perTemperature;
+  table.Single(kBinWidth);
+  table.Single(firstEdge);
+  table.Single(low);
+  table.Single(high);
+  table.Int32(used);
+  table.Int32(n);
+  for (int i = 0; i < n; ++i) table.Single(firstEdge + kBinWidth * (i + 0.5));
   for (int s = 1; s <= sectorCount; ++s) {
     std::vector<RunningStats> bins(static_cast<size_t>(n));
     for (const auto& [t, a] : pairs[static_cast<size_t>(s)]) bins[static_cast<size_t>(binOf(t))].Add(a);
-    for (const RunningStats& b : bins) table.PutInt32(static_cast<int32_t>(b.weight));
-    for (const RunningStats& b : bins) table.PutSingle(b.Mean());
-    for (const RunningStats& b : bins) table.PutSingle(b.weight > 0 ? b.Sd() : 0.0);
+    for (const RunningStats& b : bins) table.Int32(static_cast<int32_t>(b.weight));
+    for (const RunningStats& b : bins) table.Single(b.Mean());
+    for (const RunningStats& b : bins) table.Single(b.weight > 0 ? b.Sd() : 0.0);
   }
 
   for (int s = 1; s <= sectorCount; ++s) {
     const auto& list = pairs[static_cast<size_t>(s)];
-    out.pairs.PutInt32(s);
-    out.pairs.PutInt32(static_cast<int32_t>(list.size()));
+    out.pairs.Int32(s);
+    out.pairs.Int32(static_cast<int32_t>(list.size()));
     for (const auto& [t, a] : list) {
-      out.pairs.PutSingle(t);
-      out.pairs.PutSingle(a);
+      out.pairs.Single(t);
+      out.pairs.Single(a);
     }
   }
   return out;

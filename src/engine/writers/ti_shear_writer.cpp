@@ -20,8 +20,8 @@ TiShearPass TiShearPassBytes(const RunData& run, int pass) {
   int sector = SlotInteger(run, sectorSlot);
   if (sector < 1 || sector > run.sectors->count) sector = 0;
   TiShearPass out;
-  out.day.PutInt32(sector);
-  out.day.PutSingle(sector > 0 ? run.settings[pass == 1 ? vesk_slot::kMainSectorShare : vesk_slot::kSecondSectorShare] : 0.0f);
+  out.day.Int32(sector);
+  out.day.Single(sector > 0 ? run.settings[pass == 1 ? vesk_slot::kMainSectorShare : vesk_slot::kSecondSectorShare] : 0.0f);
   if (sector == 0) return out;
   const float low = run.settings[vesk_slot::kTiBandLow];
   const float high = run.settings[vesk_slot::kTiBandHigh];
@@ -32,12 +32,12 @@ TiShearPass TiShearPassBytes(const RunData& run, int pass) {
     const float u = d.speed[r];
     if (!IsValid(u) || u < low || u > high) continue;
     const int h = d.hour[r];
-    BinaryBuffer* target = HourInPeriod(h, dayFirst, dayLast)       ? &out.day
+    BinaryWriter* target = HourInPeriod(h, dayFirst, dayLast)       ? &out.day
                            : HourInPeriod(h, nightFirst, nightLast) ? &out.night
                                                                     : nullptr;
     if (target == nullptr) continue;
-    target->PutSingle(100.0 * d.ti[r]);
-    target->PutSingle(d.alpha[r]);
+    target->Single(100.0 * d.ti[r]);
+    target->Single(d.alpha[r]);
   }
   return out;
 }

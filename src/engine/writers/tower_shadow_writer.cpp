@@ -12,8 +12,8 @@ bool HasTowerShadowFile(const RunData& run) {
   return c.Instruments(kSpeed) > 1 && c.Present(kDirection);
 }
 
-BinaryBuffer TowerShadowBytes(const RunData& run) {
-  BinaryBuffer b;
+BinaryWriter TowerShadowBytes(const RunData& run) {
+  BinaryWriter b;
   if (!HasTowerShadowFile(run)) return b;
   const RunConfig& c = *run.config;
   const RecordStore& store = *run.store;
@@ -26,11 +26,11 @@ BinaryBuffer TowerShadowBytes(const RunData& run) {
     const float ref = r < reference.size() ? reference[r] : kMissing;
     const float dir = r < direction.size() ? direction[r] : kMissing;
     if (!IsValid(ref) || !IsValid(dir) || !(ref > kTowerShadowMinimumSpeed)) continue;
-    b.PutSingle(dir);
-    b.PutInt32(store.time[r]);
-    b.PutSingle(ref);
-    for (const float* s : speeds) b.PutSingle(s && IsValid(s[r]) ? s[r] / ref : kMissing);
-    for (const float* s : speeds) b.PutSingle(s ? s[r] : kMissing);
+    b.Single(dir);
+    b.Int32(store.time[r]);
+    b.Single(ref);
+    for (const float* s : speeds) b.Single(s && IsValid(s[r]) ? s[r] / ref : kMissing);
+    for (const float* s : speeds) b.Single(s ? s[r] : kMissing);
   }
   return b;
 }

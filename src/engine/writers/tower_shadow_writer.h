@@ -18,7 +18,7 @@ namespace velantis::engine::writers {
 inline constexpr float kTowerShadowMinimumSpeed = 4.0f;
 
 VELANTIS_ENGINE_INTERNAL bool HasTowerShadowFile(const RunData& run);
-VELANTIS_ENGINE_INTERNAL BinaryBuffer TowerShadowBytes(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter TowerShadowBytes(const RunData& run);
 VELANTIS_ENGINE_INTERNAL void WriteTowerShadowFile(const RunData& run, const std::filesystem::path& folder);
 
 }  // namespace velantis::engine::writers

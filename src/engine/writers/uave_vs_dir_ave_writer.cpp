@@ -8,7 +8,7 @@ bool HasSpeedDirectionFile(const RunData& run) {
   return run.config->Present(kSpeed) && run.config->Present(kDirection);
 }
 
-BinaryFile UaveVsDirAveFile(const RunData& run) {
+BinaryWriter UaveVsDirAveFile(const RunData& run) {
   const RunConfig& config = *run.config;
   const int a = config.Instruments(kSpeed);
   const int b = config.Instruments(kDirection);
@@ -28,10 +28,10 @@ BinaryFile UaveVsDirAveFile(const RunData& run) {
   }
   const std::vector<size_t> records = ConcurrentRecords(run, channels);
 
-  BinaryFile file;
-  file.Int(a);
-  file.Int(b);
-  file.Int(static_cast<int32_t>(records.size()));
+  BinaryWriter file;
+  file.Int32(a);
+  file.Int32(b);
+  file.Int32(static_cast<int32_t>(records.size()));
   for (const auto& p : pairs) {
     file.Single(height(p.first.second));
     file.Singles(ChannelAt(run, p.first, records));

@@ -12,6 +12,6 @@
 namespace velantis::engine::writers {
 
 VELANTIS_ENGINE_INTERNAL bool HasSpeedDirectionFile(const RunData& run);
-VELANTIS_ENGINE_INTERNAL BinaryFile UaveVsDirAveFile(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter UaveVsDirAveFile(const RunData& run);
 
 }  // namespace velantis::engine::writers

@@ -6,7 +6,7 @@ namespace velantis::engine::writers {
 
 bool HasSpeedSdvFile(const RunData& run) { return run.config->Present(kSpeed) && run.config->Present(kSpeedSdv); }
 
-BinaryFile UsdvVsUFile(const RunData& run) {
+BinaryWriter UsdvVsUFile(const RunData& run) {
   const int a = run.config->Instruments(kSpeed);
   const int sdvs = run.config->Instruments(kSpeedSdv);
   std::vector<Channel> channels;
@@ -15,9 +15,9 @@ BinaryFile UsdvVsUFile(const RunData& run) {
     if (k <= sdvs) channels.push_back({kSpeedSdv, k});
   }
   const std::vector<size_t> records = ConcurrentRecords(run, channels);
-  BinaryFile file;
-  file.Int(a);
-  file.Int(static_cast<int32_t>(records.size()));
+  BinaryWriter file;
+  file.Int32(a);
+  file.Int32(static_cast<int32_t>(records.size()));
   for (int k = 1; k <= a; ++k) {
     file.Singles(ChannelAt(run, {kSpeed, k}, records));
     file.Singles(ChannelAt(run, {kSpeedSdv, k <= sdvs ? k : 1}, records));

@@ -10,6 +10,6 @@
 namespace velantis::engine::writers {
 
 VELANTIS_ENGINE_INTERNAL bool HasSpeedSdvFile(const RunData& run);
-VELANTIS_ENGINE_INTERNAL BinaryFile UsdvVsUFile(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter UsdvVsUFile(const RunData& run);
 
 }  // namespace velantis::engine::writers

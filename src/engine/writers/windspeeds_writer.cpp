@@ -10,7 +10,7 @@ bool HasMinMaxSpeedFile(const RunData& run) {
   return std::floor(run.settings[vesk_slot::kControlBIsMinimumSpeed]) == 1 && c.Present(kControlB) && c.Present(kGust) && c.Present(kSpeed);
 }
 
-BinaryFile WindSpeedsFile(const RunData& run) {
+BinaryWriter WindSpeedsFile(const RunData& run) {
   const RunConfig& config = *run.config;
   const RecordStore& store = *run.store;
   const size_t n = store.size();
@@ -20,9 +20,9 @@ BinaryFile WindSpeedsFile(const RunData& run) {
   };
   auto at = [](const float* s, size_t r) { return s ? s[r] : kMissing; };
 
-  BinaryFile file;
-  file.Int(k);
-  file.Int(static_cast<int32_t>(n));
+  BinaryWriter file;
+  file.Int32(k);
+  file.Int32(static_cast<int32_t>(n));
   for (size_t r = 0; r < n; ++r) file.Single(GraphValue(run.derived->direction[r]));
   for (int i = 1; i <= k; ++i) {
     const float* mean = series(kSpeed, i);

@@ -13,6 +13,6 @@
 namespace velantis::engine::writers {
 
 VELANTIS_ENGINE_INTERNAL bool HasMinMaxSpeedFile(const RunData& run);
-VELANTIS_ENGINE_INTERNAL BinaryFile WindSpeedsFile(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter WindSpeedsFile(const RunData& run);
 
 }  // namespace velantis::engine::writers

@@ -1,0 +1,287 @@
+// Each binary file kind whose records are declared in engine/include, written by the engine's
+// writer and read back by the program's reader: the reader takes the whole file, finds the
+// values the engine put there, and writing what it read gives the same bytes again.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "correlation/corr_series_files.h"
+#include "correlation_harness.h"
+#include "graphsa_mast_fixture.h"
+#include "graphsb_run_fixture.h"
+#include "pictures/binary_input.h"
+#include "support/temp_folder.h"
+#include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
+#include "velantis2_series_records.h"
+#include "velantis2_slots.h"
+#include "writers/graphsb_graph_files.h"
+#include "writers/ti_polar_writer.h"
+
+namespace velantis::engine {
+namespace {
+
+using velantis::testing::TempFolder;
+namespace slot = vesk_slot;
+
+// ---- Polar graph files ----
+
+// Two anemometers with SDVs at 10 and 40 m, four polar bins of 90 degrees (bin 1 from 0 to 90).
+testing::MastRun TiRun() {
+  testing::MastRun m(2, 1, 4);
+  m.declareSdv = true;
+  m.settings[slot::kPolarTiBins] = 4;
+  m.settings[slot::kTiBandLow] = 9;
+  m.settings[slot::kTiBandHigh] = 11;
+  m.Add({.speeds = {6, 7}, .directions = {10}, .sdvs = {0.6f, 0.7f}});   // 4-8 m/s, bin 1: TI 0.1
+  m.Add({.speeds = {6, 7}, .directions = {20}, .sdvs = {1.2f, 0.7f}});   // and 0.2
+  m.Add({.speeds = {10, 10.5f}, .directions = {100}, .sdvs = {1.0f, 2.1f}});  // band, bin 2
+  return m;
+}
+
+TEST(ExchangeFilesRoundTrip, TiPolarBlocksReadBackWhole) {
+  testing::MastRun m = TiRun();
+  TempFolder dir;
+  writers::WriteTiPolarFile(m.Build(), dir.path());
+  const auto file = dir / exchange_file::kTiPolar;
+  exchange::BinaryReader in = ReadBinaryInput(file);
+  std::vector<exchange::TiPolarBlock> blocks;
+  while (!in.AtEnd()) blocks.push_back(exchange::ReadTiPolarBlock(in));
+  // Five speed ranges of the reference, one block per height, one ratio block.
+  ASSERT_EQ(blocks.size(), 8u);
+  const exchange::TiPolarBlock& low = blocks[0];
+  EXPECT_EQ(low.instrument, 1);
+  EXPECT_EQ(low.low, 4.0f);
+  EXPECT_EQ(low.high, 8.0f);
+  ASSERT_EQ(low.Bins(), 4);
+  EXPECT_EQ(low.direction, (std::vector<float>{0, 90, 180, 270}));
+  EXPECT_EQ(low.count, (std::vector<int32_t>{2, 0, 0, 0}));
+  EXPECT_EQ(low.records, 2);
+  EXPECT_NEAR(low.value[0], 0.15, 1e-6);
+  EXPECT_NEAR(low.sd[0], 0.05, 1e-6);
+  EXPECT_NEAR(low.meanSpeed[0], 6.0, 1e-6);
+  EXPECT_NEAR(low.meanSdv[0], 0.9, 1e-6);
+  const exchange::TiPolarBlock& upper = blocks[6];  // the 40 m height in the TI band
+  EXPECT_EQ(upper.instrument, 2);
+  EXPECT_EQ(upper.anemometer, 2);
+  EXPECT_EQ(upper.count[1], 1);
+  EXPECT_NEAR(upper.value[1], 0.2, 1e-6);
+  const exchange::TiPolarBlock& ratio = blocks[7];
+  EXPECT_EQ(ratio.instrument, 2);
+  EXPECT_NEAR(ratio.value[1], 2.0, 1e-5);  // 0.2 / 0.1
+  EXPECT_NEAR(ratio.sd[1], 0.1, 1e-6);     // the reference's TI
+
+  exchange::BinaryWriter again;
+  for (const auto& b : blocks) exchange::WriteTiPolarBlock(again, b);
+  EXPECT_EQ(again.bytes(), velantis::testing::TempFolder::ReadFile(file));
+}
+
+// Three anemometers at 10, 25 and 40 m, one vane and two inclination sensors (the second the
+// reference); 36 inclination bins from 6 to 16 m/s and 8 shear bins from 4 to 12 m/s.
+testing::GraphsbRun PolarRun() {
+  testing::GraphsbRun run(8, 4);
+  run.config.heights = {10, 25, 40};
+  run.Declare(kSpeed, 3);
+  run.Declare(kDirection, 1);
+  run.Declare(kInclination, 2, 2);
+  run.settings[slot::kPolarInclinationBins] = 36;
+  run.settings[slot::kInclinationPolarSpeedLow] = 6;
+  run.settings[slot::kInclinationPolarSpeedHigh] = 16;
+  run.settings[slot::kPolarSpeedBins] = 8;
+  run.settings[slot::kSpeedPolarSpeedLow] = 4;
+  run.settings[slot::kSpeedPolarSpeedHigh] = 12;
+  const float u[] = {8, 9, 10, 20}, d[] = {355, 3, 90, 90};
+  for (size_t r = 0; r < 4; ++r) {
+    run.Set(kSpeed, 1, r, u[r]);
+    run.Set(kSpeed, 2, r, u[r]);
+    run.Set(kSpeed, 3, r, 2 * u[r]);  // alpha = ln 2 / ln 4 = 0.5
+    run.Set(kDirection, 1, r, d[r]);
+    for (int k = 1; k <= 2; ++k) run.Set(kInclination, k, r, static_cast<float>(k) * (r + 1.0f));
+  }
+  return run;
+}
+
+TEST(ExchangeFilesRoundTrip, InclinationAndShearPolarFilesReadBackWhole) {
+  testing::GraphsbRun run = PolarRun();
+  TempFolder dir;
+  writers::WriteGraphPictureFiles(run.Build(), dir.path());
+
+  const auto incl = dir / exchange_file::kInclinationPolar;
+  exchange::BinaryReader in = ReadBinaryInput(incl);
+  std::vector<exchange::InclinationPolarBlock> blocks;
+  while (!in.AtEnd()) blocks.push_back(exchange::ReadInclinationPolarBlock(in));
+  ASSERT_EQ(blocks.size(), 3u);  // the reference sensor, then sensors 1 and 2
+  const int heights[] = {2, 1, 2};
+  for (size_t i = 0; i < 3; ++i) {
+    const exchange::InclinationPolarBlock& b = blocks[i];
+    EXPECT_EQ(b.heightIndex, heights[i]);
+    EXPECT_EQ(b.sensor, heights[i]);
+    EXPECT_EQ(b.sensorCount, 2);
+    EXPECT_EQ(b.records, 3);  // the 20 m/s record lies outside the range
+    ASSERT_EQ(b.bins.m, 36);
+    EXPECT_EQ(b.bins.low, 6.0f);
+    EXPECT_EQ(b.bins.high, 16.0f);
+    EXPECT_EQ(b.bins.direction[9], 90.0f);
+    EXPECT_EQ(b.bins.count[0], 2);
+    const float k = static_cast<float>(heights[i]);
+    EXPECT_NEAR(b.bins.mean[0], 1.5f * k, 1e-6);  // records 1 and 2: k and 2k
+    EXPECT_NEAR(b.bins.sd[0], 0.5f * k, 1e-6);
+    EXPECT_EQ(b.bins.minimum[0], k);
+    EXPECT_EQ(b.bins.maximum[0], 2 * k);
+    EXPECT_NEAR(b.bins.mean[9], 3 * k, 1e-6);
+  }
+  exchange::BinaryWriter again;
+  for (const auto& b : blocks) exchange::WriteInclinationPolarBlock(again, b);
+  EXPECT_EQ(again.bytes(), TempFolder::ReadFile(incl));
+
+  const auto shear = dir / exchange_file::kShearPolar;
+  exchange::BinaryReader ws = ReadBinaryInput(shear);
+  const exchange::ShearPolarFile polar = exchange::ReadShearPolarFile(ws);
+  EXPECT_TRUE(ws.AtEnd());
+  EXPECT_EQ(polar.anemometers, 3);
+  EXPECT_EQ(polar.records, 3);  // 20 m/s lies above 12
+  ASSERT_EQ(polar.bins.m, 8);
+  EXPECT_EQ(polar.bins.low, 4.0f);
+  EXPECT_EQ(polar.bins.high, 12.0f);
+  EXPECT_EQ(polar.bins.count, (std::vector<int32_t>{2, 0, 1, 0, 0, 0, 0, 0}));
+  EXPECT_NEAR(polar.bins.mean[0], 0.5, 1e-6);
+  EXPECT_NEAR(polar.bins.mean[2], 0.5, 1e-6);
+  exchange::BinaryWriter wsAgain;
+  exchange::WriteShearPolarFile(wsAgain, polar);
+  EXPECT_EQ(wsAgain.bytes(), TempFolder::ReadFile(shear));
+}
+
+// ---- Series files of a correlation run ----
+
+using correlation::CorrSeries;
+using correlation::Valid;
+using correlation::testing::CorrelationBench;
+using correlation::testing::MakeSeries;
+using correlation::testing::Packed;
+
+float Marked(float v) { return Valid(v) ? v : exchange::kMissingMark; }
+
+// The records `from`.. of a series as the program reads them: missing values marked, SDV and
+// gust zeros when the file has no such array.
+void ExpectSeries(const RawSeriesBlock& read, const CorrSeries& s, size_t from, size_t count, bool sdv, bool gust,
+                  const std::string& what) {
+  ASSERT_EQ(read.count(), static_cast<int>(count)) << what;
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = from + k;
+    ASSERT_EQ(read.speed[k], Marked(s.speed[i])) << what << " record " << k;
+    ASSERT_EQ(read.direction[k], Marked(s.direction[i])) << what << " record " << k;
+    ASSERT_EQ(read.sdv[k], sdv ? Marked(s.sdv[i]) : 0.0f) << what << " record " << k;
+    ASSERT_EQ(read.gust[k], gust ? Marked(s.gust[i]) : 0.0f) << what << " record " << k;
+    ASSERT_EQ(read.packed_times[k], s.time[i]) << what << " record " << k;
+  }
+}
+
+// The written bytes again from what the program read.
+std::string Rewritten(const exchange::SeriesSite& ref, const exchange::SeriesSite& target, bool common) {
+  exchange::BinaryWriter out;
+  if (common) {
+    exchange::CommonSeriesFile f{0, ref, target};
+    exchange::WriteCommonSeriesFile(out, f);
+  } else {
+    exchange::InitialSeriesFile f{0, ref, target};
+    exchange::WriteInitialSeriesFile(out, f);
+  }
+  return out.bytes();
+}
+
+exchange::SeriesRecords Records(const RawSeriesBlock& b, const exchange::SeriesSiteHeader& h) {
+  return {b.speed, b.direction, h.Sdv() ? b.sdv : std::vector<float>{}, h.Gust() ? b.gust : std::vector<float>{},
+          b.packed_times};
+}
+
+// Two days of 10-minute records; the target runs one step late and, in the second case, has
+// neither SDV nor gust (so the predicted series has neither). The third reference record has no
+// speed.
+TEST(ExchangeFilesRoundTrip, CorrelationSeriesFilesReadBackWhole) {
+  for (const bool targetExtras : {true, false}) {
+    SCOPED_TRACE(targetExtras ? "both sites with SDV and gust" : "target without SDV and gust");
+    constexpr size_t kN = 288;
+    const int32_t start = Packed(2021, 2, 1);
+    const auto speed = [](size_t i) { return i == 2 ? NAN : static_cast<float>(7 + 4 * std::sin(i / 13.0) + (i % 5) * 0.2); };
+    const auto direction = [](size_t i) { return i < 144 ? 90.0f : 10.0f; };
+    const CorrSeries ref = MakeSeries({start, 600, kN, speed, direction, [&](size_t i) { return 0.1f * speed(i); },
+                                       [&](size_t i) { return 1.5f * speed(i); }});
+    correlation::testing::SeriesSpec t{start + 600, 600, kN - 1, [&](size_t i) { return 0.8f * speed(i) + 1; },
+                                       [&](size_t i) { return direction(i) + 5; }, {}, {}};
+    if (targetExtras) {
+      t.sdv = [&](size_t i) { return 0.12f * speed(i); };
+      t.gust = [&](size_t i) { return 1.6f * speed(i); };
+    }
+    const CorrSeries target = MakeSeries(t);
+    CorrelationBench bench;
+    bench.WriteBinary("ref.bin", ref, 600);
+    bench.WriteBinary("target.bin", target, 600);
+    bench.iniValue = 1;  // search +-1 hour
+    bench.bins = 15;
+    bench.output2 = "predicted.txt";
+    ASSERT_EQ(bench.Run().code, 0);
+
+    CorrSeriesHeaders headers;
+    const SeriesPair initial = ReadRef0Inc0File(bench / exchange_file::kInitialSeries, headers);
+    EXPECT_EQ(headers.Ref.Flag2, 600);
+    EXPECT_TRUE(headers.Ref.Sdv() && headers.Ref.Gust());
+    EXPECT_EQ(headers.Target.Sdv(), targetExtras);
+    EXPECT_EQ(headers.Target.Gust(), targetExtras);
+    ExpectSeries(initial.ref, ref, 0, kN, true, true, "ref0-inc0 reference");
+    ExpectSeries(initial.target, target, 0, kN - 1, targetExtras, targetExtras, "ref0-inc0 target");
+    EXPECT_EQ(Rewritten({headers.Ref, Records(initial.ref, headers.Ref)},
+                        {headers.Target, Records(initial.target, headers.Target)}, false),
+              TempFolder::ReadFile(bench / exchange_file::kInitialSeries));
+
+    const SeriesPair common = ReadRefIncFile(bench / exchange_file::kCommonSeries, headers);
+    ExpectSeries(common.ref, ref, 0, kN, true, true, "ref-inc reference");
+    ExpectSeries(common.target, target, 0, kN - 1, targetExtras, targetExtras, "ref-inc target");
+    {
+      std::string bytes = Rewritten({headers.Ref, Records(common.ref, headers.Ref)},
+                                    {headers.Target, Records(common.target, headers.Target)}, true);
+      const std::string file = TempFolder::ReadFile(bench / exchange_file::kCommonSeries);
+      ASSERT_EQ(bytes.size(), file.size());
+      EXPECT_EQ(bytes.substr(4), file.substr(4));  // the lead (the common step) was not kept
+    }
+
+    // Every target record has its reference record one step earlier: reference 0..286.
+    const SeriesPair sync = ReadSyncFile(bench / exchange_file::kConcurrentSeries, headers);
+    ExpectSeries(sync.ref, ref, 0, kN - 1, true, true, "sync reference");
+    ExpectSeries(sync.target, target, 0, kN - 1, targetExtras, targetExtras, "sync target");
+
+    const RawSeriesBlock pred = ReadPredFile(bench / exchange_file::kPredictedSeries, headers);
+    ASSERT_EQ(pred.count(), static_cast<int>(kN));
+    EXPECT_EQ(pred.speed[2], exchange::kMissingMark);
+    for (size_t i : {0u, 100u, 200u}) {
+      EXPECT_NEAR(pred.speed[i], 0.8 * ref.speed[i] + 1, 1e-3) << i;
+      EXPECT_NEAR(pred.direction[i], ref.direction[i] + 5, 1e-3) << i;
+      EXPECT_EQ(pred.gust[i] > pred.speed[i], targetExtras) << i;  // zeros without gusts
+      EXPECT_EQ(pred.packed_times[i], ref.time[i]) << i;
+    }
+    // Without the optional arrays the file is exactly speed, direction and times.
+    EXPECT_EQ(TempFolder::ReadFile(bench / exchange_file::kPredictedSeries).size(),
+              8 + kN * 4 * (targetExtras ? 5 : 3));
+  }
+}
+
+// A file shorter than its counts is named in the error, whichever kind it is.
+TEST(ExchangeFilesRoundTrip, AFileCutShortIsNamed) {
+  testing::MastRun m = TiRun();
+  TempFolder dir;
+  writers::WriteTiPolarFile(m.Build(), dir.path());
+  const std::string bytes = TempFolder::ReadFile(dir / exchange_file::kTiPolar);
+  dir.WriteFile(exchange_file::kTiPolar, bytes.substr(0, bytes.size() - 4));
+  exchange::BinaryReader in = ReadBinaryInput(dir / exchange_file::kTiPolar);
+  try {
+    while (!in.AtEnd()) exchange::ReadTiPolarBlock(in);
+    FAIL() << "read a cut file";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("TI_polar.bin"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace velantis::engine
