@@ -154,6 +154,70 @@ TEST(ExchangeFilesRoundTrip, InclinationAndShearPolarFilesReadBackWhole) {
   EXPECT_EQ(wsAgain.bytes(), TempFolder::ReadFile(shear));
 }
 
+// Two anemometers (10 and 40 m) with SDVs, two vanes with direction SDVs (control signal A);
+// the SDV of anemometer 2 is missing in record 1.
+TEST(ExchangeFilesRoundTrip, RecordSeriesFilesReadBackWhole) {
+  testing::GraphsbRun run(8, 3);
+  run.config.heights = {10, 40};
+  run.Declare(kSpeed, 2);
+  run.Declare(kSpeedSdv, 2);
+  run.Declare(kDirection, 2);
+  run.Declare(kControlA, 2);
+  run.settings[slot::kControlAIsDirectionSdv] = 1;
+  for (size_t r = 0; r < 3; ++r) {
+    const float f = static_cast<float>(r);
+    for (int k = 1; k <= 2; ++k) {
+      run.Set(kSpeed, k, r, 5 + f + k);
+      if (!(k == 2 && r == 1)) run.Set(kSpeedSdv, k, r, 0.5f + 0.1f * f * k);
+      run.Set(kDirection, k, r, 100 + 10 * f + k);
+      run.Set(kControlA, k, r, 3 + f + 0.5f * k);
+    }
+  }
+  TempFolder dir;
+  writers::WriteGraphPictureFiles(run.Build(), dir.path());
+
+  const auto usdvPath = dir / exchange_file::kSpeedSdvVsSpeed;
+  exchange::BinaryReader usdvIn = ReadBinaryInput(usdvPath);
+  const exchange::SpeedSdvFile usdv = exchange::ReadSpeedSdvFile(usdvIn);
+  EXPECT_TRUE(usdvIn.AtEnd());
+  EXPECT_EQ(usdv.records, 2);  // records 0 and 2
+  ASSERT_EQ(usdv.anemometers.size(), 2u);
+  EXPECT_EQ(usdv.anemometers[1].first, (std::vector<float>{7, 9}));
+  EXPECT_EQ(usdv.anemometers[1].second, (std::vector<float>{0.5f, 0.5f + 0.1f * 2 * 2}));
+  exchange::BinaryWriter usdvAgain;
+  exchange::WriteSpeedSdvFile(usdvAgain, usdv);
+  EXPECT_EQ(usdvAgain.bytes(), TempFolder::ReadFile(usdvPath));
+
+  const auto uavePath = dir / exchange_file::kSpeedVsDirection;
+  exchange::BinaryReader uaveIn = ReadBinaryInput(uavePath);
+  const exchange::SpeedDirectionFile uave = exchange::ReadSpeedDirectionFile(uaveIn);
+  EXPECT_TRUE(uaveIn.AtEnd());
+  EXPECT_TRUE(uave.Paired());
+  EXPECT_EQ(uave.records, 3);
+  ASSERT_EQ(uave.blocks.size(), 2u);
+  EXPECT_EQ(uave.blocks[1].height, 40.0f);
+  EXPECT_EQ(uave.blocks[1].series.first, (std::vector<float>{7, 8, 9}));
+  EXPECT_EQ(uave.blocks[1].series.second, (std::vector<float>{102, 112, 122}));
+  exchange::BinaryWriter uaveAgain;
+  exchange::WriteSpeedDirectionFile(uaveAgain, uave);
+  EXPECT_EQ(uaveAgain.bytes(), TempFolder::ReadFile(uavePath));
+
+  const auto sdvPath = dir / exchange_file::kDirectionSdvVsDirection;
+  exchange::BinaryReader sdvIn = ReadBinaryInput(sdvPath);
+  const exchange::DirectionSdvFile dirSdv = exchange::ReadDirectionSdvFile(sdvIn);
+  EXPECT_TRUE(sdvIn.AtEnd());
+  EXPECT_EQ(dirSdv.referenceVane, 1);
+  EXPECT_EQ(dirSdv.records, 3);
+  EXPECT_EQ(dirSdv.referenceSpeed, (std::vector<float>{6, 7, 8}));
+  EXPECT_EQ(dirSdv.referenceSdv, (std::vector<float>{3.5f, 4.5f, 5.5f}));
+  ASSERT_EQ(dirSdv.vanes.size(), 2u);
+  EXPECT_EQ(dirSdv.vanes[1].first, (std::vector<float>{102, 112, 122}));
+  EXPECT_EQ(dirSdv.vanes[1].second, (std::vector<float>{4, 5, 6}));
+  exchange::BinaryWriter sdvAgain;
+  exchange::WriteDirectionSdvFile(sdvAgain, dirSdv);
+  EXPECT_EQ(sdvAgain.bytes(), TempFolder::ReadFile(sdvPath));
+}
+
 // ---- Series files of a correlation run ----
 
 using correlation::CorrSeries;

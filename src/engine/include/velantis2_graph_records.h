@@ -1,5 +1,6 @@
-// Record layouts of the polar graph files that vesk writes and the graph pictures read:
-// TI_polar.bin, InclAngPolar.bin and WS_polar.bin. Each record is declared once here, with the
+// Record layouts of the graph files that vesk writes and the graph pictures read: the polar
+// files TI_polar.bin, InclAngPolar.bin and WS_polar.bin and the record series of
+// usdv_vs_u.bin, Uave_vs_DirAve.bin and dirsdv_vs_dir.bin. Each record is declared once here, with the
 // one function that writes it and the one that reads it back (velantis2_binary_io.h).
 // Directions are degrees; a bin without records holds 0 in every statistic.
 #ifndef VELANTIS2_GRAPH_RECORDS_H
@@ -8,6 +9,7 @@
 #ifdef __cplusplus
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "velantis2_binary_io.h"
@@ -166,6 +168,121 @@ inline TiPolarBlock ReadTiPolarBlock(BinaryReader& in) {
   b.meanSpeed = in.Singles(n);
   b.meanSdv = in.Singles(n);
   return b;
+}
+
+// ---- Record series: N concurrent records of two channels per instrument ----
+
+// Two channels over the same N records (x and y of a scatter graph).
+struct SeriesPair {
+  std::vector<float> first;
+  std::vector<float> second;
+};
+
+// ---- usdv_vs_u.bin: Int32 anemometer count A, Int32 N, then per anemometer k its N mean speeds
+// and N speed SDVs, over the records where every anemometer has both.
+struct SpeedSdvFile {
+  std::int32_t records = 0;
+  std::vector<SeriesPair> anemometers;  // first: speed, second: SDV
+};
+
+inline void WriteSpeedSdvFile(BinaryWriter& out, const SpeedSdvFile& f) {
+  out.Int32(static_cast<std::int32_t>(f.anemometers.size()));
+  out.Int32(f.records);
+  for (const SeriesPair& p : f.anemometers) {
+    out.Singles(p.first);
+    out.Singles(p.second);
+  }
+}
+inline SpeedSdvFile ReadSpeedSdvFile(BinaryReader& in) {
+  SpeedSdvFile f;
+  const std::int32_t a = in.Count();
+  f.records = in.Count();
+  for (std::int32_t k = 0; k < a; ++k) {
+    SeriesPair p;
+    p.first = in.Singles(f.records);
+    p.second = in.Singles(f.records);
+    f.anemometers.push_back(std::move(p));
+  }
+  return f;
+}
+
+// ---- Uave_vs_DirAve.bin: Int32 anemometer count A, Int32 vane count B, Int32 N, then blocks of
+// (Single height, N speeds, N directions): A blocks when A = B (anemometer k with vane k), else
+// one block (the reference anemometer with the reference vane).
+struct SpeedDirectionBlock {
+  float height = 0;
+  SeriesPair series;  // first: speed, second: direction
+};
+struct SpeedDirectionFile {
+  std::int32_t anemometers = 0;
+  std::int32_t vanes = 0;
+  std::int32_t records = 0;
+  std::vector<SpeedDirectionBlock> blocks;
+  bool Paired() const { return anemometers == vanes; }
+};
+
+inline void WriteSpeedDirectionFile(BinaryWriter& out, const SpeedDirectionFile& f) {
+  out.Int32(f.anemometers);
+  out.Int32(f.vanes);
+  out.Int32(f.records);
+  for (const SpeedDirectionBlock& b : f.blocks) {
+    out.Single(b.height);
+    out.Singles(b.series.first);
+    out.Singles(b.series.second);
+  }
+}
+inline SpeedDirectionFile ReadSpeedDirectionFile(BinaryReader& in) {
+  SpeedDirectionFile f;
+  f.anemometers = in.Count();
+  f.vanes = in.Count();
+  f.records = in.Count();
+  const std::int32_t blocks = f.Paired() ? f.anemometers : 1;
+  for (std::int32_t k = 0; k < blocks; ++k) {
+    SpeedDirectionBlock b;
+    b.height = in.Single();
+    b.series.first = in.Singles(f.records);
+    b.series.second = in.Singles(f.records);
+    f.blocks.push_back(std::move(b));
+  }
+  return f;
+}
+
+// ---- dirsdv_vs_dir.bin: Int32 vane count V, Int32 reference vane R (1-based), Int32 N, the N
+// reference speeds, the N direction SDVs of the reference vane, then per vane k its N directions
+// and N direction SDVs.
+struct DirectionSdvFile {
+  std::int32_t referenceVane = 0;
+  std::int32_t records = 0;
+  std::vector<float> referenceSpeed;
+  std::vector<float> referenceSdv;
+  std::vector<SeriesPair> vanes;  // first: direction, second: direction SDV
+};
+
+inline void WriteDirectionSdvFile(BinaryWriter& out, const DirectionSdvFile& f) {
+  out.Int32(static_cast<std::int32_t>(f.vanes.size()));
+  out.Int32(f.referenceVane);
+  out.Int32(f.records);
+  out.Singles(f.referenceSpeed);
+  out.Singles(f.referenceSdv);
+  for (const SeriesPair& p : f.vanes) {
+    out.Singles(p.first);
+    out.Singles(p.second);
+  }
+}
+inline DirectionSdvFile ReadDirectionSdvFile(BinaryReader& in) {
+  DirectionSdvFile f;
+  const std::int32_t v = in.Count();
+  f.referenceVane = in.Int32();
+  f.records = in.Count();
+  f.referenceSpeed = in.Singles(f.records);
+  f.referenceSdv = in.Singles(f.records);
+  for (std::int32_t k = 0; k < v; ++k) {
+    SeriesPair p;
+    p.first = in.Singles(f.records);
+    p.second = in.Singles(f.records);
+    f.vanes.push_back(std::move(p));
+  }
+  return f;
 }
 
 }  // namespace velantis::exchange

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "velantis2_graph_records.h"
 #include "writers/graphsb_record_series.h"
 
 namespace velantis::engine::writers {
@@ -17,16 +18,16 @@ BinaryWriter DirSdvVsDirFile(const RunData& run) {
   }
   const std::vector<size_t> records = ConcurrentRecords(run, channels, true);
 
-  BinaryWriter file;
-  file.Int32(v);
-  file.Int32(reference);
-  file.Int32(static_cast<int32_t>(records.size()));
-  file.Singles(SeriesAt(run.derived->speed, records));
-  file.Singles(v >= 1 ? ChannelAt(run, {kControlA, reference}, records) : std::vector<float>(records.size(), 0.0f));
+  exchange::DirectionSdvFile f;
+  f.referenceVane = reference;
+  f.records = static_cast<int32_t>(records.size());
+  f.referenceSpeed = SeriesAt(run.derived->speed, records);
+  f.referenceSdv = v >= 1 ? ChannelAt(run, {kControlA, reference}, records) : std::vector<float>(records.size(), 0.0f);
   for (int k = 1; k <= v; ++k) {
-    file.Singles(ChannelAt(run, {kDirection, k}, records));
-    file.Singles(ChannelAt(run, {kControlA, k}, records));
+    f.vanes.push_back({ChannelAt(run, {kDirection, k}, records), ChannelAt(run, {kControlA, k}, records)});
   }
+  BinaryWriter file;
+  exchange::WriteDirectionSdvFile(file, f);
   return file;
 }
 

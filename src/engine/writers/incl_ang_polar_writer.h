@@ -1,8 +1,7 @@
 // InclAngPolar.bin: mean flow inclination per direction bin within a speed range. One block for
 // the reference inclination sensor, then, with two or more sensors, one block per sensor.
-// Block: Int32 height index (the sensor's number), Int32 sensor, Int32 record count of the
-// block, Int32 bin count m, Single lower and upper speed limit, Int32 sensor count; then the
-// arrays direction, count, mean, SD, minimum, maximum (m each). Bin count: kPolarInclinationBins;
+// Blocks of exchange::InclinationPolarBlock (velantis2_graph_records.h), the height index being
+// the sensor's number. Bin count: kPolarInclinationBins;
 // speed range: kInclinationPolarSpeedLow to kInclinationPolarSpeedHigh.
 #pragma once
 

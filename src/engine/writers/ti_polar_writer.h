@@ -1,9 +1,7 @@
 // TI_polar.bin: turbulence intensity per direction bin, for the polar turbulence graphs.
-// Blocks of 24 + 24 n bytes, no file header:
-//   Int32 instrument, Int32 anemometer (height index), Int32 n, Single low, Single high,
-//   Int32 records; Single direction[n] (the lower edge of each bin); Int32 count[n];
-//   Single value[n]; Single sd[n] (SD of the TI; ratio blocks: mean TI of the reference);
-//   Single meanSpeed[n]; Single meanSdv[n]. A bin without records holds 0.
+// Blocks of exchange::TiPolarBlock (velantis2_graph_records.h), no file header; value is the
+// mean TI (fraction), sd its SD (ratio blocks: the mean TI of the reference). A bin without
+// records holds 0.
 // n = kPolarTiBins (2 x SectorCount when not set); bin i spans [(i-1) 360/n, i 360/n).
 // Sequence:
 //   1. five blocks of the reference anemometer, one per speed range 4-8, 8-12, 12-16, 16-20

@@ -1,5 +1,6 @@
 #include "writers/uave_vs_dir_ave_writer.h"
 
+#include "velantis2_graph_records.h"
 #include "writers/graphsb_record_series.h"
 
 namespace velantis::engine::writers {
@@ -28,15 +29,15 @@ BinaryWriter UaveVsDirAveFile(const RunData& run) {
   }
   const std::vector<size_t> records = ConcurrentRecords(run, channels);
 
-  BinaryWriter file;
-  file.Int32(a);
-  file.Int32(b);
-  file.Int32(static_cast<int32_t>(records.size()));
+  exchange::SpeedDirectionFile f;
+  f.anemometers = a;
+  f.vanes = b;
+  f.records = static_cast<int32_t>(records.size());
   for (const auto& p : pairs) {
-    file.Single(height(p.first.second));
-    file.Singles(ChannelAt(run, p.first, records));
-    file.Singles(ChannelAt(run, p.second, records));
+    f.blocks.push_back({height(p.first.second), {ChannelAt(run, p.first, records), ChannelAt(run, p.second, records)}});
   }
+  BinaryWriter file;
+  exchange::WriteSpeedDirectionFile(file, f);
   return file;
 }
 

@@ -1,5 +1,6 @@
 #include "writers/usdv_vs_u_writer.h"
 
+#include "velantis2_graph_records.h"
 #include "writers/graphsb_record_series.h"
 
 namespace velantis::engine::writers {
@@ -15,13 +16,13 @@ BinaryWriter UsdvVsUFile(const RunData& run) {
     if (k <= sdvs) channels.push_back({kSpeedSdv, k});
   }
   const std::vector<size_t> records = ConcurrentRecords(run, channels);
-  BinaryWriter file;
-  file.Int32(a);
-  file.Int32(static_cast<int32_t>(records.size()));
+  exchange::SpeedSdvFile f;
+  f.records = static_cast<int32_t>(records.size());
   for (int k = 1; k <= a; ++k) {
-    file.Singles(ChannelAt(run, {kSpeed, k}, records));
-    file.Singles(ChannelAt(run, {kSpeedSdv, k <= sdvs ? k : 1}, records));
+    f.anemometers.push_back({ChannelAt(run, {kSpeed, k}, records), ChannelAt(run, {kSpeedSdv, k <= sdvs ? k : 1}, records)});
   }
+  BinaryWriter file;
+  exchange::WriteSpeedSdvFile(file, f);
   return file;
 }
 

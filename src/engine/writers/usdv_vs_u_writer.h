@@ -1,4 +1,4 @@
-// usdv_vs_u.bin: Int32 anemometer count A, Int32 record count N, then per anemometer k the N
+// usdv_vs_u.bin (exchange::SpeedSdvFile of velantis2_graph_records.h): per anemometer k the N
 // mean speeds and the N speed SDVs. The records are those where every anemometer has both its
 // speed and its SDV. Written when wind speed and its SDV are declared.
 #pragma once
