@@ -15,18 +15,15 @@
 #include "results/run_state.h"
 #include "velantis2_slots.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
 namespace {
 
-// Pairs of Singles to the end of the file, at most `limit` (no limit when negative).
-std::vector<std::pair<float, float>> ReadPairs(exchange::BinaryReader& in, int limit) {
+std::vector<std::pair<float, float>> Pairs(const exchange::PointList& points) {
   std::vector<std::pair<float, float>> pairs;
-  while (in.FieldsLeft() >= 2 && (limit < 0 || int(pairs.size()) < limit)) {
-    const float first = in.Single();
-    pairs.emplace_back(first, in.Single());
-  }
+  for (std::size_t i = 0; i < points.size(); ++i) pairs.emplace_back(points.x[i], points.y[i]);
   return pairs;
 }
 
@@ -39,7 +36,7 @@ void PE_All_Shear_Exp(GraphForm& form) {
   const RunState& s = form.run;
   const auto records = [&] {
     exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kShearBySpeed));
-    return ReadPairs(in, s.RecordCount);
+    return Pairs(exchange::ReadPointsToEnd(in, s.RecordCount));
   }();
   XyGraph& g = form.Pesgo1;
   g.Reset();
@@ -81,16 +78,17 @@ void PE_TIvsShear(GraphForm& form) {
     float share = 0;
     {
       exchange::BinaryReader in = ReadBinaryInput(form.File(day_file));
-      sector = in.Int32();
+      const exchange::TiShearDayFile file = exchange::ReadTiShearDayFile(in);
+      sector = file.sector;
       // A pass without a sector of the run ends the method: no picture for it or a later pass.
       if (sector > s.SectorCount || sector < 1) return;
-      share = in.Single();
-      day = ReadPairs(in, -1);
+      share = file.share;
+      day = Pairs(file.points);
     }
     EraseIfAsked(form, day_file);
     {
       exchange::BinaryReader in = ReadBinaryInput(form.File(night_file));
-      night = ReadPairs(in, -1);
+      night = Pairs(exchange::ReadPointsToEnd(in));
     }
     EraseIfAsked(form, night_file);
     const std::string name = gr ? s.SectorLabelsGr[std::size_t(sector)] : s.SectorLabelsEn[std::size_t(sector)];

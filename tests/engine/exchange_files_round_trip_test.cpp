@@ -19,6 +19,10 @@
 #include "velantis2_series_records.h"
 #include "velantis2_slots.h"
 #include "writers/graphsb_graph_files.h"
+#include "writers/instrument_comparison_writer.h"
+#include "writers/shear_speed_writer.h"
+#include "writers/shear_temperature_writer.h"
+#include "writers/ti_shear_writer.h"
 #include "writers/ti_polar_writer.h"
 
 namespace velantis::engine {
@@ -154,8 +158,8 @@ TEST(ExchangeFilesRoundTrip, InclinationAndShearPolarFilesReadBackWhole) {
   EXPECT_EQ(wsAgain.bytes(), TempFolder::ReadFile(shear));
 }
 
-// Two anemometers (10 and 40 m) with SDVs, two vanes with direction SDVs (control signal A);
-// the SDV of anemometer 2 is missing in record 1.
+// Two anemometers (10 and 40 m) with SDVs, gusts and minimum speeds (control signal B), two
+// vanes with direction SDVs (control signal A); the SDV of anemometer 2 is missing in record 1.
 TEST(ExchangeFilesRoundTrip, RecordSeriesFilesReadBackWhole) {
   testing::GraphsbRun run(8, 3);
   run.config.heights = {10, 40};
@@ -163,7 +167,10 @@ TEST(ExchangeFilesRoundTrip, RecordSeriesFilesReadBackWhole) {
   run.Declare(kSpeedSdv, 2);
   run.Declare(kDirection, 2);
   run.Declare(kControlA, 2);
+  run.Declare(kGust, 2);
+  run.Declare(kControlB, 2);
   run.settings[slot::kControlAIsDirectionSdv] = 1;
+  run.settings[slot::kControlBIsMinimumSpeed] = 1;
   for (size_t r = 0; r < 3; ++r) {
     const float f = static_cast<float>(r);
     for (int k = 1; k <= 2; ++k) {
@@ -171,6 +178,8 @@ TEST(ExchangeFilesRoundTrip, RecordSeriesFilesReadBackWhole) {
       if (!(k == 2 && r == 1)) run.Set(kSpeedSdv, k, r, 0.5f + 0.1f * f * k);
       run.Set(kDirection, k, r, 100 + 10 * f + k);
       run.Set(kControlA, k, r, 3 + f + 0.5f * k);
+      run.Set(kGust, k, r, 10 + f + k);
+      run.Set(kControlB, k, r, 2 + f + k);
     }
   }
   TempFolder dir;
@@ -216,6 +225,143 @@ TEST(ExchangeFilesRoundTrip, RecordSeriesFilesReadBackWhole) {
   exchange::BinaryWriter sdvAgain;
   exchange::WriteDirectionSdvFile(sdvAgain, dirSdv);
   EXPECT_EQ(sdvAgain.bytes(), TempFolder::ReadFile(sdvPath));
+
+  // Every record; (Umax - Umin) / SDV = 8 / SDV, marked missing without the SDV.
+  const auto minMaxPath = dir / exchange_file::kMinMaxSpeeds;
+  exchange::BinaryReader minMaxIn = ReadBinaryInput(minMaxPath);
+  const exchange::MinMaxSpeedFile minMax = exchange::ReadMinMaxSpeedFile(minMaxIn);
+  EXPECT_TRUE(minMaxIn.AtEnd());
+  EXPECT_EQ(minMax.records, 3);
+  EXPECT_EQ(minMax.direction, (std::vector<float>{101, 111, 121}));
+  ASSERT_EQ(minMax.anemometers.size(), 2u);
+  const exchange::MinMaxSpeedSeries& upper = minMax.anemometers[1];
+  EXPECT_EQ(upper.mean, (std::vector<float>{7, 8, 9}));
+  EXPECT_EQ(upper.sdv[1], exchange::kMissingMark);
+  EXPECT_EQ(upper.minimum, (std::vector<float>{4, 5, 6}));
+  EXPECT_EQ(upper.maximum, (std::vector<float>{12, 13, 14}));
+  EXPECT_NEAR(upper.ratio[0], 16, 1e-5);
+  EXPECT_EQ(upper.ratio[1], exchange::kMissingMark);
+  EXPECT_NEAR(upper.ratio[2], 8 / 0.9, 1e-4);
+  exchange::BinaryWriter minMaxAgain;
+  exchange::WriteMinMaxSpeedFile(minMaxAgain, minMax);
+  EXPECT_EQ(minMaxAgain.bytes(), TempFolder::ReadFile(minMaxPath));
+}
+
+// Two anemometers, two vanes, SDVs and a temperature; main sector 1, second sector 3.
+testing::MastRun ShearRun() {
+  testing::MastRun m(2, 2, 4);
+  m.declareSdv = true;
+  m.declareTemperature = true;
+  m.settings[slot::kCalmSpeed] = 0.5f;
+  m.settings[slot::kMainSector] = 1;
+  m.settings[slot::kMainSectorShare] = 0.6f;
+  m.settings[slot::kSecondSector] = 3;
+  m.settings[slot::kSecondSectorShare] = 0.25f;
+  m.settings[slot::kTiShearDayFirstHour] = 10;
+  m.settings[slot::kTiShearDayLastHour] = 18;
+  m.settings[slot::kTiShearNightFirstHour] = 22;
+  m.settings[slot::kTiShearNightLastHour] = 6;
+  m.settings[slot::kTiBandLow] = 9;
+  m.settings[slot::kTiBandHigh] = 11;
+  m.settings[slot::kShearStatsSpeedLow] = 6;
+  m.settings[slot::kShearStatsSpeedHigh] = 16;
+  m.Add({.hour = 12, .speeds = {10, 11}, .directions = {0, 5}, .sdvs = {1, 1}, .temperature = 3, .alpha = 0.1f});
+  m.Add({.hour = 23, .speeds = {9, 11}, .directions = {10, 12}, .sdvs = {1.8f, 1}, .temperature = 7, .alpha = 0.3f});
+  m.Add({.hour = 14, .speeds = {10, 12}, .directions = {180, 185}, .sdvs = {2, 1}, .temperature = 4.5f, .alpha = -0.05f});
+  m.Add({.hour = 12, .speeds = {3, 4}, .directions = {0, 3}, .sdvs = {1, 1}, .temperature = 5, .alpha = 0.2f});
+  return m;
+}
+
+// The bytes of a file again from what was read.
+template <typename Write>
+std::string Bytes(Write write) {
+  exchange::BinaryWriter out;
+  write(out);
+  return out.bytes();
+}
+
+TEST(ExchangeFilesRoundTrip, ShearAndComparisonFilesReadBackWhole) {
+  testing::MastRun m = ShearRun();
+  const RunData& run = m.Build();
+  TempFolder dir;
+  writers::WriteShearSpeedFile(run, dir.path());
+  writers::WriteTiShearFiles(run, dir.path());
+  writers::WriteShearTemperatureFiles(run, dir.path());
+  writers::WriteInstrumentComparisonFiles(run, dir.path());
+  const auto file = [&](const std::string& name) { return TempFolder::ReadFile(dir / name); };
+
+  exchange::BinaryReader ws1In = ReadBinaryInput(dir / exchange_file::kShearBySpeed);
+  const exchange::PointList ws1 = exchange::ReadPointsToEnd(ws1In);
+  EXPECT_EQ(ws1.x, (std::vector<float>{10, 9, 10, 3}));
+  EXPECT_EQ(ws1.y, (std::vector<float>{0.1f, 0.3f, -0.05f, 0.2f}));
+  EXPECT_EQ(Bytes([&](auto& out) { exchange::WritePoints(out, ws1); }), file(exchange_file::kShearBySpeed));
+
+  struct Pass {
+    int sector;
+    float share;
+    std::vector<float> dayTi, nightTi;
+  } passes[] = {{1, 0.6f, {10}, {20}}, {3, 0.25f, {20}, {}}};
+  for (int k = 1; k <= 2; ++k) {
+    const Pass& p = passes[k - 1];
+    exchange::BinaryReader dayIn = ReadBinaryInput(dir / exchange_file::DayTiVsShear(k));
+    const exchange::TiShearDayFile day = exchange::ReadTiShearDayFile(dayIn);
+    EXPECT_EQ(day.sector, p.sector) << k;
+    EXPECT_EQ(day.share, p.share) << k;
+    ASSERT_EQ(day.points.size(), p.dayTi.size()) << k;
+    for (size_t i = 0; i < p.dayTi.size(); ++i) EXPECT_NEAR(day.points.x[i], p.dayTi[i], 1e-4) << k;
+    EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteTiShearDayFile(out, day); }), file(exchange_file::DayTiVsShear(k)));
+    exchange::BinaryReader nightIn = ReadBinaryInput(dir / exchange_file::NightTiVsShear(k));
+    const exchange::PointList night = exchange::ReadPointsToEnd(nightIn);
+    ASSERT_EQ(night.size(), p.nightTi.size()) << k;
+    for (size_t i = 0; i < p.nightTi.size(); ++i) EXPECT_NEAR(night.x[i], p.nightTi[i], 1e-4) << k;
+    EXPECT_EQ(Bytes([&](auto& out) { exchange::WritePoints(out, night); }), file(exchange_file::NightTiVsShear(k)));
+  }
+
+  // Records 1 to 3 lie in 6..16 m/s: temperatures 3, 7 and 4.5 in the bins 2-4, 4-6 and 6-8.
+  exchange::BinaryReader tableIn = ReadBinaryInput(dir / exchange_file::kShearPerTemperature);
+  const exchange::ShearTemperatureTable table = exchange::ReadShearTemperatureTable(tableIn, 4);
+  EXPECT_TRUE(tableIn.AtEnd());
+  EXPECT_EQ(table.binWidth, 2.0f);
+  EXPECT_EQ(table.firstEdge, 2.0f);
+  EXPECT_EQ(table.used, 3);
+  EXPECT_EQ(table.centre, (std::vector<float>{3, 5, 7}));
+  ASSERT_EQ(table.sectors.size(), 4u);
+  EXPECT_EQ(table.sectors[0].count, (std::vector<int32_t>{1, 0, 1}));
+  EXPECT_EQ(table.sectors[0].mean, (std::vector<float>{0.1f, 0, 0.3f}));
+  EXPECT_EQ(table.sectors[2].count, (std::vector<int32_t>{0, 1, 0}));
+  EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteShearTemperatureTable(out, table); }),
+            file(exchange_file::kShearPerTemperature));
+  exchange::BinaryReader pointsIn = ReadBinaryInput(dir / exchange_file::kShearTemperaturePairs);
+  const std::vector<exchange::ShearTemperaturePoints> points = exchange::ReadShearTemperaturePoints(pointsIn, 4);
+  EXPECT_TRUE(pointsIn.AtEnd());
+  ASSERT_EQ(points.size(), 4u);
+  EXPECT_EQ(points[0].sector, 1);
+  EXPECT_EQ(points[0].points.x, (std::vector<float>{3, 7}));
+  EXPECT_EQ(points[1].points.size(), 0u);
+  EXPECT_EQ(points[2].points.y, (std::vector<float>{-0.05f}));
+  EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteShearTemperaturePoints(out, points); }),
+            file(exchange_file::kShearTemperaturePairs));
+
+  // Main sector 1 above the calm speed: records 1, 2 and 4.
+  exchange::BinaryReader anemIn = ReadBinaryInput(dir / exchange_file::kAnemometerComparison);
+  EXPECT_EQ(anemIn.Int32(), 1);
+  const exchange::InstrumentRecords anem = exchange::ReadInstrumentRecords(anemIn, 2, 1000);
+  EXPECT_TRUE(anemIn.AtEnd());
+  ASSERT_EQ(anem.columns.size(), 2u);
+  EXPECT_EQ(anem.columns[0], (std::vector<float>{10, 9, 3}));
+  EXPECT_EQ(anem.columns[1], (std::vector<float>{11, 11, 4}));
+  EXPECT_EQ(Bytes([&](auto& out) {
+              out.Int32(1);
+              exchange::WriteInstrumentRecords(out, anem);
+            }),
+            file(exchange_file::kAnemometerComparison));
+  // Reference speed above 4 m/s: records 1 to 3; at most as many as the caller asks for.
+  exchange::BinaryReader vaneIn = ReadBinaryInput(dir / exchange_file::kVaneComparison);
+  const exchange::InstrumentRecords vanes = exchange::ReadInstrumentRecords(vaneIn, 2, 1000);
+  EXPECT_EQ(vanes.columns[1], (std::vector<float>{5, 12, 185}));
+  EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteInstrumentRecords(out, vanes); }), file(exchange_file::kVaneComparison));
+  exchange::BinaryReader vaneAgain = ReadBinaryInput(dir / exchange_file::kVaneComparison);
+  EXPECT_EQ(exchange::ReadInstrumentRecords(vaneAgain, 2, 2).size(), 2u);
 }
 
 // ---- Series files of a correlation run ----

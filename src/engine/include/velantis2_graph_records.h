@@ -1,6 +1,8 @@
 // Record layouts of the graph files that vesk writes and the graph pictures read: the polar
-// files TI_polar.bin, InclAngPolar.bin and WS_polar.bin and the record series of
-// usdv_vs_u.bin, Uave_vs_DirAve.bin and dirsdv_vs_dir.bin. Each record is declared once here, with the
+// files TI_polar.bin, InclAngPolar.bin and WS_polar.bin, the record series of usdv_vs_u.bin,
+// Uave_vs_DirAve.bin and dirsdv_vs_dir.bin, the shear files ws1.bin, DayTIvsShear<k>.bin,
+// NigTIvsShear<k>.bin, WShearPerTemp.bin and ws_temp.bin, and the instrument comparisons
+// AnemCalibr.bin and VaneCalibr.bin, and windspeeds.bin. Each record is declared once here, with the
 // one function that writes it and the one that reads it back (velantis2_binary_io.h).
 // Directions are degrees; a bin without records holds 0 in every statistic.
 #ifndef VELANTIS2_GRAPH_RECORDS_H
@@ -281,6 +283,219 @@ inline DirectionSdvFile ReadDirectionSdvFile(BinaryReader& in) {
     p.first = in.Singles(f.records);
     p.second = in.Singles(f.records);
     f.vanes.push_back(std::move(p));
+  }
+  return f;
+}
+
+// ---- Points of the shear graphs: (Single x, Single y) one after another ----
+
+struct PointList {
+  std::vector<float> x;
+  std::vector<float> y;
+  std::size_t size() const { return x.size(); }
+  void Add(float px, float py) {
+    x.push_back(px);
+    y.push_back(py);
+  }
+};
+
+inline void WritePoints(BinaryWriter& out, const PointList& p) {
+  for (std::size_t i = 0; i < p.x.size(); ++i) {
+    out.Single(p.x[i]);
+    out.Single(p.y[i]);
+  }
+}
+// `count` points; a count beyond the end of the file throws.
+inline PointList ReadPoints(BinaryReader& in, std::int32_t count) {
+  if (count < 0) in.Fail("gives a negative count of points");
+  if (static_cast<std::size_t>(count) > in.FieldsLeft() / 2) in.Fail("ends before all the points its count announces");
+  PointList p;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const float x = in.Single();
+    p.Add(x, in.Single());
+  }
+  return p;
+}
+// The points to the end of the file, at most `limit` (no limit when negative); a last field
+// without its pair is left.
+inline PointList ReadPointsToEnd(BinaryReader& in, std::int64_t limit = -1) {
+  PointList p;
+  while (in.FieldsLeft() >= 2 && (limit < 0 || static_cast<std::int64_t>(p.size()) < limit)) {
+    const float x = in.Single();
+    p.Add(x, in.Single());
+  }
+  return p;
+}
+
+// ---- ws1.bin: (reference speed m/s, shear exponent alpha) per record with an accepted
+// exponent, no header: WritePoints / ReadPointsToEnd.
+
+// ---- DayTIvsShear<k>.bin: Int32 sector (0: the pass has none), Single its share (fraction),
+// then the points (TI in %, alpha) of the day records. NigTIvsShear<k>.bin: the points of the
+// night records only (WritePoints / ReadPointsToEnd).
+struct TiShearDayFile {
+  std::int32_t sector = 0;
+  float share = 0;
+  PointList points;
+};
+
+inline void WriteTiShearDayFile(BinaryWriter& out, const TiShearDayFile& f) {
+  out.Int32(f.sector);
+  out.Single(f.share);
+  WritePoints(out, f.points);
+}
+inline TiShearDayFile ReadTiShearDayFile(BinaryReader& in) {
+  TiShearDayFile f;
+  f.sector = in.Int32();
+  f.share = in.Single();
+  f.points = ReadPointsToEnd(in);
+  return f;
+}
+
+// ---- WShearPerTemp.bin: Single bin width, Single lower edge of the first bin, Single lower and
+// upper speed of the records, Int32 records used; Int32 n; n Single bin centres; then per sector
+// 1..SectorCount (the file does not hold it): n Int32 counts, n Single means of alpha, n Single
+// SDs of alpha (0 for an empty bin).
+struct ShearTemperatureSector {
+  std::vector<std::int32_t> count;
+  std::vector<float> mean;
+  std::vector<float> sd;
+};
+struct ShearTemperatureTable {
+  float binWidth = 0;
+  float firstEdge = 0;
+  float low = 0;
+  float high = 0;
+  std::int32_t used = 0;
+  std::vector<float> centre;
+  std::vector<ShearTemperatureSector> sectors;
+};
+
+inline void WriteShearTemperatureTable(BinaryWriter& out, const ShearTemperatureTable& t) {
+  out.Single(t.binWidth);
+  out.Single(t.firstEdge);
+  out.Single(t.low);
+  out.Single(t.high);
+  out.Int32(t.used);
+  out.Int32(static_cast<std::int32_t>(t.centre.size()));
+  out.Singles(t.centre);
+  for (const ShearTemperatureSector& s : t.sectors) {
+    out.Int32s(s.count);
+    out.Singles(s.mean);
+    out.Singles(s.sd);
+  }
+}
+inline ShearTemperatureTable ReadShearTemperatureTable(BinaryReader& in, std::int32_t sectorCount) {
+  ShearTemperatureTable t;
+  t.binWidth = in.Single();
+  t.firstEdge = in.Single();
+  t.low = in.Single();
+  t.high = in.Single();
+  t.used = in.Int32();
+  const std::int32_t n = in.Count();
+  t.centre = in.Singles(n);
+  for (std::int32_t s = 0; s < sectorCount; ++s) {
+    ShearTemperatureSector sector;
+    sector.count = in.Int32s(n);
+    sector.mean = in.Singles(n);
+    sector.sd = in.Singles(n);
+    t.sectors.push_back(std::move(sector));
+  }
+  return t;
+}
+
+// ---- ws_temp.bin: per sector 1..SectorCount in order: Int32 sector, Int32 m, then m points
+// (temperature in degC, alpha).
+struct ShearTemperaturePoints {
+  std::int32_t sector = 0;
+  PointList points;
+};
+
+inline void WriteShearTemperaturePoints(BinaryWriter& out, const std::vector<ShearTemperaturePoints>& sectors) {
+  for (const ShearTemperaturePoints& s : sectors) {
+    out.Int32(s.sector);
+    out.Int32(static_cast<std::int32_t>(s.points.size()));
+    WritePoints(out, s.points);
+  }
+}
+inline std::vector<ShearTemperaturePoints> ReadShearTemperaturePoints(BinaryReader& in, std::int32_t sectorCount) {
+  std::vector<ShearTemperaturePoints> sectors;
+  for (std::int32_t k = 0; k < sectorCount; ++k) {
+    ShearTemperaturePoints s;
+    s.sector = in.Int32();
+    s.points = ReadPoints(in, in.Count());
+    sectors.push_back(std::move(s));
+  }
+  return sectors;
+}
+
+// ---- AnemCalibr.bin: Int32 main sector (0: none), then records of n Singles, the speed of
+// anemometer 1..n, for the records of the main sector above the calm speed where every
+// anemometer has a value. VaneCalibr.bin: no header; records of n Singles, the direction of vane
+// 1..n, for the records above 4 m/s where every vane has a value. n is the run's instrument count
+// (the files do not hold it).
+struct InstrumentRecords {
+  std::vector<std::vector<float>> columns;  // columns[i][r]: instrument i + 1 in record r
+  std::size_t size() const { return columns.empty() ? 0 : columns[0].size(); }
+};
+
+inline void WriteInstrumentRecords(BinaryWriter& out, const InstrumentRecords& t) {
+  for (std::size_t r = 0; r < t.size(); ++r)
+    for (const std::vector<float>& column : t.columns) out.Single(column[r]);
+}
+// The whole records to the end of the file, at most `limit`; a last record cut short is left.
+inline InstrumentRecords ReadInstrumentRecords(BinaryReader& in, std::int32_t instruments, std::int64_t limit) {
+  InstrumentRecords t;
+  if (instruments < 1) return t;
+  t.columns.resize(static_cast<std::size_t>(instruments));
+  while (static_cast<std::int64_t>(t.size()) < limit && in.FieldsLeft() >= static_cast<std::size_t>(instruments)) {
+    for (std::vector<float>& column : t.columns) column.push_back(in.Single());
+  }
+  return t;
+}
+
+// ---- windspeeds.bin: Int32 anemometer count K, Int32 N (every record of the run), the N
+// directions of the reference vane, then per anemometer its N mean speeds, N speed SDVs, N
+// minimum speeds, N maximum (gust) speeds and N ratios (Umax - Umin) / SDV. kMissingMark where
+// a value (or a ratio's part) is missing.
+struct MinMaxSpeedSeries {
+  std::vector<float> mean;
+  std::vector<float> sdv;
+  std::vector<float> minimum;
+  std::vector<float> maximum;
+  std::vector<float> ratio;
+};
+struct MinMaxSpeedFile {
+  std::int32_t records = 0;
+  std::vector<float> direction;
+  std::vector<MinMaxSpeedSeries> anemometers;
+};
+
+inline void WriteMinMaxSpeedFile(BinaryWriter& out, const MinMaxSpeedFile& f) {
+  out.Int32(static_cast<std::int32_t>(f.anemometers.size()));
+  out.Int32(f.records);
+  out.Singles(f.direction);
+  for (const MinMaxSpeedSeries& a : f.anemometers) {
+    out.Singles(a.mean);
+    out.Singles(a.sdv);
+    out.Singles(a.minimum);
+    out.Singles(a.maximum);
+    out.Singles(a.ratio);
+  }
+}
+inline MinMaxSpeedFile ReadMinMaxSpeedFile(BinaryReader& in) {
+  MinMaxSpeedFile f;
+  const std::int32_t k = in.Count();
+  f.records = in.Count();
+  f.direction = in.Singles(f.records);
+  for (std::int32_t i = 0; i < k; ++i) {
+    MinMaxSpeedSeries a;
+    a.mean = in.Singles(f.records);
+    a.sdv = in.Singles(f.records);
+    a.minimum = in.Singles(f.records);
+    a.maximum = in.Singles(f.records);
+    a.ratio = in.Singles(f.records);
+    f.anemometers.push_back(std::move(a));
   }
   return f;
 }
