@@ -55,11 +55,11 @@ void DrawConcurrentScatterPicture(CorrGraphContext& c, exchange::BinaryReader& f
   const bool greek = c.Greek();
   const bool cup = c.run.CupLidarMode;
   XyGraph& g = c.Xy();
-  const std::int32_t n = file.Int32();
-  std::vector<float> ref, target;
+  const exchange::ConcurrentPairs block = exchange::ReadConcurrentPairs(file);
+  const std::int32_t n = static_cast<std::int32_t>(block.ref.size());
+  const std::vector<float>& ref = block.ref;
+  const std::vector<float>& target = block.target;
   if (n >= 1) {
-    ref = file.Singles(n);
-    target = file.Singles(n);
     g.SetPoints(n);
     for (int j = 0; j < n; ++j) g.SetPoint(0, j, ref[std::size_t(j)], target[std::size_t(j)]);
   } else {

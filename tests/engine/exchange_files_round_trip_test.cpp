@@ -474,6 +474,46 @@ TEST(ExchangeFilesRoundTrip, CorrelationSeriesFilesReadBackWhole) {
     // Without the optional arrays the file is exactly speed, direction and times.
     EXPECT_EQ(TempFolder::ReadFile(bench / exchange_file::kPredictedSeries).size(),
               8 + kN * 4 * (targetExtras ? 5 : 3));
+
+    // The graph files: every concurrent pair with both speeds (the third reference record has
+    // none), by sector above calm; the distributions as fractions.
+    exchange::BinaryReader udirIn = ReadCorrelationFile(bench / exchange_file::kConcurrentSpeedDirection);
+    const exchange::ConcurrentSpeedDirectionFile udir = exchange::ReadConcurrentSpeedDirectionFile(udirIn);
+    EXPECT_TRUE(udirIn.AtEnd());
+    EXPECT_EQ(udir.speed.ref.size(), kN - 2);
+    EXPECT_EQ(udir.speed.target.size(), kN - 2);
+    EXPECT_EQ(udir.sectorSpeed.size(), 8u);
+    size_t bySector = 0;
+    for (const auto& p : udir.sectorSpeed) bySector += p.ref.size();
+    EXPECT_EQ(bySector, kN - 2);  // every speed is above calm and every direction has a sector
+    exchange::BinaryWriter udirAgain;
+    exchange::WriteConcurrentSpeedDirectionFile(udirAgain, udir);
+    EXPECT_EQ(udirAgain.bytes(), TempFolder::ReadFile(bench / exchange_file::kConcurrentSpeedDirection));
+
+    exchange::BinaryReader pdirIn = ReadCorrelationFile(bench / exchange_file::kDirectionDistribution);
+    const exchange::DirectionDistributionFile pdir = exchange::ReadDirectionDistributionFile(pdirIn);
+    EXPECT_TRUE(pdirIn.AtEnd());
+    ASSERT_EQ(pdir.centre.size(), 8u);
+    EXPECT_EQ(pdir.centre[2], 90.0f);
+    ASSERT_EQ(pdir.columns.size(), 6u);
+    EXPECT_NEAR(pdir.columns[0][2], 0.5, 0.01);  // the first day from the east
+    EXPECT_EQ(pdir.columns[4], std::vector<float>(8, 0.0f));
+    exchange::BinaryWriter pdirAgain;
+    exchange::WriteDirectionDistributionFile(pdirAgain, pdir);
+    EXPECT_EQ(pdirAgain.bytes(), TempFolder::ReadFile(bench / exchange_file::kDirectionDistribution));
+
+    exchange::BinaryReader puIn = ReadCorrelationFile(bench / exchange_file::kSpeedDistribution);
+    const exchange::SpeedDistributionFile pu = exchange::ReadSpeedDistributionFile(puIn);
+    EXPECT_TRUE(puIn.AtEnd());
+    EXPECT_EQ(pu.binWidth, 1.0f);
+    ASSERT_EQ(pu.limits.size(), 16u);  // 15 bins
+    ASSERT_EQ(pu.columns.size(), 6u);
+    double total = 0;
+    for (float v : pu.columns[0]) total += v;
+    EXPECT_NEAR(total, 1.0, 1e-5);
+    exchange::BinaryWriter puAgain;
+    exchange::WriteSpeedDistributionFile(puAgain, pu);
+    EXPECT_EQ(puAgain.bytes(), TempFolder::ReadFile(bench / exchange_file::kSpeedDistribution));
   }
 }
 

@@ -9,7 +9,7 @@
 // speed, direction, [SDV], [gust] (N Singles each, kMissingMark for a missing value) and N Int32
 // packed times (signed seconds since 2000-01-01, as timeunpack reads them); SDV and gust are
 // there by the site's header. sync.bin and pred.bin carry no header: they are read with the
-// headers of ref-inc.bin.
+// headers of ref-inc.bin. The graph files of the run follow: sync-udir.bin, pdir.bin, pu.bin.
 #ifndef VELANTIS2_SERIES_RECORDS_H
 #define VELANTIS2_SERIES_RECORDS_H
 
@@ -235,6 +235,107 @@ inline CorrelationSeriesFile ReadCorrelationSeriesFile(BinaryReader& in) {
   f.site.header = ReadSeriesSiteHeader(in);
   f.site.records = ReadSeriesRecords(in, n, f.site.header.Sdv(), f.site.header.Gust());
   if (!in.AtEnd()) in.Fail("goes on after the records its count announces");
+  return f;
+}
+
+// ---- The graph files of a correlation run ----
+
+// Concurrent values of both sites: Int32 N, N reference values, N target values.
+struct ConcurrentPairs {
+  std::vector<float> ref;
+  std::vector<float> target;
+};
+
+inline void WriteConcurrentPairs(BinaryWriter& out, const ConcurrentPairs& p) {
+  out.Int32(static_cast<std::int32_t>(p.ref.size()));
+  out.MarkedValues(p.ref);
+  out.MarkedValues(p.target);
+}
+inline ConcurrentPairs ReadConcurrentPairs(BinaryReader& in) {
+  ConcurrentPairs p;
+  const std::int32_t n = in.Count();
+  p.ref = in.Singles(n);
+  p.target = in.Singles(n);
+  return p;
+}
+
+// sync-udir.bin: Int32 lead (the sector count n), the speed pairs of every concurrent record,
+// the direction pairs of the records above calm at both sites, then per sector 1..n its speed
+// pairs and its direction pairs.
+struct ConcurrentSpeedDirectionFile {
+  ConcurrentPairs speed;
+  ConcurrentPairs direction;
+  std::vector<ConcurrentPairs> sectorSpeed;
+  std::vector<ConcurrentPairs> sectorDirection;
+};
+
+inline void WriteConcurrentSpeedDirectionFile(BinaryWriter& out, const ConcurrentSpeedDirectionFile& f) {
+  out.Int32(static_cast<std::int32_t>(f.sectorSpeed.size()));
+  WriteConcurrentPairs(out, f.speed);
+  WriteConcurrentPairs(out, f.direction);
+  for (std::size_t s = 0; s < f.sectorSpeed.size(); ++s) {
+    WriteConcurrentPairs(out, f.sectorSpeed[s]);
+    WriteConcurrentPairs(out, f.sectorDirection[s]);
+  }
+}
+// The file's first `sectors` sectors (all of them when negative).
+inline ConcurrentSpeedDirectionFile ReadConcurrentSpeedDirectionFile(BinaryReader& in, std::int32_t sectors = -1) {
+  ConcurrentSpeedDirectionFile f;
+  const std::int32_t n = in.Count();
+  f.speed = ReadConcurrentPairs(in);
+  f.direction = ReadConcurrentPairs(in);
+  for (std::int32_t s = 0; s < n && (sectors < 0 || s < sectors); ++s) {
+    f.sectorSpeed.push_back(ReadConcurrentPairs(in));
+    f.sectorDirection.push_back(ReadConcurrentPairs(in));
+  }
+  return f;
+}
+
+// pdir.bin: Int32 n (sectors), Int32 6 (columns), n Single sector centres, then 6 columns of n
+// sector shares (fractions of the records above calm): reference, target, concurrent reference,
+// concurrent target, 0, predicted target.
+struct DirectionDistributionFile {
+  std::vector<float> centre;
+  std::vector<std::vector<float>> columns;
+};
+
+inline void WriteDirectionDistributionFile(BinaryWriter& out, const DirectionDistributionFile& f) {
+  out.Int32(static_cast<std::int32_t>(f.centre.size()));
+  out.Int32(static_cast<std::int32_t>(f.columns.size()));
+  out.Singles(f.centre);
+  for (const std::vector<float>& c : f.columns) out.Singles(c);
+}
+inline DirectionDistributionFile ReadDirectionDistributionFile(BinaryReader& in) {
+  DirectionDistributionFile f;
+  const std::int32_t n = in.Count();
+  const std::int32_t columns = in.Count();
+  f.centre = in.Singles(n);
+  for (std::int32_t c = 0; c < columns; ++c) f.columns.push_back(in.Singles(n));
+  return f;
+}
+
+// pu.bin: Int32 m (bins), Int32 6 (columns), Single bin width, m + 1 Single bin limits, then 6
+// columns of m bin probabilities, in the order of pdir.bin.
+struct SpeedDistributionFile {
+  float binWidth = 0;
+  std::vector<float> limits;
+  std::vector<std::vector<float>> columns;
+};
+
+inline void WriteSpeedDistributionFile(BinaryWriter& out, const SpeedDistributionFile& f) {
+  out.Int32(f.limits.empty() ? 0 : static_cast<std::int32_t>(f.limits.size() - 1));
+  out.Int32(static_cast<std::int32_t>(f.columns.size()));
+  out.Single(f.binWidth);
+  out.Singles(f.limits);
+  for (const std::vector<float>& c : f.columns) out.Singles(c);
+}
+inline SpeedDistributionFile ReadSpeedDistributionFile(BinaryReader& in) {
+  SpeedDistributionFile f;
+  const std::int32_t m = in.Count();
+  const std::int32_t columns = in.Count();
+  f.binWidth = in.Single();
+  f.limits = in.Singles(std::int64_t(m) + 1);
+  for (std::int32_t c = 0; c < columns; ++c) f.columns.push_back(in.Singles(m));
   return f;
 }
 
