@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "correlation/corr_series_files.h"
+#include "graphs/tower_shadow_graphs.h"
 #include "correlation_harness.h"
 #include "graphsa_mast_fixture.h"
 #include "graphsb_run_fixture.h"
@@ -23,6 +24,7 @@
 #include "writers/shear_speed_writer.h"
 #include "writers/shear_temperature_writer.h"
 #include "writers/ti_shear_writer.h"
+#include "writers/tower_shadow_writer.h"
 #include "writers/ti_polar_writer.h"
 
 namespace velantis::engine {
@@ -362,6 +364,19 @@ TEST(ExchangeFilesRoundTrip, ShearAndComparisonFilesReadBackWhole) {
   EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteInstrumentRecords(out, vanes); }), file(exchange_file::kVaneComparison));
   exchange::BinaryReader vaneAgain = ReadBinaryInput(dir / exchange_file::kVaneComparison);
   EXPECT_EQ(exchange::ReadInstrumentRecords(vaneAgain, 2, 2).size(), 2u);
+
+  // The records above 4 m/s with a direction, read by the tower-shadow pictures.
+  writers::WriteTowerShadowFile(run, dir.path());
+  const TowerShadowData shadow = ReadTowerShadowFile(dir / exchange_file::kTowerShadow, 2, 1000);
+  EXPECT_EQ(shadow.directions, (std::vector<float>{0, 10, 180}));
+  ASSERT_EQ(shadow.values.size(), 2u);
+  EXPECT_EQ(shadow.values[0], (std::vector<float>{1, 1, 1}));
+  EXPECT_EQ(shadow.values[1], (std::vector<float>{11.0f / 10, 11.0f / 9, 12.0f / 10}));
+  exchange::BinaryReader shadowIn = ReadBinaryInput(dir / exchange_file::kTowerShadow);
+  const exchange::TowerShadowRecords records = exchange::ReadTowerShadowRecords(shadowIn, 2, 1000);
+  EXPECT_TRUE(shadowIn.AtEnd());
+  EXPECT_EQ(records.speed[1], (std::vector<float>{11, 11, 12}));
+  EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteTowerShadowRecords(out, records); }), file(exchange_file::kTowerShadow));
 }
 
 // ---- Series files of a correlation run ----

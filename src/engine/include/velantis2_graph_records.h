@@ -2,7 +2,7 @@
 // files TI_polar.bin, InclAngPolar.bin and WS_polar.bin, the record series of usdv_vs_u.bin,
 // Uave_vs_DirAve.bin and dirsdv_vs_dir.bin, the shear files ws1.bin, DayTIvsShear<k>.bin,
 // NigTIvsShear<k>.bin, WShearPerTemp.bin and ws_temp.bin, and the instrument comparisons
-// AnemCalibr.bin and VaneCalibr.bin, and windspeeds.bin. Each record is declared once here, with the
+// AnemCalibr.bin and VaneCalibr.bin, windspeeds.bin and TowerShadow.bin. Each record is declared once here, with the
 // one function that writes it and the one that reads it back (velantis2_binary_io.h).
 // Directions are degrees; a bin without records holds 0 in every statistic.
 #ifndef VELANTIS2_GRAPH_RECORDS_H
@@ -498,6 +498,43 @@ inline MinMaxSpeedFile ReadMinMaxSpeedFile(BinaryReader& in) {
     f.anemometers.push_back(std::move(a));
   }
   return f;
+}
+
+// ---- TowerShadow.bin: records of 12 + 8 N bytes (N anemometers, not held by the file), in time
+// order: Single reference direction, Int32 packed time, Single reference speed, N Singles speed
+// of anemometer j / reference speed, N Singles speed of anemometer j (NaN where missing).
+struct TowerShadowRecords {
+  std::vector<float> direction;
+  std::vector<std::int32_t> packedTime;
+  std::vector<float> referenceSpeed;
+  std::vector<std::vector<float>> ratio;  // ratio[j][r]: anemometer j + 1 in record r
+  std::vector<std::vector<float>> speed;
+  std::size_t size() const { return direction.size(); }
+};
+
+inline void WriteTowerShadowRecords(BinaryWriter& out, const TowerShadowRecords& t) {
+  for (std::size_t r = 0; r < t.size(); ++r) {
+    out.Single(t.direction[r]);
+    out.Int32(t.packedTime[r]);
+    out.Single(t.referenceSpeed[r]);
+    for (const std::vector<float>& a : t.ratio) out.Single(a[r]);
+    for (const std::vector<float>& a : t.speed) out.Single(a[r]);
+  }
+}
+// The whole records to the end of the file, at most `limit`; a last record cut short is left.
+inline TowerShadowRecords ReadTowerShadowRecords(BinaryReader& in, std::int32_t anemometers, std::int64_t limit) {
+  TowerShadowRecords t;
+  const std::size_t n = anemometers > 0 ? static_cast<std::size_t>(anemometers) : 0;
+  t.ratio.resize(n);
+  t.speed.resize(n);
+  while (static_cast<std::int64_t>(t.size()) < limit && in.FieldsLeft() >= 3 + 2 * n) {
+    t.direction.push_back(in.Single());
+    t.packedTime.push_back(in.Int32());
+    t.referenceSpeed.push_back(in.Single());
+    for (std::vector<float>& a : t.ratio) a.push_back(in.Single());
+    for (std::vector<float>& a : t.speed) a.push_back(in.Single());
+  }
+  return t;
 }
 
 }  // namespace velantis::exchange
