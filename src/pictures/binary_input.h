@@ -14,6 +14,7 @@ namespace velantis {
 // The bytes of `file`, named in messages as `name` (the whole path when empty). Throws
 // std::runtime_error naming the file when it cannot be read; the reader throws
 // exchange::ExchangeFileError (a std::runtime_error) naming it when it ends too early.
-exchange::BinaryReader ReadBinaryInput(const std::filesystem::path& file, const std::string& name = {});
+exchange::BinaryReader ReadBinaryInput(const std::filesystem::path& file,
+                                       const std::string& name = {});
 
 }  // namespace velantis

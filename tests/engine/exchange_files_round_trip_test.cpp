@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "correlation/corr_series_files.h"
-#include "graphs/tower_shadow_graphs.h"
 #include "correlation_harness.h"
+#include "graphs/tower_shadow_graphs.h"
 #include "graphsa_mast_fixture.h"
 #include "graphsb_run_fixture.h"
 #include "pictures/binary_input.h"
@@ -23,9 +23,9 @@
 #include "writers/instrument_comparison_writer.h"
 #include "writers/shear_speed_writer.h"
 #include "writers/shear_temperature_writer.h"
+#include "writers/ti_polar_writer.h"
 #include "writers/ti_shear_writer.h"
 #include "writers/tower_shadow_writer.h"
-#include "writers/ti_polar_writer.h"
 
 namespace velantis::engine {
 namespace {
@@ -42,8 +42,8 @@ testing::MastRun TiRun() {
   m.settings[slot::kPolarTiBins] = 4;
   m.settings[slot::kTiBandLow] = 9;
   m.settings[slot::kTiBandHigh] = 11;
-  m.Add({.speeds = {6, 7}, .directions = {10}, .sdvs = {0.6f, 0.7f}});   // 4-8 m/s, bin 1: TI 0.1
-  m.Add({.speeds = {6, 7}, .directions = {20}, .sdvs = {1.2f, 0.7f}});   // and 0.2
+  m.Add({.speeds = {6, 7}, .directions = {10}, .sdvs = {0.6f, 0.7f}});  // 4-8 m/s, bin 1: TI 0.1
+  m.Add({.speeds = {6, 7}, .directions = {20}, .sdvs = {1.2f, 0.7f}});  // and 0.2
   m.Add({.speeds = {10, 10.5f}, .directions = {100}, .sdvs = {1.0f, 2.1f}});  // band, bin 2
   return m;
 }
@@ -267,10 +267,30 @@ testing::MastRun ShearRun() {
   m.settings[slot::kTiBandHigh] = 11;
   m.settings[slot::kShearStatsSpeedLow] = 6;
   m.settings[slot::kShearStatsSpeedHigh] = 16;
-  m.Add({.hour = 12, .speeds = {10, 11}, .directions = {0, 5}, .sdvs = {1, 1}, .temperature = 3, .alpha = 0.1f});
-  m.Add({.hour = 23, .speeds = {9, 11}, .directions = {10, 12}, .sdvs = {1.8f, 1}, .temperature = 7, .alpha = 0.3f});
-  m.Add({.hour = 14, .speeds = {10, 12}, .directions = {180, 185}, .sdvs = {2, 1}, .temperature = 4.5f, .alpha = -0.05f});
-  m.Add({.hour = 12, .speeds = {3, 4}, .directions = {0, 3}, .sdvs = {1, 1}, .temperature = 5, .alpha = 0.2f});
+  m.Add({.hour = 12,
+         .speeds = {10, 11},
+         .directions = {0, 5},
+         .sdvs = {1, 1},
+         .temperature = 3,
+         .alpha = 0.1f});
+  m.Add({.hour = 23,
+         .speeds = {9, 11},
+         .directions = {10, 12},
+         .sdvs = {1.8f, 1},
+         .temperature = 7,
+         .alpha = 0.3f});
+  m.Add({.hour = 14,
+         .speeds = {10, 12},
+         .directions = {180, 185},
+         .sdvs = {2, 1},
+         .temperature = 4.5f,
+         .alpha = -0.05f});
+  m.Add({.hour = 12,
+         .speeds = {3, 4},
+         .directions = {0, 3},
+         .sdvs = {1, 1},
+         .temperature = 5,
+         .alpha = 0.2f});
   return m;
 }
 
@@ -296,7 +316,8 @@ TEST(ExchangeFilesRoundTrip, ShearAndComparisonFilesReadBackWhole) {
   const exchange::PointList ws1 = exchange::ReadPointsToEnd(ws1In);
   EXPECT_EQ(ws1.x, (std::vector<float>{10, 9, 10, 3}));
   EXPECT_EQ(ws1.y, (std::vector<float>{0.1f, 0.3f, -0.05f, 0.2f}));
-  EXPECT_EQ(Bytes([&](auto& out) { exchange::WritePoints(out, ws1); }), file(exchange_file::kShearBySpeed));
+  EXPECT_EQ(Bytes([&](auto& out) { exchange::WritePoints(out, ws1); }),
+            file(exchange_file::kShearBySpeed));
 
   struct Pass {
     int sector;
@@ -311,12 +332,14 @@ TEST(ExchangeFilesRoundTrip, ShearAndComparisonFilesReadBackWhole) {
     EXPECT_EQ(day.share, p.share) << k;
     ASSERT_EQ(day.points.size(), p.dayTi.size()) << k;
     for (size_t i = 0; i < p.dayTi.size(); ++i) EXPECT_NEAR(day.points.x[i], p.dayTi[i], 1e-4) << k;
-    EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteTiShearDayFile(out, day); }), file(exchange_file::DayTiVsShear(k)));
+    EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteTiShearDayFile(out, day); }),
+              file(exchange_file::DayTiVsShear(k)));
     exchange::BinaryReader nightIn = ReadBinaryInput(dir / exchange_file::NightTiVsShear(k));
     const exchange::PointList night = exchange::ReadPointsToEnd(nightIn);
     ASSERT_EQ(night.size(), p.nightTi.size()) << k;
     for (size_t i = 0; i < p.nightTi.size(); ++i) EXPECT_NEAR(night.x[i], p.nightTi[i], 1e-4) << k;
-    EXPECT_EQ(Bytes([&](auto& out) { exchange::WritePoints(out, night); }), file(exchange_file::NightTiVsShear(k)));
+    EXPECT_EQ(Bytes([&](auto& out) { exchange::WritePoints(out, night); }),
+              file(exchange_file::NightTiVsShear(k)));
   }
 
   // Records 1 to 3 lie in 6..16 m/s: temperatures 3, 7 and 4.5 in the bins 2-4, 4-6 and 6-8.
@@ -334,7 +357,8 @@ TEST(ExchangeFilesRoundTrip, ShearAndComparisonFilesReadBackWhole) {
   EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteShearTemperatureTable(out, table); }),
             file(exchange_file::kShearPerTemperature));
   exchange::BinaryReader pointsIn = ReadBinaryInput(dir / exchange_file::kShearTemperaturePairs);
-  const std::vector<exchange::ShearTemperaturePoints> points = exchange::ReadShearTemperaturePoints(pointsIn, 4);
+  const std::vector<exchange::ShearTemperaturePoints> points =
+      exchange::ReadShearTemperaturePoints(pointsIn, 4);
   EXPECT_TRUE(pointsIn.AtEnd());
   ASSERT_EQ(points.size(), 4u);
   EXPECT_EQ(points[0].sector, 1);
@@ -361,7 +385,8 @@ TEST(ExchangeFilesRoundTrip, ShearAndComparisonFilesReadBackWhole) {
   exchange::BinaryReader vaneIn = ReadBinaryInput(dir / exchange_file::kVaneComparison);
   const exchange::InstrumentRecords vanes = exchange::ReadInstrumentRecords(vaneIn, 2, 1000);
   EXPECT_EQ(vanes.columns[1], (std::vector<float>{5, 12, 185}));
-  EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteInstrumentRecords(out, vanes); }), file(exchange_file::kVaneComparison));
+  EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteInstrumentRecords(out, vanes); }),
+            file(exchange_file::kVaneComparison));
   exchange::BinaryReader vaneAgain = ReadBinaryInput(dir / exchange_file::kVaneComparison);
   EXPECT_EQ(exchange::ReadInstrumentRecords(vaneAgain, 2, 2).size(), 2u);
 
@@ -376,7 +401,8 @@ TEST(ExchangeFilesRoundTrip, ShearAndComparisonFilesReadBackWhole) {
   const exchange::TowerShadowRecords records = exchange::ReadTowerShadowRecords(shadowIn, 2, 1000);
   EXPECT_TRUE(shadowIn.AtEnd());
   EXPECT_EQ(records.speed[1], (std::vector<float>{11, 11, 12}));
-  EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteTowerShadowRecords(out, records); }), file(exchange_file::kTowerShadow));
+  EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteTowerShadowRecords(out, records); }),
+            file(exchange_file::kTowerShadow));
 }
 
 // ---- Series files of a correlation run ----
@@ -391,8 +417,8 @@ float Marked(float v) { return Valid(v) ? v : exchange::kMissingMark; }
 
 // The records `from`.. of a series as the program reads them: missing values marked, SDV and
 // gust zeros when the file has no such array.
-void ExpectSeries(const RawSeriesBlock& read, const CorrSeries& s, size_t from, size_t count, bool sdv, bool gust,
-                  const std::string& what) {
+void ExpectSeries(const RawSeriesBlock& read, const CorrSeries& s, size_t from, size_t count,
+                  bool sdv, bool gust, const std::string& what) {
   ASSERT_EQ(read.count(), static_cast<int>(count)) << what;
   for (size_t k = 0; k < count; ++k) {
     const size_t i = from + k;
@@ -405,7 +431,8 @@ void ExpectSeries(const RawSeriesBlock& read, const CorrSeries& s, size_t from, 
 }
 
 // The written bytes again from what the program read.
-std::string Rewritten(const exchange::SeriesSite& ref, const exchange::SeriesSite& target, bool common) {
+std::string Rewritten(const exchange::SeriesSite& ref, const exchange::SeriesSite& target,
+                      bool common) {
   exchange::BinaryWriter out;
   if (common) {
     exchange::CommonSeriesFile f{0, ref, target};
@@ -418,8 +445,8 @@ std::string Rewritten(const exchange::SeriesSite& ref, const exchange::SeriesSit
 }
 
 exchange::SeriesRecords Records(const RawSeriesBlock& b, const exchange::SeriesSiteHeader& h) {
-  return {b.speed, b.direction, h.Sdv() ? b.sdv : std::vector<float>{}, h.Gust() ? b.gust : std::vector<float>{},
-          b.packed_times};
+  return {b.speed, b.direction, h.Sdv() ? b.sdv : std::vector<float>{},
+          h.Gust() ? b.gust : std::vector<float>{}, b.packed_times};
 }
 
 // Two days of 10-minute records; the target runs one step late and, in the second case, has
@@ -430,12 +457,20 @@ TEST(ExchangeFilesRoundTrip, CorrelationSeriesFilesReadBackWhole) {
     SCOPED_TRACE(targetExtras ? "both sites with SDV and gust" : "target without SDV and gust");
     constexpr size_t kN = 288;
     const int32_t start = Packed(2021, 2, 1);
-    const auto speed = [](size_t i) { return i == 2 ? NAN : static_cast<float>(7 + 4 * std::sin(i / 13.0) + (i % 5) * 0.2); };
+    const auto speed = [](size_t i) {
+      return i == 2 ? NAN : static_cast<float>(7 + 4 * std::sin(i / 13.0) + (i % 5) * 0.2);
+    };
     const auto direction = [](size_t i) { return i < 144 ? 90.0f : 10.0f; };
-    const CorrSeries ref = MakeSeries({start, 600, kN, speed, direction, [&](size_t i) { return 0.1f * speed(i); },
-                                       [&](size_t i) { return 1.5f * speed(i); }});
-    correlation::testing::SeriesSpec t{start + 600, 600, kN - 1, [&](size_t i) { return 0.8f * speed(i) + 1; },
-                                       [&](size_t i) { return direction(i) + 5; }, {}, {}};
+    const CorrSeries ref =
+        MakeSeries({start, 600, kN, speed, direction, [&](size_t i) { return 0.1f * speed(i); },
+                    [&](size_t i) { return 1.5f * speed(i); }});
+    correlation::testing::SeriesSpec t{start + 600,
+                                       600,
+                                       kN - 1,
+                                       [&](size_t i) { return 0.8f * speed(i) + 1; },
+                                       [&](size_t i) { return direction(i) + 5; },
+                                       {},
+                                       {}};
     if (targetExtras) {
       t.sdv = [&](size_t i) { return 0.12f * speed(i); };
       t.gust = [&](size_t i) { return 1.6f * speed(i); };
@@ -492,8 +527,10 @@ TEST(ExchangeFilesRoundTrip, CorrelationSeriesFilesReadBackWhole) {
 
     // The graph files: every concurrent pair with both speeds (the third reference record has
     // none), by sector above calm; the distributions as fractions.
-    exchange::BinaryReader udirIn = ReadCorrelationFile(bench / exchange_file::kConcurrentSpeedDirection);
-    const exchange::ConcurrentSpeedDirectionFile udir = exchange::ReadConcurrentSpeedDirectionFile(udirIn);
+    exchange::BinaryReader udirIn =
+        ReadCorrelationFile(bench / exchange_file::kConcurrentSpeedDirection);
+    const exchange::ConcurrentSpeedDirectionFile udir =
+        exchange::ReadConcurrentSpeedDirectionFile(udirIn);
     EXPECT_TRUE(udirIn.AtEnd());
     EXPECT_EQ(udir.speed.ref.size(), kN - 2);
     EXPECT_EQ(udir.speed.target.size(), kN - 2);
@@ -503,10 +540,13 @@ TEST(ExchangeFilesRoundTrip, CorrelationSeriesFilesReadBackWhole) {
     EXPECT_EQ(bySector, kN - 2);  // every speed is above calm and every direction has a sector
     exchange::BinaryWriter udirAgain;
     exchange::WriteConcurrentSpeedDirectionFile(udirAgain, udir);
-    EXPECT_EQ(udirAgain.bytes(), TempFolder::ReadFile(bench / exchange_file::kConcurrentSpeedDirection));
+    EXPECT_EQ(udirAgain.bytes(),
+              TempFolder::ReadFile(bench / exchange_file::kConcurrentSpeedDirection));
 
-    exchange::BinaryReader pdirIn = ReadCorrelationFile(bench / exchange_file::kDirectionDistribution);
-    const exchange::DirectionDistributionFile pdir = exchange::ReadDirectionDistributionFile(pdirIn);
+    exchange::BinaryReader pdirIn =
+        ReadCorrelationFile(bench / exchange_file::kDirectionDistribution);
+    const exchange::DirectionDistributionFile pdir =
+        exchange::ReadDirectionDistributionFile(pdirIn);
     EXPECT_TRUE(pdirIn.AtEnd());
     ASSERT_EQ(pdir.centre.size(), 8u);
     EXPECT_EQ(pdir.centre[2], 90.0f);
@@ -515,7 +555,8 @@ TEST(ExchangeFilesRoundTrip, CorrelationSeriesFilesReadBackWhole) {
     EXPECT_EQ(pdir.columns[4], std::vector<float>(8, 0.0f));
     exchange::BinaryWriter pdirAgain;
     exchange::WriteDirectionDistributionFile(pdirAgain, pdir);
-    EXPECT_EQ(pdirAgain.bytes(), TempFolder::ReadFile(bench / exchange_file::kDirectionDistribution));
+    EXPECT_EQ(pdirAgain.bytes(),
+              TempFolder::ReadFile(bench / exchange_file::kDirectionDistribution));
 
     exchange::BinaryReader puIn = ReadCorrelationFile(bench / exchange_file::kSpeedDistribution);
     const exchange::SpeedDistributionFile pu = exchange::ReadSpeedDistributionFile(puIn);

@@ -19,7 +19,8 @@
 
 namespace velantis::exchange {
 
-static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559, "singles are IEEE binary32");
+static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559,
+              "singles are IEEE binary32");
 
 // The mark of a missing value in the series of the binary files.
 inline constexpr float kMissingMark = -999.0f;
@@ -66,7 +67,8 @@ class BinaryWriter {
 // ExchangeFileError naming the file (`name`, as the reader wants it shown).
 class BinaryReader {
  public:
-  BinaryReader(std::string bytes, std::string name) : bytes_(std::move(bytes)), name_(std::move(name)) {}
+  BinaryReader(std::string bytes, std::string name)
+      : bytes_(std::move(bytes)), name_(std::move(name)) {}
 
   std::int32_t Int32() { return static_cast<std::int32_t>(Next()); }
   float Single() { return std::bit_cast<float>(Next()); }
@@ -87,8 +89,8 @@ class BinaryReader {
     const std::size_t at = pos_;
     const std::int32_t n = Int32();
     if (n < least) {
-      Fail("gives a count of " + std::to_string(n) + " at byte " + std::to_string(at) + "; at least " +
-           std::to_string(least) + " is needed");
+      Fail("gives a count of " + std::to_string(n) + " at byte " + std::to_string(at) +
+           "; at least " + std::to_string(least) + " is needed");
     }
     return n;
   }
@@ -110,15 +112,19 @@ class BinaryReader {
     if (bytes_.size() - pos_ < 4) Short();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
     pos_ += 4;
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+           std::uint32_t(b[3]) << 24;
   }
   std::size_t CheckedCount(std::int64_t count) {
-    if (count < 0) Fail("gives a negative count (" + std::to_string(count) + ") before byte " + std::to_string(pos_));
+    if (count < 0)
+      Fail("gives a negative count (" + std::to_string(count) + ") before byte " +
+           std::to_string(pos_));
     if (static_cast<std::uint64_t>(count) > FieldsLeft()) Short();
     return static_cast<std::size_t>(count);
   }
   [[noreturn]] void Short() const {
-    Fail("ends at byte " + std::to_string(bytes_.size()) + ", before all the values its counts announce");
+    Fail("ends at byte " + std::to_string(bytes_.size()) +
+         ", before all the values its counts announce");
   }
 
   std::string bytes_;

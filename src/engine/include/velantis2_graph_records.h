@@ -2,9 +2,10 @@
 // files TI_polar.bin, InclAngPolar.bin and WS_polar.bin, the record series of usdv_vs_u.bin,
 // Uave_vs_DirAve.bin and dirsdv_vs_dir.bin, the shear files ws1.bin, DayTIvsShear<k>.bin,
 // NigTIvsShear<k>.bin, WShearPerTemp.bin and ws_temp.bin, and the instrument comparisons
-// AnemCalibr.bin and VaneCalibr.bin, windspeeds.bin and TowerShadow.bin. Each record is declared once here, with the
-// one function that writes it and the one that reads it back (velantis2_binary_io.h).
-// Directions are degrees; a bin without records holds 0 in every statistic.
+// AnemCalibr.bin and VaneCalibr.bin, windspeeds.bin and TowerShadow.bin. Each record is declared
+// once here, with the one function that writes it and the one that reads it back
+// (velantis2_binary_io.h). Directions are degrees; a bin without records holds 0 in every
+// statistic.
 #ifndef VELANTIS2_GRAPH_RECORDS_H
 #define VELANTIS2_GRAPH_RECORDS_H
 
@@ -308,7 +309,8 @@ inline void WritePoints(BinaryWriter& out, const PointList& p) {
 // `count` points; a count beyond the end of the file throws.
 inline PointList ReadPoints(BinaryReader& in, std::int32_t count) {
   if (count < 0) in.Fail("gives a negative count of points");
-  if (static_cast<std::size_t>(count) > in.FieldsLeft() / 2) in.Fail("ends before all the points its count announces");
+  if (static_cast<std::size_t>(count) > in.FieldsLeft() / 2)
+    in.Fail("ends before all the points its count announces");
   PointList p;
   for (std::int32_t i = 0; i < count; ++i) {
     const float x = in.Single();
@@ -411,14 +413,16 @@ struct ShearTemperaturePoints {
   PointList points;
 };
 
-inline void WriteShearTemperaturePoints(BinaryWriter& out, const std::vector<ShearTemperaturePoints>& sectors) {
+inline void WriteShearTemperaturePoints(BinaryWriter& out,
+                                        const std::vector<ShearTemperaturePoints>& sectors) {
   for (const ShearTemperaturePoints& s : sectors) {
     out.Int32(s.sector);
     out.Int32(static_cast<std::int32_t>(s.points.size()));
     WritePoints(out, s.points);
   }
 }
-inline std::vector<ShearTemperaturePoints> ReadShearTemperaturePoints(BinaryReader& in, std::int32_t sectorCount) {
+inline std::vector<ShearTemperaturePoints> ReadShearTemperaturePoints(BinaryReader& in,
+                                                                      std::int32_t sectorCount) {
   std::vector<ShearTemperaturePoints> sectors;
   for (std::int32_t k = 0; k < sectorCount; ++k) {
     ShearTemperaturePoints s;
@@ -444,11 +448,13 @@ inline void WriteInstrumentRecords(BinaryWriter& out, const InstrumentRecords& t
     for (const std::vector<float>& column : t.columns) out.Single(column[r]);
 }
 // The whole records to the end of the file, at most `limit`; a last record cut short is left.
-inline InstrumentRecords ReadInstrumentRecords(BinaryReader& in, std::int32_t instruments, std::int64_t limit) {
+inline InstrumentRecords ReadInstrumentRecords(BinaryReader& in, std::int32_t instruments,
+                                               std::int64_t limit) {
   InstrumentRecords t;
   if (instruments < 1) return t;
   t.columns.resize(static_cast<std::size_t>(instruments));
-  while (static_cast<std::int64_t>(t.size()) < limit && in.FieldsLeft() >= static_cast<std::size_t>(instruments)) {
+  while (static_cast<std::int64_t>(t.size()) < limit &&
+         in.FieldsLeft() >= static_cast<std::size_t>(instruments)) {
     for (std::vector<float>& column : t.columns) column.push_back(in.Single());
   }
   return t;
@@ -522,7 +528,8 @@ inline void WriteTowerShadowRecords(BinaryWriter& out, const TowerShadowRecords&
   }
 }
 // The whole records to the end of the file, at most `limit`; a last record cut short is left.
-inline TowerShadowRecords ReadTowerShadowRecords(BinaryReader& in, std::int32_t anemometers, std::int64_t limit) {
+inline TowerShadowRecords ReadTowerShadowRecords(BinaryReader& in, std::int32_t anemometers,
+                                                 std::int64_t limit) {
   TowerShadowRecords t;
   const std::size_t n = anemometers > 0 ? static_cast<std::size_t>(anemometers) : 0;
   t.ratio.resize(n);

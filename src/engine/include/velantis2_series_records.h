@@ -60,14 +60,16 @@ struct SeriesRecords {
 
 // The arrays only (the count is written by the file's layout). A missing value (NaN) is written
 // as kMissingMark; SDV and gust only when asked for.
-inline void WriteSeriesRecords(BinaryWriter& out, const SeriesRecords& r, bool withSdv, bool withGust) {
+inline void WriteSeriesRecords(BinaryWriter& out, const SeriesRecords& r, bool withSdv,
+                               bool withGust) {
   out.MarkedValues(r.speed);
   out.MarkedValues(r.direction);
   if (withSdv) out.MarkedValues(r.sdv);
   if (withGust) out.MarkedValues(r.gust);
   out.Int32s(r.packedTimes);
 }
-inline SeriesRecords ReadSeriesRecords(BinaryReader& in, std::int32_t count, bool withSdv, bool withGust) {
+inline SeriesRecords ReadSeriesRecords(BinaryReader& in, std::int32_t count, bool withSdv,
+                                       bool withGust) {
   SeriesRecords r;
   r.speed = in.Singles(count);
   r.direction = in.Singles(count);
@@ -157,8 +159,8 @@ struct ConcurrentSeriesFile {
   SeriesRecords target;
 };
 
-inline void WriteConcurrentSeriesFile(BinaryWriter& out, const ConcurrentSeriesFile& f, const SeriesSiteHeader& ref,
-                                      const SeriesSiteHeader& target) {
+inline void WriteConcurrentSeriesFile(BinaryWriter& out, const ConcurrentSeriesFile& f,
+                                      const SeriesSiteHeader& ref, const SeriesSiteHeader& target) {
   out.Int32(f.lead);
   out.Int32(f.ref.Count());
   if (f.ref.Count() == 0) return;
@@ -189,8 +191,8 @@ inline bool PredictedGust(const SeriesSiteHeader& ref, const SeriesSiteHeader& t
   return ref.Gust() && target.Gust();
 }
 
-inline void WritePredictedSeriesFile(BinaryWriter& out, const PredictedSeriesFile& f, const SeriesSiteHeader& ref,
-                                     const SeriesSiteHeader& target) {
+inline void WritePredictedSeriesFile(BinaryWriter& out, const PredictedSeriesFile& f,
+                                     const SeriesSiteHeader& ref, const SeriesSiteHeader& target) {
   out.Int32(f.lead);
   out.Int32(f.records.Count());
   WriteSeriesRecords(out, f.records, PredictedSdv(ref, target), PredictedGust(ref, target));
@@ -269,7 +271,8 @@ struct ConcurrentSpeedDirectionFile {
   std::vector<ConcurrentPairs> sectorDirection;
 };
 
-inline void WriteConcurrentSpeedDirectionFile(BinaryWriter& out, const ConcurrentSpeedDirectionFile& f) {
+inline void WriteConcurrentSpeedDirectionFile(BinaryWriter& out,
+                                              const ConcurrentSpeedDirectionFile& f) {
   out.Int32(static_cast<std::int32_t>(f.sectorSpeed.size()));
   WriteConcurrentPairs(out, f.speed);
   WriteConcurrentPairs(out, f.direction);
@@ -279,7 +282,8 @@ inline void WriteConcurrentSpeedDirectionFile(BinaryWriter& out, const Concurren
   }
 }
 // The file's first `sectors` sectors (all of them when negative).
-inline ConcurrentSpeedDirectionFile ReadConcurrentSpeedDirectionFile(BinaryReader& in, std::int32_t sectors = -1) {
+inline ConcurrentSpeedDirectionFile ReadConcurrentSpeedDirectionFile(BinaryReader& in,
+                                                                     std::int32_t sectors = -1) {
   ConcurrentSpeedDirectionFile f;
   const std::int32_t n = in.Count();
   f.speed = ReadConcurrentPairs(in);

@@ -7,6 +7,7 @@
 //   VaneCalibr.bin: no header; one record of InstrumentCount(2) Singles (direction of vane
 //     1..n) per record whose reference speed is above 4 m/s and whose vanes all have a value.
 //     Written with two or more anemometers and two or more vanes.
+// Records: exchange::InstrumentRecords of velantis2_graph_records.h.
 #pragma once
 
 #include <filesystem>

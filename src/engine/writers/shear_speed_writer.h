@@ -1,6 +1,7 @@
 // ws1.bin: the power-law shear exponent of each record against its reference wind speed.
 // No header; one record (Single speed m/s, Single alpha) per record with an accepted exponent.
 // Written with two or more anemometers.
+// Records: exchange::PointList of velantis2_graph_records.h.
 #pragma once
 
 #include <filesystem>

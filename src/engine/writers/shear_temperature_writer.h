@@ -11,6 +11,8 @@
 //   ws_temp.bin: SectorCount records in ascending sector order: Int32 s, Int32 m, then m pairs
 //     (Single temperature °C, Single alpha).
 // Written with two or more anemometers and declared speed, direction and temperature.
+// Records: exchange::ShearTemperatureTable and exchange::ShearTemperaturePoints of
+// velantis2_graph_records.h.
 #pragma once
 
 #include <filesystem>

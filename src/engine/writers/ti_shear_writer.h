@@ -11,6 +11,7 @@
 // 10:00 to 17:59); night: kTiShearNightFirstHour to kTiShearNightLastHour across midnight (22 and 6: 22:00 to
 // 05:59). A period whose first and last hour are equal covers the whole day.
 // Written with two or more anemometers and a wind-speed SDV.
+// Records: exchange::TiShearDayFile and exchange::PointList of velantis2_graph_records.h.
 #pragma once
 
 #include <filesystem>

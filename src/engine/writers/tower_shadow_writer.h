@@ -5,6 +5,7 @@
 //   speed; N Singles: speed of anemometer j / reference speed; N Singles: speed of anemometer
 //   j. A missing speed gives NaN in both places.
 // Written when two or more anemometers and a vane are declared; else an old file is removed.
+// Records: exchange::TowerShadowRecords of velantis2_graph_records.h.
 #pragma once
 
 #include <filesystem>
