@@ -21,6 +21,7 @@
 #include "velantis2_slots.h"
 #include "writers/graphsb_graph_files.h"
 #include "writers/instrument_comparison_writer.h"
+#include "writers/series_file_writer.h"
 #include "writers/shear_speed_writer.h"
 #include "writers/shear_temperature_writer.h"
 #include "writers/ti_polar_writer.h"
@@ -403,6 +404,21 @@ TEST(ExchangeFilesRoundTrip, ShearAndComparisonFilesReadBackWhole) {
   EXPECT_EQ(records.speed[1], (std::vector<float>{11, 11, 12}));
   EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteTowerShadowRecords(out, records); }),
             file(exchange_file::kTowerShadow));
+
+  // Every channel of the run against the record times: speeds 1-2, directions 1-2, SDVs 1-2,
+  // the temperature.
+  writers::WriteSeriesFile(run, dir.path());
+  exchange::BinaryReader seriesIn = ReadBinaryInput(dir / exchange_file::kTimeSeries);
+  const exchange::RecordSeriesFile series = exchange::ReadRecordSeriesFile(seriesIn);
+  EXPECT_TRUE(seriesIn.AtEnd());
+  EXPECT_EQ(series.packedTimes.size(), 4u);
+  ASSERT_EQ(series.channels.size(), 7u);
+  EXPECT_EQ(series.channels[1], (std::vector<float>{11, 11, 12, 4}));
+  EXPECT_EQ(series.channels[3], (std::vector<float>{5, 12, 185, 3}));
+  EXPECT_EQ(series.channels[6], (std::vector<float>{3, 7, 4.5f, 5}));
+  EXPECT_EQ(series.header.heights.size(), 2u);
+  EXPECT_EQ(Bytes([&](auto& out) { exchange::WriteRecordSeriesFile(out, series); }),
+            file(exchange_file::kTimeSeries));
 }
 
 // ---- Series files of a correlation run ----

@@ -2,7 +2,8 @@
 // files TI_polar.bin, InclAngPolar.bin and WS_polar.bin, the record series of usdv_vs_u.bin,
 // Uave_vs_DirAve.bin and dirsdv_vs_dir.bin, the shear files ws1.bin, DayTIvsShear<k>.bin,
 // NigTIvsShear<k>.bin, WShearPerTemp.bin and ws_temp.bin, and the instrument comparisons
-// AnemCalibr.bin and VaneCalibr.bin, windspeeds.bin and TowerShadow.bin. Each record is declared
+// AnemCalibr.bin and VaneCalibr.bin, windspeeds.bin, TowerShadow.bin and the time series of every
+// channel, Velantis.tsv. Each record is declared
 // once here, with the one function that writes it and the one that reads it back
 // (velantis2_binary_io.h). Directions are degrees; a bin without records holds 0 in every
 // statistic.
@@ -542,6 +543,75 @@ inline TowerShadowRecords ReadTowerShadowRecords(BinaryReader& in, std::int32_t 
     for (std::vector<float>& a : t.speed) a.push_back(in.Single());
   }
   return t;
+}
+
+// ---- Velantis.tsv: every measured channel of the run against its record times, for the
+// time-series viewer. 7 Int32: layout 1, N records, channel count C, QuantityCount Q,
+// MaxLevels, time step in seconds, 0; Q Int32: the quantity of record slot 1..Q; Q Int32: the
+// instrument count of that slot; the anemometer heights (as many Singles as the slot of
+// quantity 1 has instruments); N Int32 packed record times; C channels of N Singles each
+// (quantities 1..14 in order, within each its instruments; NaN where a value is missing or
+// rejected); then Int32 N again.
+struct RecordSeriesHeader {
+  std::int32_t maxLevels = 0;
+  std::int32_t timeStepSeconds = 0;
+  std::vector<std::int32_t> slotQuantity;
+  std::vector<std::int32_t> slotInstruments;
+  std::vector<float> heights;
+};
+struct RecordSeriesFile {
+  RecordSeriesHeader header;
+  std::vector<std::int32_t> packedTimes;
+  std::vector<std::vector<float>> channels;
+};
+
+// The channels are written from valueAt(c, r), c = 0..channels-1, r = 0..N-1, so that the
+// writer needs no copy of the series.
+template <typename ValueAt>
+void WriteRecordSeriesFile(BinaryWriter& out, const RecordSeriesHeader& h,
+                           const std::vector<std::int32_t>& packedTimes, std::int32_t channels,
+                           ValueAt valueAt) {
+  const auto n = static_cast<std::int32_t>(packedTimes.size());
+  out.Int32(1);
+  out.Int32(n);
+  out.Int32(channels);
+  out.Int32(static_cast<std::int32_t>(h.slotQuantity.size()));
+  out.Int32(h.maxLevels);
+  out.Int32(h.timeStepSeconds);
+  out.Int32(0);
+  out.Int32s(h.slotQuantity);
+  out.Int32s(h.slotInstruments);
+  out.Singles(h.heights);
+  out.Int32s(packedTimes);
+  for (std::int32_t c = 0; c < channels; ++c)
+    for (std::int32_t r = 0; r < n; ++r) out.Single(static_cast<float>(valueAt(c, r)));
+  out.Int32(n);
+}
+inline void WriteRecordSeriesFile(BinaryWriter& out, const RecordSeriesFile& f) {
+  WriteRecordSeriesFile(out, f.header, f.packedTimes, static_cast<std::int32_t>(f.channels.size()),
+                        [&](std::int32_t c, std::int32_t r) {
+                          return f.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+                        });
+}
+inline RecordSeriesFile ReadRecordSeriesFile(BinaryReader& in) {
+  RecordSeriesFile f;
+  in.Int32();  // layout
+  const std::int32_t n = in.Count();
+  const std::int32_t channels = in.Count();
+  const std::int32_t slots = in.Count();
+  f.header.maxLevels = in.Int32();
+  f.header.timeStepSeconds = in.Int32();
+  in.Int32();
+  f.header.slotQuantity = in.Int32s(slots);
+  f.header.slotInstruments = in.Int32s(slots);
+  std::int32_t anemometers = 0;
+  for (std::size_t s = 0; s < f.header.slotQuantity.size(); ++s)
+    if (f.header.slotQuantity[s] == 1) anemometers = f.header.slotInstruments[s];
+  f.header.heights = in.Singles(anemometers);
+  f.packedTimes = in.Int32s(n);
+  for (std::int32_t c = 0; c < channels; ++c) f.channels.push_back(in.Singles(n));
+  if (in.Int32() != n) in.Fail("does not end with its record count");
+  return f;
 }
 
 }  // namespace velantis::exchange
