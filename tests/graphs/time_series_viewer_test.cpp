@@ -140,17 +140,20 @@ TEST(TimeSeriesViewerLoader, MissingFileWarnsAndRunsNoGraphMethod) {
   EXPECT_FALSE(v.ListReady);
 }
 
-TEST(TimeSeriesViewerLoader, AShortFileIsAnErrorNamingIt) {
-  ViewerRun t;
-  t.dir.WriteFile("Velantis.tsv", t.FileBytes(true));
-  TimeSeriesViewer v;
-  try {
-    t.Load(v);
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("Velantis.tsv"), std::string::npos);
+TEST(TimeSeriesViewerLoader, AShortFileOrOneOfAnotherRunIsAnErrorNamingIt) {
+  for (const bool other_run : {false, true}) {
+    ViewerRun t;
+    t.dir.WriteFile("Velantis.tsv", t.FileBytes(!other_run));
+    if (other_run) t.run.RecordCount = 4;  // the file holds 3 records
+    TimeSeriesViewer v;
+    try {
+      t.Load(v);
+      FAIL() << "no error" << (other_run ? " for another run's file" : " for a short file");
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("Velantis.tsv"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(t.calls.empty());
   }
-  EXPECT_TRUE(t.calls.empty());
 }
 
 TEST(TimeSeriesViewerItems, ControlSignalsAndColourTable) {
