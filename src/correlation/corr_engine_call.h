@@ -21,7 +21,7 @@ std::string BuildBelvanneIni(const CorrelationRun& run);
 // std::runtime_error naming the file when it cannot be written.
 void WriteBelvanneIni(const CorrelationRun& run);
 
-// Settings(2) .. (7) from the run: bin count and width, sector count, the no-value mark, minimum
+// kBinCount .. kCalmSpeed from the run: bin count and width, sector count, the no-value mark, minimum
 // hours per cell and calm speed.
 void PutBinSlots(CorrelationRun& run);
 
@@ -32,7 +32,7 @@ bool CallBelvanne(Ui& ui, CorrelationRun& run, const std::filesystem::path& libr
 
 // A date of six slots (year, month, day, hour, minute, second), each rounded half to even.
 double DateFromSlots(const CorrelationRun& run, int first_slot);
-// Fills CorrPeriod from Settings(100) .. (125).
+// Fills CorrPeriod from kRefStart .. kTargetCount.
 void TakeCorrPeriod(CorrelationRun& run);
 
 // The checks after a successful call (concurrent data, main sectors), each ending the command

@@ -3,6 +3,7 @@
 // prediction. Both files hold six columns: 0 reference all data, 1 target all data,
 // 2 reference concurrent, 3 target concurrent, 4 unused, 5 target predicted.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "pictures/graph_export.h"
 #include "pictures/graphsa_support.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_series_records.h"
 
 namespace velantis {
 
@@ -129,15 +131,18 @@ void SpeedColours(int picture, GraphColour& subset0, GraphColour& subset1) {
 
 void DrawDirectionDistributions(CorrGraphContext& c) {
   const int n = c.run.SectorCount;
-  std::vector<float> angles, values;
+  exchange::DirectionDistributionFile file;
   {
-    SeriesFileReader file(c.File(exchange_file::kDirectionDistribution));
-    file.Int32();
-    file.Int32();
-    angles = file.Singles(n);
-    values = file.Singles(6 * n);
+    exchange::BinaryReader in = ReadCorrelationFile(c.File(exchange_file::kDirectionDistribution));
+    file = exchange::ReadDirectionDistributionFile(in);
   }
-  auto value = [&](int column, int k) { return values[std::size_t(column * n + k)]; };
+  if (static_cast<int>(file.centre.size()) != n || file.columns.size() != 6) {
+    throw std::runtime_error("The file " + std::string(exchange_file::kDirectionDistribution) + " holds " +
+                             std::to_string(file.centre.size()) + " sectors in " + std::to_string(file.columns.size()) +
+                             " columns; the run has " + std::to_string(n) + " sectors in 6 columns.");
+  }
+  const std::vector<float>& angles = file.centre;
+  auto value = [&](int column, int k) { return file.columns[std::size_t(column)][std::size_t(k)]; };
   for (int picture = 0; picture < 5; ++picture) {
     const Picture& p = kPictures[picture];
     const int filled = picture == 4 ? 1 : 0;
@@ -202,15 +207,17 @@ void DrawDirectionDistributions(CorrGraphContext& c) {
 void DrawSpeedDistributions(CorrGraphContext& c) {
   const int m = c.run.CorrBinCount;
   const double w = c.run.CorrBinWidth;
-  std::vector<float> limits, values;
+  exchange::SpeedDistributionFile file;
   {
-    SeriesFileReader file(c.File(exchange_file::kSpeedDistribution));
-    file.Int32();
-    file.Int32();
-    file.Int32();
-    limits = file.Singles(m + 1);
-    values = file.Singles(6 * m);
+    exchange::BinaryReader in = ReadCorrelationFile(c.File(exchange_file::kSpeedDistribution));
+    file = exchange::ReadSpeedDistributionFile(in);
   }
+  if (static_cast<int>(file.limits.size()) != m + 1 || file.columns.size() != 6) {
+    throw std::runtime_error("The file " + std::string(exchange_file::kSpeedDistribution) + " holds " +
+                             std::to_string(file.limits.size()) + " bin limits in " + std::to_string(file.columns.size()) +
+                             " columns; the run has " + std::to_string(m + 1) + " limits in 6 columns.");
+  }
+  const std::vector<float>& limits = file.limits;
   for (int picture = 0; picture < 5; ++picture) {
     const Picture& p = kPictures[picture];
     XyGraph& g = c.Xy();
@@ -222,7 +229,7 @@ void DrawSpeedDistributions(CorrGraphContext& c) {
     const int columns[2] = {p.column0, p.column1};
     for (int i = 0; i < m; ++i) {
       const float x = static_cast<float>(limits[std::size_t(i)] + w / 2);
-      for (int s = 0; s < 2; ++s) g.SetPoint(s, i, x, values[std::size_t(columns[s] * m + i)]);
+      for (int s = 0; s < 2; ++s) g.SetPoint(s, i, x, file.columns[std::size_t(columns[s])][std::size_t(i)]);
     }
     GraphColour c0 = 0, c1 = 0;
     SpeedColours(picture, c0, c1);

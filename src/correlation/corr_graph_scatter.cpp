@@ -49,17 +49,17 @@ void ExchangeText(Worksheet& sheet, int& row, std::string& text) {
 
 }  // namespace
 
-void DrawConcurrentScatterPicture(CorrGraphContext& c, SeriesFileReader& file, ScatterKind kind, int sector,
+void DrawConcurrentScatterPicture(CorrGraphContext& c, exchange::BinaryReader& file, ScatterKind kind, int sector,
                                   const CorrSectorNames& en, const CorrSectorNames& gr, int& developer_row) {
   const KindValues k = ValuesOf(kind);
   const bool greek = c.Greek();
   const bool cup = c.run.CupLidarMode;
   XyGraph& g = c.Xy();
-  const std::int32_t n = file.Int32();
-  std::vector<float> ref, target;
+  const exchange::ConcurrentPairs block = exchange::ReadConcurrentPairs(file);
+  const std::int32_t n = static_cast<std::int32_t>(block.ref.size());
+  const std::vector<float>& ref = block.ref;
+  const std::vector<float>& target = block.target;
   if (n >= 1) {
-    ref = file.Singles(n);
-    target = file.Singles(n);
     g.SetPoints(n);
     for (int j = 0; j < n; ++j) g.SetPoint(0, j, ref[std::size_t(j)], target[std::size_t(j)]);
   } else {
@@ -172,7 +172,7 @@ std::string ConcurrentSubtitle(const CorrelationRun& run, ScatterKind kind, int 
 void DrawConcurrentScatterPictures(CorrGraphContext& c, const CorrSectorNames& en, const CorrSectorNames& gr) {
   const std::filesystem::path path = c.File(exchange_file::kConcurrentSpeedDirection);
   {
-    SeriesFileReader file(path);
+    exchange::BinaryReader file = ReadCorrelationFile(path);
     file.Int32();  // lead value
     int developer_row = 3031;
     DrawConcurrentScatterPicture(c, file, ScatterKind::Speed, 0, en, gr, developer_row);

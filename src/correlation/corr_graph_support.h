@@ -39,7 +39,7 @@ struct CorrGraphContext {
   std::filesystem::path Folder() const { return std::filesystem::path(run.TempDir); }
   std::filesystem::path File(const std::string& name) const { return Folder() / name; }
   bool Greek() const { return run.GreekResults; }
-  // Settings(138), the common time step in minutes; Settings(14), the period length in hours.
+  // kCommonStepMinutes, the common time step in minutes; kPeriodHours, the period length in hours.
   float TimeStep() const { return run.Settings[belvanne_slot::kCommonStepMinutes]; }
   // The x-y control, reset (or not) and aimed at the working folder.
   XyGraph& Xy(bool reset = true);

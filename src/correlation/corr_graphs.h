@@ -45,7 +45,7 @@ std::string EquationText(double slope, double intercept, const std::string& deci
 enum class ScatterKind { Speed, Direction };
 // One concurrent-data picture from the next block of the open sync-udir.bin (sector 0: all
 // data); `developer_row` is the next row of the developer-mode texts.
-void DrawConcurrentScatterPicture(CorrGraphContext& c, SeriesFileReader& file, ScatterKind kind, int sector,
+void DrawConcurrentScatterPicture(CorrGraphContext& c, exchange::BinaryReader& file, ScatterKind kind, int sector,
                                   const CorrSectorNames& english_names, const CorrSectorNames& greek_names,
                                   int& developer_row);
 // The subtitle of a concurrent-data picture; sector 0 for the all-data pictures.

@@ -1,23 +1,18 @@
 #pragma once
 
 // The four binary series files that belvanne leaves in the working folder after a correlation
-// run, and their readers:
-//   ref0-inc0.bin  the initial series of both sites, each at its own time step;
-//   ref-inc.bin    the series of both sites at the common time step;
-//   sync.bin       the concurrent set (records of both sites at the same times);
-//   pred.bin       the predicted target series (only with a second output file).
-// Values are 4-byte little-endian integers and IEEE singles; every file begins with a lead value
-// that nobody interprets. A series block is speed, direction, [SDV], [gust], packed times, each
-// an array of N elements; the optional arrays are present by the site's header.
-//
-// sync.bin and pred.bin carry no header: they are read with the headers that ref-inc.bin left in
-// the CorrSeriesHeaders of the caller, so ref-inc.bin is always read before them.
+// run (ref0-inc0.bin, ref-inc.bin, sync.bin, pred.bin; layouts in velantis2_series_records.h),
+// read into the series of the correlation viewer and graphs. sync.bin and pred.bin carry no
+// header: they are read with the headers that ref-inc.bin left in the CorrSeriesHeaders of the
+// caller, so ref-inc.bin is always read before them.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "velantis2_binary_io.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_series_records.h"
 
 namespace velantis {
 
@@ -29,14 +24,7 @@ inline constexpr const char* kSyncFile = exchange_file::kConcurrentSeries;
 inline constexpr const char* kPredFile = exchange_file::kPredictedSeries;
 
 // The four integers of one site's header.
-struct SeriesHeader {
-  std::int32_t Flag1 = 0;    // not interpreted
-  std::int32_t Flag2 = 0;    // not interpreted
-  std::int32_t HasSdv = 0;   // > 0: the site's blocks carry a wind-speed SDV array
-  std::int32_t HasGust = 0;  // > 0: the site's blocks carry a gust array
-  bool Sdv() const { return HasSdv > 0; }
-  bool Gust() const { return HasGust > 0; }
-};
+using SeriesHeader = exchange::SeriesSiteHeader;
 
 // The headers of both sites as the file read last left them (RefSeries*, TargetSeries*).
 struct CorrSeriesHeaders {
@@ -45,7 +33,8 @@ struct CorrSeriesHeaders {
 };
 
 // One site's series as read, times still packed (seconds on the engine's time scale). SDV and
-// gust are zeros when the file has no such array.
+// gust are zeros when the file has no such array. Every reader throws std::runtime_error naming
+// the file when it cannot be read or is shorter than its counts.
 struct RawSeriesBlock {
   std::vector<float> speed;
   std::vector<float> direction;
@@ -70,25 +59,8 @@ struct SeriesPair {
   RawSeriesBlock target;
 };
 
-// Reader of one series file, read whole. Every read past the file's end, and a record count
-// below 1, throws std::runtime_error naming the file.
-class SeriesFileReader {
- public:
-  explicit SeriesFileReader(const std::filesystem::path& file);
-  std::int32_t Int32();
-  std::vector<float> Singles(std::int32_t count);
-  std::vector<std::int32_t> Int32s(std::int32_t count);
-  std::int32_t RecordCount();  // a count that must be at least 1
-  SeriesHeader ReadSeriesHeader();
-  RawSeriesBlock ReadSeriesBlock(std::int32_t count, const SeriesHeader& site);
-  const std::filesystem::path& file() const { return file_; }
-  bool AtEnd() const { return pos_ >= bytes_.size(); }
-
- private:
-  std::filesystem::path file_;
-  std::string bytes_;
-  std::size_t pos_ = 0;
-};
+// A binary file of the correlation run read whole, named in messages by its file name.
+exchange::BinaryReader ReadCorrelationFile(const std::filesystem::path& file);
 
 // ref0-inc0.bin: leaves both headers in `headers`.
 SeriesPair ReadRef0Inc0File(const std::filesystem::path& file, CorrSeriesHeaders& headers);

@@ -28,10 +28,10 @@ inline constexpr int kCorrViewerGroups = 7;
 
 // What the loader takes of the correlation run.
 struct CorrViewerInputs {
-  float TimeShift = 0;       // Settings(126), minutes
-  float RefStep = 0;         // Settings(136), minutes
-  float TargetStep = 0;      // Settings(137), minutes
-  float CommonStep = 0;      // Settings(138), minutes
+  float TimeShift = 0;       // kTimeShiftMinutes
+  float RefStep = 0;         // kRefStepMinutes
+  float TargetStep = 0;      // kTargetStepMinutes
+  float CommonStep = 0;      // kCommonStepMinutes
   bool HasOutputFile2 = false;
   bool CupLidarMode = false;
   bool RefNoSdv = false;     // no data for the SDV plots

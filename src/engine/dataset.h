@@ -143,7 +143,7 @@ struct RunDerived {
   std::vector<uint8_t> polarSector;// 64-sector index 1..64, 0 none
   std::vector<uint8_t> bin;        // speed bin 1..26 of the reference speed, 0 none
   std::vector<float> ti;           // turbulence intensity of the reference anemometer (fraction)
-  std::vector<float> hubSpeed;     // speed at hub height (Settings(18)), m/s
+  std::vector<float> hubSpeed;     // speed at hub height (kHubHeight), m/s
   std::vector<float> alpha;        // power-law shear exponent of the record, NaN when rejected
   std::vector<float> airDensity;   // kg/m3
   std::vector<float> energyKwh;    // expected turbine energy of the record

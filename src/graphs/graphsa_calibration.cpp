@@ -14,6 +14,7 @@
 #include "host/vb_text.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
@@ -29,16 +30,6 @@ struct ComparisonStyle {
   double tick_step;
   double equation_below_top;
 };
-
-// The records of the file: table[i][r] is instrument i + 1 in record r; at most RecordCount.
-std::vector<std::vector<float>> ReadRecords(BinaryInput& in, int instruments, int record_count) {
-  std::vector<std::vector<float>> table(std::size_t(std::max(instruments, 0)));
-  if (instruments < 1) return table;
-  while (int(table[0].size()) < record_count && in.FieldsLeft() >= std::size_t(instruments)) {
-    for (auto& column : table) column.push_back(in.Single());
-  }
-  return table;
-}
 
 // The reference instrument of a quantity with n instruments (the first when none is set).
 int ReferenceOf(int reference, int n) { return reference >= 1 && reference <= n ? reference : 1; }
@@ -102,9 +93,9 @@ void PE_Anem_Calibr_Graphs(GraphForm& form) {
   const RunState& s = form.run;
   const int n = s.InstrumentCount[kWindSpeed];
   if (n < 2) return;
-  BinaryInput in(form.File(exchange_file::kAnemometerComparison));
-  const int main_sector = in.Long();
-  const auto table = ReadRecords(in, n, s.RecordCount);
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kAnemometerComparison));
+  const int main_sector = in.Int32();
+  const auto table = exchange::ReadInstrumentRecords(in, n, s.RecordCount).columns;
   const int points = int(table[0].size());
   const int r = ReferenceOf(s.ReferenceInstrument[kWindSpeed], n);
   const bool gr = s.GreekResults;
@@ -138,8 +129,8 @@ void PE_Vane_Calibr_Graphs(GraphForm& form) {
   const RunState& s = form.run;
   const int n = s.InstrumentCount[kWindDirection];
   if (n < 2) return;
-  BinaryInput in(form.File(exchange_file::kVaneComparison));
-  const auto table = ReadRecords(in, n, s.RecordCount);
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kVaneComparison));
+  const auto table = exchange::ReadInstrumentRecords(in, n, s.RecordCount).columns;
   const int points = int(table[0].size());
   const int r = ReferenceOf(s.ReferenceInstrument[kWindDirection], n);
   const bool gr = s.GreekResults;

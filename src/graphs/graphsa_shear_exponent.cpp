@@ -15,18 +15,15 @@
 #include "results/run_state.h"
 #include "velantis2_slots.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
 namespace {
 
-// Pairs of Singles to the end of the file, at most `limit` (no limit when negative).
-std::vector<std::pair<float, float>> ReadPairs(BinaryInput& in, int limit) {
+std::vector<std::pair<float, float>> Pairs(const exchange::PointList& points) {
   std::vector<std::pair<float, float>> pairs;
-  while (in.FieldsLeft() >= 2 && (limit < 0 || int(pairs.size()) < limit)) {
-    const float first = in.Single();
-    pairs.emplace_back(first, in.Single());
-  }
+  for (std::size_t i = 0; i < points.size(); ++i) pairs.emplace_back(points.x[i], points.y[i]);
   return pairs;
 }
 
@@ -38,8 +35,8 @@ const char* kAlphaCaptionGr = "Εκθέτης Εκθετικού Νόμου α";
 void PE_All_Shear_Exp(GraphForm& form) {
   const RunState& s = form.run;
   const auto records = [&] {
-    BinaryInput in(form.File(exchange_file::kShearBySpeed));
-    return ReadPairs(in, s.RecordCount);
+    exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kShearBySpeed));
+    return Pairs(exchange::ReadPointsToEnd(in, s.RecordCount));
   }();
   XyGraph& g = form.Pesgo1;
   g.Reset();
@@ -80,17 +77,18 @@ void PE_TIvsShear(GraphForm& form) {
     int sector = 0;
     float share = 0;
     {
-      BinaryInput in(form.File(day_file));
-      sector = in.Long();
+      exchange::BinaryReader in = ReadBinaryInput(form.File(day_file));
+      const exchange::TiShearDayFile file = exchange::ReadTiShearDayFile(in);
+      sector = file.sector;
       // A pass without a sector of the run ends the method: no picture for it or a later pass.
       if (sector > s.SectorCount || sector < 1) return;
-      share = in.Single();
-      day = ReadPairs(in, -1);
+      share = file.share;
+      day = Pairs(file.points);
     }
     EraseIfAsked(form, day_file);
     {
-      BinaryInput in(form.File(night_file));
-      night = ReadPairs(in, -1);
+      exchange::BinaryReader in = ReadBinaryInput(form.File(night_file));
+      night = Pairs(exchange::ReadPointsToEnd(in));
     }
     EraseIfAsked(form, night_file);
     const std::string name = gr ? s.SectorLabelsGr[std::size_t(sector)] : s.SectorLabelsEn[std::size_t(sector)];

@@ -19,36 +19,11 @@
 #include "results/run_state.h"
 #include "velantis2_slots.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
 namespace {
-
-struct TemperatureBins {
-  int n = 0;
-  std::vector<float> temperature;                 // T(i)
-  std::vector<std::vector<int32_t>> count;        // [s - 1][i]
-  std::vector<std::vector<float>> mean, sd;       // [s - 1][i]
-};
-
-TemperatureBins ReadTemperatureBins(BinaryInput& in, int sectors) {
-  TemperatureBins t;
-  in.Skip(5);
-  t.n = std::max(in.Long(), 0);
-  const auto n = std::size_t(t.n);
-  for (std::size_t i = 0; i < n; ++i) t.temperature.push_back(in.Single());
-  for (int s = 0; s < sectors; ++s) {
-    std::vector<int32_t> c;
-    std::vector<float> m, d;
-    for (std::size_t i = 0; i < n; ++i) c.push_back(in.Long());
-    for (std::size_t i = 0; i < n; ++i) m.push_back(in.Single());
-    for (std::size_t i = 0; i < n; ++i) d.push_back(in.Single());
-    t.count.push_back(std::move(c));
-    t.mean.push_back(std::move(m));
-    t.sd.push_back(std::move(d));
-  }
-  return t;
-}
 
 void AddBarAnnotation(XyGraph& g, int& a, double x, double y, int type, GraphColour colour) {
   GraphAnnotation& an = g.Annotation(a++);
@@ -72,26 +47,27 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
   if (s.DirectionPosition == 0 || s.SpeedPosition == 0 || s.TemperaturePosition == 0) return;
 
   const int sectors = s.SectorCount;
-  TemperatureBins bins;
+  exchange::ShearTemperatureTable bins;
+  std::vector<exchange::ShearTemperaturePoints> sector_points;
   {
-    BinaryInput table(form.File(exchange_file::kShearPerTemperature));
-    bins = ReadTemperatureBins(table, sectors);
+    exchange::BinaryReader table = ReadBinaryInput(form.File(exchange_file::kShearPerTemperature));
+    bins = exchange::ReadShearTemperatureTable(table, sectors);
+    exchange::BinaryReader pairs_in = ReadBinaryInput(form.File(exchange_file::kShearTemperaturePairs));
+    sector_points = exchange::ReadShearTemperaturePoints(pairs_in, sectors);
   }
-  BinaryInput pairs_in(form.File(exchange_file::kShearTemperaturePairs));
+  const int bin_count = static_cast<int>(bins.centre.size());
   const double threshold = 3600.0 / s.TimeStepSeconds * s.MinBinHours;
   const int main_sector = int(RoundHalfEven(s.Settings[vesk_slot::kMainSector]));
   const int second_sector = int(RoundHalfEven(s.Settings[vesk_slot::kSecondSector]));
   const bool gr = s.GreekResults;
   int k = 0;
   for (int record = 1; record <= sectors; ++record) {
-    const int sector = pairs_in.Long();
-    const int m = pairs_in.Long();
+    const exchange::ShearTemperaturePoints& read = sector_points[std::size_t(record - 1)];
+    const int sector = read.sector;
+    const int m = static_cast<int>(read.points.size());
     if (m < 1) continue;
     std::vector<std::pair<float, float>> pairs;
-    for (int j = 0; j < m; ++j) {
-      const float x = pairs_in.Single();
-      pairs.emplace_back(x, pairs_in.Single());
-    }
+    for (int j = 0; j < m; ++j) pairs.emplace_back(read.points.x[std::size_t(j)], read.points.y[std::size_t(j)]);
     float share = 0;
     if (sector == main_sector) {
       share = s.Settings[vesk_slot::kMainSectorShare];
@@ -112,7 +88,7 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
     g.Style(1).plotting_code = kPlotPointsAndLine;
     // Both subsets have m points; the bin curve needs n of them when a sector has fewer pairs
     // than there are temperature bins.
-    const int points = std::max(m, bins.n);
+    const int points = std::max(m, bin_count);
     g.SetPoints(points);
     g.SetPointStyle(0, kPointHollowCircle);
     g.SetColour(0, ColourFromArgb(128, 128, 128, 128));
@@ -132,11 +108,11 @@ void PE_Temperature_and_Shear_Exp(GraphForm& form) {
     g.other_settings[638] = 3;
     int a = 0;
     const auto si = std::size_t(sector - 1);
-    for (int i = 0; i < bins.n; ++i) {
+    for (int i = 0; i < bin_count; ++i) {
       const auto ii = std::size_t(i);
-      if (bins.count[si][ii] < threshold) continue;
-      g.SetPoint(1, i, bins.temperature[ii], bins.mean[si][ii]);
-      const double x = g.X(1, i), y = g.Y(1, i), d = bins.sd[si][ii];
+      if (bins.sectors[si].count[ii] < threshold) continue;
+      g.SetPoint(1, i, bins.centre[ii], bins.sectors[si].mean[ii]);
+      const double x = g.X(1, i), y = g.Y(1, i), d = bins.sectors[si].sd[ii];
       AddBarAnnotation(g, a, x, y + d, kAnnotationBarTop, bar);
       AddBarAnnotation(g, a, x, y - d, kAnnotationBarBottom, bar);
       AddBarAnnotation(g, a, x, y + d, kAnnotationBarEnd, bar);

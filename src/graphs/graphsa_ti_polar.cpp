@@ -14,38 +14,13 @@
 #include "host/ui.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
 namespace {
 
-struct TiBlock {
-  int32_t instrument = 0;
-  int32_t anemometer = 0;
-  int32_t n = 0;
-  float low = 0;
-  float high = 0;
-  int32_t records = 0;
-  std::vector<float> direction;
-  std::vector<int32_t> count;
-  std::vector<float> value;
-};
-
-TiBlock ReadBlock(BinaryInput& in) {
-  TiBlock b;
-  b.instrument = in.Long();
-  b.anemometer = in.Long();
-  b.n = std::max(in.Long(), 0);
-  b.low = in.Single();
-  b.high = in.Single();
-  b.records = in.Long();
-  const auto n = std::size_t(b.n);
-  for (std::size_t i = 0; i < n; ++i) b.direction.push_back(in.Single());
-  for (std::size_t i = 0; i < n; ++i) b.count.push_back(in.Long());
-  for (std::size_t i = 0; i < n; ++i) b.value.push_back(in.Single());
-  in.Skip(3 * n);
-  return b;
-}
+using TiBlock = exchange::TiPolarBlock;
 
 // Minimum and maximum of the valid radii, starting from 999 and -999.
 struct RadiusRange {
@@ -78,7 +53,7 @@ GraphColour Opaque(const std::array<int, 3>& rgb) { return ColourFromArgb(255, r
 // Points 0..n-1 of subset s from the block (radius 100 x TI), -999 for a bin below the count
 // threshold, and the closing point n repeating point 0.
 void SetTiCurve(PolarGraph& g, int s, const TiBlock& b, double threshold, RadiusRange& range) {
-  for (int p = 0; p < b.n; ++p) {
+  for (int p = 0; p < b.Bins(); ++p) {
     const auto i = std::size_t(p);
     if (b.count[i] >= threshold) {
       const double radius = 100.0 * b.value[i];
@@ -88,7 +63,7 @@ void SetTiCurve(PolarGraph& g, int s, const TiBlock& b, double threshold, Radius
       g.SetPoint(s, p, kMissingPoint, kMissingPoint);
     }
   }
-  g.SetPoint(s, b.n, g.X(s, 0), g.Y(s, 0));
+  g.SetPoint(s, b.Bins(), g.X(s, 0), g.Y(s, 0));
 }
 
 void SetTiScale(PolarGraph& g, const RadiusRange& range) {
@@ -158,7 +133,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
   if (s.SdvPosition <= 0) return;
   const bool gr = s.GreekResults;
   const double threshold = 3600.0 / s.TimeStepSeconds * 0.5 * s.MinBinHours;
-  BinaryInput in(form.File(exchange_file::kTiPolar));
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kTiPolar));
 
   // Picture 1: the five speed ranges of the reference anemometer.
   PolarGraph& g = form.Pepso1;
@@ -167,9 +142,9 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
   RadiusRange range;
   TiBlock kept, last;
   for (int b = 0; b < 5; ++b) {
-    last = ReadBlock(in);
-    if (b == 0) StartPolar(form, g, last.n);
-    g.SetPoints(last.n + 1);
+    last = exchange::ReadTiPolarBlock(in);
+    if (b == 0) StartPolar(form, g, last.Bins());
+    g.SetPoints(last.Bins() + 1);
     SetTiCurve(g, b, last, threshold, range);
     if (b == 1) kept = last;
     g.SetLegend(b, PlainGraphNumber(last.low) + "-" + PlainGraphNumber(last.high) + "m/s");
@@ -177,7 +152,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
     g.SetPointStyle(b, kPointCircle);
     g.SetColour(b, Opaque(kRangeColours[std::size_t(b)]));
   }
-  const int n = last.n;
+  const int n = last.Bins();
   const std::string a = Height(s, last.anemometer);
   const std::string w = BlankedGraphNumber(n > 0 ? 360.0 / n : 0.0);
   g.plotting_style = kPlotPointsAndLine;
@@ -190,17 +165,17 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
 
   // Picture 2: speed range 2 alone, a shaded closed shape when every bin is valid.
   g.Reset();
-  StartPolar(form, g, kept.n);
-  g.SetPoints(kept.n + 1);
+  StartPolar(form, g, kept.Bins());
+  g.SetPoints(kept.Bins() + 1);
   RadiusRange range2;
   SetTiCurve(g, 0, kept, threshold, range2);
   bool all_valid = true;
-  for (int p = 0; p < kept.n; ++p) {
+  for (int p = 0; p < kept.Bins(); ++p) {
     if (g.X(0, p) == kMissingPoint || g.Y(0, p) == kMissingPoint) all_valid = false;
     g.point_styles[{0, p}] = 5;
   }
-  g.point_styles[{0, kept.n}] = 5;
-  g.OutlinePolygon(kept.n, ColourFromArgb(125, 221, 221, 221));
+  g.point_styles[{0, kept.Bins()}] = 5;
+  g.OutlinePolygon(kept.Bins(), ColourFromArgb(125, 221, 221, 221));
   g.SetColour(0, ColourFromArgb(255, 153, 0, 0));
   if (all_valid) {
     g.annotations_shown = true;
@@ -215,7 +190,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
   }
   SetTiScale(g, range2);
   g.export_option = 2;
-  const std::string w2 = BlankedGraphNumber(kept.n > 0 ? 360.0 / kept.n : 0.0);
+  const std::string w2 = BlankedGraphNumber(kept.Bins() > 0 ? 360.0 / kept.Bins() : 0.0);
   g.title = gr ? "Ένταση τύρβης (%) ανά διεύθυνση" : "Turbulence Intensity (%) per direction";
   g.subtitle = gr ? "Ύψος " + a + "μ, μόνο για" + BlankedGraphNumber(kept.low) + "m/s < U <" +
                         BlankedGraphNumber(kept.high) + "m/s, με ανάλυση" + w2 + "° στην διεύθυνση"
@@ -231,9 +206,9 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
       g.SetSubsets(m);
       RadiusRange range3;
       for (int k = 1; k <= m; ++k) {
-        last = ReadBlock(in);
-        if (k == 1) StartPolar(form, g, last.n);
-        g.SetPoints(last.n + 1);
+        last = exchange::ReadTiPolarBlock(in);
+        if (k == 1) StartPolar(form, g, last.Bins());
+        g.SetPoints(last.Bins() + 1);
         SetTiCurve(g, k - 1, last, threshold, range3);
         g.SetLegend(k - 1, Height(s, k) + "m");
         g.SetLineStyle(k - 1, kLineThin);
@@ -243,7 +218,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
       g.plotting_style = kPlotPointsAndLine;
       SetLegendSettings(g);
       SetTiScale(g, range3);
-      const std::string w3 = BlankedGraphNumber(last.n > 0 ? 360.0 / last.n : 0.0);
+      const std::string w3 = BlankedGraphNumber(last.Bins() > 0 ? 360.0 / last.Bins() : 0.0);
       g.title = gr ? "Ένταση τύρβης (%) ανά διεύθυνση για κάθε ύψος" : "T.I.(%) per direction for each height";
       g.subtitle = BlankedGraphNumber(last.low) + "m/s < U <" + BlankedGraphNumber(last.high) +
                    (gr ? "m/s, σε διαστήματα εύρους" + w3 + "°" : "m/s, in" + w3 + "°wide bins");
@@ -259,13 +234,13 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
     int c = 0;
     for (int j = 1; j <= m; ++j) {
       if (j == ref_sdv) continue;
-      const TiBlock b = ReadBlock(in);
+      const TiBlock b = exchange::ReadTiPolarBlock(in);
       if (b.instrument != j) form.app.ui().Message("l<>j !!!", "Velantis", MsgIcon::None, MsgButtons::Ok);
-      StartPolar(form, g, b.n);
-      g.SetPoints(b.n + 1);
+      StartPolar(form, g, b.Bins());
+      g.SetPoints(b.Bins() + 1);
       RadiusRange rr;
-      const double shift = b.n >= 2 ? (b.direction[1] - b.direction[0]) / 2.0 : 0.0;
-      for (int p = 0; p < b.n; ++p) {
+      const double shift = b.Bins() >= 2 ? (b.direction[1] - b.direction[0]) / 2.0 : 0.0;
+      for (int p = 0; p < b.Bins(); ++p) {
         const auto i = std::size_t(p);
         if (b.count[i] >= threshold) {
           g.SetPoint(0, p, static_cast<float>(shift + b.direction[i]), b.value[i]);
@@ -274,12 +249,12 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
           g.SetPoint(0, p, kMissingPoint, kMissingPoint);
         }
       }
-      g.SetPoint(0, b.n, g.X(0, 0), g.Y(0, 0));
+      g.SetPoint(0, b.Bins(), g.X(0, 0), g.Y(0, 0));
       g.plotting_style = kPlotPointsAndLine;
       g.point_size = 1;
       g.SetColour(0, ColourFromArgb(255, 153, 0, 0));
       SetRatioScale(g, rr);
-      const std::string wb = BlankedGraphNumber(b.n > 0 ? 360.0 / b.n : 0.0);
+      const std::string wb = BlankedGraphNumber(b.Bins() > 0 ? 360.0 / b.Bins() : 0.0);
       const std::string hj = Height(s, j), hr = Height(s, s.ReferenceInstrument[kWindSpeed]);
       g.title = gr ? "Λόγος εντάσεων τύρβης: " + hj + "μ ως προς " + hr + "μ" : "T.I. ratio: " + hj + "m vs " + hr + "m";
       g.subtitle = BlankedGraphNumber(b.records) + " " + t +

@@ -9,6 +9,7 @@
 #include "host/vb_text.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
@@ -16,23 +17,17 @@ void PE_BinnedShearVsDir(GraphForm& form) {
   const RunState& run = form.run;
   if (!std::filesystem::exists(form.File(exchange_file::kShearPolar)) || run.InstrumentCount[kWindSpeed] == 1) return;
   const bool greek = run.GreekResults;
-  std::vector<float> direction, mean, sdv;
-  std::vector<int32_t> count;
-  int32_t m = 0;
-  float low = 0, high = 0;
+  exchange::DirectionBins bins;
   {
-    GraphInputFile in(form.File(exchange_file::kShearPolar));
-    in.Skip(2);
-    m = in.Long();
-    low = in.Single();
-    high = in.Single();
-    in.Skip(1);
-    direction = in.Singles(m);
-    count = in.Longs(m);
-    mean = in.Singles(m);
-    sdv = in.Singles(m);
-    in.Skip(2 * m);
+    exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kShearPolar));
+    bins = exchange::ReadShearPolarFile(in).bins;
   }
+  const int32_t m = bins.m;
+  const float low = bins.low, high = bins.high;
+  const std::vector<float>& direction = bins.direction;
+  const std::vector<int32_t>& count = bins.count;
+  const std::vector<float>& mean = bins.mean;
+  const std::vector<float>& sdv = bins.sd;
   EraseIfAsked(form, exchange_file::kShearPolar);
 
   PolarGraph& p = form.Pepso1;

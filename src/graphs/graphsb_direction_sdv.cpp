@@ -7,6 +7,7 @@
 #include "pictures/graphsb_support.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
@@ -28,12 +29,13 @@ void PE_DirSDVvsDir(GraphForm& form) {
   const RunState& run = form.run;
   if (!run.ControlAIsDirSdv) return;
   const bool greek = run.GreekResults;
-  GraphInputFile in(form.File(exchange_file::kDirectionSdvVsDirection));
-  const int32_t vanes = in.Long();
-  const int32_t reference = in.Long();
-  const int32_t n = in.Long();
-  const std::vector<float> speed = in.Singles(n);
-  const std::vector<float> reference_sdv = in.Singles(n);
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kDirectionSdvVsDirection));
+  const exchange::DirectionSdvFile file = exchange::ReadDirectionSdvFile(in);
+  const int32_t vanes = static_cast<int32_t>(file.vanes.size());
+  const int32_t reference = file.referenceVane;
+  const int32_t n = file.records;
+  const std::vector<float>& speed = file.referenceSpeed;
+  const std::vector<float>& reference_sdv = file.referenceSdv;
   const std::string subtitle = AveragingText(run.TimeStepSeconds, greek) + (greek ? " δεδομένα" : " average values");
   const int ref_anemometer = run.ReferenceInstrument[kWindSpeed];
   const std::string h =
@@ -41,8 +43,8 @@ void PE_DirSDVvsDir(GraphForm& form) {
   XyGraph& g = form.Pesgo1;
   int picture = 0;
   for (int32_t k = 1; k <= vanes; ++k) {
-    const std::vector<float> direction = in.Singles(n);
-    const std::vector<float> sdv = in.Singles(n);
+    const std::vector<float>& direction = file.vanes[static_cast<size_t>(k - 1)].first;
+    const std::vector<float>& sdv = file.vanes[static_cast<size_t>(k - 1)].second;
     const std::string number = std::to_string(k);
     auto at = [](const std::vector<float>& v, int32_t j) { return v[static_cast<size_t>(j)]; };
 

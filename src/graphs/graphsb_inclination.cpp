@@ -12,35 +12,13 @@
 #include "host/vb_text.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
 namespace {
 
-struct InclinationBlock {
-  int32_t h = 0;
-  int32_t m = 0;
-  float low = 0;
-  float high = 0;
-  std::vector<float> direction;
-  std::vector<int32_t> count;
-  std::vector<float> mean;
-};
-
-InclinationBlock ReadBlock(GraphInputFile& in) {
-  InclinationBlock b;
-  b.h = in.Long();
-  in.Skip(2);
-  b.m = in.Long();
-  b.low = in.Single();
-  b.high = in.Single();
-  in.Skip(1);
-  b.direction = in.Singles(b.m);
-  b.count = in.Longs(b.m);
-  b.mean = in.Singles(b.m);
-  in.Skip(3 * b.m);
-  return b;
-}
+using InclinationBlock = exchange::InclinationPolarBlock;
 
 // The sensor colours of the graph of all sensors; sensors above 12 keep the default colour.
 const int kSensorColours[12][3] = {{51, 153, 51},   {192, 80, 77},  {155, 187, 89},  {128, 100, 162},
@@ -52,8 +30,8 @@ float HeightOf(const RunInputs& run, int k) {
 }
 
 std::string PolarSubtitle(const InclinationBlock& b, bool greek) {
-  return Str(b.low) + "m/s < U <" + Str(b.high) + (greek ? "m/s, διαστήματα εύρους" : "m/s,") +
-         Str(b.m > 0 ? 360.0 / b.m : 0.0) + (greek ? "°" : "°wide bins");
+  return Str(b.bins.low) + "m/s < U <" + Str(b.bins.high) + (greek ? "m/s, διαστήματα εύρους" : "m/s,") +
+         Str(b.bins.m > 0 ? 360.0 / b.bins.m : 0.0) + (greek ? "°" : "°wide bins");
 }
 
 void SetPolarCommon(GraphForm& form) {
@@ -72,18 +50,18 @@ void SetPolarCommon(GraphForm& form) {
 bool FillPolarSubset(PolarGraph& p, int s, const InclinationBlock& b, double threshold, double& smallest,
                      double& largest) {
   bool complete = true;
-  for (int32_t i = 0; i < b.m; ++i) {
+  for (int32_t i = 0; i < b.bins.m; ++i) {
     const auto j = static_cast<size_t>(i);
-    if (b.count[j] < threshold) {
+    if (b.bins.count[j] < threshold) {
       p.SetPoint(s, i, kMissingPoint, kMissingPoint);
       complete = false;
     } else {
-      p.SetPoint(s, i, b.direction[j], b.mean[j]);
-      largest = std::max(largest, static_cast<double>(b.mean[j]));
-      smallest = std::min(smallest, static_cast<double>(b.mean[j]));
+      p.SetPoint(s, i, b.bins.direction[j], b.bins.mean[j]);
+      largest = std::max(largest, static_cast<double>(b.bins.mean[j]));
+      smallest = std::min(smallest, static_cast<double>(b.bins.mean[j]));
     }
   }
-  p.SetPoint(s, b.m, p.X(s, 0), p.Y(s, 0));
+  p.SetPoint(s, b.bins.m, p.X(s, 0), p.Y(s, 0));
   return complete;
 }
 
@@ -170,16 +148,16 @@ void DrawPolarGraphs(GraphForm& form) {
   const bool greek = run.GreekResults;
   const int sensors = run.InstrumentCount[kFlowInclination];
   const double threshold = run.MinBinHours * 0.5 * 3600.0 / run.TimeStepSeconds;
-  GraphInputFile in(form.File(exchange_file::kInclinationPolar));
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kInclinationPolar));
   PolarGraph& p = form.Pepso1;
 
   // The reference sensor, with its filled polygon when no bin is missing.
-  const InclinationBlock ref = ReadBlock(in);
+  const InclinationBlock ref = exchange::ReadInclinationPolarBlock(in);
   p.Reset();
-  p.SetPoints(ref.m + 1);
+  p.SetPoints(ref.bins.m + 1);
   double smallest = 999, largest = -999;
   const bool complete = FillPolarSubset(p, 0, ref, threshold, smallest, largest);
-  p.OutlinePolygon(ref.m, Argb(125, 221, 236, 255));
+  p.OutlinePolygon(ref.bins.m, Argb(125, 221, 236, 255));
   if (complete) {
     p.annotations_shown = true;
     p.open_94 = false;
@@ -190,7 +168,7 @@ void DrawPolarGraphs(GraphForm& form) {
   p.SetLineStyle(0, 0);
   SetPolarCommon(form);
   SetInclinationRadialScale(p, smallest, largest);
-  const float h = sensors == 1 ? HeightOf(run, run.ReferenceInstrument[kWindSpeed]) : HeightOf(run, ref.h);
+  const float h = sensors == 1 ? HeightOf(run, run.ReferenceInstrument[kWindSpeed]) : HeightOf(run, ref.heightIndex);
   p.title = greek ? "Γωνία ροής (deg) στα" + StrSingle(h) + "μ ύψος ανά διεύθυνση"
                   : "Flow inclination angle (deg) at" + StrSingle(h) + "m height per direction";
   p.subtitle = PolarSubtitle(ref, greek);
@@ -204,8 +182,8 @@ void DrawPolarGraphs(GraphForm& form) {
     largest = -999;
     InclinationBlock block;
     for (int k = 1; k <= sensors; ++k) {
-      block = ReadBlock(in);
-      p.SetPoints(block.m + 1);
+      block = exchange::ReadInclinationPolarBlock(in);
+      p.SetPoints(block.bins.m + 1);
       FillPolarSubset(p, k - 1, block, threshold, smallest, largest);
       p.SetLegend(k - 1, StrSingle(HeightOf(run, k)) + "m");
       if (k <= 12) {

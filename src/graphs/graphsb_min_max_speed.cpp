@@ -5,6 +5,7 @@
 #include "pictures/graphsb_support.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
@@ -56,19 +57,20 @@ void PE_UminUmaxUsdvUave(GraphForm& form) {
   const RunState& run = form.run;
   if (run.GustPosition <= 0 || !run.ControlBIsUmin) return;
   const bool greek = run.GreekResults;
-  GraphInputFile in(form.File(exchange_file::kMinMaxSpeeds));
-  const int32_t count = in.Long();
-  const int32_t n = in.Long();
-  const std::vector<float> direction = in.Singles(n);
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kMinMaxSpeeds));
+  const exchange::MinMaxSpeedFile file = exchange::ReadMinMaxSpeedFile(in);
+  const int32_t count = static_cast<int32_t>(file.anemometers.size());
+  const int32_t n = file.records;
+  const std::vector<float>& direction = file.direction;
   const std::string averaging = AveragingText(run.TimeStepSeconds, greek) + (greek ? " δεδομένα" : " average values");
   XyGraph& g = form.Pesgo1;
   PolarGraph& p = form.Pepso1;
   for (int32_t k = 1; k <= count; ++k) {
-    const std::vector<float> mean = in.Singles(n);
-    in.Singles(n);  // the speed SDV, not drawn
-    const std::vector<float> minimum = in.Singles(n);
-    const std::vector<float> maximum = in.Singles(n);
-    const std::vector<float> f1 = in.Singles(n);
+    const exchange::MinMaxSpeedSeries& series = file.anemometers[static_cast<size_t>(k - 1)];
+    const std::vector<float>& mean = series.mean;  // the speed SDV is not drawn
+    const std::vector<float>& minimum = series.minimum;
+    const std::vector<float>& maximum = series.maximum;
+    const std::vector<float>& f1 = series.ratio;
     const std::string h = HeightText(k <= kMaxInstruments ? run.Heights[static_cast<size_t>(k)] : 0.0f);
     const std::string number = std::to_string(k);
     auto at = [](const std::vector<float>& v, int32_t j) { return v[static_cast<size_t>(j)]; };

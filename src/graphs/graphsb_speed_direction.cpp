@@ -5,6 +5,7 @@
 #include "pictures/graphsb_support.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
@@ -12,16 +13,16 @@ void PE_UaveVsDIRave(GraphForm& form) {
   const RunState& run = form.run;
   if (run.SpeedPosition < 1 || run.DirectionPosition < 1) return;
   const bool greek = run.GreekResults;
-  GraphInputFile in(form.File(exchange_file::kSpeedVsDirection));
-  const int32_t a = in.Long();
-  const int32_t b = in.Long();
-  const int32_t n = in.Long();
-  const bool paired = a == b;
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kSpeedVsDirection));
+  const exchange::SpeedDirectionFile file = exchange::ReadSpeedDirectionFile(in);
+  const int32_t n = file.records;
+  const bool paired = file.Paired();
   XyGraph& g = form.Pesgo1;
-  for (int32_t k = 1; k <= a; ++k) {
-    const float height = in.Single();
-    const std::vector<float> speed = in.Singles(n);
-    const std::vector<float> direction = in.Singles(n);
+  for (int32_t k = 1; k <= static_cast<int32_t>(file.blocks.size()); ++k) {
+    const exchange::SpeedDirectionBlock& block = file.blocks[static_cast<size_t>(k - 1)];
+    const float height = block.height;
+    const std::vector<float>& speed = block.series.first;
+    const std::vector<float>& direction = block.series.second;
     const std::string h = HeightText(height);
     const std::string suffix = paired ? "-" + std::to_string(k) : "";
 
@@ -51,7 +52,6 @@ void PE_UaveVsDIRave(GraphForm& form) {
     }
     g.title = (greek ? "Μεγέθυνση: " : "Detailed view of ") + g.title;
     WriteGraphPicture(g, 1300, 600, "uave_vs_dirave" + std::to_string(k) + "_zoom.png");
-    if (!paired) break;
   }
   EraseIfAsked(form, exchange_file::kSpeedVsDirection);
 }

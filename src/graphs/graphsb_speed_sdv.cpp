@@ -5,6 +5,7 @@
 #include "pictures/graphsb_support.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
@@ -12,13 +13,14 @@ void PE_UsdvVsUave(GraphForm& form) {
   const RunState& run = form.run;
   if (run.SpeedPosition < 1 || run.SdvPosition < 1) return;
   const bool greek = run.GreekResults;
-  GraphInputFile in(form.File(exchange_file::kSpeedSdvVsSpeed));
-  const int32_t blocks = in.Long();
-  const int32_t n = in.Long();
+  exchange::BinaryReader in = ReadBinaryInput(form.File(exchange_file::kSpeedSdvVsSpeed));
+  const exchange::SpeedSdvFile file = exchange::ReadSpeedSdvFile(in);
+  const int32_t blocks = static_cast<int32_t>(file.anemometers.size());
+  const int32_t n = file.records;
   XyGraph& g = form.Pesgo1;
   for (int32_t k = 1; k <= blocks; ++k) {
-    const std::vector<float> speed = in.Singles(n);
-    const std::vector<float> sdv = in.Singles(n);
+    const std::vector<float>& speed = file.anemometers[static_cast<size_t>(k - 1)].first;
+    const std::vector<float>& sdv = file.anemometers[static_cast<size_t>(k - 1)].second;
     const std::string h = HeightText(k <= kMaxInstruments ? run.Heights[static_cast<size_t>(k)] : 0.0f);
     const std::string number = std::to_string(k);
 

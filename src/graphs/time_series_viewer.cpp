@@ -9,7 +9,7 @@
 
 #include "computation/engine_library.h"
 #include "graphs/polar_graphs_driver.h"
-#include "host/file_bytes.h"
+#include "pictures/binary_input.h"
 #include "host/folders.h"
 #include "host/model/application.h"
 #include "host/settings_store.h"
@@ -18,17 +18,13 @@
 #include "results/output_text.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
 namespace {
 
 constexpr const char* kSeriesFile = exchange_file::kTimeSeries;
-
-std::uint32_t WordAt(const std::string& bytes, std::size_t offset) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
-  return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
-}
 
 constexpr std::int32_t HostRgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
@@ -43,30 +39,27 @@ std::vector<TimeSeriesChannel> TimeSeriesChannels(const RunInputs& run) {
 }
 
 TimeSeriesFile ReadTimeSeriesFile(const std::filesystem::path& file, const RunState& run) {
-  const std::optional<std::string> read = ReadFileBytes(file);
-  if (!read) throw std::runtime_error("The file " + file.string() + " could not be opened");
-  const std::string& bytes = *read;
+  exchange::RecordSeriesFile read;
+  {
+    exchange::BinaryReader in = ReadBinaryInput(file);
+    read = exchange::ReadRecordSeriesFile(in);
+  }
   const std::size_t n = run.RecordCount > 0 ? std::size_t(run.RecordCount) : 0;
   const std::size_t channels = TimeSeriesChannels(run).size();
-  const std::size_t skipped = 7 + 2 * std::size_t(std::max(0, run.QuantityCount)) +
-                              std::size_t(std::max(0, run.InstrumentCount[kWindSpeed]));
-  const std::size_t needed = 4 * (skipped + n + channels * n + 1);
-  if (bytes.size() < needed) {
-    throw std::runtime_error("The file " + file.string() + " is shorter than the run's " + std::to_string(n) +
-                             " records of " + std::to_string(channels) + " channels need (" +
-                             std::to_string(bytes.size()) + " of " + std::to_string(needed) + " bytes)");
+  if (read.packedTimes.size() != n || read.channels.size() != channels) {
+    throw std::runtime_error("The file " + file.string() + " holds " + std::to_string(read.packedTimes.size()) +
+                             " records of " + std::to_string(read.channels.size()) + " channels; the run has " +
+                             std::to_string(n) + " records of " + std::to_string(channels) + " channels");
   }
   TimeSeriesFile f;
   f.channels = int(channels);
-  f.packed_times.resize(n);
-  std::size_t at = 4 * skipped;
-  for (std::size_t i = 0; i < n; ++i, at += 4) f.packed_times[i] = static_cast<std::int32_t>(WordAt(bytes, at));
-  f.values.resize(channels * n);
-  for (std::size_t i = 0; i < channels * n; ++i, at += 4) {
-    const std::uint32_t w = WordAt(bytes, at);
-    std::memcpy(&f.values[i], &w, 4);
+  f.packed_times = std::move(read.packedTimes);
+  f.values.reserve(channels * n);
+  for (std::vector<float>& c : read.channels) {
+    f.values.insert(f.values.end(), c.begin(), c.end());
+    std::vector<float>().swap(c);
   }
-  return f;  // the trailer is there (checked by the length) and not used
+  return f;
 }
 
 std::array<std::int32_t, 32> TimeSeriesPlotColours() {

@@ -1,5 +1,6 @@
 #include "graphs/tower_shadow_graphs.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -10,43 +11,20 @@
 
 #include "pictures/graph_export.h"
 #include "graphs/graph_methods.h"
-#include "host/file_bytes.h"
+#include "pictures/binary_input.h"
 #include "pictures/graph_model.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 
-namespace {
-
-float SingleAt(const std::string& bytes, std::size_t offset) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
-  const std::uint32_t u = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
-                          (std::uint32_t(b[3]) << 24);
-  float f = 0;
-  std::memcpy(&f, &u, sizeof f);
-  return f;
-}
-
-}  // namespace
-
 TowerShadowData ReadTowerShadowFile(const std::filesystem::path& file, int anemometers, int record_limit) {
-  const std::optional<std::string> read = ReadFileBytes(file);
-  if (!read) throw std::runtime_error("The file " + file.string() + " could not be opened");
-  const std::string& bytes = *read;
+  exchange::BinaryReader in = ReadBinaryInput(file);
+  exchange::TowerShadowRecords records = exchange::ReadTowerShadowRecords(in, anemometers, std::max(record_limit, 0));
   TowerShadowData d;
-  const int n = anemometers < 0 ? 0 : anemometers;
-  d.values.assign(std::size_t(n), {});
-  const std::size_t record_size = 12 + 8 * std::size_t(n);
-  const std::size_t available = bytes.size() / record_size;
-  const std::size_t count = record_limit <= 0 ? 0 : std::min<std::size_t>(available, std::size_t(record_limit));
-  d.directions.reserve(count);
-  for (auto& v : d.values) v.reserve(count);
-  for (std::size_t r = 0; r < count; ++r) {
-    const std::size_t at = r * record_size;
-    d.directions.push_back(SingleAt(bytes, at));
-    for (int j = 0; j < n; ++j) d.values[std::size_t(j)].push_back(SingleAt(bytes, at + 12 + 4 * std::size_t(j)));
-  }
+  d.directions = std::move(records.direction);
+  d.values = std::move(records.ratio);
   return d;
 }
 

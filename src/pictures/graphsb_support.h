@@ -10,27 +10,10 @@
 #include <vector>
 
 #include "host/vb_number.h"
+#include "pictures/binary_input.h"
 #include "pictures/graph_form.h"
 
 namespace velantis {
-
-// A binary input file of the engine read whole: 4-byte little-endian integers and singles.
-// Reading past its end throws std::runtime_error naming the file.
-class GraphInputFile {
- public:
-  explicit GraphInputFile(const std::filesystem::path& file);
-  int32_t Long();
-  float Single();
-  std::vector<float> Singles(int32_t count);
-  std::vector<int32_t> Longs(int32_t count);
-  void Skip(int32_t fields);
-
- private:
-  uint32_t Next();
-  std::filesystem::path file_;
-  std::string bytes_;
-  size_t pos_ = 0;
-};
 
 // The lines of a text input file (a line ends at CR LF, a lone CR or LF). Throws
 // std::runtime_error naming the file when it cannot be read.

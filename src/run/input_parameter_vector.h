@@ -15,9 +15,9 @@ void FillSettingsGroup1(RunState& state);
 // Slot 0, 332..398: fixed engine parameters and the turbulence band.
 void FillSettingsGroup2(RunState& state);
 
-// MinBinHours from Settings(60), never below one time step.
+// MinBinHours from kMinimumBinHours, never below one time step.
 void DeriveMinBinHours(RunState& state);
-// SpeedBinEdges(k) = Settings(8) x (k - 1) for k = 1..26, edge 27 = 99.
+// SpeedBinEdges(k) = kSpeedBinWidth x (k - 1) for k = 1..26, edge 27 = 99.
 void BuildSpeedBinEdges(RunState& state);
 // Quantities 12 and 13 renamed when they carry the direction SDV or the minimum wind speed.
 void RenameSpecialControlSignals(RunState& state);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* NL = "\r\n";
 
-// Position of the failing file (Settings(2)), or 0 when it names no file of the run.
+// Position of the failing file (kFailedFile), or 0 when it names no file of the run.
 int FailingFileIndex(const RunState& s) {
   const float slot = s.Settings[vesk_slot::kFailedFile];
   if (!std::isfinite(slot)) return 0;

@@ -16,7 +16,7 @@ struct RunInputs;
 // Title rows of the four tables.
 constexpr int TurbulenceTableTitleRow(int table) { return 28 + 32 * (table - 1); }
 
-// Re-creates TI after Tables from TI_bin_stats.txt (and TIhub_bin_stats.txt when Settings(59)
+// Re-creates TI after Tables from TI_bin_stats.txt (and TIhub_bin_stats.txt when kHubTurbulenceWritten
 // is 1). Without wind-speed SDV the old TI sheet is removed and nothing else happens.
 void BuildTurbulenceSheet(Application& app, const RunInputs& state);
 

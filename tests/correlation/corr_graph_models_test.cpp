@@ -17,7 +17,7 @@ TEST(CorrGraphModels, ConcurrentSpeedsWithLineEquationAndR2) {
   SyncUdirFixture s;
   s.speeds = {{4, 6, 8, 10}, {5, 7, 9, 11.5f}};
   f.folder.WriteFile("sync-udir.bin", SyncUdirBytes(s));
-  SeriesFileReader file(f.File("sync-udir.bin"));
+  exchange::BinaryReader file = ReadCorrelationFile(f.File("sync-udir.bin"));
   file.Int32();
   CorrGraphContext c(f.run, *f.sheet, f.engine);
   int row = 3031;
@@ -52,7 +52,7 @@ TEST(CorrGraphModels, EmptyAndSinglePairSectorsHaveNoEquation) {
   s.sector_speeds = {{{}, {}}, {{5}, {6}}};
   s.sector_directions = {{{}, {}}, {{30}, {40}}};
   f.folder.WriteFile("sync-udir.bin", SyncUdirBytes(s));
-  SeriesFileReader file(f.File("sync-udir.bin"));
+  exchange::BinaryReader file = ReadCorrelationFile(f.File("sync-udir.bin"));
   file.Int32();
   CorrGraphContext c(f.run, *f.sheet, f.engine);
   int row = 3031;

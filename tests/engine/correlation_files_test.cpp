@@ -39,7 +39,7 @@ struct FilesRun {
     bench.output2 = "predicted.txt";
     call = bench.Run();
   }
-  BinaryReader Open(const std::string& name) { return BinaryReader(TempFolder::ReadFile(bench / name)); }
+  BinaryReader Open(const std::string& name) { return BinaryReader(TempFolder::ReadFile(bench / name), name); }
 };
 
 void ExpectBlock(BinaryReader& r, const CorrSeries& s, const std::vector<size_t>& index, bool sdv, bool gust) {
@@ -47,7 +47,7 @@ void ExpectBlock(BinaryReader& r, const CorrSeries& s, const std::vector<size_t>
   const auto dirs = r.Singles(index.size());
   const auto sdvs = sdv ? r.Singles(index.size()) : std::vector<float>{};
   const auto gusts = gust ? r.Singles(index.size()) : std::vector<float>{};
-  const auto times = r.Ints(index.size());
+  const auto times = r.Int32s(index.size());
   for (size_t k = 0; k < index.size(); ++k) {
     const size_t i = index[k];
     EXPECT_EQ(speeds[k], Valid(s.speed[i]) ? s.speed[i] : -999.0f) << k;
@@ -76,47 +76,47 @@ TEST(CorrelationFiles, SeriesFilesReadBack) {
   EXPECT_EQ(run.call.S(140), 0.0f);
   {
     BinaryReader r = run.Open("ref0-inc0.bin");
-    r.Int();
-    ASSERT_EQ(r.Int(), static_cast<int32_t>(FilesRun::kN));
-    const auto header = r.Ints(4);
+    r.Int32();
+    ASSERT_EQ(r.Int32(), static_cast<int32_t>(FilesRun::kN));
+    const auto header = r.Int32s(4);
     EXPECT_EQ(header[2], 1);
     EXPECT_EQ(header[3], 1);
     ExpectBlock(r, run.ref, Range(0, FilesRun::kN), true, true);
-    ASSERT_EQ(r.Int(), static_cast<int32_t>(FilesRun::kN - 1));
-    r.Ints(4);
+    ASSERT_EQ(r.Int32(), static_cast<int32_t>(FilesRun::kN - 1));
+    r.Int32s(4);
     ExpectBlock(r, run.target, Range(0, FilesRun::kN - 1), true, true);
     EXPECT_TRUE(r.AtEnd());
   }
   {
     BinaryReader r = run.Open("ref-inc.bin");
-    r.Int();
-    const auto refHeader = r.Ints(4), targetHeader = r.Ints(4);
+    r.Int32();
+    const auto refHeader = r.Int32s(4), targetHeader = r.Int32s(4);
     EXPECT_EQ(refHeader[2], 1);
     EXPECT_EQ(targetHeader[3], 1);
-    ASSERT_EQ(r.Int(), static_cast<int32_t>(FilesRun::kN));
+    ASSERT_EQ(r.Int32(), static_cast<int32_t>(FilesRun::kN));
     ExpectBlock(r, run.ref, Range(0, FilesRun::kN), true, true);
-    ASSERT_EQ(r.Int(), static_cast<int32_t>(FilesRun::kN - 1));
+    ASSERT_EQ(r.Int32(), static_cast<int32_t>(FilesRun::kN - 1));
     ExpectBlock(r, run.target, Range(0, FilesRun::kN - 1), true, true);
     EXPECT_TRUE(r.AtEnd());
   }
   {
     // Every target record has its reference record one step earlier: reference 0..286.
     BinaryReader r = run.Open("sync.bin");
-    r.Int();
-    ASSERT_EQ(r.Int(), static_cast<int32_t>(FilesRun::kN - 1));
+    r.Int32();
+    ASSERT_EQ(r.Int32(), static_cast<int32_t>(FilesRun::kN - 1));
     ExpectBlock(r, run.ref, Range(0, FilesRun::kN - 1), true, true);
     ExpectBlock(r, run.target, Range(0, FilesRun::kN - 1), true, true);
     EXPECT_TRUE(r.AtEnd());
   }
   {
     BinaryReader r = run.Open("pred.bin");
-    r.Int();
-    ASSERT_EQ(r.Int(), static_cast<int32_t>(FilesRun::kN));
+    r.Int32();
+    ASSERT_EQ(r.Int32(), static_cast<int32_t>(FilesRun::kN));
     const auto speed = r.Singles(FilesRun::kN);
     const auto direction = r.Singles(FilesRun::kN);
     r.Singles(FilesRun::kN);  // SDV
     const auto gust = r.Singles(FilesRun::kN);
-    const auto times = r.Ints(FilesRun::kN);
+    const auto times = r.Int32s(FilesRun::kN);
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(speed[2], -999.0f);
     for (size_t i : {0u, 100u, 200u}) {
@@ -140,21 +140,21 @@ TEST(CorrelationFiles, SyncUdirHoldsAllPairsThenEachSector) {
   FilesRun run;
   ASSERT_EQ(run.call.code, 0);
   BinaryReader r = run.Open("sync-udir.bin");
-  r.Int();
-  const int32_t n = r.Int();
+  r.Int32();
+  const int32_t n = r.Int32();
   EXPECT_EQ(n, static_cast<int32_t>(FilesRun::kN - 2));  // the pair without a reference speed left out
   const auto refSpeed = r.Singles(static_cast<size_t>(n));
   const auto targetSpeed = r.Singles(static_cast<size_t>(n));
   for (size_t k = 0; k < refSpeed.size(); ++k) EXPECT_NEAR(targetSpeed[k], 0.8 * refSpeed[k] + 1, 1e-4);
-  const int32_t m = r.Int();
+  const int32_t m = r.Int32();
   EXPECT_EQ(m, n);
   r.Singles(2 * static_cast<size_t>(m));
   int32_t speedPairs = 0;
   std::vector<int32_t> perSector;
   for (int s = 1; s <= 8; ++s) {
-    const int32_t ns = r.Int();
+    const int32_t ns = r.Int32();
     if (ns > 0) r.Singles(2 * static_cast<size_t>(ns));
-    const int32_t ms = r.Int();
+    const int32_t ms = r.Int32();
     if (ms > 0) r.Singles(2 * static_cast<size_t>(ms));
     perSector.push_back(ns);
     speedPairs += ns;
@@ -170,8 +170,8 @@ TEST(CorrelationFiles, DistributionsSumToOne) {
   ASSERT_EQ(run.call.code, 0);
   {
     BinaryReader r = run.Open("pdir.bin");
-    EXPECT_EQ(r.Int(), 8);
-    r.Int();
+    EXPECT_EQ(r.Int32(), 8);
+    r.Int32();
     const auto angles = r.Singles(8);
     EXPECT_FLOAT_EQ(angles[0], 0.0f);
     EXPECT_FLOAT_EQ(angles[2], 90.0f);
@@ -189,8 +189,8 @@ TEST(CorrelationFiles, DistributionsSumToOne) {
   }
   {
     BinaryReader r = run.Open("pu.bin");
-    EXPECT_EQ(r.Int(), 15);
-    r.Int();
+    EXPECT_EQ(r.Int32(), 15);
+    r.Int32();
     EXPECT_FLOAT_EQ(r.Single(), 1.0f);
     const auto limits = r.Singles(16);
     EXPECT_FLOAT_EQ(limits[3], 3.0f);

@@ -103,32 +103,4 @@ CorrCall CorrelationBench::Run() const {
   return c;
 }
 
-int32_t BinaryReader::Int() {
-  if (pos_ + 4 > bytes_.size()) throw std::runtime_error("read beyond the end of the file");
-  int32_t v;
-  std::memcpy(&v, bytes_.data() + pos_, 4);
-  pos_ += 4;
-  return v;
-}
-
-float BinaryReader::Single() {
-  if (pos_ + 4 > bytes_.size()) throw std::runtime_error("read beyond the end of the file");
-  float v;
-  std::memcpy(&v, bytes_.data() + pos_, 4);
-  pos_ += 4;
-  return v;
-}
-
-std::vector<float> BinaryReader::Singles(size_t n) {
-  std::vector<float> v(n);
-  for (float& x : v) x = Single();
-  return v;
-}
-
-std::vector<int32_t> BinaryReader::Ints(size_t n) {
-  std::vector<int32_t> v(n);
-  for (int32_t& x : v) x = Int();
-  return v;
-}
-
 }  // namespace velantis::engine::correlation::testing

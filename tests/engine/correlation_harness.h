@@ -10,6 +10,7 @@
 
 #include "correlation/corr_types.h"
 #include "support/temp_folder.h"
+#include "velantis2_binary_io.h"
 
 namespace velantis::engine::correlation::testing {
 
@@ -83,20 +84,7 @@ class CorrelationBench {
   velantis::testing::TempFolder folder_;
 };
 
-// Little-endian fields of a binary file.
-class BinaryReader {
- public:
-  explicit BinaryReader(std::string bytes) : bytes_(std::move(bytes)) {}
-  int32_t Int();
-  float Single();
-  std::vector<float> Singles(size_t n);
-  std::vector<int32_t> Ints(size_t n);
-  bool AtEnd() const { return pos_ == bytes_.size(); }
-  size_t Remaining() const { return bytes_.size() - pos_; }
-
- private:
-  std::string bytes_;
-  size_t pos_ = 0;
-};
+// The fields of a binary file: the exchange files' own reader.
+using exchange::BinaryReader;
 
 }  // namespace velantis::engine::correlation::testing

@@ -2,38 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "graphsa_mast_fixture.h"
-#include "support/binary_fields.h"
 #include "support/temp_folder.h"
+#include "velantis2_graph_records.h"
 #include "writers/ti_polar_writer.h"
 
 namespace velantis::engine::testing {
 namespace {
 
-using velantis::testing::BinaryFieldReader;
 using velantis::testing::TempFolder;
 
-struct PolarBlock {
-  int instrument = 0, anemometer = 0, n = 0, records = 0;
-  float low = 0, high = 0;
-  std::vector<float> direction, value, fourth;
-  std::vector<int> count;
-};
+using PolarBlock = exchange::TiPolarBlock;
 
-PolarBlock ReadBlock(BinaryFieldReader& in) {
-  PolarBlock b;
-  b.instrument = in.Int32();
-  b.anemometer = in.Int32();
-  b.n = in.Int32();
-  b.low = in.Single();
-  b.high = in.Single();
-  b.records = in.Int32();
-  for (int i = 0; i < b.n; ++i) b.direction.push_back(in.Single());
-  for (int i = 0; i < b.n; ++i) b.count.push_back(in.Int32());
-  for (int i = 0; i < b.n; ++i) b.value.push_back(in.Single());
-  for (int i = 0; i < b.n; ++i) b.fourth.push_back(in.Single());
-  for (int i = 0; i < 2 * b.n; ++i) in.Single();
-  return b;
-}
+PolarBlock ReadBlock(exchange::BinaryReader& in) { return exchange::ReadTiPolarBlock(in); }
 
 // Two anemometers with SDVs, four polar bins of 90 degrees (bin 1 from 0 to 90).
 MastRun TwoHeights() {
@@ -55,12 +35,12 @@ MastRun TwoHeights() {
 
 TEST(GraphsaTiPolar, ReferenceRangesHeightsAndRatioBlocks) {
   MastRun m = TwoHeights();
-  BinaryFieldReader in(writers::TiPolarBytes(m.Build()).bytes());
+  exchange::BinaryReader in(writers::TiPolarBytes(m.Build()).bytes(), "TI_polar.bin");
   const float ranges[5][2] = {{4, 8}, {8, 12}, {12, 16}, {16, 20}, {20, 25}};
   std::vector<PolarBlock> ref;
   for (int b = 0; b < 5; ++b) {
     ref.push_back(ReadBlock(in));
-    EXPECT_EQ(ref.back().n, 4);
+    EXPECT_EQ(ref.back().Bins(), 4);
     EXPECT_FLOAT_EQ(ref.back().low, ranges[b][0]);
     EXPECT_FLOAT_EQ(ref.back().high, ranges[b][1]);
     EXPECT_EQ(ref.back().anemometer, 1);
@@ -68,7 +48,7 @@ TEST(GraphsaTiPolar, ReferenceRangesHeightsAndRatioBlocks) {
   EXPECT_EQ(ref[0].direction, (std::vector<float>{0, 90, 180, 270}));
   EXPECT_EQ(ref[0].count, (std::vector<int>{2, 0, 0, 0}));
   EXPECT_NEAR(ref[0].value[0], 0.15, 1e-6);
-  EXPECT_NEAR(ref[0].fourth[0], 0.05, 1e-6);  // SD of the TI
+  EXPECT_NEAR(ref[0].sd[0], 0.05, 1e-6);  // SD of the TI
   EXPECT_EQ(ref[0].records, 2);
   EXPECT_EQ(ref[1].count, (std::vector<int>{0, 1, 0, 0}));
   EXPECT_NEAR(ref[1].value[1], 0.1, 1e-6);
@@ -87,7 +67,7 @@ TEST(GraphsaTiPolar, ReferenceRangesHeightsAndRatioBlocks) {
   EXPECT_EQ(ratio.instrument, 2);
   EXPECT_EQ(ratio.count, (std::vector<int>{0, 1, 0, 0}));
   EXPECT_NEAR(ratio.value[1], 2.0, 1e-5);
-  EXPECT_EQ(in.Remaining(), 0u);
+  EXPECT_TRUE(in.AtEnd());
 }
 
 TEST(GraphsaTiPolar, OneAnemometerGivesTheFiveReferenceBlocksOnly) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphsb_run_fixture.h"
-#include "support/binary_fields.h"
+#include "velantis2_graph_records.h"
 #include "writers/dirsdv_vs_dir_writer.h"
 #include "writers/incl_ang_polar_writer.h"
 #include "writers/uave_vs_dir_ave_writer.h"
@@ -17,56 +17,9 @@ namespace velantis::engine::writers {
 namespace {
 
 using velantis::engine::testing::GraphsbRun;
-using velantis::testing::BinaryFieldReader;
+exchange::BinaryReader Reader(const BinaryWriter& file) { return exchange::BinaryReader(file.bytes(), "the file"); }
 
-BinaryFieldReader Reader(const BinaryFile& file) {
-  const auto& b = file.bytes();
-  return BinaryFieldReader(std::string(b.begin(), b.end()));
-}
-
-std::vector<float> Singles(BinaryFieldReader& in, size_t n) {
-  std::vector<float> v;
-  for (size_t i = 0; i < n; ++i) v.push_back(in.Single());
-  return v;
-}
-
-std::vector<int32_t> Ints(BinaryFieldReader& in, size_t n) {
-  std::vector<int32_t> v;
-  for (size_t i = 0; i < n; ++i) v.push_back(in.Int32());
-  return v;
-}
-
-struct PolarBlock {
-  int32_t h = 0;
-  int32_t m = 0;
-  float low = 0, high = 0;
-  std::vector<float> direction;
-  std::vector<int32_t> count;
-  std::vector<float> mean, sd;
-};
-
-// Arrays of a polar block after its header: direction, count, mean, SD and two more.
-void ReadArrays(BinaryFieldReader& in, PolarBlock& b) {
-  const auto m = static_cast<size_t>(b.m);
-  b.direction = Singles(in, m);
-  b.count = Ints(in, m);
-  b.mean = Singles(in, m);
-  b.sd = Singles(in, m);
-  Singles(in, 2 * m);
-}
-
-PolarBlock ReadInclinationBlock(BinaryFieldReader& in) {
-  PolarBlock b;
-  b.h = in.Int32();
-  in.Int32();
-  in.Int32();
-  b.m = in.Int32();
-  b.low = in.Single();
-  b.high = in.Single();
-  in.Int32();
-  ReadArrays(in, b);
-  return b;
-}
+std::vector<float> Singles(exchange::BinaryReader& in, size_t n) { return in.Singles(static_cast<int64_t>(n)); }
 
 // Three records between 6 and 16 m/s: from 355 and 3 degrees (bin 0 of 36, centred on north)
 // and from 90 (bin 9); one at 20 m/s outside the range.
@@ -90,32 +43,32 @@ GraphsbRun InclinationPolarRun(int sensors) {
 
 TEST(GraphsbBinaryFiles, InclinationPolarHasTheReferenceBlockThenOnePerSensor) {
   GraphsbRun run = InclinationPolarRun(2);
-  BinaryFieldReader in = Reader(InclAngPolarFile(run.Build()));
-  const PolarBlock ref = ReadInclinationBlock(in);
-  EXPECT_EQ(ref.h, 2);  // the reference sensor
-  EXPECT_EQ(ref.m, 36);
-  EXPECT_EQ(ref.low, 6.0f);
-  EXPECT_EQ(ref.high, 16.0f);
-  EXPECT_EQ(ref.direction[0], 0.0f);
-  EXPECT_EQ(ref.direction[9], 90.0f);
-  EXPECT_EQ(ref.count[0], 2);
-  EXPECT_NEAR(ref.mean[0], 3.0f, 1e-6);  // sensor 2: 2 and 4
-  EXPECT_EQ(ref.count[9], 1);            // 20 m/s lies outside the range
-  EXPECT_NEAR(ref.mean[9], 6.0f, 1e-6);
+  exchange::BinaryReader in = Reader(InclAngPolarFile(run.Build()));
+  const exchange::InclinationPolarBlock ref = exchange::ReadInclinationPolarBlock(in);
+  EXPECT_EQ(ref.heightIndex, 2);  // the reference sensor
+  EXPECT_EQ(ref.bins.m, 36);
+  EXPECT_EQ(ref.bins.low, 6.0f);
+  EXPECT_EQ(ref.bins.high, 16.0f);
+  EXPECT_EQ(ref.bins.direction[0], 0.0f);
+  EXPECT_EQ(ref.bins.direction[9], 90.0f);
+  EXPECT_EQ(ref.bins.count[0], 2);
+  EXPECT_NEAR(ref.bins.mean[0], 3.0f, 1e-6);  // sensor 2: 2 and 4
+  EXPECT_EQ(ref.bins.count[9], 1);            // 20 m/s lies outside the range
+  EXPECT_NEAR(ref.bins.mean[9], 6.0f, 1e-6);
   for (int k = 1; k <= 2; ++k) {
-    const PolarBlock b = ReadInclinationBlock(in);
-    EXPECT_EQ(b.h, k);
-    EXPECT_EQ(b.m, 36);
-    EXPECT_NEAR(b.mean[0], 1.5f * static_cast<float>(k), 1e-6);
+    const exchange::InclinationPolarBlock b = exchange::ReadInclinationPolarBlock(in);
+    EXPECT_EQ(b.heightIndex, k);
+    EXPECT_EQ(b.bins.m, 36);
+    EXPECT_NEAR(b.bins.mean[0], 1.5f * static_cast<float>(k), 1e-6);
   }
-  EXPECT_EQ(in.Remaining(), 0u);
+  EXPECT_TRUE(in.AtEnd());
 }
 
 TEST(GraphsbBinaryFiles, InclinationPolarWithOneSensorHasOneBlock) {
   GraphsbRun run = InclinationPolarRun(1);
-  BinaryFieldReader in = Reader(InclAngPolarFile(run.Build()));
-  EXPECT_EQ(ReadInclinationBlock(in).h, 1);
-  EXPECT_EQ(in.Remaining(), 0u);
+  exchange::BinaryReader in = Reader(InclAngPolarFile(run.Build()));
+  EXPECT_EQ(exchange::ReadInclinationPolarBlock(in).heightIndex, 1);
+  EXPECT_TRUE(in.AtEnd());
 }
 
 TEST(GraphsbBinaryFiles, ShearPolarTakesTheExponentOfTheLowestAndHighestAnemometer) {
@@ -134,15 +87,9 @@ TEST(GraphsbBinaryFiles, ShearPolarTakesTheExponentOfTheLowestAndHighestAnemomet
     run.Set(kSpeed, 3, r, u3[r]);
     run.Set(kDirection, 1, r, d[r]);
   }
-  BinaryFieldReader in = Reader(WsPolarFile(run.Build()));
-  in.Int32();
-  in.Int32();
-  PolarBlock b;
-  b.m = in.Int32();
-  b.low = in.Single();
-  b.high = in.Single();
-  in.Int32();
-  ReadArrays(in, b);
+  exchange::BinaryReader in = Reader(WsPolarFile(run.Build()));
+  const exchange::ShearPolarFile polar = exchange::ReadShearPolarFile(in);
+  const exchange::DirectionBins& b = polar.bins;
   EXPECT_EQ(b.m, 8);
   EXPECT_EQ(b.low, 4.0f);
   EXPECT_EQ(b.high, 12.0f);
@@ -150,7 +97,7 @@ TEST(GraphsbBinaryFiles, ShearPolarTakesTheExponentOfTheLowestAndHighestAnemomet
   EXPECT_EQ(b.count[4], 2);
   EXPECT_NEAR(b.mean[4], 0.25f, 1e-6);
   EXPECT_NEAR(b.sd[4], 0.25f, 1e-6);
-  EXPECT_EQ(in.Remaining(), 0u);
+  EXPECT_TRUE(in.AtEnd());
 }
 
 TEST(GraphsbBinaryFiles, SpeedSdvSeriesKeepTheRecordsEveryAnemometerHas) {
@@ -164,14 +111,14 @@ TEST(GraphsbBinaryFiles, SpeedSdvSeriesKeepTheRecordsEveryAnemometerHas) {
     run.Set(kSpeedSdv, 1, r, 0.5f + r);
     run.Set(kSpeedSdv, 2, r, r == 1 ? kMissing : 0.7f + r);
   }
-  BinaryFieldReader in = Reader(UsdvVsUFile(run.Build()));
+  exchange::BinaryReader in = Reader(UsdvVsUFile(run.Build()));
   EXPECT_EQ(in.Int32(), 2);
   EXPECT_EQ(in.Int32(), 2);
   EXPECT_EQ(Singles(in, 2), (std::vector<float>{5, 7}));
   EXPECT_EQ(Singles(in, 2), (std::vector<float>{0.5f, 2.5f}));
   EXPECT_EQ(Singles(in, 2), (std::vector<float>{6, 8}));
   EXPECT_EQ(Singles(in, 2), (std::vector<float>{0.7f, 2.7f}));
-  EXPECT_EQ(in.Remaining(), 0u);
+  EXPECT_TRUE(in.AtEnd());
 }
 
 TEST(GraphsbBinaryFiles, SpeedDirectionPairsFollowTheVaneCount) {
@@ -186,7 +133,7 @@ TEST(GraphsbBinaryFiles, SpeedDirectionPairsFollowTheVaneCount) {
       run.Set(kSpeed, 2, r, 6.0f + r);
       for (int k = 1; k <= vanes; ++k) run.Set(kDirection, k, r, 100.0f * k + r);
     }
-    BinaryFieldReader in = Reader(UaveVsDirAveFile(run.Build()));
+    exchange::BinaryReader in = Reader(UaveVsDirAveFile(run.Build()));
     EXPECT_EQ(in.Int32(), 2);
     EXPECT_EQ(in.Int32(), vanes);
     EXPECT_EQ(in.Int32(), 2);
@@ -202,7 +149,7 @@ TEST(GraphsbBinaryFiles, SpeedDirectionPairsFollowTheVaneCount) {
       EXPECT_EQ(Singles(in, 2), (std::vector<float>{6, 7}));
       EXPECT_EQ(Singles(in, 2), (std::vector<float>{100, 101}));
     }
-    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_TRUE(in.AtEnd());
   }
 }
 
@@ -218,7 +165,7 @@ TEST(GraphsbBinaryFiles, DirectionSdvFileHasSharedSeriesThenOneBlockPerVane) {
     run.Set(kControlA, 1, r, 5.0f + r);
     run.Set(kControlA, 2, r, 8.0f + r);
   }
-  BinaryFieldReader in = Reader(DirSdvVsDirFile(run.Build()));
+  exchange::BinaryReader in = Reader(DirSdvVsDirFile(run.Build()));
   EXPECT_EQ(in.Int32(), 2);
   EXPECT_EQ(in.Int32(), 2);
   EXPECT_EQ(in.Int32(), 2);  // the record without a reference speed is left out
@@ -228,7 +175,7 @@ TEST(GraphsbBinaryFiles, DirectionSdvFileHasSharedSeriesThenOneBlockPerVane) {
   EXPECT_EQ(Singles(in, 2), (std::vector<float>{5, 6}));
   EXPECT_EQ(Singles(in, 2), (std::vector<float>{20, 21}));
   EXPECT_EQ(Singles(in, 2), (std::vector<float>{8, 9}));
-  EXPECT_EQ(in.Remaining(), 0u);
+  EXPECT_TRUE(in.AtEnd());
 }
 
 TEST(GraphsbBinaryFiles, WindSpeedsHoldEveryRecordWithF1AndMissingMarks) {
@@ -246,7 +193,7 @@ TEST(GraphsbBinaryFiles, WindSpeedsHoldEveryRecordWithF1AndMissingMarks) {
     run.Set(kControlB, 1, r, lo[r]);
     run.Set(kGust, 1, r, hi[r]);
   }
-  BinaryFieldReader in = Reader(WindSpeedsFile(run.Build()));
+  exchange::BinaryReader in = Reader(WindSpeedsFile(run.Build()));
   EXPECT_EQ(in.Int32(), 1);
   EXPECT_EQ(in.Int32(), 3);  // every record of the run
   EXPECT_EQ(Singles(in, 3), (std::vector<float>{45, -999, 45}));
@@ -256,7 +203,7 @@ TEST(GraphsbBinaryFiles, WindSpeedsHoldEveryRecordWithF1AndMissingMarks) {
   EXPECT_EQ(Singles(in, 3), (std::vector<float>{11, 8, 6}));
   // f1 = (11 - 6) / 1; no minimum; an SDV of 0 gives no ratio.
   EXPECT_EQ(Singles(in, 3), (std::vector<float>{5, -999, -999}));
-  EXPECT_EQ(in.Remaining(), 0u);
+  EXPECT_TRUE(in.AtEnd());
 }
 
 }  // namespace

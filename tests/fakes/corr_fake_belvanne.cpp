@@ -11,7 +11,7 @@
 //   secval1 K V / secval2 K V    CorrSectorValues1 / 2 (K) = V
 //   no_graph_files               the files of the correlation pictures are not written
 // Every call appends to fake_belvanne_call.txt what it received: the capacities, the sector
-// limits 0..n (n = Settings(4)), every non-zero Settings slot, and whether Belvanne.Ini was
+// limits 0..n (n = kSectorCount), every non-zero Settings slot, and whether Belvanne.Ini was
 // there; so a test can check what the add-in passed.
 
 #include <cstdint>

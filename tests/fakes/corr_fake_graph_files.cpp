@@ -91,7 +91,7 @@ void WriteFakeCorrelationGraphFiles(const std::string& folder, const float* sett
   }
   {
     Bytes b;
-    b.I(sectors).I(0);
+    b.I(sectors).I(6);  // six columns, as the engine writes
     for (int k = 0; k < sectors; ++k) b.F(360.0f * float(k) / float(sectors));
     for (int c = 0; c < 6; ++c)
       for (int k = 0; k < sectors; ++k) b.F(float(c + 1) / float(sectors * 10));
@@ -99,7 +99,7 @@ void WriteFakeCorrelationGraphFiles(const std::string& folder, const float* sett
   }
   {
     Bytes b;
-    b.I(bins).I(0).F(settings[3]);
+    b.I(bins).I(6).F(settings[3]);
     for (int i = 0; i <= bins; ++i) b.F(float(i) * settings[3]);
     for (int c = 0; c < 6; ++c)
       for (int i = 0; i < bins; ++i) b.F(0.01f * float(c + 1));

@@ -16,19 +16,19 @@ namespace {
 TEST(GraphsaSupport, BinaryInputReadsFieldsAndNamesAFileThatIsMissingOrShort) {
   testing::TempFolder dir;
   const auto file = dir.WriteFile("x.bin", testing::BinaryFieldWriter().Int32(-7).Single(2.5f).bytes() + "ab");
-  BinaryInput in(file);
+  exchange::BinaryReader in = ReadBinaryInput(file);
   EXPECT_EQ(in.FieldsLeft(), 2u);
-  EXPECT_EQ(in.Long(), -7);
+  EXPECT_EQ(in.Int32(), -7);
   EXPECT_FLOAT_EQ(in.Single(), 2.5f);
   EXPECT_EQ(in.FieldsLeft(), 0u);
   try {
-    in.Long();
+    in.Int32();
     FAIL() << "read beyond the end";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("x.bin"), std::string::npos);
   }
   try {
-    BinaryInput missing(dir / "ws1.bin");
+    ReadBinaryInput(dir / "ws1.bin");
     FAIL() << "opened a missing file";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("ws1.bin"), std::string::npos);

@@ -12,14 +12,12 @@
 #include "graphs/time_series_viewer.h"
 #include "host/model/application.h"
 #include "results/run_state.h"
-#include "support/binary_fields.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 namespace {
-
-using testing::BinaryFieldWriter;
 
 constexpr double kDate2000 = 36526;  // 1 January 2000 as a host date serial
 
@@ -56,16 +54,21 @@ struct ViewerRun {
     }
   }
 
-  // The file: header groups (7 + 2 x 4 + 2 values), times, 7 blocks of 3, trailer.
+  // The file as the engine writes it: 7 channels of 3 records, channel c holding 10c + r; cut
+  // short, it lacks its trailer.
   std::string FileBytes(bool cut_short = false) const {
-    BinaryFieldWriter w;
-    for (int i = 0; i < 7 + 2 * 4 + 2; ++i) w.Int32(-1);
-    w.Int32(0).Int32(600).Int32(86400 + 3661);
+    exchange::RecordSeriesFile f;
+    f.header.slotQuantity = {kWindSpeed, kWindDirection, kTemperature, kAirPressure};
+    f.header.slotInstruments = {2, 2, 2, 1};
+    f.header.heights = {40, 60.5f};
+    f.packedTimes = {0, 600, 86400 + 3661};
     for (int c = 0; c < 7; ++c) {
-      for (int r = 0; r < 3; ++r) w.Single(float(10 * c + r));
+      f.channels.emplace_back();
+      for (int r = 0; r < 3; ++r) f.channels.back().push_back(float(10 * c + r));
     }
-    if (!cut_short) w.Int32(3);
-    return w.bytes();
+    exchange::BinaryWriter w;
+    exchange::WriteRecordSeriesFile(w, f);
+    return cut_short ? w.bytes().substr(0, w.size() - 4) : w.bytes();
   }
 
   bool Load(TimeSeriesViewer& v) {
@@ -137,17 +140,20 @@ TEST(TimeSeriesViewerLoader, MissingFileWarnsAndRunsNoGraphMethod) {
   EXPECT_FALSE(v.ListReady);
 }
 
-TEST(TimeSeriesViewerLoader, AShortFileIsAnErrorNamingIt) {
-  ViewerRun t;
-  t.dir.WriteFile("Velantis.tsv", t.FileBytes(true));
-  TimeSeriesViewer v;
-  try {
-    t.Load(v);
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("Velantis.tsv"), std::string::npos);
+TEST(TimeSeriesViewerLoader, AShortFileOrOneOfAnotherRunIsAnErrorNamingIt) {
+  for (const bool other_run : {false, true}) {
+    ViewerRun t;
+    t.dir.WriteFile("Velantis.tsv", t.FileBytes(!other_run));
+    if (other_run) t.run.RecordCount = 4;  // the file holds 3 records
+    TimeSeriesViewer v;
+    try {
+      t.Load(v);
+      FAIL() << "no error" << (other_run ? " for another run's file" : " for a short file");
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("Velantis.tsv"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(t.calls.empty());
   }
-  EXPECT_TRUE(t.calls.empty());
 }
 
 TEST(TimeSeriesViewerItems, ControlSignalsAndColourTable) {

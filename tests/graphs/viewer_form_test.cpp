@@ -12,10 +12,10 @@
 #include "graphs/viewer_form.h"
 #include "host/model/application.h"
 #include "results/run_state.h"
-#include "support/binary_fields.h"
 #include "support/png_pixels.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
+#include "velantis2_graph_records.h"
 
 namespace velantis {
 namespace {
@@ -51,13 +51,17 @@ struct ViewerFormRun {
     run.QuantityUnits[kTemperature] = "°C";
     for (const GraphMethodEntry& e : DefaultGraphMethods()) table_entry(e.name);
     const int channels = anemometers + vanes + sdvs + 1;
-    testing::BinaryFieldWriter w;
-    for (int i = 0; i < 7 + 2 * 4 + anemometers; ++i) w.Int32(0);
-    for (int r = 0; r < 4; ++r) w.Int32(3600 * r);
+    exchange::RecordSeriesFile f;
+    f.header.slotQuantity = {kWindSpeed, kWindDirection, kWindSpeedSdv, kTemperature};
+    f.header.slotInstruments = {anemometers, vanes, sdvs, 1};
+    for (int k = 1; k <= anemometers; ++k) f.header.heights.push_back(float(10 * k));
+    for (int r = 0; r < 4; ++r) f.packedTimes.push_back(3600 * r);
     for (int c = 0; c < channels; ++c) {
-      for (int r = 0; r < 4; ++r) w.Single(float(10 * c + r));
+      f.channels.emplace_back();
+      for (int r = 0; r < 4; ++r) f.channels.back().push_back(float(10 * c + r));
     }
-    w.Int32(0);
+    exchange::BinaryWriter w;
+    exchange::WriteRecordSeriesFile(w, f);
     dir.WriteFile("Velantis.tsv", w.bytes());
     PrepareTimeSeriesViewerForm(form, dir.path());
     GraphForm graphs(app, run);

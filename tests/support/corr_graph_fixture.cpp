@@ -5,6 +5,7 @@
 
 #include "addin/direction_sectors.h"
 #include "support/binary_fields.h"
+#include "velantis2_series_records.h"
 
 namespace velantis::testing {
 
@@ -72,20 +73,25 @@ std::string SyncUdirBytes(const SyncUdirFixture& f) {
 }
 
 std::string PdirBytes(int n) {
-  BinaryFieldWriter w;
-  w.Int32(n).Int32(0);
-  for (int k = 0; k < n; ++k) w.Single(360.0f * float(k) / float(n));
+  exchange::DirectionDistributionFile f;
+  for (int k = 0; k < n; ++k) f.centre.push_back(360.0f * float(k) / float(n));
+  f.columns.resize(6);
   for (int c = 0; c < 6; ++c)
-    for (int k = 0; k < n; ++k) w.Single(float(c) + float(k) / 100.0f);
+    for (int k = 0; k < n; ++k) f.columns[std::size_t(c)].push_back(float(c) + float(k) / 100.0f);
+  exchange::BinaryWriter w;
+  exchange::WriteDirectionDistributionFile(w, f);
   return w.bytes();
 }
 
 std::string PuBytes(int m, float width) {
-  BinaryFieldWriter w;
-  w.Int32(m).Int32(0).Single(width);
-  for (int i = 0; i <= m; ++i) w.Single(float(i) * width);
+  exchange::SpeedDistributionFile f;
+  f.binWidth = width;
+  for (int i = 0; i <= m; ++i) f.limits.push_back(float(i) * width);
+  f.columns.resize(6);
   for (int c = 0; c < 6; ++c)
-    for (int i = 0; i < m; ++i) w.Single(float(c + 1) / 100.0f + float(i) / 1000.0f);
+    for (int i = 0; i < m; ++i) f.columns[std::size_t(c)].push_back(float(c + 1) / 100.0f + float(i) / 1000.0f);
+  exchange::BinaryWriter w;
+  exchange::WriteSpeedDistributionFile(w, f);
   return w.bytes();
 }
 

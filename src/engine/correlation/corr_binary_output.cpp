@@ -1,30 +1,32 @@
 #include "correlation/corr_binary_output.h"
 
-#include "writers/whole_file_output.h"
-
 namespace velantis::engine::correlation {
 
-void BinaryOutput::Save(const std::filesystem::path& file) const { writers::WriteWholeFile(file, bytes_); }
-
-void AppendSiteHeader(BinaryOutput& out, const CorrSeries& s, int32_t stepSeconds) {
-  out.Int(1);            // Flag1: format of the block (1 = the layout of this engine)
-  out.Int(stepSeconds);  // Flag2: time step of the block in seconds
-  out.Int(s.hasSdv ? 1 : 0);
-  out.Int(s.hasGust ? 1 : 0);
+exchange::SeriesSiteHeader SiteHeader(const CorrSeries& s, int32_t stepSeconds) {
+  exchange::SeriesSiteHeader h;
+  h.Flag1 = 1;  // the layout of this engine
+  h.Flag2 = stepSeconds;
+  h.HasSdv = s.hasSdv ? 1 : 0;
+  h.HasGust = s.hasGust ? 1 : 0;
+  return h;
 }
 
-void AppendSeriesBlock(BinaryOutput& out, const CorrSeries& s, const std::vector<uint32_t>& index, bool withSdv,
-                       bool withGust, int32_t timeShift) {
+exchange::SeriesRecords SeriesRecordsOf(const CorrSeries& s, const std::vector<uint32_t>& index) {
   const bool all = index.empty();
   const size_t n = all ? s.size() : index.size();
-  const auto at = [&](size_t k) { return all ? k : static_cast<size_t>(index[k]); };
-  for (size_t k = 0; k < n; ++k) out.Value(s.speed[at(k)]);
-  for (size_t k = 0; k < n; ++k) out.Value(s.direction[at(k)]);
-  if (withSdv)
-    for (size_t k = 0; k < n; ++k) out.Value(s.Sdv(at(k)));
-  if (withGust)
-    for (size_t k = 0; k < n; ++k) out.Value(s.Gust(at(k)));
-  for (size_t k = 0; k < n; ++k) out.Int(s.time[at(k)] - timeShift);
+  exchange::SeriesRecords r;
+  r.speed.reserve(n);
+  r.direction.reserve(n);
+  r.packedTimes.reserve(n);
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = all ? k : static_cast<size_t>(index[k]);
+    r.speed.push_back(s.speed[i]);
+    r.direction.push_back(s.direction[i]);
+    if (s.hasSdv) r.sdv.push_back(s.Sdv(i));
+    if (s.hasGust) r.gust.push_back(s.Gust(i));
+    r.packedTimes.push_back(s.time[i]);
+  }
+  return r;
 }
 
 }  // namespace velantis::engine::correlation

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "correlation/corr_binary_output.h"
@@ -30,13 +31,11 @@ std::vector<float> Shares(const CorrRun& run, size_t count, auto&& speedAt, auto
 void WriteDirectionDistributionFile(const std::filesystem::path& file, const CorrRun& run) {
   const int n = run.config->sectorCount;
   const std::vector<float>& lim = run.config->sectorLimits;
-  BinaryOutput out;
-  out.Int(n);
-  out.Int(6);
+  exchange::DirectionDistributionFile f;
   for (int s = 1; s <= n; ++s) {
     double width = std::fmod(lim[static_cast<size_t>(s)] - lim[static_cast<size_t>(s - 1)] + 360.0, 360.0);
     if (width == 0) width = 360;
-    out.Single(static_cast<float>(std::fmod(lim[static_cast<size_t>(s - 1)] + width / 2, 360.0)));
+    f.centre.push_back(static_cast<float>(std::fmod(lim[static_cast<size_t>(s - 1)] + width / 2, 360.0)));
   }
   const CorrSeries& r = run.ref;
   const CorrSeries& t = run.target;
@@ -52,9 +51,10 @@ void WriteDirectionDistributionFile(const std::filesystem::path& file, const Cor
       Shares(run, run.prediction.speed.size(), [&](size_t i) { return run.prediction.speed[i]; },
              [&](size_t i) { return run.prediction.direction[i]; }),
   };
-  for (const auto& c : columns)
-    for (float v : c) out.Single(v);
-  out.Save(file);
+  f.columns.assign(std::begin(columns), std::end(columns));
+  BinaryWriter out;
+  exchange::WriteDirectionDistributionFile(out, f);
+  WriteBinaryFile(file, out);
 }
 
 }  // namespace velantis::engine::correlation

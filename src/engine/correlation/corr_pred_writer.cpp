@@ -5,15 +5,17 @@ namespace velantis::engine::correlation {
 
 void WritePredictedSeriesFile(const std::filesystem::path& file, const CorrRun& run) {
   const CorrPrediction& p = run.prediction;
-  BinaryOutput out;
-  out.Int(run.commonStepSeconds);  // lead: the time step in seconds
-  out.Int(static_cast<int32_t>(run.ref.size()));
-  out.Values(p.speed);
-  out.Values(p.direction);
-  if (run.ref.hasSdv && run.target.hasSdv) out.Values(p.sdv);
-  if (run.ref.hasGust && run.target.hasGust) out.Values(p.gust);
-  out.Ints(run.ref.time);
-  out.Save(file);
+  exchange::PredictedSeriesFile f;
+  f.lead = run.commonStepSeconds;  // the time step in seconds
+  f.records.speed = p.speed;
+  f.records.direction = p.direction;
+  f.records.sdv = p.sdv;
+  f.records.gust = p.gust;
+  f.records.packedTimes = run.ref.time;
+  BinaryWriter out;
+  exchange::WritePredictedSeriesFile(out, f, SiteHeader(run.ref, run.commonStepSeconds),
+                                     SiteHeader(run.target, run.commonStepSeconds));
+  WriteBinaryFile(file, out);
 }
 
 }  // namespace velantis::engine::correlation

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <vector>
 
 #include "correlation/corr_binary_output.h"
@@ -25,11 +26,9 @@ std::vector<float> Probabilities(const CorrRun& run, size_t count, auto&& speedA
 
 void WriteSpeedDistributionFile(const std::filesystem::path& file, const CorrRun& run) {
   const int m = run.config->binCount;
-  BinaryOutput out;
-  out.Int(m);
-  out.Int(6);
-  out.Single(run.config->binWidth);
-  for (int i = 0; i <= m; ++i) out.Single(run.binLimits[static_cast<size_t>(i)]);
+  exchange::SpeedDistributionFile f;
+  f.binWidth = run.config->binWidth;
+  for (int i = 0; i <= m; ++i) f.limits.push_back(run.binLimits[static_cast<size_t>(i)]);
   const CorrSeries& r = run.ref;
   const CorrSeries& t = run.target;
   const auto& pr = run.pairs;
@@ -42,9 +41,10 @@ void WriteSpeedDistributionFile(const std::filesystem::path& file, const CorrRun
       std::vector<float>(static_cast<size_t>(m), 0.0f),
       Probabilities(run, run.prediction.speed.size(), [&](size_t i) { return run.prediction.speed[i]; }),
   };
-  for (const auto& c : columns)
-    for (float v : c) out.Single(v);
-  out.Save(file);
+  f.columns.assign(std::begin(columns), std::end(columns));
+  BinaryWriter out;
+  exchange::WriteSpeedDistributionFile(out, f);
+  WriteBinaryFile(file, out);
 }
 
 }  // namespace velantis::engine::correlation

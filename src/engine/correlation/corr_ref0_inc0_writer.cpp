@@ -4,15 +4,13 @@
 namespace velantis::engine::correlation {
 
 void WriteInitialSeriesFile(const std::filesystem::path& file, const CorrRun& run) {
-  BinaryOutput out;
-  out.Int(0);  // lead: 0 = the series as read
-  out.Int(static_cast<int32_t>(run.refInitial.size()));
-  AppendSiteHeader(out, run.refInitial, run.refStepSeconds);
-  AppendSeriesBlock(out, run.refInitial, {}, run.refInitial.hasSdv, run.refInitial.hasGust);
-  out.Int(static_cast<int32_t>(run.targetInitial.size()));
-  AppendSiteHeader(out, run.targetInitial, run.targetStepSeconds);
-  AppendSeriesBlock(out, run.targetInitial, {}, run.targetInitial.hasSdv, run.targetInitial.hasGust);
-  out.Save(file);
+  exchange::InitialSeriesFile f;
+  f.lead = 0;  // the series as read
+  f.ref = {SiteHeader(run.refInitial, run.refStepSeconds), SeriesRecordsOf(run.refInitial)};
+  f.target = {SiteHeader(run.targetInitial, run.targetStepSeconds), SeriesRecordsOf(run.targetInitial)};
+  BinaryWriter out;
+  exchange::WriteInitialSeriesFile(out, f);
+  WriteBinaryFile(file, out);
 }
 
 }  // namespace velantis::engine::correlation

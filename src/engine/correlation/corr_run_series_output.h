@@ -1,4 +1,4 @@
-// The correlation series file of a Run: when the add-in names one (Settings(21) = 1), vesk writes
+// The correlation series file of a Run: when the add-in names one (kCorrelationSeriesAsked = 1), vesk writes
 // the reference anemometer's speed, the reference vane's direction and, when measured, the
 // reference SDV and gust of every valid record, in the binary form that belvanne reads.
 #pragma once

@@ -20,12 +20,6 @@ int32_t IntAt(std::string_view b, size_t offset) {
   return v;
 }
 
-float SingleAt(std::string_view b, size_t offset) {
-  float v;
-  std::memcpy(&v, b.data() + offset, 4);
-  return v;
-}
-
 float FromFile(float v) { return v <= -998.0f || std::isnan(v) ? NAN : v; }
 
 SeriesReadResult Fail(SeriesReadStatus s, std::string detail) { return {s, std::move(detail)}; }
@@ -35,25 +29,29 @@ SeriesReadResult ReadBinary(std::string_view b, CorrSeries& s) {
   if (IntAt(b, 4) < kSeriesVersion) return Fail(SeriesReadStatus::kOldVersion, "written by an older version");
   if (IntAt(b, 4) > kSeriesVersion) return Fail(SeriesReadStatus::kDamaged, "written by a newer version");
   if (b.size() < kHead) return Fail(SeriesReadStatus::kDamaged, "header cut short");
-  const int32_t n = IntAt(b, 8);
-  s.hasSdv = IntAt(b, 24) > 0;
-  s.hasGust = IntAt(b, 28) > 0;
-  const size_t perRecord = 12 + (s.hasSdv ? 4 : 0) + (s.hasGust ? 4 : 0);
-  if (n < 1) return Fail(SeriesReadStatus::kDamaged, "no records");
-  if (b.size() != kHead + perRecord * static_cast<size_t>(n))
+  if (IntAt(b, 8) < 1) return Fail(SeriesReadStatus::kDamaged, "no records");
+  exchange::CorrelationSeriesFile file;
+  try {
+    exchange::BinaryReader in(std::string(b), "of the series");
+    file = exchange::ReadCorrelationSeriesFile(in);
+  } catch (const exchange::ExchangeFileError&) {
     return Fail(SeriesReadStatus::kDamaged, "file length does not match its record count");
-  const size_t N = static_cast<size_t>(n);
-  size_t at = kHead;
-  const auto reals = [&](std::vector<float>& v) {
-    v.resize(N);
-    for (size_t i = 0; i < N; ++i, at += 4) v[i] = FromFile(SingleAt(b, at));
+  }
+  exchange::SeriesRecords& r = file.site.records;
+  const auto reals = [](std::vector<float>& v) {
+    for (float& x : v) x = FromFile(x);
   };
-  reals(s.speed);
-  reals(s.direction);
-  if (s.hasSdv) reals(s.sdv);
-  if (s.hasGust) reals(s.gust);
-  s.time.resize(N);
-  for (size_t i = 0; i < N; ++i, at += 4) s.time[i] = IntAt(b, at);
+  reals(r.speed);
+  reals(r.direction);
+  reals(r.sdv);
+  reals(r.gust);
+  s.hasSdv = file.site.header.Sdv();
+  s.hasGust = file.site.header.Gust();
+  s.speed = std::move(r.speed);
+  s.direction = std::move(r.direction);
+  s.sdv = std::move(r.sdv);
+  s.gust = std::move(r.gust);
+  s.time = std::move(r.packedTimes);
   return {};
 }
 
@@ -146,7 +144,7 @@ SeriesReadResult ReadText(std::string_view text, CorrSeries& s) {
 SeriesReadResult ReadSeriesBytes(std::string_view bytes, CorrSeries& series) {
   series = CorrSeries{};
   SeriesReadResult r;
-  if (bytes.size() >= 8 && IntAt(bytes, 0) == kSeriesMagic) r = ReadBinary(bytes, series);
+  if (bytes.size() >= 8 && IntAt(bytes, 0) == exchange::kSeriesFileMagic) r = ReadBinary(bytes, series);
   else r = ReadText(bytes, series);
   if (r.status != SeriesReadStatus::kOk) return r;
   for (float& d : series.direction) {
@@ -165,17 +163,14 @@ SeriesReadResult ReadSeriesFile(const std::filesystem::path& file, CorrSeries& s
 }
 
 void WriteSeriesFile(const std::filesystem::path& file, const CorrSeries& series, int32_t stepSeconds) {
-  BinaryOutput out;
-  out.Int(kSeriesMagic);
-  out.Int(kSeriesVersion);
-  out.Int(static_cast<int32_t>(series.size()));
-  out.Int(stepSeconds);
-  out.Int(0);
-  out.Int(0);
-  out.Int(series.hasSdv ? 1 : 0);
-  out.Int(series.hasGust ? 1 : 0);
-  AppendSeriesBlock(out, series, {}, series.hasSdv, series.hasGust);
-  out.Save(file);
+  exchange::CorrelationSeriesFile f;
+  f.stepSeconds = stepSeconds;
+  f.site.header.HasSdv = series.hasSdv ? 1 : 0;
+  f.site.header.HasGust = series.hasGust ? 1 : 0;
+  f.site.records = SeriesRecordsOf(series);
+  BinaryWriter out;
+  exchange::WriteCorrelationSeriesFile(out, f);
+  WriteBinaryFile(file, out);
 }
 
 }  // namespace velantis::engine::correlation

@@ -1,10 +1,7 @@
 // The correlation series files that belvanne reads (one site each).
 //
-// Binary form (written by the Run when a correlation series file is asked for), little-endian:
-//   Int32 magic "VLCS", Int32 format version, Int32 record count N, Int32 time step in seconds
-//   (0 = not known), site header (Int32 Flag1, Flag2, HasSdv, HasGust), then the series block of
-//   the correlation files: N Single speeds, N Single directions, [N Single SDVs], [N Single gusts],
-//   N Int32 packed times. -999 marks a missing value.
+// Binary form (written by the Run when a correlation series file is asked for): the layout
+//   CorrelationSeriesFile of velantis2_series_records.h. -999 marks a missing value.
 // Text form: one header line, then one record per line: date (dd/mm/yyyy), time (hh:mm[:ss]),
 //   speed, direction, [speed SDV, [gust]], separated like the data files; read with the engine's
 //   data-file reader. Every data line has the field count of the first one (4, 5 or 6 fields).
@@ -17,11 +14,11 @@
 
 #include "correlation/corr_types.h"
 #include "engine_export.h"
+#include "velantis2_series_records.h"
 
 namespace velantis::engine::correlation {
 
-constexpr int32_t kSeriesMagic = 0x53434C56;  // the bytes "VLCS"
-constexpr int32_t kSeriesVersion = 1;
+constexpr int32_t kSeriesVersion = exchange::kSeriesFileVersion;
 
 enum class SeriesReadStatus {
   kOk,

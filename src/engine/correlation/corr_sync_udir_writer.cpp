@@ -5,21 +5,11 @@
 
 namespace velantis::engine::correlation {
 
-namespace {
-
-void AppendPairs(BinaryOutput& out, const std::vector<float>& a, const std::vector<float>& b, bool always) {
-  out.Int(static_cast<int32_t>(a.size()));
-  if (a.empty() && !always) return;
-  for (float v : a) out.Value(v);
-  for (float v : b) out.Value(v);
-}
-
-}  // namespace
-
 void WriteSyncUdirFile(const std::filesystem::path& file, const CorrRun& run) {
   const int n = run.config->sectorCount;
   const float calm = run.config->calm;
-  std::vector<float> ur, ut, dr, dt;
+  exchange::ConcurrentSpeedDirectionFile f;
+  std::vector<float>& ur = f.speed.ref, &ut = f.speed.target, &dr = f.direction.ref, &dt = f.direction.target;
   std::vector<std::vector<float>> sur(static_cast<size_t>(n) + 1), sut(sur.size()), sdr(sur.size()), sdt(sur.size());
   for (const CorrPair& p : run.pairs) {
     const float a = run.ref.speed[p.ref], b = run.target.speed[p.target];
@@ -33,15 +23,13 @@ void WriteSyncUdirFile(const std::filesystem::path& file, const CorrRun& run) {
     dr.push_back(da), dt.push_back(db);
     if (s > 0) sdr[s].push_back(da), sdt[s].push_back(db);
   }
-  BinaryOutput out;
-  out.Int(n);  // lead: the sector count of the blocks that follow
-  AppendPairs(out, ur, ut, true);
-  AppendPairs(out, dr, dt, true);
   for (size_t s = 1; s <= static_cast<size_t>(n); ++s) {
-    AppendPairs(out, sur[s], sut[s], false);
-    AppendPairs(out, sdr[s], sdt[s], false);
+    f.sectorSpeed.push_back({std::move(sur[s]), std::move(sut[s])});
+    f.sectorDirection.push_back({std::move(sdr[s]), std::move(sdt[s])});
   }
-  out.Save(file);
+  BinaryWriter out;
+  exchange::WriteConcurrentSpeedDirectionFile(out, f);
+  WriteBinaryFile(file, out);
 }
 
 }  // namespace velantis::engine::correlation

@@ -10,14 +10,14 @@ void WriteConcurrentSeriesFile(const std::filesystem::path& file, const CorrRun&
   refIndex.reserve(run.pairs.size());
   targetIndex.reserve(run.pairs.size());
   for (const CorrPair& p : run.pairs) refIndex.push_back(p.ref), targetIndex.push_back(p.target);
-  BinaryOutput out;
-  out.Int(run.shiftSeconds);  // lead: the target's time shift in seconds
-  out.Int(static_cast<int32_t>(run.pairs.size()));
-  if (!run.pairs.empty()) {
-    AppendSeriesBlock(out, run.ref, refIndex, run.ref.hasSdv, run.ref.hasGust);
-    AppendSeriesBlock(out, run.target, targetIndex, run.target.hasSdv, run.target.hasGust);
-  }
-  out.Save(file);
+  exchange::ConcurrentSeriesFile f;
+  f.lead = run.shiftSeconds;  // the target's time shift in seconds
+  f.ref = SeriesRecordsOf(run.ref, refIndex);
+  f.target = SeriesRecordsOf(run.target, targetIndex);
+  BinaryWriter out;
+  exchange::WriteConcurrentSeriesFile(out, f, SiteHeader(run.ref, run.commonStepSeconds),
+                                      SiteHeader(run.target, run.commonStepSeconds));
+  WriteBinaryFile(file, out);
 }
 
 }  // namespace velantis::engine::correlation

@@ -29,7 +29,7 @@ VELANTIS2_API int32_t velantis2_interface_version(void);
 VELANTIS2_API void velantis2_set_working_folder(const char* path);
 
 /* Main analysis of a run. Reads vesk.ini, PeriodsToExclude.txt (optional), ModifyShear.txt
-   (when Settings(331) is 1 or 2) and the data files, fills the arrays and the output slots of
+   (when Settings[kWindShearFileMode] is 1 or 2) and the data files, fills the arrays and the output slots of
    Settings, writes the engine's output files into the working folder and always sets
    LibraryResult (0 success, 1..24 failure). Shapes (first index fastest):
      Q = 1..QuantityCount, N = 1..MaxLevels, k = 1..5, h = 0..23, d = 1..31, m = 1..12,

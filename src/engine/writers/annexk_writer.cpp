@@ -51,7 +51,7 @@ SpeedRange ComparisonSpeedRange(const RunData& run) {
 }
 
 // The direction range: the sector with the most records in the speed range when the choice is
-// automatic (Settings(302) = 1), else Settings(303)..Settings(304); every direction when the run
+// automatic (kComparisonAutoSector = 1), else kComparisonMinDirection..kComparisonMaxDirection; every direction when the run
 // has no wind direction.
 struct DirectionRange {
   double from = 0;

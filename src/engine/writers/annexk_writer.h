@@ -2,11 +2,11 @@
 // anemometer, in the manner of IEC 61400-12-1 Annex K.
 //
 // The comparison takes the records whose reference direction lies in the comparison's direction
-// range and whose reference speed lies in the speed range Settings(300)..Settings(301), binned by
+// range and whose reference speed lies in the speed range kComparisonMinSpeedBin..kComparisonMaxSpeedBin, binned by
 // the reference speed at the run's bin width. Over an evaluation period (the first
-// Settings(305) days of the data) each control anemometer gets per-bin means and a least-squares
+// kComparisonDays days of the data) each control anemometer gets per-bin means and a least-squares
 // line Uref = Slope * Uctrl + Offset fitted to the individual records; over an application period
-// (the last Settings(305) days) the line corrects the control anemometer and the per-bin
+// (the last kComparisonDays days) the line corrects the control anemometer and the per-bin
 // deviations of the corrected control speed from the reference speed are reported.
 //
 // Layout (fixed 10-character columns, CR LF lines):

@@ -6,8 +6,8 @@
 
 namespace velantis::engine::writers {
 
-void WriteBinaryFile(const std::filesystem::path& path, const BinaryBuffer& buffer) {
-  WriteWholeFile(path, buffer.bytes());
+void WriteBinaryFile(const std::filesystem::path& path, const BinaryWriter& file) {
+  WriteWholeFile(path, file.bytes());
 }
 
 void RemoveStaleFile(const std::filesystem::path& path) {

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "velantis2_graph_records.h"
 #include "writers/graphsb_record_series.h"
 
 namespace velantis::engine::writers {
 
-BinaryFile DirSdvVsDirFile(const RunData& run) {
+BinaryWriter DirSdvVsDirFile(const RunData& run) {
   const RunConfig& config = *run.config;
   const int v = std::min(config.Instruments(kDirection), config.Instruments(kControlA));
   const int reference = config.Reference(kDirection) <= v ? config.Reference(kDirection) : 1;
@@ -17,16 +18,16 @@ BinaryFile DirSdvVsDirFile(const RunData& run) {
   }
   const std::vector<size_t> records = ConcurrentRecords(run, channels, true);
 
-  BinaryFile file;
-  file.Int(v);
-  file.Int(reference);
-  file.Int(static_cast<int32_t>(records.size()));
-  file.Singles(SeriesAt(run.derived->speed, records));
-  file.Singles(v >= 1 ? ChannelAt(run, {kControlA, reference}, records) : std::vector<float>(records.size(), 0.0f));
+  exchange::DirectionSdvFile f;
+  f.referenceVane = reference;
+  f.records = static_cast<int32_t>(records.size());
+  f.referenceSpeed = SeriesAt(run.derived->speed, records);
+  f.referenceSdv = v >= 1 ? ChannelAt(run, {kControlA, reference}, records) : std::vector<float>(records.size(), 0.0f);
   for (int k = 1; k <= v; ++k) {
-    file.Singles(ChannelAt(run, {kDirection, k}, records));
-    file.Singles(ChannelAt(run, {kControlA, k}, records));
+    f.vanes.push_back({ChannelAt(run, {kDirection, k}, records), ChannelAt(run, {kControlA, k}, records)});
   }
+  BinaryWriter file;
+  exchange::WriteDirectionSdvFile(file, f);
   return file;
 }
 

@@ -1,6 +1,6 @@
-// dirsdv_vs_dir.bin: Int32 vane count V, Int32 reference vane R (1-based), Int32 record count N,
-// N speeds of the reference anemometer, N direction SDVs of the reference vane, then per vane k
-// its N directions and N direction SDVs (control signal A, instrument k). The records are those
+// dirsdv_vs_dir.bin (exchange::DirectionSdvFile of velantis2_graph_records.h): N speeds of the
+// reference anemometer, N direction SDVs of the reference vane, then per vane k its N directions
+// and N direction SDVs (control signal A, instrument k). The records are those
 // with a reference speed and, for every vane, a direction and a direction SDV. Written when
 // control signal A carries the direction SDV.
 #pragma once
@@ -11,6 +11,6 @@
 
 namespace velantis::engine::writers {
 
-VELANTIS_ENGINE_INTERNAL BinaryFile DirSdvVsDirFile(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter DirSdvVsDirFile(const RunData& run);
 
 }  // namespace velantis::engine::writers

@@ -55,13 +55,4 @@ void PolarSpeedRange(const RunData& run, int lowSlot, int highSlot, float& low, 
   }
 }
 
-void AppendBinArrays(BinaryFile& file, const DirectionBins& bins) {
-  file.Singles(bins.direction);
-  file.Ints(bins.count);
-  file.Singles(bins.mean);
-  file.Singles(bins.sd);
-  file.Singles(bins.minimum);
-  file.Singles(bins.maximum);
-}
-
 }  // namespace velantis::engine::writers

@@ -9,21 +9,12 @@
 
 #include "dataset.h"
 #include "engine_export.h"
+#include "velantis2_graph_records.h"
 #include "writers/graphsb_binary_file.h"
 
 namespace velantis::engine::writers {
 
-struct DirectionBins {
-  int32_t m = 0;
-  float low = 0;
-  float high = 0;
-  std::vector<float> direction;
-  std::vector<int32_t> count;
-  std::vector<float> mean;
-  std::vector<float> sd;
-  std::vector<float> minimum;
-  std::vector<float> maximum;
-};
+using exchange::DirectionBins;
 
 // value(r) gives the value of record r (NaN when it has none).
 template <typename ValueOf>
@@ -35,9 +26,6 @@ VELANTIS_ENGINE_INTERNAL int32_t PolarBinCount(const RunData& run, int slot);
 
 // Speed range of a polar file from two slots, [6, 16) m/s when they give no range.
 VELANTIS_ENGINE_INTERNAL void PolarSpeedRange(const RunData& run, int lowSlot, int highSlot, float& low, float& high);
-
-// The six arrays of a block: direction, count, mean, SD, minimum, maximum.
-VELANTIS_ENGINE_INTERNAL void AppendBinArrays(BinaryFile& file, const DirectionBins& bins);
 
 // ---- implementation of the template ----
 VELANTIS_ENGINE_INTERNAL DirectionBins FinishDirectionBins(int32_t m, float low, float high,

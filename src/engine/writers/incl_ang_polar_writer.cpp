@@ -1,31 +1,27 @@
 #include "writers/incl_ang_polar_writer.h"
 
-#include <numeric>
-
 #include "writers/graphsb_direction_bins.h"
 #include "velantis2_slots.h"
 
 namespace velantis::engine::writers {
 
-BinaryFile InclAngPolarFile(const RunData& run) {
+BinaryWriter InclAngPolarFile(const RunData& run) {
   const RunConfig& config = *run.config;
   const int sensors = config.Instruments(kInclination);
   const int32_t m = PolarBinCount(run, vesk_slot::kPolarInclinationBins);
   float low = 0, high = 0;
   PolarSpeedRange(run, vesk_slot::kInclinationPolarSpeedLow, vesk_slot::kInclinationPolarSpeedHigh, low, high);
 
-  BinaryFile file;
+  BinaryWriter file;
   auto block = [&](int k) {
     const float* series = run.store->Series(config.position[kInclination], k);
-    const DirectionBins bins = BinByDirection(run, m, low, high, [&](size_t r) { return series[r]; });
-    file.Int(k);
-    file.Int(k);
-    file.Int(std::accumulate(bins.count.begin(), bins.count.end(), 0));
-    file.Int(m);
-    file.Single(low);
-    file.Single(high);
-    file.Int(sensors);
-    AppendBinArrays(file, bins);
+    exchange::InclinationPolarBlock b;
+    b.heightIndex = k;
+    b.sensor = k;
+    b.sensorCount = sensors;
+    b.bins = BinByDirection(run, m, low, high, [&](size_t r) { return series[r]; });
+    b.records = b.bins.Records();
+    exchange::WriteInclinationPolarBlock(file, b);
   };
   const int reference = config.Reference(kInclination) <= sensors ? config.Reference(kInclination) : 1;
   block(reference);

@@ -1,9 +1,8 @@
 // InclAngPolar.bin: mean flow inclination per direction bin within a speed range. One block for
 // the reference inclination sensor, then, with two or more sensors, one block per sensor.
-// Block: Int32 height index (the sensor's number), Int32 sensor, Int32 record count of the
-// block, Int32 bin count m, Single lower and upper speed limit, Int32 sensor count; then the
-// arrays direction, count, mean, SD, minimum, maximum (m each). Bin count: Settings(330);
-// speed range: Settings(397) to Settings(398).
+// Blocks of exchange::InclinationPolarBlock (velantis2_graph_records.h), the height index being
+// the sensor's number. Bin count: kPolarInclinationBins;
+// speed range: kInclinationPolarSpeedLow to kInclinationPolarSpeedHigh.
 #pragma once
 
 #include "dataset.h"
@@ -12,6 +11,6 @@
 
 namespace velantis::engine::writers {
 
-VELANTIS_ENGINE_INTERNAL BinaryFile InclAngPolarFile(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter InclAngPolarFile(const RunData& run);
 
 }  // namespace velantis::engine::writers

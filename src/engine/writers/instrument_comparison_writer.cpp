@@ -1,4 +1,5 @@
 #include "writers/instrument_comparison_writer.h"
+#include "velantis2_graph_records.h"
 
 #include <vector>
 
@@ -16,39 +17,44 @@ std::vector<const float*> AllInstruments(const RunData& run, int q) {
   return series;
 }
 
-// Appends the values of every instrument of record r when all are there.
-bool PutRecord(BinaryBuffer& out, const std::vector<const float*>& series, size_t r) {
+// Adds the values of every instrument of record r when all are there.
+bool PutRecord(exchange::InstrumentRecords& out, const std::vector<const float*>& series, size_t r) {
   for (const float* s : series)
     if (s == nullptr || !IsValid(s[r])) return false;
-  for (const float* s : series) out.PutSingle(s[r]);
+  out.columns.resize(series.size());
+  for (size_t i = 0; i < series.size(); ++i) out.columns[i].push_back(series[i][r]);
   return true;
 }
 
 }  // namespace
 
-BinaryBuffer AnemometerComparisonBytes(const RunData& run) {
+BinaryWriter AnemometerComparisonBytes(const RunData& run) {
   const RunDerived& d = *run.derived;
   const int mainSector = SlotInteger(run, vesk_slot::kMainSector);
   const float calm = run.settings[vesk_slot::kCalmSpeed];
-  BinaryBuffer out;
-  out.PutInt32(mainSector > 0 ? mainSector : 0);
+  BinaryWriter out;
+  out.Int32(mainSector > 0 ? mainSector : 0);
   if (mainSector <= 0) return out;
   const std::vector<const float*> speeds = AllInstruments(run, kSpeed);
+  exchange::InstrumentRecords records;
   for (size_t r = 0; r < d.speed.size(); ++r) {
     if (d.sector[r] != mainSector || !IsValid(d.speed[r]) || d.speed[r] <= calm) continue;
-    PutRecord(out, speeds, r);
+    PutRecord(records, speeds, r);
   }
+  exchange::WriteInstrumentRecords(out, records);
   return out;
 }
 
-BinaryBuffer VaneComparisonBytes(const RunData& run) {
+BinaryWriter VaneComparisonBytes(const RunData& run) {
   const RunDerived& d = *run.derived;
-  BinaryBuffer out;
   const std::vector<const float*> directions = AllInstruments(run, kDirection);
+  exchange::InstrumentRecords records;
   for (size_t r = 0; r < d.speed.size(); ++r) {
     if (!IsValid(d.speed[r]) || d.speed[r] <= 4.0f) continue;
-    PutRecord(out, directions, r);
+    PutRecord(records, directions, r);
   }
+  BinaryWriter out;
+  exchange::WriteInstrumentRecords(out, records);
   return out;
 }
 

@@ -1,6 +1,6 @@
 // PowerLaw.txt: per direction sector, the share of the records above 5 m/s whose power-law
 // shear exponent was accepted (fitted over the anemometer heights with R2 of at least
-// Settings(218)). One comma-separated record per sector, sectors 1..n:
+// kShearMinimumR2). One comma-separated record per sector, sectors 1..n:
 //   sector number, share (fraction of 1), records of the sector above 5 m/s.
 #pragma once
 

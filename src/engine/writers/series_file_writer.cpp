@@ -1,50 +1,43 @@
 #include "writers/series_file_writer.h"
 
+#include "velantis2_graph_records.h"
+
 #include "writers/instrument_series.h"
 #include "velantis2_exchange_files.h"
 
 namespace velantis::engine::writers {
 
-BinaryBuffer SeriesFileBytes(const RunData& run) {
+BinaryWriter SeriesFileBytes(const RunData& run) {
   const RunConfig& c = *run.config;
   const RecordStore& store = *run.store;
-  const std::size_t n = store.size();
-  int channels = 0;
-  for (int q = 1; q <= kMeasuredQuantities; ++q) channels += c.instrumentCount[q] > 0 ? c.instrumentCount[q] : 0;
-
-  BinaryBuffer b;
-  b.PutInt32(1);
-  b.PutInt32(static_cast<int32_t>(n));
-  b.PutInt32(channels);
-  b.PutInt32(c.quantityCount);
-  b.PutInt32(store.maxLevels);
-  b.PutInt32(run.summary ? run.summary->timeStepSeconds : 0);
-  b.PutInt32(0);
+  exchange::RecordSeriesHeader h;
+  h.maxLevels = store.maxLevels;
+  h.timeStepSeconds = run.summary ? run.summary->timeStepSeconds : 0;
   for (int slot = 1; slot <= c.quantityCount; ++slot) {
     int quantity = 0;
-    for (int q = 1; q <= kMeasuredQuantities; ++q) {
-      if (c.position[q] == slot) quantity = q;
-    }
-    b.PutInt32(quantity);
-  }
-  for (int slot = 1; slot <= c.quantityCount; ++slot) {
     int instruments = 0;
     for (int q = 1; q <= kMeasuredQuantities; ++q) {
-      if (c.position[q] == slot) instruments = c.instrumentCount[q];
+      if (c.position[q] == slot) {
+        quantity = q;
+        instruments = c.instrumentCount[q];
+      }
     }
-    b.PutInt32(instruments);
+    h.slotQuantity.push_back(quantity);
+    h.slotInstruments.push_back(instruments);
   }
   for (int j = 0; j < c.instrumentCount[kSpeed]; ++j) {
-    b.PutSingle(std::size_t(j) < c.heights.size() ? c.heights[std::size_t(j)] : 0.0f);
+    h.heights.push_back(std::size_t(j) < c.heights.size() ? c.heights[std::size_t(j)] : 0.0f);
   }
-  for (const int32_t t : store.time) b.PutInt32(t);
+  std::vector<const float*> channels;  // nullptr: an instrument without a series
   for (int q = 1; q <= kMeasuredQuantities; ++q) {
-    for (int k = 1; k <= c.instrumentCount[q]; ++k) {
-      const float* series = InstrumentSeries(run, q, k);
-      for (std::size_t r = 0; r < n; ++r) b.PutSingle(series ? series[r] : kMissing);
-    }
+    for (int k = 1; k <= c.instrumentCount[q]; ++k) channels.push_back(InstrumentSeries(run, q, k));
   }
-  b.PutInt32(static_cast<int32_t>(n));
+  BinaryWriter b;
+  exchange::WriteRecordSeriesFile(b, h, store.time, static_cast<int32_t>(channels.size()),
+                                  [&](int32_t channel, int32_t r) {
+                                    const float* series = channels[static_cast<std::size_t>(channel)];
+                                    return series ? series[r] : kMissing;
+                                  });
   return b;
 }
 

@@ -20,7 +20,7 @@
 
 namespace velantis::engine::writers {
 
-VELANTIS_ENGINE_INTERNAL BinaryBuffer SeriesFileBytes(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter SeriesFileBytes(const RunData& run);
 
 // Writes Velantis.tsv into `folder` (every run).
 VELANTIS_ENGINE_INTERNAL void WriteSeriesFile(const RunData& run, const std::filesystem::path& folder);

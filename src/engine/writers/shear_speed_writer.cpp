@@ -1,16 +1,18 @@
 #include "writers/shear_speed_writer.h"
+#include "velantis2_graph_records.h"
 #include "velantis2_exchange_files.h"
 
 namespace velantis::engine::writers {
 
-BinaryBuffer ShearSpeedBytes(const RunData& run) {
+BinaryWriter ShearSpeedBytes(const RunData& run) {
   const RunDerived& d = *run.derived;
-  BinaryBuffer out;
+  exchange::PointList points;
   for (size_t r = 0; r < d.speed.size() && r < d.alpha.size(); ++r) {
     if (!IsValid(d.speed[r]) || !IsValid(d.alpha[r])) continue;
-    out.PutSingle(d.speed[r]);
-    out.PutSingle(d.alpha[r]);
+    points.Add(d.speed[r], d.alpha[r]);
   }
+  BinaryWriter out;
+  exchange::WritePoints(out, points);
   return out;
 }
 

@@ -1,4 +1,5 @@
 #include "writers/shear_temperature_writer.h"
+#include "velantis2_graph_records.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,32 +46,32 @@ ShearTemperatureFiles ShearTemperatureBytes(const RunData& run) {
   const int n = used > 0 ? static_cast<int>(std::floor((warmest - firstEdge) / kBinWidth)) + 1 : 0;
   auto binOf = [&](float t) { return std::clamp(static_cast<int>(std::floor((t - firstEdge) / kBinWidth)), 0, n - 1); };
 
-  ShearTemperatureFiles out;
-  BinaryBuffer& table = out.perTemperature;
-  table.PutSingle(kBinWidth);
-  table.PutSingle(firstEdge);
-  table.PutSingle(low);
-  table.PutSingle(high);
-  table.PutInt32(used);
-  table.PutInt32(n);
-  for (int i = 0; i < n; ++i) table.PutSingle(firstEdge + kBinWidth * (i + 0.5));
+  exchange::ShearTemperatureTable table;
+  table.binWidth = static_cast<float>(kBinWidth);
+  table.firstEdge = static_cast<float>(firstEdge);
+  table.low = low;
+  table.high = high;
+  table.used = used;
+  for (int i = 0; i < n; ++i) table.centre.push_back(static_cast<float>(firstEdge + kBinWidth * (i + 0.5)));
+  std::vector<exchange::ShearTemperaturePoints> points;
   for (int s = 1; s <= sectorCount; ++s) {
     std::vector<RunningStats> bins(static_cast<size_t>(n));
     for (const auto& [t, a] : pairs[static_cast<size_t>(s)]) bins[static_cast<size_t>(binOf(t))].Add(a);
-    for (const RunningStats& b : bins) table.PutInt32(static_cast<int32_t>(b.weight));
-    for (const RunningStats& b : bins) table.PutSingle(b.Mean());
-    for (const RunningStats& b : bins) table.PutSingle(b.weight > 0 ? b.Sd() : 0.0);
-  }
-
-  for (int s = 1; s <= sectorCount; ++s) {
-    const auto& list = pairs[static_cast<size_t>(s)];
-    out.pairs.PutInt32(s);
-    out.pairs.PutInt32(static_cast<int32_t>(list.size()));
-    for (const auto& [t, a] : list) {
-      out.pairs.PutSingle(t);
-      out.pairs.PutSingle(a);
+    exchange::ShearTemperatureSector sector;
+    for (const RunningStats& b : bins) {
+      sector.count.push_back(static_cast<int32_t>(b.weight));
+      sector.mean.push_back(static_cast<float>(b.Mean()));
+      sector.sd.push_back(static_cast<float>(b.weight > 0 ? b.Sd() : 0.0));
     }
+    table.sectors.push_back(std::move(sector));
+    exchange::ShearTemperaturePoints sectorPoints;
+    sectorPoints.sector = s;
+    for (const auto& [t, a] : pairs[static_cast<size_t>(s)]) sectorPoints.points.Add(t, a);
+    points.push_back(std::move(sectorPoints));
   }
+  ShearTemperatureFiles out;
+  exchange::WriteShearTemperatureTable(out.perTemperature, table);
+  exchange::WriteShearTemperaturePoints(out.pairs, points);
   return out;
 }
 

@@ -1,9 +1,9 @@
 // WShearPerTemp.bin and ws_temp.bin: the shear exponent against the air temperature per
-// direction sector, for the records whose reference speed lies in Settings(377)..(378) (both
+// direction sector, for the records whose reference speed lies in kShearStatsSpeedLow..kShearStatsSpeedHigh (both
 // limits included) and that have an accepted exponent, a temperature of the reference
 // temperature sensor and a direction sector.
 //   WShearPerTemp.bin: Single bin width (2 °C), Single lower edge of the first bin,
-//     Single Settings(377), Single Settings(378), Int32 records used; Int32 n; n Single bin
+//     Single kShearStatsSpeedLow, Single kShearStatsSpeedHigh, Int32 records used; Int32 n; n Single bin
 //     centres; then per sector s = 1..SectorCount: n Int32 counts, n Single mean alpha,
 //     n Single SD of alpha (population; 0 for an empty bin). The bins run from the coldest
 //     to the warmest temperature used, lower edges on multiples of 2 °C; n = 0 without
@@ -11,6 +11,8 @@
 //   ws_temp.bin: SectorCount records in ascending sector order: Int32 s, Int32 m, then m pairs
 //     (Single temperature °C, Single alpha).
 // Written with two or more anemometers and declared speed, direction and temperature.
+// Records: exchange::ShearTemperatureTable and exchange::ShearTemperaturePoints of
+// velantis2_graph_records.h.
 #pragma once
 
 #include <filesystem>
@@ -22,8 +24,8 @@
 namespace velantis::engine::writers {
 
 struct ShearTemperatureFiles {
-  BinaryBuffer perTemperature;  // WShearPerTemp.bin
-  BinaryBuffer pairs;           // ws_temp.bin
+  BinaryWriter perTemperature;  // WShearPerTemp.bin
+  BinaryWriter pairs;           // ws_temp.bin
 };
 
 VELANTIS_ENGINE_INTERNAL ShearTemperatureFiles ShearTemperatureBytes(const RunData& run);

@@ -53,7 +53,7 @@ VELANTIS_ENGINE_INTERNAL std::vector<PeriodMonth> WalkPeriodMonths(const RunData
 // the whole period ([0]).
 VELANTIS_ENGINE_INTERNAL std::array<double, kMonths + 1> CalendarMonthCompleteness(const std::vector<PeriodMonth>& walk);
 
-// Calendar months whose completeness reaches Settings(249) percent, the months of the
+// Calendar months whose completeness reaches kMinMonthlyCompleteness percent, the months of the
 // 12-month average ([1..12]).
 VELANTIS_ENGINE_INTERNAL std::array<bool, kMonths + 1> MonthsOfTwelveMonthAverage(const RunData& run,
                                                           const std::vector<PeriodMonth>& walk);

@@ -14,7 +14,7 @@ namespace velantis::engine::writers {
 // 12dd-hub.txt (hub-height speeds), Wasp.tab, Wasp-hh.tab (hub-height speeds), vesk.bar,
 // vesk.12s, vesk.hou, vesk.12m and 12months_stat.txt. A conditional file that this run does
 // not write is removed, so that a file of an earlier run is never taken for this run's
-// (Settings(59) follows from TIhub_bin_stats.txt being there).
+// (kHubTurbulenceWritten follows from TIhub_bin_stats.txt being there).
 // Throws std::runtime_error naming the file when a file cannot be written.
 VELANTIS_ENGINE_INTERNAL void WriteSheetFiles(const RunData& run, const std::filesystem::path& folder);
 

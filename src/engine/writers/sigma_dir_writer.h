@@ -1,6 +1,6 @@
 // SigmaDir.txt: mean direction SDV per direction-SDV sensor (control signal A), speed bin and
 // direction sector (layout: graphsb_sector_bin_table.h). Written when control signal A carries
-// the direction SDV (Settings(323) = 1 and the signal declared) with speed and direction.
+// the direction SDV (kControlAIsDirectionSdv = 1 and the signal declared) with speed and direction.
 #pragma once
 
 #include <string>

@@ -58,7 +58,7 @@ SpeedDistributions ComputeSpeedDistributions(const RunData& run, bool hub) {
     for (int b = 1; b <= kSpeedBins; ++b) out.share[block][b] = total > 0 ? counts[block][b] / total : 0.0;
     out.meanSpeed[block] = total > 0 ? speedSum[block] / total : 0.0;
     out.availabilityPercent[block] = completeness[block] * 100.0;
-    // The run's own fits of the speeds (method of Settings(15)), as in Settings(30, 31, 263-286).
+    // The run's own fits of the speeds (method of kWeibullMethod), as in kWeibullK, kWeibullC, kMonthWeibullK and kMonthWeibullC.
     // A block whose speeds all lie in one histogram step has no spread to fit.
     const auto& w = histograms[static_cast<size_t>(block)].weights();
     const auto occupied = std::count_if(w.begin(), w.end(), [](double x) { return x > 0; });

@@ -1,5 +1,5 @@
 // Wind-speed distributions of the run per block: 0 all data, 1..12 calendar months over all
-// years, 13 the average of the calendar months whose completeness reaches Settings(249) %.
+// years, 13 the average of the calendar months whose completeness reaches kMinMonthlyCompleteness %.
 // Shared by 12dd.txt, 12dd-hub.txt and the production and Weibull slots of Settings.
 #pragma once
 
@@ -23,7 +23,7 @@ struct SpeedDistributions {
   int monthsInAverage = 0;
 };
 
-// Weibull fit method of the run: 2 moments, 1 maximum likelihood (Settings(15)).
+// Weibull fit method of the run: 2 moments, 1 maximum likelihood (kWeibullMethod).
 VELANTIS_ENGINE_INTERNAL int WeibullMethod(const RunData& run);
 
 // hub = true: the hub-height speeds of the records. Blocks 0..12 are fitted on the speeds

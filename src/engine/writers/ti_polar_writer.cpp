@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "writers/instrument_series.h"
+#include "velantis2_graph_records.h"
 #include "writers/sheet_data.h"
 #include "velantis2_slots.h"
 #include "velantis2_exchange_files.h"
@@ -46,29 +47,30 @@ struct Block {
   std::vector<PolarBin> bins;
 };
 
-void PutBlock(BinaryBuffer& out, const Block& b) {
+void PutBlock(BinaryWriter& out, const Block& b) {
   const int n = static_cast<int>(b.bins.size());
-  int32_t records = 0;
-  for (const PolarBin& bin : b.bins) records += static_cast<int32_t>(bin.value.weight);
-  out.PutInt32(b.instrument);
-  out.PutInt32(b.anemometer);
-  out.PutInt32(n);
-  out.PutSingle(b.low);
-  out.PutSingle(b.high);
-  out.PutInt32(records);
-  for (int i = 0; i < n; ++i) out.PutSingle(360.0 * i / n);
-  for (const PolarBin& bin : b.bins) out.PutInt32(static_cast<int32_t>(bin.value.weight));
-  for (const PolarBin& bin : b.bins) {
+  exchange::TiPolarBlock block;
+  block.instrument = b.instrument;
+  block.anemometer = b.anemometer;
+  block.low = b.low;
+  block.high = b.high;
+  for (int i = 0; i < n; ++i) {
+    const PolarBin& bin = b.bins[static_cast<size_t>(i)];
+    const auto count = static_cast<int32_t>(bin.value.weight);
+    block.records += count;
+    block.direction.push_back(static_cast<float>(360.0 * i / n));
+    block.count.push_back(count);
     if (!b.ratio) {
-      out.PutSingle(bin.value.Mean());
+      block.value.push_back(static_cast<float>(bin.value.Mean()));
     } else {
       const double ref = bin.other.Mean();
-      out.PutSingle(bin.value.weight > 0 && ref > 0 ? bin.value.Mean() / ref : 0.0);
+      block.value.push_back(static_cast<float>(bin.value.weight > 0 && ref > 0 ? bin.value.Mean() / ref : 0.0));
     }
+    block.sd.push_back(static_cast<float>(b.ratio ? bin.other.Mean() : bin.value.Sd()));
+    block.meanSpeed.push_back(static_cast<float>(bin.speed.Mean()));
+    block.meanSdv.push_back(static_cast<float>(bin.sdv.Mean()));
   }
-  for (const PolarBin& bin : b.bins) out.PutSingle(b.ratio ? bin.other.Mean() : bin.value.Sd());
-  for (const PolarBin& bin : b.bins) out.PutSingle(bin.speed.Mean());
-  for (const PolarBin& bin : b.bins) out.PutSingle(bin.sdv.Mean());
+  exchange::WriteTiPolarBlock(out, block);
 }
 
 float TurbulenceOf(const float* sdv, const float* speed, size_t r) {
@@ -78,7 +80,7 @@ float TurbulenceOf(const float* sdv, const float* speed, size_t r) {
 
 }  // namespace
 
-BinaryBuffer TiPolarBytes(const RunData& run) {
+BinaryWriter TiPolarBytes(const RunData& run) {
   const RunConfig& c = *run.config;
   const RunDerived& d = *run.derived;
   const size_t records = d.speed.size();
@@ -87,7 +89,7 @@ BinaryBuffer TiPolarBytes(const RunData& run) {
   const int ic = c.Instruments(kSpeed);
   const int sdvCount = c.Instruments(kSpeedSdv);
   const int refSdv = c.Reference(kSpeedSdv);
-  BinaryBuffer out;
+  BinaryWriter out;
   // The direction bin of every record, the same in every block.
   std::vector<uint16_t> directionBin(records);
   for (size_t r = 0; r < records; ++r) directionBin[r] = static_cast<uint16_t>(DirectionBin(d.direction[r], n));

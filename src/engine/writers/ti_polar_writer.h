@@ -1,15 +1,13 @@
 // TI_polar.bin: turbulence intensity per direction bin, for the polar turbulence graphs.
-// Blocks of 24 + 24 n bytes, no file header:
-//   Int32 instrument, Int32 anemometer (height index), Int32 n, Single low, Single high,
-//   Int32 records; Single direction[n] (the lower edge of each bin); Int32 count[n];
-//   Single value[n]; Single sd[n] (SD of the TI; ratio blocks: mean TI of the reference);
-//   Single meanSpeed[n]; Single meanSdv[n]. A bin without records holds 0.
-// n = Settings(329) (2 x SectorCount when not set); bin i spans [(i-1) 360/n, i 360/n).
+// Blocks of exchange::TiPolarBlock (velantis2_graph_records.h), no file header; value is the
+// mean TI (fraction), sd its SD (ratio blocks: the mean TI of the reference). A bin without
+// records holds 0.
+// n = kPolarTiBins (2 x SectorCount when not set); bin i spans [(i-1) 360/n, i 360/n).
 // Sequence:
 //   1. five blocks of the reference anemometer, one per speed range 4-8, 8-12, 12-16, 16-20
 //      and 20-25 m/s (lower limit included): value = mean TI (fraction);
 //   2. with two or more anemometers, one block per SDV instrument k (paired with anemometer
-//      k) in the TI band Settings(375)..(376) of its own speed: value = mean TI;
+//      k) in the TI band kTiBandLow..kTiBandHigh of its own speed: value = mean TI;
 //   3. with two or more anemometers, one ratio block per SDV instrument j other than the
 //      reference SDV instrument: value = mean TI of j / mean TI of the reference over the
 //      records where both are valid and the reference speed lies in the TI band.
@@ -24,7 +22,7 @@
 
 namespace velantis::engine::writers {
 
-VELANTIS_ENGINE_INTERNAL BinaryBuffer TiPolarBytes(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter TiPolarBytes(const RunData& run);
 
 // Writes TI_polar.bin into `folder` when the run has a speed SDV, else removes an old one.
 VELANTIS_ENGINE_INTERNAL void WriteTiPolarFile(const RunData& run, const std::filesystem::path& folder);

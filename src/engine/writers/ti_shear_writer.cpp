@@ -1,4 +1,5 @@
 #include "writers/ti_shear_writer.h"
+#include "velantis2_graph_records.h"
 
 #include <string>
 
@@ -19,10 +20,15 @@ TiShearPass TiShearPassBytes(const RunData& run, int pass) {
   const int sectorSlot = pass == 1 ? vesk_slot::kMainSector : vesk_slot::kSecondSector;
   int sector = SlotInteger(run, sectorSlot);
   if (sector < 1 || sector > run.sectors->count) sector = 0;
+  exchange::TiShearDayFile day;
+  exchange::PointList night;
+  day.sector = sector;
+  day.share = sector > 0 ? run.settings[pass == 1 ? vesk_slot::kMainSectorShare : vesk_slot::kSecondSectorShare] : 0.0f;
   TiShearPass out;
-  out.day.PutInt32(sector);
-  out.day.PutSingle(sector > 0 ? run.settings[pass == 1 ? vesk_slot::kMainSectorShare : vesk_slot::kSecondSectorShare] : 0.0f);
-  if (sector == 0) return out;
+  if (sector == 0) {
+    exchange::WriteTiShearDayFile(out.day, day);
+    return out;
+  }
   const float low = run.settings[vesk_slot::kTiBandLow];
   const float high = run.settings[vesk_slot::kTiBandHigh];
   const int dayFirst = SlotInteger(run, vesk_slot::kTiShearDayFirstHour), dayLast = SlotInteger(run, vesk_slot::kTiShearDayLastHour);
@@ -32,13 +38,14 @@ TiShearPass TiShearPassBytes(const RunData& run, int pass) {
     const float u = d.speed[r];
     if (!IsValid(u) || u < low || u > high) continue;
     const int h = d.hour[r];
-    BinaryBuffer* target = HourInPeriod(h, dayFirst, dayLast)       ? &out.day
-                           : HourInPeriod(h, nightFirst, nightLast) ? &out.night
-                                                                    : nullptr;
+    exchange::PointList* target = HourInPeriod(h, dayFirst, dayLast)       ? &day.points
+                                  : HourInPeriod(h, nightFirst, nightLast) ? &night
+                                                                           : nullptr;
     if (target == nullptr) continue;
-    target->PutSingle(100.0 * d.ti[r]);
-    target->PutSingle(d.alpha[r]);
+    target->Add(static_cast<float>(100.0 * d.ti[r]), d.alpha[r]);
   }
+  exchange::WriteTiShearDayFile(out.day, day);
+  exchange::WritePoints(out.night, night);
   return out;
 }
 

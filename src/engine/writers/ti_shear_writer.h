@@ -1,16 +1,17 @@
 // DayTIvsShear<k>.bin and NigTIvsShear<k>.bin, k = 1, 2: turbulence intensity against the
 // shear exponent for the day and the night records of one direction sector per pass.
-//   Pass 1 takes the main sector (Settings(55), share Settings(56)), pass 2 the second sector
-//   (Settings(57), share Settings(58)); a pass without a sector has sector 0 and no records.
+//   Pass 1 takes the main sector (kMainSector, share kMainSectorShare), pass 2 the second sector
+//   (kSecondSector, share kSecondSectorShare); a pass without a sector has sector 0 and no records.
 //   DayTIvsShear<k>.bin: Int32 sector, Single share (fraction), then records
 //     (Single TI in %, Single alpha).
 //   NigTIvsShear<k>.bin: the same records, no header.
 // A record enters when it lies in the pass sector, its reference speed lies in the TI band
-// Settings(375)..(376) (both limits included) and it has a TI and an accepted exponent.
-// Day: hours Settings(373) to Settings(374), the last hour excluded (10 and 18: records stamped
-// 10:00 to 17:59); night: Settings(379) to Settings(380) across midnight (22 and 6: 22:00 to
+// kTiBandLow..kTiBandHigh (both limits included) and it has a TI and an accepted exponent.
+// Day: hours kTiShearDayFirstHour to kTiShearDayLastHour, the last hour excluded (10 and 18: records stamped
+// 10:00 to 17:59); night: kTiShearNightFirstHour to kTiShearNightLastHour across midnight (22 and 6: 22:00 to
 // 05:59). A period whose first and last hour are equal covers the whole day.
 // Written with two or more anemometers and a wind-speed SDV.
+// Records: exchange::TiShearDayFile and exchange::PointList of velantis2_graph_records.h.
 #pragma once
 
 #include <filesystem>
@@ -22,8 +23,8 @@
 namespace velantis::engine::writers {
 
 struct TiShearPass {
-  BinaryBuffer day;
-  BinaryBuffer night;
+  BinaryWriter day;
+  BinaryWriter night;
 };
 
 // Pass k = 1 or 2.

@@ -1,5 +1,7 @@
 #include "writers/tower_shadow_writer.h"
 
+#include "velantis2_graph_records.h"
+
 #include <vector>
 
 #include "writers/instrument_series.h"
@@ -12,8 +14,8 @@ bool HasTowerShadowFile(const RunData& run) {
   return c.Instruments(kSpeed) > 1 && c.Present(kDirection);
 }
 
-BinaryBuffer TowerShadowBytes(const RunData& run) {
-  BinaryBuffer b;
+BinaryWriter TowerShadowBytes(const RunData& run) {
+  BinaryWriter b;
   if (!HasTowerShadowFile(run)) return b;
   const RunConfig& c = *run.config;
   const RecordStore& store = *run.store;
@@ -22,16 +24,23 @@ BinaryBuffer TowerShadowBytes(const RunData& run) {
   for (int j = 1; j <= n; ++j) speeds.push_back(InstrumentSeries(run, kSpeed, j));
   const std::vector<float>& reference = run.derived->speed;
   const std::vector<float>& direction = run.derived->direction;
+  exchange::TowerShadowRecords records;
+  records.ratio.resize(speeds.size());
+  records.speed.resize(speeds.size());
   for (std::size_t r = 0; r < store.size(); ++r) {
     const float ref = r < reference.size() ? reference[r] : kMissing;
     const float dir = r < direction.size() ? direction[r] : kMissing;
     if (!IsValid(ref) || !IsValid(dir) || !(ref > kTowerShadowMinimumSpeed)) continue;
-    b.PutSingle(dir);
-    b.PutInt32(store.time[r]);
-    b.PutSingle(ref);
-    for (const float* s : speeds) b.PutSingle(s && IsValid(s[r]) ? s[r] / ref : kMissing);
-    for (const float* s : speeds) b.PutSingle(s ? s[r] : kMissing);
+    records.direction.push_back(dir);
+    records.packedTime.push_back(store.time[r]);
+    records.referenceSpeed.push_back(ref);
+    for (std::size_t j = 0; j < speeds.size(); ++j) {
+      const float* s = speeds[j];
+      records.ratio[j].push_back(s && IsValid(s[r]) ? s[r] / ref : kMissing);
+      records.speed[j].push_back(s ? s[r] : kMissing);
+    }
   }
+  exchange::WriteTowerShadowRecords(b, records);
   return b;
 }
 

@@ -5,6 +5,7 @@
 //   speed; N Singles: speed of anemometer j / reference speed; N Singles: speed of anemometer
 //   j. A missing speed gives NaN in both places.
 // Written when two or more anemometers and a vane are declared; else an old file is removed.
+// Records: exchange::TowerShadowRecords of velantis2_graph_records.h.
 #pragma once
 
 #include <filesystem>
@@ -18,7 +19,7 @@ namespace velantis::engine::writers {
 inline constexpr float kTowerShadowMinimumSpeed = 4.0f;
 
 VELANTIS_ENGINE_INTERNAL bool HasTowerShadowFile(const RunData& run);
-VELANTIS_ENGINE_INTERNAL BinaryBuffer TowerShadowBytes(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter TowerShadowBytes(const RunData& run);
 VELANTIS_ENGINE_INTERNAL void WriteTowerShadowFile(const RunData& run, const std::filesystem::path& folder);
 
 }  // namespace velantis::engine::writers

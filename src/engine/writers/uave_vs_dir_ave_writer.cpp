@@ -1,5 +1,6 @@
 #include "writers/uave_vs_dir_ave_writer.h"
 
+#include "velantis2_graph_records.h"
 #include "writers/graphsb_record_series.h"
 
 namespace velantis::engine::writers {
@@ -8,7 +9,7 @@ bool HasSpeedDirectionFile(const RunData& run) {
   return run.config->Present(kSpeed) && run.config->Present(kDirection);
 }
 
-BinaryFile UaveVsDirAveFile(const RunData& run) {
+BinaryWriter UaveVsDirAveFile(const RunData& run) {
   const RunConfig& config = *run.config;
   const int a = config.Instruments(kSpeed);
   const int b = config.Instruments(kDirection);
@@ -28,15 +29,15 @@ BinaryFile UaveVsDirAveFile(const RunData& run) {
   }
   const std::vector<size_t> records = ConcurrentRecords(run, channels);
 
-  BinaryFile file;
-  file.Int(a);
-  file.Int(b);
-  file.Int(static_cast<int32_t>(records.size()));
+  exchange::SpeedDirectionFile f;
+  f.anemometers = a;
+  f.vanes = b;
+  f.records = static_cast<int32_t>(records.size());
   for (const auto& p : pairs) {
-    file.Single(height(p.first.second));
-    file.Singles(ChannelAt(run, p.first, records));
-    file.Singles(ChannelAt(run, p.second, records));
+    f.blocks.push_back({height(p.first.second), {ChannelAt(run, p.first, records), ChannelAt(run, p.second, records)}});
   }
+  BinaryWriter file;
+  exchange::WriteSpeedDirectionFile(file, f);
   return file;
 }
 

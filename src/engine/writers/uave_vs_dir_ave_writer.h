@@ -1,5 +1,5 @@
-// Uave_vs_DirAve.bin: Int32 anemometer count A, Int32 vane count B, Int32 record count N, then
-// blocks of (Single height, N speeds, N directions). With A = B, block k pairs anemometer k with
+// Uave_vs_DirAve.bin (exchange::SpeedDirectionFile of velantis2_graph_records.h): blocks of
+// (height, N speeds, N directions). With as many vanes as anemometers, block k pairs anemometer k with
 // vane k over the records where every anemometer and every vane has a value; otherwise one
 // block pairs the reference anemometer with the reference vane over their common records.
 // Written when wind speed and direction are declared.
@@ -12,6 +12,6 @@
 namespace velantis::engine::writers {
 
 VELANTIS_ENGINE_INTERNAL bool HasSpeedDirectionFile(const RunData& run);
-VELANTIS_ENGINE_INTERNAL BinaryFile UaveVsDirAveFile(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter UaveVsDirAveFile(const RunData& run);
 
 }  // namespace velantis::engine::writers

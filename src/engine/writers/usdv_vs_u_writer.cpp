@@ -1,12 +1,13 @@
 #include "writers/usdv_vs_u_writer.h"
 
+#include "velantis2_graph_records.h"
 #include "writers/graphsb_record_series.h"
 
 namespace velantis::engine::writers {
 
 bool HasSpeedSdvFile(const RunData& run) { return run.config->Present(kSpeed) && run.config->Present(kSpeedSdv); }
 
-BinaryFile UsdvVsUFile(const RunData& run) {
+BinaryWriter UsdvVsUFile(const RunData& run) {
   const int a = run.config->Instruments(kSpeed);
   const int sdvs = run.config->Instruments(kSpeedSdv);
   std::vector<Channel> channels;
@@ -15,13 +16,13 @@ BinaryFile UsdvVsUFile(const RunData& run) {
     if (k <= sdvs) channels.push_back({kSpeedSdv, k});
   }
   const std::vector<size_t> records = ConcurrentRecords(run, channels);
-  BinaryFile file;
-  file.Int(a);
-  file.Int(static_cast<int32_t>(records.size()));
+  exchange::SpeedSdvFile f;
+  f.records = static_cast<int32_t>(records.size());
   for (int k = 1; k <= a; ++k) {
-    file.Singles(ChannelAt(run, {kSpeed, k}, records));
-    file.Singles(ChannelAt(run, {kSpeedSdv, k <= sdvs ? k : 1}, records));
+    f.anemometers.push_back({ChannelAt(run, {kSpeed, k}, records), ChannelAt(run, {kSpeedSdv, k <= sdvs ? k : 1}, records)});
   }
+  BinaryWriter file;
+  exchange::WriteSpeedSdvFile(file, f);
   return file;
 }
 

@@ -1,4 +1,4 @@
-// usdv_vs_u.bin: Int32 anemometer count A, Int32 record count N, then per anemometer k the N
+// usdv_vs_u.bin (exchange::SpeedSdvFile of velantis2_graph_records.h): per anemometer k the N
 // mean speeds and the N speed SDVs. The records are those where every anemometer has both its
 // speed and its SDV. Written when wind speed and its SDV are declared.
 #pragma once
@@ -10,6 +10,6 @@
 namespace velantis::engine::writers {
 
 VELANTIS_ENGINE_INTERNAL bool HasSpeedSdvFile(const RunData& run);
-VELANTIS_ENGINE_INTERNAL BinaryFile UsdvVsUFile(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter UsdvVsUFile(const RunData& run);
 
 }  // namespace velantis::engine::writers

@@ -4,6 +4,7 @@
 // signal B), N maximum speeds (gust) and N values of f1 = (Umax - Umin) / SDV. A value a record
 // does not have is -999; f1 is -999 unless all three are there and the SDV is above 0. Written
 // when the gust is declared and control signal B carries the minimum speed.
+// Records: exchange::MinMaxSpeedFile of velantis2_graph_records.h.
 #pragma once
 
 #include "dataset.h"
@@ -13,6 +14,6 @@
 namespace velantis::engine::writers {
 
 VELANTIS_ENGINE_INTERNAL bool HasMinMaxSpeedFile(const RunData& run);
-VELANTIS_ENGINE_INTERNAL BinaryFile WindSpeedsFile(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter WindSpeedsFile(const RunData& run);
 
 }  // namespace velantis::engine::writers

@@ -1,7 +1,6 @@
 #include "writers/ws_polar_writer.h"
 
 #include <cmath>
-#include <numeric>
 
 #include "writers/graphsb_direction_bins.h"
 #include "velantis2_slots.h"
@@ -14,7 +13,7 @@ bool HasShearPolarFile(const RunData& run) {
          c.heights.size() >= static_cast<size_t>(c.Instruments(kSpeed));
 }
 
-BinaryFile WsPolarFile(const RunData& run) {
+BinaryWriter WsPolarFile(const RunData& run) {
   const RunConfig& config = *run.config;
   const int anemometers = config.Instruments(kSpeed);
   const int32_t m = PolarBinCount(run, vesk_slot::kPolarSpeedBins);
@@ -25,20 +24,16 @@ BinaryFile WsPolarFile(const RunData& run) {
   const double h1 = config.heights.front();
   const double hn = config.heights[static_cast<size_t>(anemometers - 1)];
   const bool usable = h1 > 0 && hn > 0 && h1 != hn;
-  const DirectionBins bins = BinByDirection(run, m, low, high, [&](size_t r) {
+  exchange::ShearPolarFile polar;
+  polar.anemometers = anemometers;
+  polar.bins = BinByDirection(run, m, low, high, [&](size_t r) {
     const float u1 = first[r], un = last[r];
     if (!usable || !IsValid(u1) || !IsValid(un) || u1 < 0.5f || un < 0.5f) return kMissing;
     return static_cast<float>(std::log(static_cast<double>(un) / u1) / std::log(hn / h1));
   });
-
-  BinaryFile file;
-  file.Int(anemometers);
-  file.Int(std::accumulate(bins.count.begin(), bins.count.end(), 0));
-  file.Int(m);
-  file.Single(low);
-  file.Single(high);
-  file.Int(0);
-  AppendBinArrays(file, bins);
+  polar.records = polar.bins.Records();
+  BinaryWriter file;
+  exchange::WriteShearPolarFile(file, polar);
   return file;
 }
 

@@ -1,9 +1,8 @@
 // WS_polar.bin: the wind-shear exponent between the first and the last anemometer of the
 // heights, alpha = ln(U_last / U_first) / ln(H_last / H_first) (both speeds at least 0.5 m/s),
-// per direction bin of the reference vane, for reference speeds in Settings(395) to (396).
-// Header: Int32 anemometer count, Int32 record count, Int32 bin count m (Settings(328)),
-// Single lower and upper speed limit, Int32 0; then direction, count, mean, SD, minimum,
-// maximum (m each). Written with two or more anemometers.
+// per direction bin of the reference vane, for reference speeds in kSpeedPolarSpeedLow to
+// kSpeedPolarSpeedHigh, kPolarSpeedBins bins: exchange::ShearPolarFile (velantis2_graph_records.h).
+// Written with two or more anemometers.
 #pragma once
 
 #include "dataset.h"
@@ -13,6 +12,6 @@
 namespace velantis::engine::writers {
 
 VELANTIS_ENGINE_INTERNAL bool HasShearPolarFile(const RunData& run);
-VELANTIS_ENGINE_INTERNAL BinaryFile WsPolarFile(const RunData& run);
+VELANTIS_ENGINE_INTERNAL BinaryWriter WsPolarFile(const RunData& run);
 
 }  // namespace velantis::engine::writers
