@@ -104,6 +104,9 @@ const char* DateRule(FieldError e) {
 
 namespace {
 
+// The bytes at the start of a file that tell whether it is text.
+constexpr size_t kNotTextHead = 4096;
+
 // A file size for people: "812 bytes", "3.4 MB", "20.0 GB".
 std::string SizeText(uint64_t bytes) {
   if (bytes < 1024) return std::to_string(bytes) + " bytes";
@@ -643,8 +646,7 @@ class FileReading {
     if (first_) {
       first_ = false;
       // A file that is no text is said to be so, whatever its first line would give.
-      constexpr size_t kHead = 4096;
-      if (std::string cause = NotTextCause(block.substr(0, kHead)); !cause.empty()) {
+      if (std::string cause = NotTextCause(block.substr(0, kNotTextHead)); !cause.empty()) {
         notText = true;
         failure = {static_cast<int32_t>(FieldError::kDateDigits), fp_.fileIndex, 1, "not a text file", std::move(cause)};
         return false;
@@ -855,6 +857,21 @@ bool ParseDataFiles(const RunConfig& config, const ParseOptions& options, Staged
       error = std::strerror(errno);
     } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    }
+    // A file that is no text is said to be so before any of it is read as lines (a file of zero
+    // bytes holds no line end, and would be read whole as one line).
+    if (error.empty()) {
+      char head[kNotTextHead];
+      ssize_t got;
+      do got = ::pread(fd, head, sizeof head, 0);
+      while (got < 0 && errno == EINTR);
+      if (got > 0) {
+        if (std::string cause = NotTextCause(std::string_view(head, static_cast<size_t>(got))); !cause.empty()) {
+          ::close(fd);
+          failure = {static_cast<int32_t>(FieldError::kDateDigits), f, 1, "not a text file", std::move(cause)};
+          return false;
+        }
+      }
     }
     bool ok = error.empty();
     bool parsed = false;

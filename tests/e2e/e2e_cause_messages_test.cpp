@@ -50,6 +50,28 @@ void DropModelPart(const fs::path& book) {
   ASSERT_EQ(zip_close(z), 0);
 }
 
+// One part of the saved workbook with `from` replaced by `to` (as another program writes it).
+void EditPart(const fs::path& book, const char* part, const std::string& from, const std::string& to) {
+  int err = 0;
+  zip_t* z = zip_open(book.c_str(), 0, &err);
+  ASSERT_NE(z, nullptr);
+  zip_stat_t st;
+  ASSERT_EQ(zip_stat(z, part, 0, &st), 0);
+  std::string text(st.size, '\0');
+  zip_file_t* f = zip_fopen(z, part, 0);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(zip_fread(f, text.data(), st.size), zip_int64_t(st.size));
+  zip_fclose(f);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << part << " has no " << from;
+  text.replace(at, from.size(), to);
+  auto* copy = new std::string(std::move(text));
+  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
+  ASSERT_GE(zip_file_add(z, part, src, ZIP_FL_OVERWRITE), 0);
+  ASSERT_EQ(zip_close(z), 0);
+  delete copy;
+}
+
 std::set<std::string> Names(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
@@ -89,7 +111,12 @@ void ExpectStop(const Sandbox& sandbox, const std::string& what, const std::vect
     EXPECT_NE((r.out + r.err).find(text), std::string::npos) << what << ": no \"" << text << "\"\n" << r.Describe();
   EXPECT_EQ(r.err.find("Ready !"), std::string::npos) << what << "\n" << r.Describe();
   EXPECT_EQ(TempFolder::ReadFile(book), before) << what << ": the workbook changed";
-  EXPECT_EQ(Names(sandbox.files()), files) << what << ": a file was left beside the workbook";
+  // The data-quality log outlives the command by design; its summary names it.
+  std::set<std::string> after = Names(sandbox.files());
+  if (after.erase("book.velantis.log") > 0) {
+    EXPECT_NE(r.err.find("Data-quality log: "), std::string::npos) << what << "\n" << r.Describe();
+  }
+  EXPECT_EQ(after, files) << what << ": a file was left beside the workbook";
   EXPECT_TRUE(!fs::exists(sandbox.work()) || fs::is_empty(sandbox.work())) << what << ": a working folder was left";
 }
 
@@ -153,15 +180,17 @@ TEST(CauseMessages, AnInputCellThatHoldsNoUsableValueIsNamedWithItsCause) {
     const char* what;
     std::function<void(Worksheet&)> edit;
     std::vector<std::string> texts;
+    const char* u9_cell = nullptr;  // U9 as another program wrote it into the Input sheet's part
   };
   const std::vector<Case> cases = {
-      {"U9 a formula without its value", [](Worksheet& ws) { ws.SetFormula(9, kColU, "=U10*0+10", CellValue()); },
+      {"U9 a formula without its value", [](Worksheet&) {},
        {"The Time Step (in minutes) must be a number greater than 0 !!", "The formula in U9 has no value",
-        "Cell: Input!U9"}},
-      {"U9 a formula that gives #DIV/0!",
-       [](Worksheet& ws) { ws.SetFormula(9, kColU, "=1/0", CellValue(CellError::Div0)); },
+        "Cell: Input!U9"},
+       "<c r=\"U9\" s=\"1\"><f>U10*0+10</f></c>"},
+      {"U9 a formula that gives #DIV/0!", [](Worksheet&) {},
        {"The Time Step (in minutes) must be a number greater than 0 !!",
-        "The formula in U9 has no value: it gives the error #DIV/0!", "Cell: Input!U9"}},
+        "The formula in U9 has no value: it gives the error #DIV/0!", "Cell: Input!U9"},
+       "<c r=\"U9\" s=\"1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"},
       {"U11 16 followed by a no-break space", [](Worksheet& ws) { ws.SetValue(11, kColU, "16\u00A0"); },
        {"The number of direction sectors must be between 1 and 64 !!",
         "The value in U11 is not a number: it holds a no-break space", "Cell: Input!U11"}},
@@ -173,6 +202,8 @@ TEST(CauseMessages, AnInputCellThatHoldsNoUsableValueIsNamedWithItsCause) {
     const Sandbox sandbox;
     ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
     EditBook(sandbox / "book.xlsx", [&](Workbook& wb) { c.edit(wb.GetWorksheet("Input")); });
+    if (c.u9_cell != nullptr)
+      EditPart(sandbox / "book.xlsx", "xl/worksheets/sheet2.xml", "<c r=\"U9\" s=\"1\"><v>10</v></c>", c.u9_cell);
     ExpectStop(sandbox, c.what, {"run", "book.xlsx", "--batch"}, c.texts);
   }
 }
