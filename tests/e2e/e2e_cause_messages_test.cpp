@@ -271,8 +271,9 @@ TEST(CauseMessages, ASeriesFileThatIsNoOrdinaryFileIsNamedForWhatItIs) {
 }
 
 TEST(CauseMessages, LinesWithoutValuesBetweenTheTimeStepsAreNoReplicatesInACorrelation) {
-  // Two value-less lines a minute apart between two time steps: the Run leaves such lines out of
-  // a data file, and the correlation leaves them out of a series the same way.
+  // Two value-less lines 30 s apart between two 10-minute steps, closer than the allowed clock
+  // error (6 % of the step): the Run leaves such lines out of a data file, and the correlation
+  // leaves them out of a series the same way instead of stopping with "Replicate data".
   const Sandbox sandbox;
   ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
   const fs::path site = sandbox / "velantis_sample_site.txt";
@@ -281,7 +282,7 @@ TEST(CauseMessages, LinesWithoutValuesBetweenTheTimeStepsAreNoReplicatesInACorre
   const std::size_t at = text.find('\n', text.find(after)) + 1;
   ASSERT_NE(at, std::string::npos + 1);
   text.insert(at, "01/01/2021 00:14      -999     -999     -999     -999\n"
-                  "01/01/2021 00:15      -999     -999     -999     -999\n");
+                  "01/01/2021 00:14:30   -999     -999     -999     -999\n");
   Write(site, text);
   EditBook(sandbox / "book.xlsx", [&](Workbook& wb) { wb.GetWorksheet("Belvanne").SetValue(4, 1, site.string()); });
   const CommandResult r = sandbox.Velantis({"--batch", "correlate", "book.xlsx"}, std::chrono::seconds(400));
