@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <numbers>
@@ -114,9 +113,7 @@ std::string SizeText(uint64_t bytes) {
   double v = static_cast<double>(bytes) / 1024;
   int u = 0;
   while (v >= 1024 && u < 3) v /= 1024, ++u;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f %s", v, units[u]);
-  return text;
+  return numbers::FormatFixed(v, 1) + " " + units[u];
 }
 
 }  // namespace

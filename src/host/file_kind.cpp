@@ -1,6 +1,6 @@
 #include "host/file_kind.h"
 
-#include <cstdio>
+#include "velantis2_number_format.h"
 
 namespace velantis {
 
@@ -26,9 +26,7 @@ std::string FileSizeText(const std::filesystem::path& path) {
   double v = double(bytes) / 1024;
   int u = 0;
   while (v >= 1024 && u < 3) v /= 1024, ++u;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f %s", v, units[u]);
-  return text;
+  return numbers::FormatFixed(v, 1) + " " + units[u];
 }
 
 }  // namespace velantis
