@@ -67,6 +67,8 @@ class Archive {
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize)
       throw HostError("The workbook file '" + path_ + "' has a part that is too large (" + name + ").");
     zip_file_t* f = zip_fopen(z_, name.c_str(), 0);
+    // Too little memory is no damage of the file: said as such by the command.
+    if (!f && zip_error_code_zip(zip_get_error(z_)) == ZIP_ER_MEMORY) throw std::bad_alloc();
     if (!f) throw HostError("The workbook file '" + path_ + "' is damaged (" + name + " cannot be read).");
     std::string data(st.size, '\0');
     zip_int64_t n = zip_fread(f, data.data(), st.size);
