@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <iostream>
+#include <new>
 
+#include "host/file_kind.h"
 #include "host/model/host_error.h"
 #include "host/regional_settings.h"
 #include "host/xlsx/save_file.h"
@@ -79,8 +81,7 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
   // file) is refused before any work is done.
   if (save_when_done) {
     if (std::string refused = WhyFileCannotBeReplaced(path); !refused.empty()) {
-      Fail("The workbook \"" + path + "\" could not be saved after the command: " + refused +
-           "\nNothing was done; the file on disk was left as it was.");
+      Fail(NotStartedBecauseUnsavable(path, refused));
       return false;
     }
   }
@@ -102,8 +103,17 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
     // A product workbook saved by another spreadsheet program gets back from the template
     // what that program dropped (charts, drop-downs, hidden parts); the user's cells stay.
     workbook_ = &OpenProductWorkbook(app_, path);
+  } catch (const std::bad_alloc&) {
+    const std::string size = FileSizeText(path);
+    Fail("The workbook file \"" + path + "\" cannot be opened: there is not enough memory" +
+         (size.empty() ? std::string() : " for a workbook of " + size) + ".");
+    return false;
   } catch (const std::exception& e) {
-    Fail("The workbook file \"" + path + "\" cannot be opened: " + e.what());
+    // The reader's own words already say which file could not be opened.
+    std::string why = e.what();
+    const std::string said = "The workbook file '" + path + "' cannot be opened: ";
+    if (why.rfind(said, 0) == 0) why.erase(0, said.size());
+    Fail("The workbook file \"" + path + "\" cannot be opened: " + why);
     return false;
   }
   connect_.command_workbook_path = path;

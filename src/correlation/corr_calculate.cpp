@@ -17,6 +17,7 @@
 #include "correlation/corr_sheet_writers.h"
 #include "correlation/corr_wasp_tab.h"
 #include "host/output_file.h"
+#include "host/file_kind.h"
 #include "host/folders.h"
 #include "host/host_locale.h"
 #include "host/model/application.h"
@@ -163,8 +164,14 @@ bool Driver::ReadSeriesFile(int row, std::string& name) {
       sheet_->SetValue(row, kColA, name);
       return true;
     }
-    return StopAt(ref ? "The file name given for the Ref. time series does not exist"
-                      : "The file name given for the Uncompl. time series does not exist",
+    std::string text = ref ? "The file name given for the Ref. time series does not exist"
+                           : "The file name given for the Uncompl. time series does not exist";
+    // Something that is there but is no file to read (a folder, a pipe, a device) is named as such.
+    if (const std::string kind = NotAnOrdinaryFile(InWorkingFolder(run_, name));
+        kind.find("does NOT exist") == std::string::npos) {
+      text += "\r\n\r\n" + name + kind + ".";
+    }
+    return StopAt(text,
                   ref ? "Problem: Ref. time-series file does not exist" : "Problem: Target time-series file does not exist",
                   MsgIcon::Critical, row);
   }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <numbers>
 #include <optional>
 
@@ -100,6 +101,48 @@ const char* DateRule(FieldError e) {
 
 }  // namespace
 
+namespace {
+
+// The bytes at the start of a file that tell whether it is text.
+constexpr size_t kNotTextHead = 4096;
+
+// A file size for people: "812 bytes", "3.4 MB", "20.0 GB".
+std::string SizeText(uint64_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + " bytes";
+  const char* const units[] = {"KB", "MB", "GB", "TB"};
+  double v = static_cast<double>(bytes) / 1024;
+  int u = 0;
+  while (v >= 1024 && u < 3) v /= 1024, ++u;
+  return numbers::FormatFixed(v, 1) + " " + units[u];
+}
+
+}  // namespace
+
+std::string NotTextCause(std::string_view head) {
+  const auto starts = [&](std::string_view magic) { return head.substr(0, magic.size()) == magic; };
+  if (starts("\xFF\xFE") || starts("\xFE\xFF"))
+    return "The file is UTF-16 text, which the engine does not read: save it as UTF-8 or ASCII text.";
+  if (starts("\x1F\x8B")) return "The file is not a text file: it is compressed with gzip. Unpack it first.";
+  if (starts("PK\x03\x04"))
+    return "The file is not a text file: it is a zip archive (an .xlsx workbook is one). Save its data as text "
+           "(.txt or .csv) first.";
+  if (starts("\xD0\xCF\x11\xE0")) return "The file is not a text file: it is an .xls workbook. Save its data as text first.";
+  if (starts("BZh") || starts("\xFD" "7zXZ") || starts("7z\xBC\xAF"))
+    return "The file is not a text file: it is a compressed archive. Unpack it first.";
+  size_t zeros = 0, evenZeros = 0, oddZeros = 0;
+  for (size_t i = 0; i < head.size(); ++i) {
+    if (head[i] != '\0') continue;
+    ++zeros;
+    (i % 2 == 0 ? evenZeros : oddZeros) += 1;
+  }
+  if (head.empty() || zeros * 8 < head.size()) return {};
+  // Text of a Western script in UTF-16 has a zero byte in every other place.
+  const size_t half = head.size() / 2;
+  if ((evenZeros * 10 >= half * 9 && oddZeros * 10 < half) || (oddZeros * 10 >= half * 9 && evenZeros * 10 < half))
+    return "The file is UTF-16 text, which the engine does not read: save it as UTF-8 or ASCII text.";
+  return "The file is not a text file: its first bytes hold binary data (zero bytes).";
+}
+
 DataLineEnd FindDataLineEnd(std::string_view text, size_t pos) {
   const char* const b = text.data();
   const size_t n = text.size();
@@ -151,9 +194,49 @@ struct LineState {
   bool anyGood = false;
   bool separatorKnown = false;
   Separator sep = Separator::kWhitespace;
+  int64_t separatorLine = 0;  // the line of the file the separator was taken from
   int year = 0;
   int lastDayOfYear = 0;
 };
+
+const char* SeparatorWords(Separator sep) {
+  switch (sep) {
+    case Separator::kSemicolon: return "semicolons";
+    case Separator::kComma: return "commas";
+    case Separator::kTab: return "tabs";
+    default: return "blanks";
+  }
+}
+
+// Why a field of the first lines did not read, where the separator is likely to blame: the
+// field still holds a blank or a tab, so it spans what should have been several fields.
+std::string SeparatorCause(std::string_view field, const LineState& state) {
+  if (field.find_first_of(" \t") == std::string_view::npos) return {};
+  const std::string line = std::to_string(state.separatorLine);
+  std::string why;
+  switch (state.sep) {
+    case Separator::kSemicolon: why = "holds a semicolon"; break;
+    case Separator::kComma: why = "holds a comma and no semicolon"; break;
+    case Separator::kTab: why = "holds a tab (perhaps at its end) and no semicolon or comma"; break;
+    default: why = "holds no semicolon, comma or tab"; break;
+  }
+  constexpr size_t kShown = 60;
+  const std::string shown = field.size() > kShown ? std::string(field.substr(0, kShown)) + "..." : std::string(field);
+  return std::string("The fields were taken as separated by ") + SeparatorWords(state.sep) + ", because line " + line +
+         ", the first line read, " + why + ": \"" + shown + "\" was read as one field.";
+}
+
+const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+
+std::string DateCause(std::string_view field, FieldError e, const ParsedDate& date, const LineState& state) {
+  if (e == FieldError::kDay && date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31 &&
+      date.year >= 1970) {
+    return "\"" + std::string(field) + "\" is not a day of that month: " + kMonthNames[date.month - 1] + " " +
+           std::to_string(date.year) + " has " + std::to_string(DaysInMonth(date.year, date.month)) + " days.";
+  }
+  return SeparatorCause(field, state);
+}
 
 // Findings of one piece of a file, kept until the pieces before it are in the run's log. As in
 // the log itself, no more than RunLog::kDetailLimit findings of a rule are kept one by one; the
@@ -226,7 +309,7 @@ bool PlanFile(int fileIndex, const RunConfig& config, FilePlan& plan, ParseFailu
       ChannelPlan p{q, static_cast<int>(i) + 1, ColumnIndex(c.column), c.gain, c.offset, c.format,
                     (config.position[q] - 1) * config.maxLevels + static_cast<int>(i)};
       if (p.column < 1 || p.column > kMaxColumn || p.instrument > config.maxLevels) {
-        failure = {13, fileIndex, 0, "column number out of 1.." + std::to_string(kMaxColumn)};
+        failure = {13, fileIndex, 0, "column number out of 1.." + std::to_string(kMaxColumn), {}};
         return false;
       }
       plan.maxField = std::max(plan.maxField, p.column);
@@ -235,11 +318,11 @@ bool PlanFile(int fileIndex, const RunConfig& config, FilePlan& plan, ParseFailu
   }
   plan.dateHasTime = spec.dateFormat == 4 || spec.dateFormat == 3;
   if (plan.dateColumn < 1 || plan.dateColumn > kMaxColumn) {
-    failure = {13, fileIndex, 0, "date column out of range"};
+    failure = {13, fileIndex, 0, "date column out of range", {}};
     return false;
   }
   if (plan.timeColumn < 1 || plan.timeColumn > kMaxColumn) {
-    failure = {14, fileIndex, 1, "time column out of range"};
+    failure = {14, fileIndex, 1, "time column out of range", {}};
     return false;
   }
   plan.maxField = std::max({plan.maxField, plan.timeColumn, plan.dateColumn});
@@ -282,6 +365,7 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
     if (!state.separatorKnown) {
       state.sep = DetectSeparator(line);
       state.separatorKnown = true;
+      state.separatorLine = lineNo;
     }
     const int n = CutFields(line, state.sep, maxField, fields.data());
     const bool hasTimeField = n >= timeColumn;
@@ -300,7 +384,8 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
     if (de != FieldError::kNone) {
       if (!anyGood && !HasNoDigit(dateField)) {
         failure = {static_cast<int32_t>(de), fileIndex, static_cast<int32_t>(lineNo),
-                   std::string(DateRule(de)) + ": \"" + std::string(dateField) + "\""};
+                   std::string(DateRule(de)) + ": \"" + std::string(dateField) + "\"",
+                   DateCause(dateField, de, date, state)};
         return false;
       }
       ++counters.wrongDate;
@@ -325,7 +410,7 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
       if (te != FieldError::kNone) {
         if (!anyGood && !HasNoDigit(timeField)) {
           failure = {static_cast<int32_t>(te), fileIndex, static_cast<int32_t>(lineNo),
-                     std::string(TimeRule(te)) + ": \"" + std::string(timeField) + "\""};
+                     std::string(TimeRule(te)) + ": \"" + std::string(timeField) + "\"", SeparatorCause(timeField, state)};
           return false;
         }
         ++counters.wrongTime;
@@ -336,7 +421,7 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
     const int64_t t = (date.days - kEpochDays2000) * 86400 + secondsOfDay;
     if (!FitsPackedTime(t)) {
       if (!anyGood) {
-        failure = {kDateAfterRangeCode, fileIndex, static_cast<int32_t>(lineNo), "date after 2067"};
+        failure = {kDateAfterRangeCode, fileIndex, static_cast<int32_t>(lineNo), "date after 2067", {}};
         return false;
       }
       ++counters.wrongDate;
@@ -460,7 +545,8 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
 // Where the line after the first line that is read (neither skipped nor blank) starts, and the
 // separator that line shows; npos when the text has no such line. linesBefore lines of the file
 // came before the text.
-size_t AfterFirstReadLine(std::string_view text, const FilePlan& fp, int64_t linesBefore, Separator& sep) {
+size_t AfterFirstReadLine(std::string_view text, const FilePlan& fp, int64_t linesBefore, Separator& sep,
+                          int64_t& sepLine) {
   int64_t lineNo = linesBefore;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -470,6 +556,7 @@ size_t AfterFirstReadLine(std::string_view text, const FilePlan& fp, int64_t lin
     ++lineNo;
     if (lineNo <= fp.skip || IsBlank(line)) continue;
     sep = DetectSeparator(line);
+    sepLine = lineNo;
     return pos;
   }
   return std::string_view::npos;
@@ -492,11 +579,12 @@ std::vector<size_t> PieceStarts(std::string_view text, size_t firstFree, size_t 
 
 // The state a piece after the first starts from: as after a good line, with the file's separator,
 // its lines counted from the start of the piece.
-LineState PieceStart(const LineState& before, Separator sep) {
+LineState PieceStart(const LineState& before, Separator sep, int64_t sepLine) {
   LineState state;
   state.anyGood = true;
   state.separatorKnown = true;
   state.sep = sep;
+  state.separatorLine = sepLine;
   state.year = before.year;
   return state;
 }
@@ -554,14 +642,21 @@ class FileReading {
   bool Read(std::string_view block) {
     if (first_) {
       first_ = false;
+      // A file that is no text is said to be so, whatever its first line would give.
+      if (std::string cause = NotTextCause(block.substr(0, kNotTextHead)); !cause.empty()) {
+        notText = true;
+        failure = {static_cast<int32_t>(FieldError::kDateDigits), fp_.fileIndex, 1, "not a text file", std::move(cause)};
+        return false;
+      }
       ReserveRecords(staged_, fp_, RecordsExpected(block, static_cast<size_t>(fileBytes_)));
     }
     const size_t pieceCount = std::min<size_t>(threads_, block.size() / kSmallestPiece);
     if (pieceCount < 2 || fp_.spec->dateFormat == 2) return ReadInOnePass(block);
     Separator sep = state_.sep;
+    int64_t sepLine = state_.separatorLine;
     size_t firstFree = 0;
     if (!state_.separatorKnown) {
-      firstFree = AfterFirstReadLine(block, fp_, state_.lineNo, sep);
+      firstFree = AfterFirstReadLine(block, fp_, state_.lineNo, sep, sepLine);
       if (firstFree == std::string_view::npos) return ReadInOnePass(block);
     }
     const std::vector<size_t> starts = PieceStarts(block, firstFree, pieceCount);
@@ -574,7 +669,7 @@ class FileReading {
     if (pieces_.size() < n - 1) pieces_.resize(n - 1);
     std::vector<LineState> states(n);
     for (size_t k = 1; k < n; ++k) {
-      states[k] = PieceStart(state_, sep);
+      states[k] = PieceStart(state_, sep, sepLine);
       Piece& piece = pieces_[k - 1];
       piece.records.time.clear();
       piece.records.file.clear();
@@ -618,6 +713,7 @@ class FileReading {
   ParseCounters counters;
   PieceLog log;
   ParseFailure failure;
+  bool notText = false;  // the file is no text: the rest of it is not read
 
  private:
   struct Piece {
@@ -759,6 +855,21 @@ bool ParseDataFiles(const RunConfig& config, const ParseOptions& options, Staged
     } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
     }
+    // A file that is no text is said to be so before any of it is read as lines (a file of zero
+    // bytes holds no line end, and would be read whole as one line).
+    if (error.empty()) {
+      char head[kNotTextHead];
+      ssize_t got;
+      do got = ::pread(fd, head, sizeof head, 0);
+      while (got < 0 && errno == EINTR);
+      if (got > 0) {
+        if (std::string cause = NotTextCause(std::string_view(head, static_cast<size_t>(got))); !cause.empty()) {
+          ::close(fd);
+          failure = {static_cast<int32_t>(FieldError::kDateDigits), f, 1, "not a text file", std::move(cause)};
+          return false;
+        }
+      }
+    }
     bool ok = error.empty();
     bool parsed = false;
     std::optional<FileReading> reading;
@@ -771,13 +882,23 @@ bool ParseDataFiles(const RunConfig& config, const ParseOptions& options, Staged
       // After a line that stops the run the file is still read to its end: a file that cannot be
       // read whole is reported as such, whatever its lines hold.
       std::string_view block;
-      while ((ok = blocks.Next(block, error)) && !block.empty())
-        if (parsed) parsed = reading->Read(block);
+      try {
+        while ((ok = blocks.Next(block, error)) && !block.empty()) {
+          if (parsed) parsed = reading->Read(block);
+          if (!parsed && reading && reading->notText) break;
+        }
+      } catch (const std::bad_alloc&) {
+        ::close(fd);
+        failure = {3, f, 0, "not enough memory to read the file",
+                   "There is not enough memory to read the data file " + path + " (" +
+                       SizeText(static_cast<uint64_t>(st.st_size)) + ")."};
+        return false;
+      }
     }
     if (fd >= 0) ::close(fd);
     if (!ok) {
       const bool shrank = error.rfind(kFileShrankText, 0) == 0;
-      failure = {shrank ? kFileShrankCode : 19, f, 0, path + ": " + error};
+      failure = {shrank ? kFileShrankCode : 19, f, 0, path + ": " + error, {}};
       log.Add(shrank ? "file changed while read" : "file not opened", f, 0, INT32_MIN, failure.detail);
       return false;
     }

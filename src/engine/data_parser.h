@@ -39,6 +39,7 @@ struct ParseFailure {
   int32_t file = 0;
   int32_t line = 0;
   std::string detail;
+  std::string cause;  // for the user: why the line or file could not be read, when known
 };
 
 struct ParseOptions {
@@ -58,6 +59,10 @@ struct DataLineEnd {
   size_t next;  // first character of the next line
 };
 VELANTIS_ENGINE_INTERNAL DataLineEnd FindDataLineEnd(std::string_view text, size_t pos);
+
+// Why a file whose text starts with `head` is no data file to read, in words for the user (UTF-16
+// text, a compressed file, a workbook, binary data); empty for a text the reader can take.
+VELANTIS_ENGINE_INTERNAL std::string NotTextCause(std::string_view head);
 
 // Reads one file's text (exposed for tests and benchmarks). fileIndex is 1-based.
 VELANTIS_ENGINE_INTERNAL bool ParseDataText(std::string_view text, int fileIndex, const RunConfig& config,

@@ -63,7 +63,11 @@ int ExpandYear(int y, int width) {
   return y;
 }
 
-FieldError CheckYmd(int y, int m, int d, int64_t& days) {
+FieldError CheckYmd(int y, int m, int d, ParsedDate& out) {
+  out.year = y;
+  out.month = m;
+  out.day = d;
+  int64_t& days = out.days;
   if (y < 1970) return FieldError::kYear;
   if (m < 1 || m > 12) return FieldError::kMonth;
   if (d < 1 || d > 31 || d > DaysInMonth(y, m)) return FieldError::kDay;
@@ -179,7 +183,7 @@ FieldError ParseDate(std::string_view f, int32_t code, int defaultYear, ParsedDa
     } else {
       return FieldError::kDateDigits;
     }
-    if (FieldError e = CheckYmd(y, m, d, out.days); e != FieldError::kNone) return e;
+    if (FieldError e = CheckYmd(y, m, d, out); e != FieldError::kNone) return e;
     if (t != std::string_view::npos) {
       std::string_view time = f.substr(t + 1);
       // Drop a zone designator: the clock time is taken as written.
@@ -234,7 +238,7 @@ FieldError ParseDate(std::string_view f, int32_t code, int defaultYear, ParsedDa
       std::from_chars(digits.data() + 8, digits.data() + 10, hh);
       std::from_chars(digits.data() + 10, digits.data() + 12, mm);
       if (width == 14) std::from_chars(digits.data() + 12, digits.data() + 14, ss);
-      if (FieldError e = CheckYmd(y, m, d, out.days); e != FieldError::kNone) return e;
+      if (FieldError e = CheckYmd(y, m, d, out); e != FieldError::kNone) return e;
       int64_t secs;
       if (FieldError e = TimeFromParts(hh, mm, ss, secs); e != FieldError::kNone) return e;
       out.hasTime = true;
@@ -262,7 +266,7 @@ FieldError ParseDate(std::string_view f, int32_t code, int defaultYear, ParsedDa
   } else {
     d = a; m = b; y = ExpandYear(c, yearWidth);
   }
-  return CheckYmd(y, m, d, out.days);
+  return CheckYmd(y, m, d, out);
 }
 
 FieldError ParseTime(std::string_view f, int32_t code, double gain, double offset, int64_t& seconds) {

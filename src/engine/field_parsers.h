@@ -37,6 +37,8 @@ struct ParsedDate {
   int32_t secondsOfDay = 0;
   bool yearGiven = true;
   int dayOfYear = 0;
+  // The calendar date as read, also when it is no day of the calendar (31/04).
+  int year = 0, month = 0, day = 0;
 };
 VELANTIS_ENGINE_INTERNAL FieldError ParseDate(std::string_view field, int32_t code, int defaultYear, ParsedDate& out);
 

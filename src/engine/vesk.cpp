@@ -95,6 +95,7 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
   tally.Error(vesk_slot::kWrongNumberLines, static_cast<double>(parsed.wrongNumber));
   if (!parsedOk) {
     log.Add("data file error", pf.file, pf.line, INT32_MIN, pf.detail);
+    if (!pf.cause.empty()) log.Note(std::string(velantis::exchange_file::kStopCauseMark) + pf.cause);
     return {pf.code, pf.file, pf.line};
   }
   if (parsed.outsidePeriod > 0)

@@ -102,8 +102,7 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
   // A workbook the command's results could not be saved into is refused before any work is done.
   if (ChangesWorkbook(control) && workbook_ != nullptr && !workbook_->path().empty()) {
     if (std::string refused = WhyFileCannotBeReplaced(workbook_->path()); !refused.empty()) {
-      ui_.Message("The workbook \"" + workbook_->path() + "\" could not be saved after the command: " + refused +
-                      "\nNothing was done; the file on disk was left as it was.",
+      ui_.Message(NotStartedBecauseUnsavable(workbook_->path(), refused),
                   "Velantis", MsgIcon::Critical);
       return CommandOutcome::Stopped;
     }

@@ -2,6 +2,7 @@
 
 // What stands at a path that should be an ordinary file, in words for a message.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -11,5 +12,9 @@ namespace velantis {
 // file's name: " does NOT exist", " is a folder, not a file", " is not an ordinary file (a pipe,
 // device or socket)", " cannot be reached (<reason>)".
 std::string NotAnOrdinaryFile(const std::filesystem::path& path);
+
+// The size of the file at `path` for people ("812 bytes", "3.4 MB", "20.0 GB"); "" when it
+// cannot be read.
+std::string FileSizeText(const std::filesystem::path& path);
 
 }  // namespace velantis

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace velantis {
@@ -177,7 +178,14 @@ void InstallStopSignalHandlers() {
     ::pthread_sigmask(SIG_BLOCK, &g_waited, nullptr);
     ::pthread_atfork(nullptr, nullptr, UnblockInChild);
     Gate();
-    std::thread(WaitForStopSignals).detach();
+    try {
+      std::thread(WaitForStopSignals).detach();
+    } catch (const std::system_error&) {
+      // No thread to be had (a process without the memory for its stack): the signals keep
+      // their default action, and the command goes on to say what it lacks.
+      ::pthread_sigmask(SIG_UNBLOCK, &g_waited, nullptr);
+      sigemptyset(&g_waited);
+    }
   });
 }
 

@@ -1,5 +1,7 @@
 #include "host/text_tools.h"
 
+#include <algorithm>
+
 namespace velantis {
 
 namespace {
@@ -91,5 +93,30 @@ std::u32string FoldedName(std::string_view s) {
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) { return FoldedName(a) == FoldedName(b); }
+
+std::string HiddenCharactersOf(std::string_view text) {
+  struct Hidden {
+    std::string_view bytes;
+    const char* words;
+  };
+  static constexpr Hidden kHidden[] = {
+      {"\xC2\xA0", "a no-break space"},         {"\xE2\x80\xAF", "a narrow no-break space"},
+      {"\xE2\x80\x8B", "a zero-width space"},  {"\xE2\x80\x89", "a thin space"},
+      {"\xEF\xBB\xBF", "a byte order mark"},   {"\xE2\x80\x8E", "a left-to-right mark"},
+      {"\t", "a tab"},                          {"\r", "a line break"},
+      {"\n", "a line break"},
+  };
+  std::vector<std::string_view> found;
+  for (const Hidden& h : kHidden) {
+    if (text.find(h.bytes) == std::string_view::npos) continue;
+    if (std::find(found.begin(), found.end(), std::string_view(h.words)) == found.end()) found.push_back(h.words);
+  }
+  std::string words;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (i > 0) words += i + 1 == found.size() ? " and " : ", ";
+    words += found[i];
+  }
+  return words;
+}
 
 }  // namespace velantis

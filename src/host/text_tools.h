@@ -25,6 +25,10 @@ std::string AsciiUpper(std::string text);
 // the keyword is empty.
 std::size_t FindIgnoringCase(std::string_view text, std::string_view keyword);
 
+// The characters of a text that a reader cannot see or tell from a blank, in words ("a no-break
+// space", "a zero-width space and a tab"); empty when it holds none.
+std::string HiddenCharactersOf(std::string_view text);
+
 // The items between the separators; an empty text has no items, "a;;b" has three.
 std::vector<std::string> SplitAt(std::string_view text, char separator);
 

@@ -41,9 +41,30 @@ bool FailAt(const RunContext& ctx, const std::string& text, int row, int col,
 // never read as 0, and never found out only by a later step.
 std::string NotANumberText(const Worksheet& sheet, int row, int col) {
   const std::string cell = CellAddress(row, col);
-  if (sheet.Value(row, col).IsEmpty() && !sheet.Formula(row, col).empty())
+  const CellValue value = sheet.Value(row, col);
+  const bool formula = !sheet.Formula(row, col).empty();
+  if (value.IsEmpty() && formula)
     return "The formula in " + cell + " has no value: open the workbook in a spreadsheet program and save it !!";
+  if (value.IsError() && formula)
+    return "The formula in " + cell + " has no value: it gives the error " + CellErrorText(value.Error()) + " !!";
+  if (value.IsError()) return "The value in " + cell + " is the error " + CellErrorText(value.Error()) + ", not a number !!";
+  if (value.IsText()) {
+    if (const std::string hidden = HiddenCharactersOf(value.Text()); !hidden.empty())
+      return "The value in " + cell + " is not a number: it holds " + hidden + " !!";
+  }
   return "The value in " + cell + " is not a number !!";
+}
+
+// The text of a date check's message with the cause of a cell that holds a number beyond the
+// dates of a calendar (1900 to 9999): such a number is no date, however the cell is formatted.
+std::optional<std::string> DateOutOfRangeText(const Worksheet& sheet, int row, int col, const Locale& locale) {
+  const CellValue value = sheet.Value(row, col);
+  if (!value.IsNumber()) return std::nullopt;
+  constexpr double kFirstDate = 1, kAfterLastDate = 2958466;  // 01/01/1900 and 01/01/10000
+  const double v = value.Number();
+  if (v >= kFirstDate && v < kAfterLastDate) return std::nullopt;
+  return "The value in " + CellAddress(row, col) + ", " + DoubleText(v, locale) +
+         ", is no date: dates run from 1900 to 9999 !!";
 }
 
 std::optional<double> NumberOrStop(const RunContext& ctx, const Worksheet& sheet, int row, int col) {
@@ -82,11 +103,17 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
   if (HasLineBreak(s.ReportTitle2)) return FailAt(ctx, "The title in U4 must be one line of text !!", 4, kColU);
 
   const Locale locale = LocaleOf(ctx.app);
+  const std::string start_text = "The specified date to begin the analysis is NOT correct";
+  const std::string end_text = "The specified date to end the analysis is NOT correct";
   const std::optional<double> start = CellAsDate(input, 6, kColU, locale);
-  if (!start) return FailAt(ctx, "The specified date to begin the analysis is NOT correct", 6, kColU);
+  if (!start) return FailAt(ctx, start_text, 6, kColU);
+  if (const auto cause = DateOutOfRangeText(input, 6, kColU, locale))
+    return FailAt(ctx, start_text + kCrLf + kCrLf + *cause, 6, kColU);
   s.AnalysisStart = *start;
   const std::optional<double> end = CellAsDate(input, 7, kColU, locale);
-  if (!end) return FailAt(ctx, "The specified date to end the analysis is NOT correct", 7, kColU);
+  if (!end) return FailAt(ctx, end_text, 7, kColU);
+  if (const auto cause = DateOutOfRangeText(input, 7, kColU, locale))
+    return FailAt(ctx, end_text + kCrLf + kCrLf + *cause, 7, kColU);
   s.AnalysisEnd = *end;
   if (s.AnalysisEnd < s.AnalysisStart) return FailAt(ctx, "Start date > End date !", 7, kColU);
   // The engine's times run from 1970 to 2067: a period beyond them can hold no record (and its
@@ -105,7 +132,11 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
   const std::optional<int32_t> step_seconds =
       step_minutes ? ToLong(*step_minutes * 60.0) : std::nullopt;
   if (!step_seconds || *step_seconds <= 0) {
-    return FailAt(ctx, "The Time Step (in minutes) must be a number greater than 0 !!", 9, kColU);
+    std::string text = "The Time Step (in minutes) must be a number greater than 0 !!";
+    // A cell that holds no number says why (a formula without its value, an error value).
+    if (!step_minutes && !(step_cell.IsEmpty() && input.Formula(9, kColU).empty()))
+      text += std::string(kCrLf) + kCrLf + NotANumberText(input, 9, kColU);
+    return FailAt(ctx, text, 9, kColU);
   }
   s.TimeStepSeconds = *step_seconds;
   const std::optional<double> calm = NumberOrStop(ctx, input, 10, kColU);
@@ -253,7 +284,11 @@ bool ReadSectorCount(const RunContext& ctx) {
   Worksheet& input = ctx.sheet("Input");
   // U11 empty (or 0) takes the older layouts' choice; anything that is no number is no count.
   const std::optional<double> u11_cell = CellNumberForRun(input, 11, kColU, d);
-  if (!u11_cell) return FailAt(ctx, "The number of direction sectors must be between 1 and 64 !!", 11, kColU);
+  if (!u11_cell) {
+    return FailAt(ctx, std::string("The number of direction sectors must be between 1 and 64 !!") + kCrLf + kCrLf +
+                           NotANumberText(input, 11, kColU),
+                  11, kColU);
+  }
   const double u11 = RoundHalfEven(*u11_cell);
   s.SectorCount = std::fabs(u11) < 1e6 ? std::int32_t(u11) : 0;
   if (u11 == 0) {

@@ -8,6 +8,7 @@
 #include "host/text_tools.h"
 #include "host/vb_number.h"
 #include "results/input_cells.h"
+#include "results/input_write_record.h"
 
 namespace velantis {
 
@@ -27,13 +28,18 @@ void ClearWholeSheet(Workbook& wb, const std::string& name) {
 
 }  // namespace
 
+std::string NoSuchSheetText(const std::string& name) {
+  return "The workbook has no sheet named \"" + name + "\" (was it renamed or deleted?).";
+}
+
 bool ClearResultSheets(Application& app) {
   Workbook* wb = app.ActiveWorkbook();
   Worksheet* temp = wb ? wb->FindWorksheet("tempData") : nullptr;
   Worksheet* results = wb ? wb->FindWorksheet("Results") : nullptr;
   if (temp == nullptr || results == nullptr) {
-    app.ui().Message("To run the VELANTIS program you need also the VELANTIS.XLS or a Copy of it",
-                     "File Velantis.xls NOT found", MsgIcon::Information);
+    std::string text = "To run the VELANTIS program you need also the VELANTIS.XLS or a Copy of it";
+    if (wb != nullptr) text += std::string(kCrLf) + kCrLf + NoSuchSheetText(temp == nullptr ? "TempData" : "Results");
+    app.ui().Message(text, "File Velantis.xls NOT found", MsgIcon::Information);
     return false;
   }
   temp->Activate();

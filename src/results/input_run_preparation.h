@@ -3,9 +3,14 @@
 // Small operations around the Run: Clear Data, the layout check of the Input sheet, the version
 // stamps of an earlier run, the month names of TempData and the removal of a scratch sheet.
 
+#include <string>
+
 #include "results/run_context.h"
 
 namespace velantis {
+
+// The line a message adds when the workbook file lacks one of the product's sheets.
+std::string NoSuchSheetText(const std::string& name);
 
 // The Clear Data command (also step 6 of the Run). Returns false when the workbook lacks the
 // template sheets (after the message); nothing is cleared then. Leaves TempData active.

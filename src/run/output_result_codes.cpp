@@ -43,6 +43,21 @@ std::string UnwritableResultFile(const RunState& s) {
   return {};
 }
 
+// Why the engine stopped on a data file, in its own words for the user (its log's cause line);
+// empty when the log gives none.
+std::string StopCause(const RunState& s) {
+  std::ifstream log(std::filesystem::path(s.TempDir) / exchange_file::kEngineLog, std::ios::binary);
+  const std::string mark = exchange_file::kStopCauseMark;
+  std::string line;
+  while (std::getline(log, line)) {
+    if (line.rfind(mark, 0) != 0) continue;
+    std::string cause = line.substr(mark.size());
+    while (!cause.empty() && (cause.back() == '\r' || cause.back() == ' ')) cause.pop_back();
+    return cause;
+  }
+  return {};
+}
+
 // "File : <name>  Line Number:<line>" part of the parse errors; empty without a valid file.
 std::string FileAndLine(const RunState& s) {
   const int n = FailingFileIndex(s);
@@ -50,6 +65,8 @@ std::string FileAndLine(const RunState& s) {
   return std::string(NL) + NL + "File : " + s.DataFileName(n) + NL + NL + " Line Number:" +
          SingleText(s.Settings[vesk_slot::kFailedLine]);
 }
+
+std::string CodeMessage(const RunState& s, std::int32_t code);
 
 int WholeSlot(const RunState& s, int slot) { return int(std::nearbyint(double(s.Settings[slot]))); }
 
@@ -62,6 +79,15 @@ double RecordTime(const RunState& s, int first_slot) {
 }  // namespace
 
 std::string RunErrorMessage(const RunState& s, std::int32_t code) {
+  std::string text = CodeMessage(s, code);
+  // The words of the code are kept; the cause the engine found follows on a line of its own.
+  if (const std::string cause = StopCause(s); !cause.empty()) text += std::string(NL) + NL + cause;
+  return text;
+}
+
+namespace {
+
+std::string CodeMessage(const RunState& s, std::int32_t code) {
   switch (code) {
     case 1: return "Problem with Initialization File !";
     case 2: return "Number of days <0 ! Check start & stop dates";
@@ -126,6 +152,8 @@ std::string RunErrorMessage(const RunState& s, std::int32_t code) {
   return "The computation engine stopped with result code " + std::to_string(code) +
          ", which has no message of its own. The run was stopped.";
 }
+
+}  // namespace
 
 void ReportRunError(Ui& ui, const RunState& s, std::int32_t code) {
   std::string text;

@@ -37,9 +37,15 @@ bool ProbeProductWorkbook(const RunContext& ctx) {
   }
   Worksheet* input = wb != nullptr ? wb->FindWorksheet("Input") : nullptr;
   Worksheet* velantis = wb != nullptr ? wb->FindWorksheet("Velantis") : nullptr;
-  if (input == nullptr || velantis == nullptr) {
-    ctx.ui().Message("First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Run",
-                     "File Velantis.xls NOT opened", MsgIcon::Information);
+  // An Input sheet that the file lacked and that came back empty from the template holds none
+  // of the user's inputs: the run must not take it for them.
+  const bool input_lacked = wb != nullptr && wb->LackedSheet("Input");
+  if (input == nullptr || velantis == nullptr || input_lacked) {
+    std::string text = "First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Run";
+    if (wb != nullptr) {
+      text += std::string(kCrLf) + kCrLf + NoSuchSheetText(velantis == nullptr ? "Velantis" : "Input");
+    }
+    ctx.ui().Message(text, "File Velantis.xls NOT opened", MsgIcon::Information);
     return false;
   }
   input->Activate();

@@ -86,6 +86,7 @@ RestoreReport RestoreFromTemplate(Workbook& wb) {
         CopySheet(tws, ws);
         have = &ws;
         report.restored.push_back("sheet " + t->name());
+        wb.sheets_put_back.push_back(t->name());
       } else if (have->kind() == SheetKind::Worksheet) {
         RestoreWorksheet(tws, *static_cast<Worksheet*>(have), report);
       }

@@ -253,6 +253,10 @@ TEST(RunOutcome, AWorkbookThatCouldNotBeSavedIsRefusedBeforeTheRun) {
        "the file is read-only"},
       {"hard-linked", [](const fs::path& book) { fs::create_hard_link(book, book.parent_path() / "other-name.xlsx"); },
        "other hard link(s)"},
+      {"a link to a device", [](const fs::path& book) {
+         fs::rename(book, book.parent_path() / "kept.xlsx");
+         fs::create_symlink("/dev/null", book);
+       }, "it is not a regular file"},
   };
   for (const Case& c : cases) {
     const Sandbox sandbox;
@@ -262,8 +266,11 @@ TEST(RunOutcome, AWorkbookThatCouldNotBeSavedIsRefusedBeforeTheRun) {
     const std::string before = testing::TempFolder::ReadFile(book);
     const CommandResult r = RunIn(sandbox, sandbox.Environment(), "Mast ü 1.xlsx");
     EXPECT_EQ(r.exit_code, 1) << c.what << "\n" << r.Describe();
-    EXPECT_NE(r.err.find("The workbook \"Mast ü 1.xlsx\" could not be saved after the command"), std::string::npos)
+    // The words say that nothing was started, not that a finished command could not be saved.
+    EXPECT_NE(r.err.find("The workbook \"Mast ü 1.xlsx\" cannot be saved, so the command was not started: "),
+              std::string::npos)
         << c.what << "\n" << r.Describe();
+    EXPECT_EQ(r.err.find("after the command"), std::string::npos) << c.what << "\n" << r.Describe();
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << "\n" << r.Describe();
     EXPECT_EQ(r.err.find("Ready !"), std::string::npos) << c.what << ": the run went on\n" << r.Describe();
     EXPECT_FALSE(fs::exists(sandbox / "Mast ü 1.velantis.log")) << c.what << ": the engine ran";

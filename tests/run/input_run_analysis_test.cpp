@@ -31,7 +31,8 @@ class RunInputDriver : public InputWorkbookTest {
 TEST_F(RunInputDriver, WorkbookWithoutTheVelantisSheetIsNotTheProductWorkbook) {
   wb_->DeleteSheet(*wb_->FindSheet("Velantis"));
   ui_.ExpectMessage("File Velantis.xls NOT opened",
-                    "First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Run");
+                    "First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Run\r\n\r\n"
+                    "The workbook has no sheet named \"Velantis\" (was it renamed or deleted?).");
   const RunOutcome outcome = RunWithEnglishResults(app_, *settings_, state_, Folders());
   EXPECT_FALSE(outcome.workbook_changed);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "work"));

@@ -47,7 +47,8 @@ TEST_F(RunInputPreparation, ClearDataNeedsTheTemplateSheets) {
   wb_->GetWorksheet("Results").SetValue(1, 2, "kept");
   wb_->DeleteSheet(temp_data());
   ui_.ExpectMessage("File Velantis.xls NOT found",
-                    "To run the VELANTIS program you need also the VELANTIS.XLS or a Copy of it");
+                    "To run the VELANTIS program you need also the VELANTIS.XLS or a Copy of it\r\n\r\n"
+                    "The workbook has no sheet named \"TempData\" (was it renamed or deleted?).");
   EXPECT_FALSE(ClearResultSheets(ctx()));
   EXPECT_EQ(wb_->GetWorksheet("Results").Value(1, 2).AsText(), "kept");
 }

@@ -151,6 +151,9 @@ int32_t Correlate(const Arguments& a, std::string& log) {
     log += "Target series " + cfg.targetFile + ": " + tr.detail + "\n";
     return SeriesCode(tr.status, false);
   }
+  // Lines without any value between the time steps are left out as the Run leaves them out.
+  DropEmptyOffStepRecords(run.refInitial, cfg.clockTolerancePercent);
+  DropEmptyOffStepRecords(run.targetInitial, cfg.clockTolerancePercent);
   const CorrSeries& r0 = run.refInitial;
   const CorrSeries& t0 = run.targetInitial;
   WriteTimeSlots(S, belvanne_slot::kRefStart, r0.time.front());
@@ -177,8 +180,8 @@ int32_t Correlate(const Arguments& a, std::string& log) {
   const auto clock = [&](int32_t step) {
     return static_cast<int32_t>(std::floor(step * cfg.clockTolerancePercent / 100.0));
   };
-  if (CheckOrder(r0.time, clock(run.refStepSeconds)) == OrderFault::kReplicate ||
-      CheckOrder(t0.time, clock(run.targetStepSeconds)) == OrderFault::kReplicate) {
+  if (CheckSeriesOrder(r0, clock(run.refStepSeconds)) == OrderFault::kReplicate ||
+      CheckSeriesOrder(t0, clock(run.targetStepSeconds)) == OrderFault::kReplicate) {
     log += "Records closer than the allowed clock error found.\n";
     return kCorrReplicates;
   }

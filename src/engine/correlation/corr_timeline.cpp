@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace velantis::engine::correlation {
@@ -27,6 +28,56 @@ OrderFault CheckOrder(const std::vector<int32_t>& time, int32_t tolerance) {
     if (d <= tolerance) fault = OrderFault::kReplicate;
   }
   return fault;
+}
+
+bool HoldsNoValue(const CorrSeries& s, size_t i) {
+  return std::isnan(s.speed[i]) && std::isnan(s.direction[i]) && std::isnan(s.Sdv(i)) && std::isnan(s.Gust(i));
+}
+
+size_t DropEmptyOffStepRecords(CorrSeries& s, double tolerancePercent) {
+  if (CheckOrder(s.time, -1) == OrderFault::kUnsorted) return 0;
+  const int32_t step = MostCommonStep(s.time);
+  if (step <= 0) return 0;
+  const double shortest = step * (1.0 - tolerancePercent / 100.0);
+  std::vector<uint8_t> keep(s.size(), 1);
+  size_t dropped = 0;
+  size_t last = SIZE_MAX;  // the last record with a value
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!HoldsNoValue(s, i)) {
+      last = i;
+    } else if (last != SIZE_MAX && static_cast<double>(s.time[i]) - s.time[last] < shortest) {
+      keep[i] = 0;
+      ++dropped;
+    }
+  }
+  if (dropped == 0) return 0;
+  size_t w = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!keep[i]) continue;
+    s.time[w] = s.time[i];
+    s.speed[w] = s.speed[i];
+    s.direction[w] = s.direction[i];
+    if (s.hasSdv) s.sdv[w] = s.sdv[i];
+    if (s.hasGust) s.gust[w] = s.gust[i];
+    ++w;
+  }
+  s.time.resize(w);
+  s.speed.resize(w);
+  s.direction.resize(w);
+  if (s.hasSdv) s.sdv.resize(w);
+  if (s.hasGust) s.gust.resize(w);
+  return dropped;
+}
+
+OrderFault CheckSeriesOrder(const CorrSeries& s, int32_t tolerance) {
+  if (CheckOrder(s.time, -1) == OrderFault::kUnsorted) return OrderFault::kUnsorted;
+  size_t last = SIZE_MAX;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (HoldsNoValue(s, i)) continue;
+    if (last != SIZE_MAX && static_cast<int64_t>(s.time[i]) - s.time[last] <= tolerance) return OrderFault::kReplicate;
+    last = i;
+  }
+  return OrderFault::kNone;
 }
 
 namespace {

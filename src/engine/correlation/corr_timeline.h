@@ -18,6 +18,19 @@ enum class OrderFault { kNone, kUnsorted, kReplicate };
 // Times must rise; two records closer than or exactly `tolerance` seconds apart are replicates.
 VELANTIS_ENGINE_INTERNAL OrderFault CheckOrder(const std::vector<int32_t>& time, int32_t tolerance);
 
+// True when the record holds no value at all (speed, direction, SDV and gust all missing).
+VELANTIS_ENGINE_INTERNAL bool HoldsNoValue(const CorrSeries& s, size_t i);
+
+// Leaves out the records without any value that lie closer to the last record with a value than
+// the series' time step allows (step x (1 - tolerancePercent / 100)): the off-step time stamps of
+// a logger that wrote nothing, which the Run leaves out of a data file the same way. Returns how
+// many records were left out; a series whose times do not rise is left as it is.
+VELANTIS_ENGINE_INTERNAL size_t DropEmptyOffStepRecords(CorrSeries& s, double tolerancePercent);
+
+// As CheckOrder, but a record without any value is never a replicate, nor the record a later one
+// is measured from.
+VELANTIS_ENGINE_INTERNAL OrderFault CheckSeriesOrder(const CorrSeries& s, int32_t tolerance);
+
 // Averages into blocks of blockSeconds that start at whole multiples of the block length since
 // 2000-01-01 00:00 (so days start at midnight). A block is kept when at least half of its
 // expected records (blockSeconds / stepSeconds) have a valid speed. Speed and SDV are means,

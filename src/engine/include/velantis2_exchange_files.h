@@ -17,6 +17,10 @@ inline constexpr char kExcludedPeriods[] = "PeriodsToExclude.txt";
 inline constexpr char kModifyShear[] = "ModifyShear.txt";  // the shear table to export or to import
 // Outputs.
 inline constexpr char kEngineLog[] = "Velantis.log";
+// The line of the engine's log that says, in words for the user, why a data file stopped the run
+// (a file that is no text, the separator taken, a date that is no day of its month); the add-in
+// adds it to the message of the result code.
+inline constexpr char kStopCauseMark[] = "Cause of the stop: ";
 inline constexpr char kWeibullBins[] = "vesk.wbl";
 inline constexpr char kSectorTurbulence[] = "vesk.t10";
 inline constexpr char kSectorBars[] = "vesk.bar";

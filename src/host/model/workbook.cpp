@@ -35,6 +35,13 @@ Sheet& Workbook::SheetAt(int index) const {
   return *sheets_[std::size_t(index - 1)];
 }
 
+bool Workbook::LackedSheet(const std::string& name) const {
+  if (FindSheet(name) == nullptr) return true;
+  for (const std::string& put_back : sheets_put_back)
+    if (SameNameIgnoringCase(put_back, name)) return true;
+  return false;
+}
+
 Sheet* Workbook::FindSheet(const std::string& name) const {
   auto folded = FoldedName(name);
   for (const auto& s : sheets_)

@@ -79,6 +79,11 @@ class Workbook {
   // True when the workbook was loaded from a file that our own writer wrote (it carries the
   // model part); false for a new workbook and for files saved by other programs.
   bool from_own_writer = false;
+  // The sheets of the product's template that the file lacked and that were put back when it was
+  // opened (another program saved it without them: the user deleted or renamed them).
+  std::vector<std::string> sheets_put_back;
+  // True when the file as opened had no sheet of that name (names compared as the host does).
+  bool LackedSheet(const std::string& name) const;
 
   // Saves to the path / to a new path as .xlsx, atomically. Throws HostError.
   void Save();

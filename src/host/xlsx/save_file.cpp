@@ -101,6 +101,14 @@ std::string WhyFileCannotBeReplaced(const std::string& path) {
   return {};
 }
 
+std::string NotStartedBecauseUnsavable(const std::string& path, const std::string& refused) {
+  std::string why = refused;
+  const std::string prefix = "Cannot save '" + path + "': ";
+  if (why.rfind(prefix, 0) == 0) why.erase(0, prefix.size());
+  return "The workbook \"" + path + "\" cannot be saved, so the command was not started: " + why +
+         "\nThe file on disk was left as it was.";
+}
+
 FileReplacement::FileReplacement(const std::string& path) : path_(path) {
   target_ = CheckReplaceable(path, &existed_, &original_);
   const fs::path dir = target_.parent_path();

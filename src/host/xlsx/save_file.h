@@ -58,6 +58,10 @@ class FileReplacement {
 // else "Cannot save 'PATH': WHY.".
 std::string WhyFileCannotBeReplaced(const std::string& path);
 
+// The message of a command refused before it started because its workbook could not be saved
+// afterwards; `refused` is what WhyFileCannotBeReplaced gave.
+std::string NotStartedBecauseUnsavable(const std::string& path, const std::string& refused);
+
 // The prefix of the hidden temporary files of saves of `file` (in the file's folder).
 std::string SaveTempPrefix(const std::filesystem::path& file);
 

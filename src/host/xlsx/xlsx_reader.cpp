@@ -8,10 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <optional>
 #include <tuple>
 #include <pugixml.hpp>
 
+#include "host/file_kind.h"
 #include "host/model/drop_down_choice.h"
 #include "host/model/host_error.h"
 #include "host/model/palette.h"
@@ -36,6 +38,11 @@ class Archive {
     if (!z_) {
       std::error_code ec;
       if (!std::filesystem::exists(path, ec)) throw HostError("The workbook file '" + path + "' does not exist.");
+      if (err == ZIP_ER_MEMORY) {
+        const std::string size = FileSizeText(path);
+        throw HostError("The workbook file '" + path + "' cannot be opened: there is not enough memory" +
+                        (size.empty() ? std::string() : " for a workbook of " + size) + ".");
+      }
       if (err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS)
         throw HostError("'" + path + "' is not an .xlsx workbook (the file is not a zip archive, or it is damaged).");
       zip_error_t ze;
@@ -60,6 +67,8 @@ class Archive {
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize)
       throw HostError("The workbook file '" + path_ + "' has a part that is too large (" + name + ").");
     zip_file_t* f = zip_fopen(z_, name.c_str(), 0);
+    // Too little memory is no damage of the file: said as such by the command.
+    if (!f && zip_error_code_zip(zip_get_error(z_)) == ZIP_ER_MEMORY) throw std::bad_alloc();
     if (!f) throw HostError("The workbook file '" + path_ + "' is damaged (" + name + " cannot be read).");
     std::string data(st.size, '\0');
     zip_int64_t n = zip_fread(f, data.data(), st.size);
@@ -79,6 +88,7 @@ class Archive {
 pugi::xml_document ParseXml(const Archive& a, const std::string& name, const std::string& data) {
   pugi::xml_document doc;
   auto res = doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  if (res.status == pugi::status_out_of_memory) throw std::bad_alloc();  // no damage of the file
   if (!res)
     throw HostError("The workbook file '" + a.path() + "' is damaged: " + name + " is not valid XML (" +
                     res.description() + ").");

@@ -1,0 +1,321 @@
+// A command stopped by bad input says what is really wrong: the data file that is no text or whose
+// separator was taken from a misleading line, the date that is no day of its month, the cell that
+// holds no number, the sheet that is missing, the series "file" that is a pipe or a folder. Each
+// stop keeps the message the user knows, adds the cause on a line of its own, ends with exit code
+// 1 and leaves the workbook byte for byte as it was, with nothing left beside it.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_sandbox.h"
+#include "host/model/application.h"
+#include "host/model/cell_value.h"
+#include "host/xlsx/xlsx_model_part.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+#include "test_paths.h"
+
+namespace velantis::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+void EditBook(const fs::path& book, const std::function<void(Workbook&)>& edit) {
+  testing::ScriptedUi ui;
+  Application app(ui);
+  Workbook& wb = app.OpenWorkbook(book.string());
+  edit(wb);
+  wb.Save();
+}
+
+// The workbook as another spreadsheet program saves it: without this program's private part.
+void DropModelPart(const fs::path& book) {
+  int err = 0;
+  zip_t* z = zip_open(book.c_str(), 0, &err);
+  ASSERT_NE(z, nullptr);
+  const zip_int64_t at = zip_name_locate(z, kModelPartName, 0);
+  ASSERT_GE(at, 0);
+  ASSERT_EQ(zip_delete(z, zip_uint64_t(at)), 0);
+  ASSERT_EQ(zip_close(z), 0);
+}
+
+// One part of the saved workbook with `from` replaced by `to` (as another program writes it).
+void EditPart(const fs::path& book, const char* part, const std::string& from, const std::string& to) {
+  int err = 0;
+  zip_t* z = zip_open(book.c_str(), 0, &err);
+  ASSERT_NE(z, nullptr);
+  zip_stat_t st;
+  ASSERT_EQ(zip_stat(z, part, 0, &st), 0);
+  std::string text(st.size, '\0');
+  zip_file_t* f = zip_fopen(z, part, 0);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(zip_fread(f, text.data(), st.size), zip_int64_t(st.size));
+  zip_fclose(f);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << part << " has no " << from;
+  text.replace(at, from.size(), to);
+  auto* copy = new std::string(std::move(text));
+  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
+  ASSERT_GE(zip_file_add(z, part, src, ZIP_FL_OVERWRITE), 0);
+  ASSERT_EQ(zip_close(z), 0);
+  delete copy;
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The sample data file with its first data line (line 2) changed by `change`.
+std::string WithFirstDataLine(const std::string& text, const std::function<std::string(std::string)>& change) {
+  const std::size_t start = text.find('\n') + 1;
+  const std::size_t end = text.find('\n', start);
+  return text.substr(0, start) + change(text.substr(start, end - start)) + text.substr(end);
+}
+
+std::string Utf16LittleEndian(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+// Runs `arguments` in the sandbox and checks the stop: exit 1, every expected text said, the
+// workbook as it was and no file or folder left behind.
+void ExpectStop(const Sandbox& sandbox, const std::string& what, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& texts) {
+  const fs::path book = sandbox / "book.xlsx";
+  const std::string before = TempFolder::ReadFile(book);
+  const std::set<std::string> files = Names(sandbox.files());
+  const CommandResult r = sandbox.Velantis(arguments);
+  EXPECT_EQ(r.exit_code, 1) << what << "\n" << r.Describe();
+  for (const std::string& text : texts)
+    EXPECT_NE((r.out + r.err).find(text), std::string::npos) << what << ": no \"" << text << "\"\n" << r.Describe();
+  EXPECT_EQ(r.err.find("Ready !"), std::string::npos) << what << "\n" << r.Describe();
+  EXPECT_EQ(TempFolder::ReadFile(book), before) << what << ": the workbook changed";
+  // The data-quality log outlives the command by design; its summary names it.
+  std::set<std::string> after = Names(sandbox.files());
+  if (after.erase("book.velantis.log") > 0) {
+    EXPECT_NE(r.err.find("Data-quality log: "), std::string::npos) << what << "\n" << r.Describe();
+  }
+  EXPECT_EQ(after, files) << what << ": a file was left beside the workbook";
+  EXPECT_TRUE(!fs::exists(sandbox.work()) || fs::is_empty(sandbox.work())) << what << ": a working folder was left";
+}
+
+TEST(CauseMessages, ADataFileThatDoesNotReadIsNamedForWhatItIs) {
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<void(const Sandbox&, const std::string& sample, const fs::path& file)> make;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-16 text", "data.txt",
+       [](const Sandbox&, const std::string& sample, const fs::path& file) { Write(file, Utf16LittleEndian(sample)); },
+       {"Date format NOT supported ! (<6 digits)", "The file is UTF-16 text"}},
+      {"a gzip file", "data.txt.gz",
+       [](const Sandbox& sandbox, const std::string&, const fs::path& file) {
+         const std::string command = "gzip -c '" + (sandbox / "velantis_sample_mast.txt").string() + "' > '" +
+                                     file.string() + "'";
+         ASSERT_EQ(std::system(command.c_str()), 0);
+       },
+       {"Date format NOT supported", "is not a text file: it is compressed with gzip"}},
+      {"an .xlsx workbook", "data.xlsx",
+       [](const Sandbox& sandbox, const std::string&, const fs::path& file) { fs::copy_file(sandbox / "book.xlsx", file); },
+       {"Date format NOT supported", "is not a text file: it is a zip archive"}},
+      {"a blank-separated file whose first data line ends in a tab", "data.txt",
+       [](const Sandbox&, const std::string& sample, const fs::path& file) {
+         Write(file, WithFirstDataLine(sample, [](std::string line) { return line + "\t"; }));
+       },
+       {"Line Number:", "The fields were taken as separated by tabs, because line 2, the first line read, holds a tab"}},
+      {"tabs mixed with blanks", "data.txt",
+       [](const Sandbox&, const std::string& sample, const fs::path& file) {
+         Write(file, WithFirstDataLine(sample, [](std::string line) { return line.replace(10, 1, "\t"); }));
+       },
+       {"The time Column is not correct !", "The fields were taken as separated by tabs, because line 2"}},
+      {"29 February of a common year", "data.txt",
+       [](const Sandbox&, const std::string& sample, const fs::path& file) {
+         Write(file, WithFirstDataLine(sample, [](std::string line) { return line.replace(0, 10, "29/02/2021"); }));
+       },
+       {"Day not in [1,31] ! Wrong Date format", "\"29/02/2021\" is not a day of that month: February 2021 has 28 days."}},
+      {"31 April", "data.txt",
+       [](const Sandbox&, const std::string& sample, const fs::path& file) {
+         Write(file, WithFirstDataLine(sample, [](std::string line) { return line.replace(0, 10, "31/04/2021"); }));
+       },
+       {"Day not in [1,31] ! Wrong Date format", "\"31/04/2021\" is not a day of that month: April 2021 has 30 days."}},
+  };
+  for (const Case& c : cases) {
+    const Sandbox sandbox;
+    ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+    const std::string sample = TempFolder::ReadFile(sandbox / "velantis_sample_mast.txt");
+    ASSERT_EQ(sample.substr(0, 4), "Date");
+    const fs::path file = sandbox / c.name;
+    c.make(sandbox, sample, file);
+    EditBook(sandbox / "book.xlsx", [&](Workbook& wb) { wb.GetWorksheet("Input").SetValue(3, 1, file.string()); });
+    ExpectStop(sandbox, c.what, {"run", "book.xlsx", "--batch"}, c.texts);
+  }
+}
+
+TEST(CauseMessages, AnInputCellThatHoldsNoUsableValueIsNamedWithItsCause) {
+  constexpr int kColU = 21;
+  struct Case {
+    const char* what;
+    std::function<void(Worksheet&)> edit;
+    std::vector<std::string> texts;
+    const char* u9_cell = nullptr;  // U9 as another program wrote it into the Input sheet's part
+  };
+  const std::vector<Case> cases = {
+      {"U9 a formula without its value", [](Worksheet&) {},
+       {"The Time Step (in minutes) must be a number greater than 0 !!", "The formula in U9 has no value",
+        "Cell: Input!U9"},
+       "<c r=\"U9\" s=\"1\"><f>U10*0+10</f></c>"},
+      {"U9 a formula that gives #DIV/0!", [](Worksheet&) {},
+       {"The Time Step (in minutes) must be a number greater than 0 !!",
+        "The formula in U9 has no value: it gives the error #DIV/0!", "Cell: Input!U9"},
+       "<c r=\"U9\" s=\"1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"},
+      {"U11 16 followed by a no-break space", [](Worksheet& ws) { ws.SetValue(11, kColU, "16\u00A0"); },
+       {"The number of direction sectors must be between 1 and 64 !!",
+        "The value in U11 is not a number: it holds a no-break space", "Cell: Input!U11"}},
+      {"U6 = 1e300", [](Worksheet& ws) { ws.SetValue(6, kColU, 1e300); },
+       {"The specified date to begin the analysis is NOT correct", "The value in U6, ", "is no date",
+        "Cell: Input!U6"}},
+  };
+  for (const Case& c : cases) {
+    const Sandbox sandbox;
+    ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+    EditBook(sandbox / "book.xlsx", [&](Workbook& wb) { c.edit(wb.GetWorksheet("Input")); });
+    if (c.u9_cell != nullptr)
+      EditPart(sandbox / "book.xlsx", "xl/worksheets/sheet2.xml", "<c r=\"U9\" s=\"1\"><v>10</v></c>", c.u9_cell);
+    ExpectStop(sandbox, c.what, {"run", "book.xlsx", "--batch"}, c.texts);
+  }
+}
+
+TEST(CauseMessages, AMissingSheetIsNamed) {
+  struct Case {
+    const char* what;
+    const char* command;
+    std::function<void(Workbook&)> edit;
+    bool saved_by_another_program;
+    std::vector<std::string> texts;
+  };
+  const std::string not_opened = "First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Run";
+  const std::string not_found = "To run the VELANTIS program you need also the VELANTIS.XLS or a Copy of it";
+  const std::vector<Case> cases = {
+      {"Input renamed", "run", [](Workbook& wb) { wb.RenameSheet(*wb.FindSheet("Input"), "Inputs"); }, false,
+       {not_opened, "The workbook has no sheet named \"Input\""}},
+      {"Input deleted in another program", "run", [](Workbook& wb) { wb.DeleteSheet(*wb.FindSheet("Input")); }, true,
+       {not_opened, "The workbook has no sheet named \"Input\""}},
+      {"Results deleted", "run", [](Workbook& wb) { wb.DeleteSheet(*wb.FindSheet("Results")); }, false,
+       {not_found, "The workbook has no sheet named \"Results\""}},
+      {"TempData deleted", "clear", [](Workbook& wb) { wb.DeleteSheet(*wb.FindSheet("TempData")); }, false,
+       {not_found, "The workbook has no sheet named \"TempData\""}},
+  };
+  for (const Case& c : cases) {
+    const Sandbox sandbox;
+    ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+    EditBook(sandbox / "book.xlsx", c.edit);
+    if (c.saved_by_another_program) DropModelPart(sandbox / "book.xlsx");
+    ExpectStop(sandbox, c.what, {"--batch", c.command, "book.xlsx"}, c.texts);
+  }
+}
+
+TEST(CauseMessages, ASeriesFileThatIsNoOrdinaryFileIsNamedForWhatItIs) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const Sandbox&)> make;  // the name for Belvanne A2
+    const char* kind;
+  };
+  const std::vector<Case> cases = {
+      {"a pipe",
+       [](const Sandbox& sandbox) {
+         const fs::path pipe = sandbox / "series.fifo";
+         EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+         return pipe.string();
+       },
+       " is not an ordinary file (a pipe, device or socket)."},
+      {"a folder",
+       [](const Sandbox& sandbox) {
+         fs::create_directory(sandbox / "series");
+         return (sandbox / "series").string();
+       },
+       " is a folder, not a file."},
+      {"a device", [](const Sandbox&) { return std::string("/dev/zero"); },
+       " is not an ordinary file (a pipe, device or socket)."},
+  };
+  for (const Case& c : cases) {
+    const Sandbox sandbox;
+    ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+    const std::string name = c.make(sandbox);
+    EditBook(sandbox / "book.xlsx", [&](Workbook& wb) { wb.GetWorksheet("Belvanne").SetValue(2, 1, name); });
+    ExpectStop(sandbox, c.what, {"--batch", "correlate", "book.xlsx"},
+               {"The file name given for the Ref. time series does not exist", name + c.kind});
+  }
+}
+
+TEST(CauseMessages, LinesWithoutValuesBetweenTheTimeStepsAreNoReplicatesInACorrelation) {
+  // Two value-less lines 30 s apart between two 10-minute steps, closer than the allowed clock
+  // error (6 % of the step): the Run leaves such lines out of a data file, and the correlation
+  // leaves them out of a series the same way instead of stopping with "Replicate data".
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  const fs::path site = sandbox / "velantis_sample_site.txt";
+  std::string text = TempFolder::ReadFile(site);
+  const std::string after = "01/01/2021 00:10";
+  const std::size_t at = text.find('\n', text.find(after)) + 1;
+  ASSERT_NE(at, std::string::npos + 1);
+  text.insert(at, "01/01/2021 00:14      -999     -999     -999     -999\n"
+                  "01/01/2021 00:14:30   -999     -999     -999     -999\n");
+  Write(site, text);
+  EditBook(sandbox / "book.xlsx", [&](Workbook& wb) { wb.GetWorksheet("Belvanne").SetValue(4, 1, site.string()); });
+  const CommandResult r = sandbox.Velantis({"--batch", "correlate", "book.xlsx"}, std::chrono::seconds(400));
+  EXPECT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ((r.out + r.err).find("Replicate data"), std::string::npos) << r.Describe();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELANTIS_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELANTIS_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+TEST(CauseMessages, TooLittleMemoryToOpenTheWorkbookIsSaidSo) {
+#ifdef VELANTIS_TEST_UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+  // An address space of 200 MB: the program starts, but the workbook's parts do not fit.
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");
+  const CommandResult r =
+      RunProgram({"/bin/sh", "-c", "ulimit -v 200000 && exec \"$0\" --batch clear book.xlsx", VELANTIS_EXECUTABLE},
+                 sandbox.Environment(), sandbox.files(), std::chrono::seconds(120));
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_NE(r.err.find("The workbook file \"book.xlsx\" cannot be opened: there is not enough memory for a workbook of "),
+            std::string::npos)
+      << r.Describe();
+  EXPECT_EQ(TempFolder::ReadFile(sandbox / "book.xlsx"), before);
+#endif
+}
+
+}  // namespace
+}  // namespace velantis::e2e
