@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -89,6 +90,89 @@ TEST(XlsxSavedParts, HiddenAndSizedColumnsAreWrittenAsRanges) {
   EXPECT_TRUE(back.ColumnHidden(11));
   EXPECT_FALSE(back.ColumnHidden(10));
   EXPECT_NEAR(back.ColumnWidth(5), 20, 0.01);
+}
+
+// Rewrites the part of a saved sheet: its <sheetFormatPr> and <cols> elements become `format`
+// and `cols`, as another program that saved the workbook writes them.
+void ReplaceColumnParts(const fs::path& file, const std::string& part, const std::string& format,
+                        const std::string& cols) {
+  int err = 0;
+  zip_t* z = zip_open(file.c_str(), 0, &err);
+  ASSERT_NE(z, nullptr);
+  std::string xml = ReadZipEntry(z, part.c_str());
+  auto replace = [&](const std::string& open, const std::string& close, const std::string& with, const std::string& before) {
+    const std::size_t at = xml.find(open);
+    if (at == std::string::npos) {
+      xml.insert(xml.find(before), with);
+      return;
+    }
+    const std::size_t end = xml.find(close, at);
+    ASSERT_NE(end, std::string::npos) << part;
+    xml.replace(at, end + close.size() - at, with);
+  };
+  replace("<sheetFormatPr", "/>", format, "<sheetData");
+  replace("<cols>", "</cols>", cols, "<sheetData");
+  auto* copy = new std::string(std::move(xml));
+  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
+  ASSERT_GE(zip_file_add(z, part.c_str(), src, ZIP_FL_OVERWRITE), 0);
+  ASSERT_EQ(zip_close(z), 0);
+  delete copy;
+}
+
+// The default width of a sheet's columns is stored, like a column's own width, with the cell
+// padding. Read from a file another program saved (LibreOffice writes one for every sheet) and
+// written back, each column keeps the pixels it had: the standard column (LibreOffice's own
+// default, 8 digits and the padding, drawn 64 pixels wide) writes no width, a sheet's own default
+// comes back as it was, and a column of its own width keeps it.
+TEST(XlsxSavedParts, TheDefaultColumnWidthOfAnotherProgramKeepsItsPixels) {
+  struct Case {
+    const char* format;
+    const char* cols;
+    int default_pixels;          // the pixels of columns without a width of their own
+    const char* written_default;  // the width of the column range written for them; nullptr: none
+  };
+  const std::vector<Case> cases = {
+      {R"(<sheetFormatPr defaultColWidth="3.2890625" defaultRowHeight="8"/>)", "", 23, "3.2890625"},
+      {R"(<sheetFormatPr defaultColWidth="6.2890625" defaultRowHeight="12"/>)", "", 44, "6.2890625"},
+      {R"(<sheetFormatPr defaultColWidth="8.6796875" defaultRowHeight="12.75"/>)", "", 64, nullptr},
+      {R"(<sheetFormatPr defaultColWidth="3.2890625" defaultRowHeight="8"/>)",
+       R"(<cols><col min="26" max="26" width="4.14" customWidth="true"/></cols>)", 23, "3.2890625"},
+      {R"(<sheetFormatPr baseColWidth="8" defaultRowHeight="15"/>)", "", 64, nullptr},
+  };
+  // The pixels a file's width (with the padding) gives, as the spreadsheet programs draw it.
+  auto pixels = [](double file_width) { return int(((256 * file_width + 18) / 256) * 7); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format + std::string(c.cols));
+    testing::TempFolder dir;
+    Workbook wb;
+    wb.AddWorksheet("UhourT").SetValue(1, 1, "x");
+    const fs::path file = Save(wb, dir, "other.xlsx");
+    ASSERT_NO_FATAL_FAILURE(ReplaceColumnParts(file, SavedXlsx(file).SheetPart("UhourT"), c.format, c.cols));
+
+    auto loaded = LoadWorkbookXlsx(file.string());
+    const Worksheet& ws = loaded->GetWorksheet("UhourT");
+    EXPECT_EQ(ColumnWidthToPixels(ws.ColumnWidth(1)), c.default_pixels);
+    EXPECT_EQ(ColumnWidthToPixels(ws.ColumnWidth(300)), c.default_pixels);
+    if (*c.cols != '\0') {
+      EXPECT_EQ(ColumnWidthToPixels(ws.ColumnWidth(26)), pixels(4.14));
+    }
+
+    const SavedXlsx back(Save(*loaded, dir, "back.xlsx"));
+    const auto cols = back.Cols("UhourT");
+    if (c.written_default == nullptr) {
+      EXPECT_TRUE(cols.empty()) << cols.front().min << ".." << cols.front().max << " " << cols.front().width;
+      continue;
+    }
+    ASSERT_FALSE(cols.empty());
+    const double written = std::atof(c.written_default);
+    for (const auto& col : cols) {
+      if (col.min <= 26 && col.max >= 26 && *c.cols != '\0') continue;
+      EXPECT_NEAR(col.width, written, 1.0 / 256) << col.min << ".." << col.max;
+      EXPECT_EQ(pixels(col.width), pixels(written)) << col.min << ".." << col.max;
+    }
+    EXPECT_EQ(cols.front().min, 1);
+    EXPECT_EQ(cols.back().max, kMaxColumns);
+  }
 }
 
 // A picture and a chart over sized, hidden and standard columns and rows: the anchors must

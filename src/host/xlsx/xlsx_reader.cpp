@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -152,6 +153,17 @@ int ToWhole(const char* s, int lo, int hi, int fallback) {
 // whole pixels the host shows.
 double FileWidthToColumnWidth(double file_width) {
   const int pixels = int(((256 * file_width + std::trunc(128.0 / 7)) / 256) * 7);
+  return PixelsToColumnWidth(pixels);
+}
+
+// The default width of a sheet's columns as the file holds it (with the cell padding, as a column's
+// own width) to the model's characters. The width that the base width alone gives (its digits and
+// the padding: LibreOffice writes it for a sheet that sets no width of its own) is the standard
+// column, which a host draws rounded up to a multiple of 8 pixels (64 for the base of 8).
+double DefaultWidthToColumnWidth(double file_width, double base_width) {
+  file_width = std::clamp(file_width, 0.0, 256.0);
+  int pixels = int(((256 * file_width + std::trunc(128.0 / 7)) / 256) * 7);
+  if (pixels == int(std::lround(base_width * 7)) + 5) pixels = (pixels + 7) / 8 * 8;
   return PixelsToColumnWidth(pixels);
 }
 
@@ -401,8 +413,11 @@ class SheetReader {
     }
     if (auto f = FirstChild(root, "sheetFormatPr")) {
       if (auto h = f.attribute("defaultRowHeight")) ws_.standard_height = ToDouble(h.value(), kDefaultRowHeight);
-      if (auto w = f.attribute("defaultColWidth")) ws_.standard_width = ToDouble(w.value(), kDefaultColumnWidth);
-      else if (auto b = f.attribute("baseColWidth")) ws_.standard_width = ToDouble(b.value(), 8) + 0.43;
+      const double base = std::clamp(ToDouble(f.attribute("baseColWidth").value(), 8), 0.0, 255.0);
+      if (auto w = f.attribute("defaultColWidth"))
+        ws_.standard_width = DefaultWidthToColumnWidth(ToDouble(w.value(), kDefaultColumnWidth), base);
+      else if (f.attribute("baseColWidth"))
+        ws_.standard_width = base + 0.43;
     }
     ReadViews(FirstChild(root, "sheetViews"));
     // A visible range over most of the sheet's columns carries the standard width when the
