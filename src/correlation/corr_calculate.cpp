@@ -21,7 +21,6 @@
 #include "host/folders.h"
 #include "host/host_locale.h"
 #include "host/model/application.h"
-#include "host/model/printed_pages.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/settings_store.h"
@@ -33,6 +32,7 @@
 #include "results/developer_mode.h"
 #include "host/problem_cell.h"
 #include "velantis2_slots.h"
+#include "workbook/template.h"
 
 namespace velantis {
 
@@ -329,7 +329,8 @@ bool Driver::Run() {
   StoreDirectionBinTables(*sheet_, run_);                                      // step 24
   WriteSelectorAndCharts(*sheet_, run_);                                       // step 25
   FinishCorrelationRun(app_, *sheet_, run_);                                   // step 26
-  FitPrintedPages(*sheet_);  // the tables and pictures written print whole, one page wide
+  // The tables and pictures written print whole, one page wide, unless the user set the print area.
+  FitUserInputSheetPrintedPages(*sheet_);
   return true;
 }
 
@@ -354,7 +355,7 @@ bool ShowSelectedDirectionTableOfWorkbook(Application& app) {
   Worksheet* sheet = wb != nullptr ? wb->FindWorksheet("Belvanne") : nullptr;
   if (sheet == nullptr) return false;
   if (!ShowSelectedDirectionTable(*sheet)) return false;
-  FitPrintedPages(*sheet);
+  FitUserInputSheetPrintedPages(*sheet);
   return true;
 }
 

@@ -21,7 +21,6 @@
 #include "correlation/corr_run_state.h"
 #include "host/folders.h"
 #include "host/model/application.h"
-#include "host/model/printed_pages.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/settings_store.h"
@@ -32,6 +31,7 @@
 #include "velantis2_files.h"
 #include "host/problem_cell.h"
 #include "velantis2_slots.h"
+#include "workbook/template.h"
 
 namespace velantis {
 
@@ -306,7 +306,7 @@ bool SuperDriver::Run() {
       WriteSuperMatrices(*sheet_, run_, n, i, j);
     }
   }
-  FitPrintedPages(*sheet_);  // the matrices print one page wide
+  FitUserInputSheetPrintedPages(*sheet_);  // the matrices print one page wide, unless the user set the print area
   app_.SetClosingStatus("Finished ! (elapsed time: " + SuperElapsedText(std::chrono::steady_clock::now() - started) + ")");
   return true;
 }

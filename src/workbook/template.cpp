@@ -95,19 +95,21 @@ bool SamePrintArea(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+bool FitUserInputSheetPrintedPages(Worksheet& ws) {
+  // A print area the user set, here or in another program, is theirs to keep. A workbook saved
+  // before the program kept its own area with the sheet cannot tell: its area is taken as the
+  // program's, as it always was then.
+  const PageSetup& p = ws.page_setup;
+  if (!p.print_area.empty() && !p.fitted_print_area.empty() && !SamePrintArea(p.print_area, p.fitted_print_area))
+    return false;
+  FitPrintedPages(ws);
+  ws.page_setup.fitted_print_area = ws.page_setup.print_area;
+  return true;
+}
+
 void FitUserInputSheetsPrintedPages(Workbook& wb) {
-  for (const char* name : kUserInputSheets) {
-    Worksheet* ws = wb.FindWorksheet(name);
-    if (ws == nullptr) continue;
-    // A print area the user set, here or in another program, is theirs to keep. A workbook saved
-    // before the program kept its own area with the sheet cannot tell: its area is taken as the
-    // program's, as it always was then.
-    const PageSetup& p = ws->page_setup;
-    if (!p.print_area.empty() && !p.fitted_print_area.empty() && !SamePrintArea(p.print_area, p.fitted_print_area))
-      continue;
-    FitPrintedPages(*ws);
-    ws->page_setup.fitted_print_area = ws->page_setup.print_area;
-  }
+  for (const char* name : kUserInputSheets)
+    if (Worksheet* ws = wb.FindWorksheet(name)) FitUserInputSheetPrintedPages(*ws);
 }
 
 }  // namespace velantis

@@ -63,5 +63,8 @@ bool IsUserInputSheet(const std::string& sheet_name);
 // (FitPrintedPages): what it shows, one page wide, whole drawings on each page. A sheet whose
 // print area is not the one given here last (the user's own) keeps its page setup.
 void FitUserInputSheetsPrintedPages(Workbook& wb);
+// The same for one of them (a command that writes to it fits its pages again): false when the
+// sheet keeps the user's print area.
+bool FitUserInputSheetPrintedPages(Worksheet& ws);
 
 }  // namespace velantis

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "correlation/corr_calculate.h"
 #include "correlation/corr_fixture.h"
 #include "correlation/corr_result_codes.h"
 #include "correlation/corr_sheet_writers.h"
@@ -18,6 +19,7 @@
 #include "host/model/workbook.h"
 #include "host/png_resolution.h"
 #include "host/xlsx/xlsx_page_breaks.h"
+#include "workbook/template.h"
 
 namespace velantis::testing {
 namespace {
@@ -96,6 +98,46 @@ TEST_F(FinishTest, PicturesDropDownsAndCleanUpAfterARun) {
   int pictures = 0;
   for (const auto& shape : ws.Shapes()) pictures += shape->name == "DailyCorrel.png" || shape->name == "sync-u16.png";
   EXPECT_LE(pictures, 2);
+}
+
+// A print area the user set on Belvanne stays through Calculate Correlations, the direction
+// selector and a Run, whichever comes first; the area the program gives the sheet is kept with
+// it as the program's, so that the next command fits it again rather than keeping it.
+TEST_F(FinishTest, TheUsersPrintAreaOnBelvanneStaysWhicheverCommandComesFirst) {
+  Script(GoodScript());
+  Worksheet& ws = belvanne();
+  const std::string users = "$A$1:$Q$60";
+  auto run_fits = [&] { FitUserInputSheetsPrintedPages(*wb_); };
+  auto direction_chosen = [&] { ASSERT_TRUE(ShowSelectedDirectionTableOfWorkbook(app_)); };
+
+  // Set before the correlation.
+  ws.page_setup.print_area = users;
+  ASSERT_TRUE(Calculate());
+  EXPECT_EQ(ws.page_setup.print_area, users);
+  direction_chosen();
+  EXPECT_EQ(ws.page_setup.print_area, users);
+  run_fits();
+  EXPECT_EQ(ws.page_setup.print_area, users);
+
+  // Cleared by the user, the sheet is the program's again: each command fits it and keeps the
+  // area it gave, which the next command takes as its own.
+  ws.page_setup.print_area.clear();
+  ASSERT_TRUE(Calculate());
+  const std::string ours = ws.page_setup.print_area;
+  ASSERT_FALSE(ours.empty());
+  EXPECT_NE(ours, users);
+  EXPECT_EQ(ws.page_setup.fitted_print_area, ours);
+  ws.SetValue(2000, 30, "a note far below");
+  run_fits();
+  EXPECT_NE(ws.page_setup.print_area, ours) << "the Run took the correlation's area for the user's";
+  EXPECT_EQ(ws.page_setup.fitted_print_area, ws.page_setup.print_area);
+
+  // Set after the correlation and the run.
+  ws.page_setup.print_area = users;
+  ASSERT_TRUE(Calculate());
+  EXPECT_EQ(ws.page_setup.print_area, users);
+  direction_chosen();
+  EXPECT_EQ(ws.page_setup.print_area, users);
 }
 
 // A blank picture of the given size carrying the export resolution of the graphs.
