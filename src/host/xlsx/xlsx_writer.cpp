@@ -375,13 +375,14 @@ class Writer {
   }
 
   // The print area the program fitted, as a name of the sheet (its ranges separated by commas).
+  // The library takes a name's text up to 128 characters: it writes the first block, the pass
+  // after it the others (xlsx_post_pass).
   void WriteFittedPrintArea(const Worksheet& ws) {
     if (ws.page_setup.fitted_print_area.empty()) return;
     const std::string sheet = QuoteSheetName(ws.name());
-    std::string formula;
-    for (const RangeRef& range : PrintAreaRanges(ws.page_setup.fitted_print_area))
-      formula += (formula.empty() ? "=" : ",") + sheet + "!" + RangeAddress(range, true);
-    if (formula.empty()) return;
+    const std::vector<RangeRef> ranges = PrintAreaRanges(ws.page_setup.fitted_print_area);
+    if (ranges.empty()) return;
+    const std::string formula = "=" + sheet + "!" + RangeAddress(ranges.front(), true);
     if (lxw_error err = workbook_define_name(wb_, (sheet + "!" + kFittedPrintAreaName).c_str(), formula.c_str()))
       throw HostError("the print area of " + ws.name() + " cannot be written (" + lxw_strerror(err) + ")");
   }
