@@ -138,6 +138,10 @@ TEST(XlsxSavedParts, TheDefaultColumnWidthOfAnotherProgramKeepsItsPixels) {
       {R"(<sheetFormatPr defaultColWidth="3.2890625" defaultRowHeight="8"/>)",
        R"(<cols><col min="26" max="26" width="4.14" customWidth="true"/></cols>)", 23, "3.2890625"},
       {R"(<sheetFormatPr baseColWidth="8" defaultRowHeight="15"/>)", "", 64, nullptr},
+      // LibreOffice's default also written for the columns before a hidden range
+      {R"(<sheetFormatPr defaultColWidth="8.6796875" defaultRowHeight="12.75"/>)",
+       R"(<cols><col min="1" max="10" width="8.6796875" customWidth="true"/>)"
+       R"(<col min="11" max="16384" width="11.5703125" hidden="true" customWidth="true"/></cols>)", 64, "hidden"},
   };
   // The pixels a file's width (with the padding) gives, as the spreadsheet programs draw it.
   auto pixels = [](double file_width) { return int(((256 * file_width + 18) / 256) * 7); };
@@ -151,8 +155,20 @@ TEST(XlsxSavedParts, TheDefaultColumnWidthOfAnotherProgramKeepsItsPixels) {
 
     auto loaded = LoadWorkbookXlsx(file.string());
     const Worksheet& ws = loaded->GetWorksheet("UhourT");
+    const bool hidden_after_ten = std::string(c.written_default ? c.written_default : "") == "hidden";
     EXPECT_EQ(ColumnWidthToPixels(ws.ColumnWidth(1)), c.default_pixels);
-    EXPECT_EQ(ColumnWidthToPixels(ws.ColumnWidth(300)), c.default_pixels);
+    if (!hidden_after_ten) {
+      EXPECT_EQ(ColumnWidthToPixels(ws.ColumnWidth(300)), c.default_pixels);
+    }
+    if (hidden_after_ten) {
+      EXPECT_EQ(ColumnWidthToPixels(ws.ColumnWidth(10)), c.default_pixels);
+      EXPECT_TRUE(ws.ColumnHidden(11));
+      const auto cols = SavedXlsx(Save(*loaded, dir, "back.xlsx")).Cols("UhourT");
+      ASSERT_EQ(cols.size(), 1u) << "columns 1 to 10 are the standard ones";
+      EXPECT_EQ(cols[0].min, 11);
+      EXPECT_TRUE(cols[0].hidden);
+      continue;
+    }
     if (*c.cols != '\0') {
       EXPECT_EQ(ColumnWidthToPixels(ws.ColumnWidth(26)), pixels(4.14));
     }

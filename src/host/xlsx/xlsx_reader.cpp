@@ -411,11 +411,14 @@ class SheetReader {
       }
       if (auto psp = FirstChild(pr, "pageSetUpPr")) fit_to_page_ = ToBool(psp.attribute("fitToPage"));
     }
+    std::optional<double> file_default_width;
     if (auto f = FirstChild(root, "sheetFormatPr")) {
       if (auto h = f.attribute("defaultRowHeight")) ws_.standard_height = ToDouble(h.value(), kDefaultRowHeight);
       const double base = std::clamp(ToDouble(f.attribute("baseColWidth").value(), 8), 0.0, 255.0);
-      if (auto w = f.attribute("defaultColWidth"))
-        ws_.standard_width = DefaultWidthToColumnWidth(ToDouble(w.value(), kDefaultColumnWidth), base);
+      if (auto w = f.attribute("defaultColWidth")) {
+        file_default_width = ToDouble(w.value(), kDefaultColumnWidth);
+        ws_.standard_width = DefaultWidthToColumnWidth(*file_default_width, base);
+      }
       else if (f.attribute("baseColWidth"))
         ws_.standard_width = base + 0.43;
     }
@@ -435,9 +438,12 @@ class SheetReader {
       if (auto w = c.attribute("width")) {
         // The file holds the width with the cell padding; the model holds characters. Hidden
         // columns saved without a width of their own come as zero wide: they keep the standard
-        // width (hidden, they take no room either way).
-        const double width = FileWidthToColumnWidth(ToDouble(w.value(), kDefaultColumnWidth));
-        if (std::abs(width - ws_.standard_width) > 1e-6 && !(hidden && width <= 0))
+        // width (hidden, they take no room either way), and so do columns of the sheet's default
+        // width as the file states it (LibreOffice writes it for columns next to others).
+        const double file_width = ToDouble(w.value(), kDefaultColumnWidth);
+        const double width = FileWidthToColumnWidth(file_width);
+        const bool of_default = file_default_width && std::abs(file_width - *file_default_width) < 1.0 / 256;
+        if (std::abs(width - ws_.standard_width) > 1e-6 && !(hidden && width <= 0) && !of_default)
           for (int col = lo; col <= hi; ++col) ws_.SetColumnWidth(col, std::clamp(width, 0.0, 255.0));
       }
       if (hidden) ws_.SetColumnsHidden(lo, hi, true);
