@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "host/model/drop_down_choice.h"
 #include "host/model/host_error.h"
+#include "host/problem_cell.h"
 #include "host/regional_settings.h"
 #include "host/xlsx/save_file.h"
 #include "workbook/template_restore.h"
@@ -105,6 +107,14 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
   } catch (const std::exception& e) {
     Fail("The workbook file \"" + path + "\" cannot be opened: " + e.what());
     return false;
+  }
+  // A drop-down's cell holding none of its entries: no command guesses which one is meant.
+  if (save_when_done) {
+    if (const std::vector<OffListChoice> off = OffListChoices(*workbook_); !off.empty()) {
+      SelectProblemCell(*off.front().sheet, off.front().cell.row, off.front().cell.col);
+      Fail(OffListChoiceMessage(off.front()));
+      return false;
+    }
   }
   connect_.command_workbook_path = path;
   return true;
