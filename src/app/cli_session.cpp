@@ -8,7 +8,9 @@
 #include <new>
 
 #include "host/file_kind.h"
+#include "host/model/drop_down_choice.h"
 #include "host/model/host_error.h"
+#include "host/problem_cell.h"
 #include "host/regional_settings.h"
 #include "host/xlsx/save_file.h"
 #include "workbook/template_restore.h"
@@ -115,6 +117,14 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
     if (why.rfind(said, 0) == 0) why.erase(0, said.size());
     Fail("The workbook file \"" + path + "\" cannot be opened: " + why);
     return false;
+  }
+  // A drop-down's cell holding none of its entries: no command guesses which one is meant.
+  if (save_when_done) {
+    if (const std::vector<OffListChoice> off = OffListChoices(*workbook_); !off.empty()) {
+      SelectProblemCell(*off.front().sheet, off.front().cell.row, off.front().cell.col);
+      Fail(OffListChoiceMessage(off.front()));
+      return false;
+    }
   }
   connect_.command_workbook_path = path;
   return true;

@@ -88,6 +88,8 @@ def main():
                        if i.get("visible")}
     with open(os.path.join(HERE, "ProtocolHandler.xcu"), encoding="utf-8") as f:
         protocol_handler = f.read()
+    with open(os.path.join(HERE, "Jobs.xcu"), encoding="utf-8") as f:
+        jobs = f.read()
     with open(os.path.join(HERE, "description.xml"), encoding="utf-8") as f:
         description = f.read().replace("@VERSION@", VERSION)
     with open(os.path.join(HERE, "manifest.xml"), encoding="utf-8") as f:
@@ -100,6 +102,7 @@ def main():
         oxt.writestr("description.xml", description)
         oxt.writestr("Addons.xcu", addons_xcu(default_menu, shown_sometimes))
         oxt.writestr("ProtocolHandler.xcu", protocol_handler)
+        oxt.writestr("Jobs.xcu", jobs)
         oxt.writestr("velantis_calc.py", component)
         oxt.writestr("velantis_program.txt", program + "\n")
         oxt.writestr("menu.json", json.dumps(default_menu, ensure_ascii=False, indent=2))

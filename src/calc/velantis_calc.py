@@ -8,7 +8,9 @@
 # dialog, status text and the reload are handed to Calc's main thread (where its windows live),
 # so Calc repaints and shows the texts as they come. A viewer window that the command leaves
 # open belongs to the program, which has ended the conversation (and saved) before opening it.
-# Picking an entry of the workbook's drop-downs runs the routine of that drop-down.
+# Picking an entry of one of the workbook's drop-downs runs that drop-down's routine on the saved
+# workbook and shows the result in the same window: the extension listens to the cells that show
+# the lists on every Velantis workbook Calc loads (a job on the office's OnLoad event).
 
 import json
 import os
@@ -24,11 +26,14 @@ from com.sun.star.awt import XCallback
 from com.sun.star.beans import PropertyValue
 from com.sun.star.frame import FeatureStateEvent, XDispatch, XDispatchProvider
 from com.sun.star.frame.status import Visibility
-from com.sun.star.lang import XInitialization, XServiceInfo
+from com.sun.star.lang import XEventListener, XInitialization, XServiceInfo
+from com.sun.star.task import XJob
 from com.sun.star.util import XModifyListener
 
 IMPLEMENTATION_NAME = "org.velantis.calc.ProtocolHandler"
 SERVICE_NAME = "com.sun.star.frame.ProtocolHandler"
+JOB_IMPLEMENTATION_NAME = "org.velantis.calc.DropDownJob"
+JOB_SERVICE_NAME = "com.sun.star.task.Job"
 PROTOCOL = "vnd.velantis:"
 EXTENSION_ID = "org.velantis.calc"
 
@@ -43,8 +48,12 @@ BOX_TYPE = {"critical": "ERRORBOX", "question": "QUERYBOX", "exclamation": "WARN
 # Commands that work on the open workbook (the others take no workbook).
 WORKBOOK_COMMANDS = {"run", "run-english", "correlate", "super-correlate", "clear", "import", "options",
                      "macro"}
-# The cells the workbook's drop-downs are linked to, and the routine that picking an entry runs.
-LINKED_CELL_ROUTINES = (("Input", "AW20", "PowerCurveCopyRoutine"), ("Belvanne", "A126", "SelectDirRoutine"))
+# The cells that show the drop-downs' lists (the power curve on Input, the direction on Belvanne),
+# and the routine that picking an entry there runs. The cells they are linked to are the program's
+# business: it reads the entry picked from the cell that shows it.
+DROP_DOWN_ROUTINES = (("Input", "AZ20", "PowerCurveCopyRoutine"), ("Belvanne", "H7", "SelectDirRoutine"))
+# The sheet that makes a workbook a Velantis workbook.
+PRODUCT_SHEET = "Velantis"
 # The parts Import can take, with the program's defaults.
 IMPORT_PARTS = (("input", "Input sheet (data files, constants, sectors, options)", True),
                 ("belvanne", "Belvanne sheet (correlation inputs)", True),
@@ -202,6 +211,47 @@ def picker_filters(q):
     return filters
 
 
+def _accessible_component(window):
+    context = window.getAccessibleContext()
+    return context.getAccessibleContext() if hasattr(context, "getAccessibleContext") else context
+
+
+def _screen_position(window):
+    """Where a window's top-left corner stands on the screen, from its accessible component."""
+    point = _accessible_component(window).getLocationOnScreen()
+    return point.X, point.Y
+
+
+def screen_area(window):
+    """(x, y, width, height) of a window on the screen."""
+    component = _accessible_component(window)
+    point, size = component.getLocationOnScreen(), component.getSize()
+    return point.X, point.Y, size.Width, size.Height
+
+
+def centred_position(outer, inner):
+    """The top-left corner that centres a window of size `inner` (width, height) over the area
+    `outer` (x, y, width, height) on the screen, kept on the screen's left and top edges."""
+    x, y, width, height = outer
+    return max(0, x + (width - inner[0]) // 2), max(0, y + (height - inner[1]) // 2)
+
+
+def centre_over(dialog, parent):
+    """Moves a dialog over the middle of `parent` (Calc's window): a dialog of the toolkit opens
+    at the screen's top-left corner otherwise. Where a window system takes a dialog's position
+    relative to its parent rather than to the screen, the first move misses by the parent's
+    place: the second makes up for it."""
+    try:
+        own = screen_area(dialog)
+        x, y = centred_position(screen_area(parent), own[2:])
+        dialog.setPosSize(x, y, 0, 0, 3)  # PosSize.POS
+        sx, sy = _screen_position(dialog)
+        if (sx, sy) != (x, y):
+            dialog.setPosSize(2 * x - sx, 2 * y - sy, 0, 0, 3)
+    except Exception:  # a window that tells no position: the dialog stays where it opened
+        pass
+
+
 class ScriptedAnswers:
     """Answers taken from a file instead of dialogs (VELANTIS_CALC_ANSWERS), for tests: a JSON
     list of answers, each with the question's "type" and, optionally, a text the question must
@@ -319,6 +369,7 @@ class CalcDialogs:
         dialog = self.smgr.createInstanceWithContext("com.sun.star.awt.UnoControlDialog", self.ctx)
         dialog.setModel(dm)
         dialog.createPeer(self.toolkit, self.parent())
+        centre_over(dialog, self.parent())
         return dialog
 
     def _input_box(self, q):
@@ -532,7 +583,7 @@ def _reload(ctx, frame):
     kept = tuple(a for a in model.getArgs() if a.Name in ("Hidden", "FilterName"))
     model.setModified(False)
     frame.loadComponentFromURL(location, "_self", 0, kept)
-    watch_linked_cells(ctx, frame)
+    watch_drop_downs(ctx, frame.getController().getModel())
 
 
 def _select(frame, selection):
@@ -594,16 +645,18 @@ def clear_end_summary(frame):
             pass
 
 
-# One command at a time: a second pick while one runs is refused (it would work on a workbook
-# that the first one is about to replace). Taken and let go on Calc's main thread.
+# One command at a time: a second menu pick while one runs is refused (it would work on a
+# workbook that the first one is about to replace); a pick in a drop-down waits for its turn
+# (see take_pick). Taken and let go on Calc's main thread.
 _command_running = threading.Lock()
 
 
-def start_command(ctx, frame, arguments, ask_before_saving=True):
+def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None):
     """Starts `velantis ARGUMENTS` for the workbook of `frame` (its path appended for a workbook
-    command); returns at once. Runs on Calc's main thread: the save before the command and the
-    questions of the extension itself happen here, the conversation with the program on a thread
-    of its own."""
+    command); returns at once, True when the command started. Runs on Calc's main thread: the save
+    before the command and the questions of the extension itself happen here, the conversation
+    with the program on a thread of its own. `picked` is the (sheet, cell) of a drop-down pick that
+    the command answers: that cell stays selected after the reload."""
     script = ScriptedAnswers()
     if not _command_running.acquire(blocking=False):
         busy = CalcDialogs(ctx, frame, script)
@@ -632,18 +685,18 @@ def start_command(ctx, frame, arguments, ask_before_saving=True):
                                                       "saved file: save it now?"})
                     if answer != "OK":
                         return False
-                pause_linked_cells(model, True)
+                pause_drop_downs(model, True)
                 try:
                     store_with_progress(model, dialogs)
                 finally:
-                    pause_linked_cells(model, False)
+                    pause_drop_downs(model, False)
             if command == "import":
                 parts = dialogs.import_parts()
                 if parts is None:
                     return False
                 arguments = arguments + [("--" if parts[name] else "--no-") + name for name, _, _ in IMPORT_PARTS]
             arguments = arguments + [uno.fileUrlToSystemPath(model.getLocation())]
-        worker = threading.Thread(target=_converse, args=(ctx, frame, dialogs, script, arguments),
+        worker = threading.Thread(target=_converse, args=(ctx, frame, dialogs, script, arguments, picked),
                                   name="velantis-command", daemon=True)
         worker.start()
         started = True
@@ -655,7 +708,7 @@ def start_command(ctx, frame, arguments, ask_before_saving=True):
             _command_running.release()
 
 
-def _converse(ctx, frame, dialogs, script, arguments):
+def _converse(ctx, frame, dialogs, script, arguments, picked):
     """The command's thread: reads the program's conversation and hands every dialog and status
     text to the main thread. It touches no document: when the conversation is over it hands the
     rest (reload, selection, last word) to the main thread, which first waits for this thread to
@@ -668,19 +721,19 @@ def _converse(ctx, frame, dialogs, script, arguments):
         failure = traceback.format_exc()
     worker = threading.current_thread()
     dialogs.main.later(lambda: _after_conversation(ctx, frame, dialogs, script, arguments[0], outcome, failure,
-                                                   worker))
+                                                   worker, picked))
 
 
-def _after_conversation(ctx, frame, dialogs, script, command, outcome, failure, worker):
+def _after_conversation(ctx, frame, dialogs, script, command, outcome, failure, worker, picked):
     """On the main thread, once the command's thread has ended: the reload and the last word; the
-    next command may start when this returns."""
+    next command may start when this returns, and a pick made meanwhile starts now."""
     if worker is not threading.current_thread():
         worker.join()
     dialogs.main.worker = None
     try:
         if failure is None:
             try:
-                _finish_command(ctx, frame, dialogs, command, outcome)
+                _finish_command(ctx, frame, dialogs, command, outcome, picked)
             except Exception:
                 failure = traceback.format_exc()
         if failure is not None:
@@ -693,10 +746,11 @@ def _after_conversation(ctx, frame, dialogs, script, command, outcome, failure, 
         dialogs.close()
         _command_running.release()
     if failure is None:
-        script.record({"type": "outcome", "exit": outcome["exit"], "saved": outcome["saved"],
+        script.record({"type": "outcome", "command": command, "exit": outcome["exit"], "saved": outcome["saved"],
                        "selection": outcome["selection"]})
     else:
         script.record({"type": "extension_error", "text": failure})
+    start_waiting_pick(ctx)
 
 
 def _window_open(frame):
@@ -706,7 +760,7 @@ def _window_open(frame):
         return False
 
 
-def _finish_command(ctx, frame, dialogs, command, outcome):
+def _finish_command(ctx, frame, dialogs, command, outcome, picked=None):
     """After the conversation, on the main thread: the reload, the selection and the last word."""
     if not _window_open(frame):
         # The user closed the window while the command ran: the saved file has the results.
@@ -714,8 +768,12 @@ def _finish_command(ctx, frame, dialogs, command, outcome):
     if outcome["saved"] and frame is not None:
         # The command saved the workbook: show its new sheets, charts and pictures.
         _reload(ctx, frame)
-    if outcome["selection"] and command in WORKBOOK_COMMANDS and frame is not None:
-        _select(frame, outcome["selection"])
+    if command in WORKBOOK_COMMANDS and frame is not None:
+        if picked is not None and outcome["exit"] == 0:
+            # The routine of a pick has done its work: the cell picked in stays the user's place.
+            _select(frame, picked)
+        elif outcome["selection"]:
+            _select(frame, outcome["selection"])
     if outcome["exit"] not in (0, None) and outcome["messages"] == 0:
         if dialogs.cancelled and not outcome["errors"]:
             dialogs.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
@@ -748,25 +806,92 @@ def run_menu_item(ctx, frame, variable):
     start_command(ctx, frame, [item["command"]])
 
 
-class LinkedCellListener(unohelper.Base, XModifyListener):
-    """A drop-down's linked cell: picking an entry changes it, and its routine runs on the saved
-    workbook (`velantis macro ROUTINE BOOK`), which then comes back into the window."""
+class Pick:
+    """An entry picked in a drop-down: the window, the cell that shows the list, the text picked
+    and the routine the pick runs."""
 
-    def __init__(self, ctx, frame, routine):
+    def __init__(self, frame, sheet, cell, text, routine):
+        self.frame, self.sheet, self.cell, self.text, self.routine = frame, sheet, cell, text, routine
+
+    def same_cell(self, other):
+        return self.frame == other.frame and (self.sheet, self.cell) == (other.sheet, other.cell)
+
+    def describe(self):
+        return {"sheet": self.sheet, "cell": self.cell, "text": self.text, "routine": self.routine}
+
+
+# Picks made while a command ran, in order, each run when the command before it has ended (the
+# latest pick in a cell stands for the earlier ones there). Used on Calc's main thread only.
+_waiting_picks = []
+
+
+def take_pick(ctx, pick):
+    """On the main thread: runs the pick's routine now, or after the command that is running."""
+    script = ScriptedAnswers()
+    if _command_running.locked():
+        _waiting_picks[:] = [p for p in _waiting_picks if not p.same_cell(pick)]
+        _waiting_picks.append(pick)
+        script.record(dict(pick.describe(), type="pick", waiting=True))
+        return
+    script.record(dict(pick.describe(), type="pick", waiting=False))
+    _start_pick(ctx, pick)
+
+
+def start_waiting_pick(ctx):
+    """On the main thread, after a command: the first waiting pick that can run starts."""
+    while _waiting_picks and not _command_running.locked():
+        pick = _waiting_picks.pop(0)
+        try:
+            if _start_pick(ctx, pick):
+                return
+        except Exception:
+            ScriptedAnswers().record({"type": "extension_error", "text": traceback.format_exc()})
+
+
+def _start_pick(ctx, pick):
+    if not _window_open(pick.frame):
+        return False
+    model = pick.frame.getController().getModel()
+    sheets = model.getSheets()
+    if not sheets.hasByName(pick.sheet):
+        return False
+    cell = sheets.getByName(pick.sheet).getCellRangeByName(pick.cell)
+    if pick.text is not None and cell.getString() != pick.text:
+        # Picked in the workbook that the command before has since replaced with its saved result:
+        # the pick is made again in the workbook shown now.
+        pause_drop_downs(model, True)
+        try:
+            cell.setString(pick.text)
+        finally:
+            pause_drop_downs(model, False)
+    return start_command(ctx, pick.frame, ["macro", pick.routine], ask_before_saving=False,
+                         picked=(pick.sheet, pick.cell))
+
+
+class DropDownListener(unohelper.Base, XModifyListener):
+    """The cell that shows a drop-down's list: a pick there runs the drop-down's routine on the
+    saved workbook (`velantis macro ROUTINE BOOK`), which then comes back into the window."""
+
+    def __init__(self, ctx, model, sheet, cell, routine):
         self.ctx = ctx
-        self.frame = frame
+        self.model = model
+        self.sheet = sheet
+        self.cell = cell
         self.routine = routine
 
     def modified(self, event):
-        if _command_running.locked():
-            return  # the command's own reload, or a pick while a command runs
-        # The routine starts on the main thread once the edit is over (the cell may have been
-        # changed by a macro or another program on any thread).
-        MainThread(self.ctx).later(self._start)
-
-    def _start(self):
+        # The cell may have been changed on any thread (by a macro or another program): the text
+        # is taken now, the routine starts on the main thread once the edit is over.
         try:
-            start_command(self.ctx, self.frame, ["macro", self.routine], ask_before_saving=False)
+            text = event.Source.getString()
+        except Exception:
+            text = None
+        MainThread(self.ctx).later(lambda: self._take(text))
+
+    def _take(self, text):
+        try:
+            frame = self.model.getCurrentController().getFrame()
+            take_pick(self.ctx, Pick(frame, self.sheet, self.cell, text, self.routine))
         except Exception:
             ScriptedAnswers().record({"type": "extension_error", "text": traceback.format_exc()})
 
@@ -774,33 +899,56 @@ class LinkedCellListener(unohelper.Base, XModifyListener):
         pass
 
 
+class _ForgetClosedWorkbook(unohelper.Base, XEventListener):
+    def __init__(self, model):
+        self.model = model
+
+    def disposing(self, source):
+        _watched_models[:] = [(m, l) for (m, l) in _watched_models if m != self.model]
+
+
+# The workbooks whose drop-downs are listened to: (model, [(cell, listener)]).
 _watched_models = []
 
 
-def watch_linked_cells(ctx, frame):
-    """Listens to the linked cells of the drop-downs of the workbook shown in `frame` (once per
-    loaded document)."""
+def is_velantis_workbook(model):
     try:
-        model = frame.getController().getModel()
-        sheets = model.getSheets()
+        return model.supportsService("com.sun.star.sheet.SpreadsheetDocument") and \
+            model.getSheets().hasByName(PRODUCT_SHEET)
     except Exception:
+        return False
+
+
+def watch_drop_downs(ctx, model):
+    """Listens to the cells that show the drop-downs of a Velantis workbook (once per loaded
+    document; a reload loads a new one)."""
+    if model is None or not is_velantis_workbook(model):
         return
     for known, _ in _watched_models:
         if known == model:
             return
+    sheets = model.getSheets()
     listeners = []
-    for sheet_name, cell, routine in LINKED_CELL_ROUTINES:
+    for sheet_name, cell, routine in DROP_DOWN_ROUTINES:
         if sheets.hasByName(sheet_name):
-            listener = LinkedCellListener(ctx, frame, routine)
+            listener = DropDownListener(ctx, model, sheet_name, cell, routine)
             target = sheets.getByName(sheet_name).getCellRangeByName(cell)
             target.addModifyListener(listener)
             listeners.append((target, listener))
     _watched_models.append((model, listeners))
+    try:
+        model.addEventListener(_ForgetClosedWorkbook(model))
+    except Exception:
+        pass
+    ScriptedAnswers().record({"type": "listening", "workbook": model.getLocation(),
+                              "cells": ["%s!%s" % (sheet, cell) for sheet, cell, _ in DROP_DOWN_ROUTINES
+                                        if sheets.hasByName(sheet)]})
 
 
-def pause_linked_cells(model, paused):
-    """Takes the drop-downs' listeners off the cells (paused True) or puts them back: saving the
-    workbook must not call back into the extension while it waits for the save."""
+def pause_drop_downs(model, paused):
+    """Takes the drop-downs' listeners off their cells (paused True) or puts them back: saving the
+    workbook must not call back into the extension while it waits for the save, nor may a pick
+    that the extension makes again."""
     for known, listeners in _watched_models:
         if known == model:
             for target, listener in listeners:
@@ -808,6 +956,29 @@ def pause_linked_cells(model, paused):
                     target.removeModifyListener(listener)
                 else:
                     target.addModifyListener(listener)
+
+
+class DropDownJob(unohelper.Base, XJob):
+    """Run by the office for every document it loads (Jobs.xcu, event OnLoad): a Velantis workbook
+    gets its drop-downs listened to from the start, also after a reload."""
+
+    def __init__(self, ctx, *args):
+        self.ctx = ctx
+
+    def execute(self, arguments):
+        try:
+            model = None
+            for argument in arguments:
+                if argument.Name == "Environment":
+                    for value in argument.Value:
+                        if value.Name == "Model":
+                            model = value.Value
+                        elif value.Name == "Frame" and model is None and value.Value is not None:
+                            model = value.Value.getController().getModel()
+            watch_drop_downs(self.ctx, model)
+        except Exception:
+            ScriptedAnswers().record({"type": "extension_error", "text": traceback.format_exc()})
+        return None
 
 
 class Dispatcher(unohelper.Base, XDispatch):
@@ -826,7 +997,7 @@ class Dispatcher(unohelper.Base, XDispatch):
 
     def _start(self, variable):
         try:
-            watch_linked_cells(self.ctx, self.frame)
+            watch_drop_downs(self.ctx, self.frame.getController().getModel())
             run_menu_item(self.ctx, self.frame, variable)
         except Exception:
             # An error of the extension itself never takes Calc down: it is shown and logged.
@@ -888,10 +1059,10 @@ class ProtocolHandler(unohelper.Base, XDispatchProvider, XInitialization, XServi
 
     def queryDispatch(self, url, target, flags):
         if url.Protocol == PROTOCOL and self.frame is not None:
-            # The menu asks for its items whenever a document shows in the frame: the moment to
-            # listen to the document's drop-downs.
+            # The menu asks for its items whenever a document shows in the frame (the load job
+            # has listened to its drop-downs already; once is enough).
             try:
-                watch_linked_cells(self.ctx, self.frame)
+                watch_drop_downs(self.ctx, self.frame.getController().getModel())
             except Exception:
                 pass
             return Dispatcher(self.ctx, self.frame)
@@ -912,3 +1083,4 @@ class ProtocolHandler(unohelper.Base, XDispatchProvider, XInitialization, XServi
 
 g_ImplementationHelper = unohelper.ImplementationHelper()
 g_ImplementationHelper.addImplementation(ProtocolHandler, IMPLEMENTATION_NAME, (SERVICE_NAME,))
+g_ImplementationHelper.addImplementation(DropDownJob, JOB_IMPLEMENTATION_NAME, (JOB_SERVICE_NAME,))

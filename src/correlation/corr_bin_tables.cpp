@@ -95,6 +95,10 @@ bool ShowSelectedDirectionTable(Worksheet& sheet, int* sector_count) {
   const int first = (*k - 1) * (*b + 1) + 202;
   const int last = first + *b - 1;
   sheet.GetRange(first, 3, last, 17).CopyValuesTo(sheet.GetRange(10, 3, 9 + *b, 17));
+  // The selection cell (and the chart title linked to it) shows the chosen entry also in a
+  // program that shows a formula's stored value without calculating it again.
+  if (const std::string formula = sheet.Formula(129 + *n, 1); !formula.empty())
+    sheet.SetFormula(129 + *n, 1, formula, sheet.Value(126 + *k, 1));
   sheet.SetValue(6, 10, "");
   sheet.Cells(6, 10).SetFontColour(Colour::FromIndex(22));
   if (*k == *n + 2) sheet.SetValue(6, 10, sheet.Value(199, 3));

@@ -86,14 +86,9 @@ std::string TimeSeriesItemText(const RunInputs& run, const TimeSeriesChannel& c,
   if (c.quantity == kControlSignalA && run.ControlAIsDirSdv) {
     return instruments_of_quantity > 1 ? "SDV of Direction-" + std::to_string(c.instrument) : "SDV of Direction";
   }
-  const std::string item = instruments_of_quantity > 1 ? name + std::to_string(c.instrument) : name;
-  // Vanes stand at the anemometers' levels when there are as many of them: vane k at the height of
-  // anemometer k. Otherwise the files do not tell a vane's height.
-  if (c.quantity == kWindDirection && run.InstrumentCount[kWindDirection] == run.InstrumentCount[kWindSpeed] &&
-      c.instrument >= 1 && c.instrument <= run.InstrumentCount[kWindSpeed]) {
-    return item + " at " + height + "m height";
-  }
-  return item;
+  // Every other channel, vanes included, by its quantity and number: no input states a vane's
+  // height, and the k-th vane need not stand at the k-th anemometer's.
+  return instruments_of_quantity > 1 ? name + std::to_string(c.instrument) : name;
 }
 
 namespace {

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
+#include "host/problem_cell.h"
 #include "host/regional_settings.h"
 #include "host/ui.h"
 #include "host/workbook_lock.h"
@@ -82,11 +84,14 @@ bool DesktopSession::ChangesWorkbook(const CommandBarControl& control) const {
 
 CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index) {
   const CommandOutcome outcome = ChooseAndSave(control, list_index);
-  // The status bar ends with the data-quality log that outlives the command, stopped or not.
+  // The status bar ends with the data-quality log that outlives the command, stopped or not. A
+  // stopped command's last progress text is no summary: it would read as work still going on.
+  const bool completed = outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps;
   if (const std::string& log = connect_.last_kept_log(); !log.empty()) {
-    const bool completed = outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps;
     const std::optional<std::string>& last = app_.StatusBar();
     ui_.ShowStatus(completed && last && !last->empty() ? *last + "    " + KeptLogSummary(log) : KeptLogSummary(log));
+  } else if (!completed) {
+    ui_.ShowStatus("");
   }
   return outcome;
 }
@@ -99,6 +104,14 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
     ui_.ShowStatus("The workbook changed on disk and was read again: " + path);
   }
   connect_.command_arguments.clear();
+  // A drop-down's cell holding none of its entries: no command guesses which one is meant.
+  if (ChangesWorkbook(control) && workbook_ != nullptr) {
+    if (const std::vector<OffListChoice> off = OffListChoices(*workbook_); !off.empty()) {
+      SelectProblemCell(*off.front().sheet, off.front().cell.row, off.front().cell.col);
+      ui_.Message(OffListChoiceMessage(off.front()), "Velantis", MsgIcon::Critical);
+      return CommandOutcome::Stopped;
+    }
+  }
   // A workbook the command's results could not be saved into is refused before any work is done.
   if (ChangesWorkbook(control) && workbook_ != nullptr && !workbook_->path().empty()) {
     if (std::string refused = WhyFileCannotBeReplaced(workbook_->path()); !refused.empty()) {

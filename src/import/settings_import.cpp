@@ -406,9 +406,21 @@ void ImportForm::Load() {
 }
 
 void ImportForm::Browse_Click() {
+  // The chooser opens where the path typed in the box points, else in the active workbook's
+  // folder (the settings to import mostly lie beside it). The workbooks this program writes
+  // (.xlsx) are listed first, with the older forms, and All Files last.
+  std::string initial = Text1;
+  if (TrimmedText(CellValue(Text1)).empty()) {
+    if (const Workbook* active = app_.ActiveWorkbook(); active != nullptr && !active->path().empty()) {
+      const std::filesystem::path folder = std::filesystem::path(active->path()).parent_path();
+      if (!folder.empty()) initial = (folder / "").string();
+    }
+  }
   const auto chosen = app_.ui().ChooseFile(
-      "Select a Velantis file (Excel file)", Text1,
-      {"Excel 2007-2019 files (*.xlsm)|*.xlsm", "Excel 2000-2003 files (*.xls)|*.xls", "All Files (*.*)|*.*"}, false);
+      "Select a Velantis file (Excel file)", initial,
+      {"Excel workbooks (*.xlsx *.xlsm *.xls)|*.xlsx;*.xlsm;*.xls", "Excel 2007-2019 files (*.xlsm)|*.xlsm",
+       "Excel 2000-2003 files (*.xls)|*.xls", "All Files (*.*)|*.*"},
+      false);
   // Cancel keeps what the box held (a typed path is not lost).
   if (chosen.has_value() && !chosen->empty()) Text1 = *chosen;
 }

@@ -9,8 +9,8 @@
 
 #include "host/model/application.h"
 #include "host/model/workbook.h"
+#include "host/output_file.h"
 #include "host/ui.h"
-#include "velantis2_files.h"
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
@@ -99,7 +99,8 @@ std::filesystem::path KeptRunLogFile(const std::string& workbook_path) {
   return book.parent_path() / (book.stem().string() + ".velantis.log");
 }
 
-std::filesystem::path KeepRunLog(const std::filesystem::path& engine_log, const std::string& workbook_path) {
+std::filesystem::path KeepRunLog(const std::filesystem::path& engine_log, const std::string& workbook_path,
+                                 std::string* not_kept) {
   const std::filesystem::path kept = KeptRunLogFile(workbook_path);
   if (kept.empty()) return engine_log;
   std::ifstream in(engine_log, std::ios::binary);
@@ -110,13 +111,17 @@ std::filesystem::path KeepRunLog(const std::filesystem::path& engine_log, const 
     return engine_log;
   }
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  // Written without following a link planted under the log's name.
-  if (!velantis::files::WriteFileNoFollow(kept, bytes)) return engine_log;
+  // As every output beside the workbook: a link planted under the log's name is replaced by the
+  // log, never written through. A log that cannot be kept there is named where it is.
+  if (std::string failed = ReplaceFileNoFollow(kept, bytes); !failed.empty()) {
+    if (not_kept != nullptr) *not_kept = failed;
+    return engine_log;
+  }
   return kept;
 }
 
 std::string DataQualityReportText(const RunState& s, const std::filesystem::path& log,
-                                  char decimal_separator) {
+                                  char decimal_separator, const std::string& not_kept) {
   Locale sep;
   sep.decimal_separator = std::string(1, decimal_separator);
   if (s.Settings[vesk_slot::kErrorCount] == 0 && s.Settings[vesk_slot::kWarningCount] == 0) return "";
@@ -129,6 +134,10 @@ std::string DataQualityReportText(const RunState& s, const std::filesystem::path
 
   std::string text = T(s, vesk_slot::kErrorCount, sep) + " total error(s)" + kCrLf + T(s, vesk_slot::kWarningCount, sep) + " warning(s)" + kCrLf +
                      kCrLf + list + kCrLf + "Details in file:" + kCrLf + log.string() + kCrLf;
+  if (!not_kept.empty()) {
+    // The copy in the working folder goes with the command: it is not named as kept.
+    text += "(not kept beside the workbook: " + not_kept + "; this copy is deleted when the command ends)" + kCrLf;
+  }
   if (ec) {
     // The engine counted problems but left no log to look at.
     return text + "(the file was not found)";
@@ -142,11 +151,13 @@ void ShowDataQualityReport(Application& app, RunState& s) {
   // too, and the report names that copy.
   const Workbook* wb = app.ActiveWorkbook();
   const std::string book = wb != nullptr ? wb->path() : std::string();
-  const std::filesystem::path log = KeepRunLog(std::filesystem::path(s.TempDir) / kLogFileName, book);
+  std::string not_kept;
+  const std::filesystem::path log = KeepRunLog(std::filesystem::path(s.TempDir) / kLogFileName, book, &not_kept);
   s.KeptLogFile = !book.empty() && log == KeptRunLogFile(book) ? log.string() : std::string();
+  if (!not_kept.empty()) app.ui().ShowStatus("The data-quality log was not kept beside the workbook: " + not_kept);
   if (s.BatchModeFlag) return;
   const char sep = app.international.decimal_separator.empty() ? '.' : app.international.decimal_separator[0];
-  const std::string text = DataQualityReportText(s, log, sep);
+  const std::string text = DataQualityReportText(s, log, sep, not_kept);
   if (text.empty()) return;
   std::error_code ec;
   if (!std::filesystem::exists(log, ec)) {

@@ -53,14 +53,17 @@ bool RunComputationLibrary(Application& app, RunState& state,
 // batch mode and when there is nothing to report).
 void ShowDataQualityReport(Application& app, RunState& state);
 // The report's message text naming `log`, or "" when no report is due (exposed for tests).
+// `not_kept`: why the log could not be kept beside the workbook (said under its name).
 std::string DataQualityReportText(const RunState& state, const std::filesystem::path& log,
-                                  char decimal_separator = '.');
+                                  char decimal_separator = '.', const std::string& not_kept = {});
 // Where the log of a Run of the workbook at `workbook_path` is kept (empty for a workbook never
 // saved).
 std::filesystem::path KeptRunLogFile(const std::string& workbook_path);
-// Copies `engine_log` to KeptRunLogFile (never through a link; an older copy goes when the engine
-// wrote none) and returns the copy, or `engine_log` when there is no place for it.
-std::filesystem::path KeepRunLog(const std::filesystem::path& engine_log, const std::string& workbook_path);
+// Copies `engine_log` to KeptRunLogFile (a link under that name is replaced, never written
+// through; an older copy goes when the engine wrote none) and returns the copy, or `engine_log`
+// when there is no place for it. `not_kept` receives why a log the engine wrote was not kept.
+std::filesystem::path KeepRunLog(const std::filesystem::path& engine_log, const std::string& workbook_path,
+                                 std::string* not_kept = nullptr);
 
 // Step 25: the message of a non-zero result code of the engine.
 void ReportRunError(Ui& ui, const RunState& state, std::int32_t code);

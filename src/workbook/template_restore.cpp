@@ -49,6 +49,14 @@ void RestoreWorksheet(const Worksheet& tpl, Worksheet& ws, RestoreReport& report
     const CellRef at = DropDownShownCell(tpl, *shape);
     s.left = ws.ColumnLeft(at.col) + (shape->left - tpl.ColumnLeft(at.col));
     s.top = ws.RowTop(at.row) + (shape->top - tpl.RowTop(at.row));
+    // A list that a command gives the drop-down (the direction selector's) lives on in the file
+    // as the list on its cell.
+    if (s.drop_down.items.empty() && s.drop_down.list_fill_range.empty()) {
+      if (const FileListValidation* list = FileListOf(ws, s)) {
+        s.drop_down.items = list->items;
+        s.drop_down.list_fill_range = list->range;
+      }
+    }
     // The chosen entry lives on in the cell that showed it (under the control, or the linked
     // cell).
     TakeShownChoice(ws.workbook(), ws, s);

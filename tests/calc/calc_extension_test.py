@@ -12,6 +12,7 @@ Needs Debian's python3-uno, libreoffice-calc(-nogui) and libreoffice-script-prov
 
 import fcntl
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -175,15 +176,38 @@ def read_transcript(path):
         return [json.loads(line) for line in f if line.strip()]
 
 
-def wait_for_outcome(path, timeout=400):
-    """The transcript once the command's outcome is in it (the command runs beside Calc)."""
+def wait_for_outcome(path, timeout=400, count=1):
+    """The transcript once `count` command outcomes are in it (the commands run beside Calc), or
+    an error of the extension."""
     deadline = time.time() + timeout
     while time.time() < deadline:
         events = read_transcript(path)
-        if any(e["type"] in ("outcome", "extension_error") for e in events):
+        if any(e["type"] == "extension_error" for e in events) or \
+                len([e for e in events if e["type"] == "outcome"]) >= count:
             return events
         time.sleep(0.2)
     return read_transcript(path)
+
+
+def selected_cell(frame):
+    """The sheet and the A1 address of the cell selected in the window."""
+    selection = frame.getController().getSelection()
+    address = selection.getCellAddress()
+    name = ""
+    column = address.Column
+    while True:
+        name = chr(ord("A") + column % 26) + name
+        column = column // 26 - 1
+        if column < 0:
+            break
+    return selection.getSpreadsheet().getName(), "%s%d" % (name, address.Row + 1)
+
+
+def density_ratio_at_elevation(metres):
+    """The air-density ratio of a site at this elevation (the site-elevation method: the
+    standard atmosphere's density falls by 0.0000310898 per foot of height), computed here on its
+    own to check the curve the workbook shows."""
+    return math.exp(-0.0000310898 * metres / 0.3048) * 1.226 / 1.225
 
 
 class CalcExtensionTest(unittest.TestCase):
@@ -311,22 +335,97 @@ class CalcExtensionTest(unittest.TestCase):
         self.assertEqual(said, ["The command was stopped at your request."], events)
         doc.close(True)
 
-    def test_4_picking_a_power_curve_runs_its_routine(self):
-        book = os.path.join(self.folder, "pick.xlsx")
+    def correlated_book(self, name):
+        """A sample workbook after Calculate Correlations: Belvanne's direction list stands on H7."""
+        book = os.path.join(self.folder, name)
         subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
-        self.script([])
+        subprocess.run([PROGRAM, "--batch", "correlate", book], env=self.env, check=True, capture_output=True)
+        return book
+
+    def open_and_reload(self, book):
+        """Opens the workbook and loads it again into its window (as the extension's own reload
+        after a command does), never touching the Velantis menu; returns the window."""
         doc = self.calc.open(book)
         frame = doc.getCurrentController().getFrame()
-        self.calc.dispatch(frame, "vnd.velantis:MenuItem3")  # Clear Data; the menu listens to the drop-downs
-        wait_for_outcome(self.transcript)
-        doc = frame.getController().getModel()
+        location = doc.getLocation()
+        reload = OnMainThread(lambda: frame.loadComponentFromURL(location, "_self", 0, (prop("Hidden", True),)))
+        self.calc.smgr.createInstanceWithContext("com.sun.star.awt.AsyncCallback", self.calc.ctx).addCallback(
+            reload, None)
+        self.assertTrue(reload.wait(60), "the reload did not return")
+        self.assertNotEqual(frame.getController().getModel(), doc)
+        return frame
+
+    def assert_curve_two_is_shown(self, frame):
+        """The workbook the window shows (the saved file, loaded again) has curve 2 chosen and the
+        density-corrected curve 2 in TempData AH:AI."""
+        sheets = frame.getController().getModel().getSheets()
+        self.assertEqual(sheets.getByName("Input").getCellRangeByName("AW20").getValue(), 2)
+        curves = sheets.getByName("PowerCurve")
+        self.assertEqual(sheets.getByName("Input").getCellRangeByName("AZ20").getString(),
+                         curves.getCellRangeByName("C1").getString())
+        self.assertIn("stall", curves.getCellRangeByName("D4").getString().lower())
+        ratio = density_ratio_at_elevation(sheets.getByName("Input").getCellRangeByName("U15").getValue())
+        temp = sheets.getByName("TempData")
+        points = 0
+        for row in range(6, 106):
+            speed = curves.getCellByPosition(2, row - 1)
+            if not speed.getString().strip():
+                break
+            points += 1
+            power = curves.getCellByPosition(3, row - 1).getValue()
+            # A stall curve keeps its speeds; its powers follow the air density.
+            self.assertAlmostEqual(temp.getCellByPosition(33, points).getValue(), speed.getValue(), places=4)
+            self.assertAlmostEqual(temp.getCellByPosition(34, points).getValue() / (power * ratio), 1, places=5)
+        self.assertGreaterEqual(points, 4)
+        self.assertEqual(temp.getCellByPosition(33, points + 1).getString(), "")
+
+    def assert_direction_two_is_shown(self, frame):
+        """The workbook the window shows has the first sector chosen on Belvanne and its stored
+        bin table in the displayed one."""
+        belvanne = frame.getController().getModel().getSheets().getByName("Belvanne")
+        self.assertEqual(belvanne.getCellRangeByName("A126").getValue(), 2)
+        bins = int(belvanne.getCellRangeByName("A123").getValue())
+        sectors = int(belvanne.getCellRangeByName("A125").getValue())
+        self.assertEqual(belvanne.getCellRangeByName("H7").getString(), "Only:  N ")
+        # The selection cell (chart 2's title) shows the choice; Calc drops the trailing blank of
+        # a formula's stored text as it loads it.
+        self.assertEqual(belvanne.getCellByPosition(0, 128 + sectors).getString().rstrip(), "Only:  N")
+        first = (2 - 1) * (bins + 1) + 202
+        shown = belvanne.getCellRangeByName("C10:Q%d" % (9 + bins)).getDataArray()
+        stored = belvanne.getCellRangeByName("C%d:Q%d" % (first, first + bins - 1)).getDataArray()
+        self.assertEqual(shown, stored)
+        self.assertTrue(any(isinstance(v, float) and v > 0 for row in shown for v in row[1:]), shown)
+        everywhere = belvanne.getCellRangeByName("C202:Q%d" % (201 + bins)).getDataArray()
+        self.assertNotEqual(shown, everywhere, "the all-directions table is still shown")
+        self.assertEqual(belvanne.getCellRangeByName("J6").getString(), "")
+
+    def test_4_a_pick_in_a_drop_down_runs_its_routine_from_the_load_on(self):
+        # The menu is never opened: the extension listens to the drop-downs of every Velantis
+        # workbook Calc loads, also after a reload.
+        book = self.correlated_book("pick.xlsx")
+        frame = self.open_and_reload(book)
+        input_sheet = frame.getController().getModel().getSheets().getByName("Input")
+        second_curve = input_sheet.getCellRangeByName("AW22").getString()
+        self.assertNotEqual(second_curve, "")
         self.script([])
-        doc.getSheets().getByName("Input").getCellRangeByName("AW20").setValue(1)
+        # A pick stores the entry's text in the cell that shows the list.
+        input_sheet.getCellRangeByName("AZ20").setString(second_curve)
         events = wait_for_outcome(self.transcript)
-        outcome = [e for e in events if e["type"] == "outcome"]
-        self.assertEqual(len(outcome), 1, events)
-        self.assertEqual(outcome[0]["exit"], 0, events)
-        self.assertEqual(outcome[0]["saved"], book, events)
+        outcomes = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual([(o["command"], o["exit"], o["saved"]) for o in outcomes], [("macro", 0, book)], events)
+        self.assert_curve_two_is_shown(frame)
+        self.assertEqual(selected_cell(frame), ("Input", "AZ20"))
+
+        self.script([])
+        frame.getController().getModel().getSheets().getByName("Belvanne").getCellRangeByName("H7").setString(
+            "Only:  N ")
+        events = wait_for_outcome(self.transcript)
+        outcomes = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual([(o["command"], o["exit"], o["saved"]) for o in outcomes], [("macro", 0, book)], events)
+        self.assert_direction_two_is_shown(frame)
+        self.assertEqual(selected_cell(frame), ("Belvanne", "H7"))
+        # The curve picked before is still the workbook's.
+        self.assert_curve_two_is_shown(frame)
         frame.getController().getModel().close(True)
 
     def test_5_a_second_command_after_a_run_stores_the_edit_made_between(self):
@@ -381,6 +480,61 @@ class CalcExtensionTest(unittest.TestCase):
         results = frame.getController().getModel().getSheets().getByName("Results")
         self.assertGreater(results.getCellRangeByName("C6").getValue(), 0.5)
         frame.getController().getModel().close(True)
+
+    def test_7_a_pick_while_a_routine_runs_waits_for_it(self):
+        book = self.correlated_book("queued.xlsx")
+        frame = self.open_and_reload(book)
+        sheets = frame.getController().getModel().getSheets()
+        second_curve = sheets.getByName("Input").getCellRangeByName("AW22").getString()
+        self.script([])
+        # Another command holds the workbook: the first pick's routine waits for it, and the
+        # second pick is made while it runs.
+        held = HeldWorkbook(book)
+        try:
+            sheets.getByName("Input").getCellRangeByName("AZ20").setString(second_curve)
+            deadline = time.time() + 60
+            while not any(e["type"] == "saved_before_command" for e in read_transcript(self.transcript)):
+                self.assertLess(time.time(), deadline, read_transcript(self.transcript))
+                time.sleep(0.1)
+            sheets.getByName("Belvanne").getCellRangeByName("H7").setString("Only:  N ")
+            time.sleep(1)
+            picks = [e for e in read_transcript(self.transcript) if e["type"] == "pick"]
+            self.assertEqual([(p["cell"], p["waiting"]) for p in picks], [("AZ20", False), ("H7", True)], picks)
+        finally:
+            held.release()
+        events = wait_for_outcome(self.transcript, count=2)
+        outcomes = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual([(o["command"], o["exit"]) for o in outcomes], [("macro", 0), ("macro", 0)], events)
+        # Neither pick is lost: the saved workbook has both.
+        self.assert_curve_two_is_shown(frame)
+        self.assert_direction_two_is_shown(frame)
+        self.assertEqual(selected_cell(frame), ("Belvanne", "H7"))
+        frame.getController().getModel().close(True)
+
+    def test_8_an_input_box_opens_over_calcs_window(self):
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "calc"))
+        import velantis_calc
+        doc = self.calc.open(self.book)
+        frame = doc.getCurrentController().getFrame()
+        window = frame.getContainerWindow()
+        window.setPosSize(300, 200, 900, 700, 15)  # PosSize.POSSIZE
+        dialogs = velantis_calc.CalcDialogs(self.calc.ctx, frame, velantis_calc.ScriptedAnswers())
+        try:
+            model = dialogs._dialog_model("Velantis", 240, 100)
+            box = dialogs._show(model)
+            try:
+                wx, wy, ww, wh = velantis_calc.screen_area(window)
+                bx, by, bw, bh = velantis_calc.screen_area(box)
+                self.assertEqual((wx, wy), (300, 200))
+                self.assertGreater(ww, bw)
+                # The box's middle is the window's middle (within a pixel of rounding).
+                self.assertLessEqual(abs((bx + bw / 2) - (wx + ww / 2)), 1, (wx, wy, ww, wh, bx, by, bw, bh))
+                self.assertLessEqual(abs((by + bh / 2) - (wy + wh / 2)), 1, (wx, wy, ww, wh, bx, by, bw, bh))
+            finally:
+                box.dispose()
+        finally:
+            dialogs.close()
+            doc.close(True)
 
 
 if __name__ == "__main__":

@@ -192,9 +192,16 @@ TEST_F(WriterTest, StoredBinTablesAndTheDirectionSelector) {
   ws.SetValue(125, 1, 16);
   ws.SetValue(126, 1, 2);
   ws.SetValue(14, 8, "stale");
+  ws.SetValue(127, 1, "All directions included");
+  ws.SetValue(128, 1, "Only:  N ");
+  ws.SetFormula(145, 1, "=INDEX(A127:A144,A126)", CellValue("All directions included"));
   int sectors = 0;
   ASSERT_TRUE(ShowSelectedDirectionTable(ws, &sectors));
   EXPECT_EQ(sectors, 16);
+  // The selection cell's stored value is the choice (a program that does not calculate on
+  // loading shows it, and so does the chart title linked to it).
+  EXPECT_EQ(ws.Formula(145, 1), "=INDEX(A127:A144,A126)");
+  EXPECT_EQ(Text(145, 1), "Only:  N ");
   EXPECT_EQ(Text(10, 3), "0 - 2");
   EXPECT_EQ(ws.Value(10, 4), CellValue(float(61) + 0.01f));
   EXPECT_TRUE(ws.Value(14, 8).IsEmpty()) << "an empty stored cell empties the body cell";

@@ -249,7 +249,8 @@ class ForeignSavedWorkbook : public ::testing::TestWithParam<BookCase> {};
 
 // Whichever program saved the workbook last, a run gives what a run of the workbook our program
 // saved gives: the same charts on each sheet (kind, ranges, titles, axis order, exploded
-// sectors), the same cells and the same printed pages.
+// sectors), the same cells, the same printed pages and the same drop-down lists (data
+// validations) on the same cells.
 TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
   const BookCase& c = GetParam();
   if (kSanitizerBuild) GTEST_SKIP() << "the other programs are not instrumented; the plain build runs this";
@@ -258,6 +259,7 @@ TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
   if (c.real_data && !fs::exists(RealDataFile())) GTEST_SKIP() << "no real measurement data at " << RealDataFile();
   const Sandbox sandbox;
   ASSERT_NO_FATAL_FAILURE(MakeBook(sandbox, "fresh.xlsx", c.real_data));
+  fs::copy_file(sandbox / "fresh.xlsx", sandbox / "correlated.xlsx");
   fs::copy_file(sandbox / "fresh.xlsx", sandbox / "plain.xlsx");
   const CommandResult run = sandbox.Velantis({"run", "plain.xlsx", "--batch"}, seconds(900));
   ASSERT_EQ(run.exit_code, 0) << run.Describe();
@@ -329,10 +331,34 @@ TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
     EXPECT_TRUE(cells.empty()) << "cells:\n" << JoinLines(cells);
     const std::vector<std::string> printing = PrintLayoutDifferences(expected, got, 3);
     EXPECT_TRUE(printing.empty()) << "printed pages:\n" << JoinLines(printing);
+    const std::vector<std::string> validations = DataValidationDifferences(expected, got);
+    EXPECT_TRUE(validations.empty()) << "data validations:\n" << JoinLines(validations);
     const std::vector<std::string> placeholders = PlaceholderTitles(got);
     EXPECT_TRUE(placeholders.empty()) << JoinLines(placeholders);
     const std::vector<std::string> dates = UnreadableDateAxes(got);
     EXPECT_TRUE(dates.empty()) << JoinLines(dates);
+  }
+
+  // After a correlation the workbook carries every drop-down's list, the direction selector's
+  // (Belvanne H7) too: whoever saved it, a Run keeps them all.
+  const CommandResult correlate = sandbox.Velantis({"correlate", "correlated.xlsx", "--batch"}, seconds(900));
+  ASSERT_EQ(correlate.exit_code, 0) << correlate.Describe();
+  fs::copy_file(sandbox / "correlated.xlsx", sandbox / "correlated-plain.xlsx");
+  const CommandResult plain_run = sandbox.Velantis({"run", "correlated-plain.xlsx", "--batch"}, seconds(900));
+  ASSERT_EQ(plain_run.exit_code, 0) << plain_run.Describe();
+  const SavedXlsx expected_lists(sandbox / "correlated-plain.xlsx");
+  const CommandResult lo_correlated = SaveWithLibreOffice(sandbox, {sandbox / "correlated.xlsx"}, sandbox / "lo-correlated");
+  ASSERT_EQ(lo_correlated.exit_code, 0) << lo_correlated.Describe();
+  fs::rename(sandbox / "lo-correlated" / "correlated.xlsx", sandbox / "LibreOffice-correlated.xlsx");
+  const CommandResult py_correlated =
+      SaveWithOpenpyxl(sandbox, {{sandbox / "correlated.xlsx", sandbox / "openpyxl-correlated.xlsx"}});
+  ASSERT_EQ(py_correlated.exit_code, 0) << py_correlated.Describe();
+  for (const char* name : {"LibreOffice-correlated.xlsx", "openpyxl-correlated.xlsx"}) {
+    SCOPED_TRACE(std::string("saved after a correlation: ") + name);
+    const CommandResult again = sandbox.Velantis({"run", name, "--batch"}, seconds(900));
+    ASSERT_EQ(again.exit_code, 0) << again.Describe();
+    const std::vector<std::string> lists = DataValidationDifferences(expected_lists, SavedXlsx(sandbox / name));
+    EXPECT_TRUE(lists.empty()) << "data validations:\n" << JoinLines(lists);
   }
 }
 

@@ -1383,6 +1383,57 @@ std::vector<std::string> PrintLayoutDifferences(const SavedXlsx& expected, const
   return out;
 }
 
+namespace {
+
+// "list H7: \"a,b\"" for each validation of a sheet part (the plain ones and those a newer writer
+// keeps in the part's extensions), sorted.
+std::vector<std::string> ValidationsOf(const SavedXlsx& book, const SavedSheet& sheet) {
+  std::vector<std::string> out;
+  pugi::xml_document doc;
+  const std::string xml = book.Part(sheet.part);
+  if (xml.empty() || !doc.load_buffer(xml.data(), xml.size())) return out;
+  auto without_dollars = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '$'), text.end());
+    return text;
+  };
+  ForEachNamed(doc.document_element(), "dataValidation", [&](const pugi::xml_node& v) {
+    std::string cells = Attr(v, "sqref").as_string();
+    if (cells.empty()) cells = TextsOf(v, "sqref");
+    std::vector<std::string> ranges;
+    std::stringstream in(cells);
+    for (std::string r; in >> r;) ranges.push_back(without_dollars(r));
+    std::sort(ranges.begin(), ranges.end());
+    std::string formula;
+    if (pugi::xml_node f = Child(v, "formula1")) formula = Child(f, "f") ? TextsOf(f, "f") : f.text().as_string();
+    formula = without_dollars(formula);
+    if (!formula.empty() && formula[0] == '=') formula.erase(0, 1);
+    for (const std::string& own : {sheet.name + "!", "'" + sheet.name + "'!"})
+      if (formula.rfind(own, 0) == 0) formula.erase(0, own.size());
+    std::string text = std::string(Attr(v, "type").as_string("none")) + " ";
+    for (std::size_t i = 0; i < ranges.size(); ++i) text += (i ? " " : "") + ranges[i];
+    out.push_back(text + ": " + formula);
+  });
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> DataValidationDifferences(const SavedXlsx& expected, const SavedXlsx& got) {
+  std::vector<std::string> out;
+  for (const SavedSheet& w : expected.sheets()) {
+    const SavedSheet* h = got.Sheet(w.name);
+    if (h == nullptr) continue;  // a missing sheet is a difference of the cells
+    const std::vector<std::string> want = ValidationsOf(expected, w), have = ValidationsOf(got, *h);
+    std::vector<std::string> missing, added;
+    std::set_difference(want.begin(), want.end(), have.begin(), have.end(), std::back_inserter(missing));
+    std::set_difference(have.begin(), have.end(), want.begin(), want.end(), std::back_inserter(added));
+    for (const std::string& v : missing) out.push_back(w.name + ": the validation " + v + " is missing");
+    for (const std::string& v : added) out.push_back(w.name + ": the validation " + v + " is added");
+  }
+  return out;
+}
+
 std::string JoinLines(const std::vector<std::string>& lines, std::size_t at_most) {
   std::string out;
   for (std::size_t k = 0; k < lines.size() && k < at_most; ++k) out += lines[k] + "\n";

@@ -116,6 +116,10 @@ std::vector<std::string> CellDifferences(const SavedXlsx& expected, const SavedX
 // other way, or a scale more than `scale_tolerance` percent apart (another program that saves
 // the workbook rounds its column widths).
 std::vector<std::string> PrintLayoutDifferences(const SavedXlsx& expected, const SavedXlsx& got, int scale_tolerance);
+// The data validations (drop-down lists and the like) of each sheet that are missing or added
+// compared with the expected workbook: by type, cells and list, with the dollar signs and a
+// sheet's own name left out of references.
+std::vector<std::string> DataValidationDifferences(const SavedXlsx& expected, const SavedXlsx& got);
 // Chart titles that show a spreadsheet program's placeholder ("Chart Title") instead of a title.
 std::vector<std::string> PlaceholderTitles(const SavedXlsx& book);
 // Date labels a user cannot read along a chart's horizontal axis: a category axis whose labels

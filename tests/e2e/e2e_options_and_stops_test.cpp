@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "e2e/e2e_layout_check.h"
 #include "e2e/e2e_sandbox.h"
 #include "e2e/e2e_workbook_reader.h"
 #include "host/model/application.h"
@@ -85,6 +87,71 @@ TEST(StopMessages, NameTheCellTheyStopOn) {
   ASSERT_NE(at, lines.end()) << r.Describe();
   ASSERT_NE(at + 1, lines.end()) << r.Describe();
   EXPECT_EQ(*(at + 1), "Cell: Input!U9") << r.Describe();
+}
+
+bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
+
+// Writes `value` into a cell of a copy of `from` with openpyxl, as a script that fills cells does
+// (a text in quotes stays a text, else a number).
+CommandResult WriteCellWithOpenpyxl(const Sandbox& sandbox, const fs::path& from, const fs::path& to,
+                                    const std::string& sheet, const std::string& cell, const std::string& value) {
+  return RunProgram({"/usr/bin/python3", "-c",
+                     "import openpyxl, sys\n"
+                     "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                     "v = sys.argv[5]\n"
+                     "wb[sys.argv[3]][sys.argv[4]] = v[1:-1] if v.startswith('\"') else float(v)\n"
+                     "wb.save(sys.argv[2])\n",
+                     from.string(), to.string(), sheet, cell, value},
+                    sandbox.Environment(), sandbox.files(), std::chrono::seconds(300));
+}
+
+// A value in a drop-down's cell that is none of its entries stops the command on that cell, with
+// the entries it takes, and leaves the file as it was; an entry of the list is the choice.
+TEST(StopMessages, AnOffListDropDownValueStopsOnItsCell) {
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3 with openpyxl is not installed";
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  ASSERT_EQ(sandbox.Velantis({"correlate", "book.xlsx", "--batch"}, std::chrono::seconds(600)).exit_code, 0);
+  struct Case {
+    const char* sheet;
+    const char* cell;
+    const char* value;
+    const char* command;
+    const char* message;  // empty: the value is an entry and the command completes
+  };
+  const Case cases[] = {
+      {"Belvanne", "A20", "36", "run",
+       "[Velantis] The cell Belvanne!A20 holds \"36\", which is not one of the entries of its drop-down list.\r\n"
+       "It takes \"4\", \"8\", \"12\", \"16\", \"32\", \"64\"."},
+      {"Input", "AZ20", "\"No such curve\"", "correlate",
+       "[Velantis] The cell Input!AZ20 holds \"No such curve\", which is not one of the entries of its drop-down "
+       "list.\r\nIt takes \"Generic 2MW pitch\", \"Generic 600kW stall\"."},
+      {"Belvanne", "H7", "\"Only: NNE\"", "macro", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sheet) + "!" + c.cell + " = " + c.value);
+    const std::string name = std::string(c.sheet) + "-" + c.cell + ".xlsx";
+    const CommandResult written = WriteCellWithOpenpyxl(sandbox, sandbox / "book.xlsx", sandbox / name, c.sheet,
+                                                        c.cell, c.value);
+    ASSERT_EQ(written.exit_code, 0) << written.Describe();
+    const std::string bytes = testing::TempFolder::ReadFile(sandbox / name);
+    std::vector<std::string> arguments{c.command, name, "--batch"};
+    if (std::string(c.command) == "macro") arguments = {"macro", "SelectDirRoutine", name, "--batch"};
+    const CommandResult r = sandbox.Velantis(arguments, std::chrono::seconds(600));
+    if (*c.message == '\0') {
+      ASSERT_EQ(r.exit_code, 0) << r.Describe();
+      // The entry written is the choice: its position in the linked cell, the list on its cell.
+      SavedWorkbook saved(sandbox / name);
+      EXPECT_EQ(saved.sheet("Belvanne").Value(126, 1).AsNumber(), 3.0);
+      const SavedXlsx parts(sandbox / name);
+      EXPECT_EQ(parts.Sheet("Belvanne")->shown.at({6, 7}), "Only: NNE");
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.Describe();
+    EXPECT_NE(r.err.find(std::string("Cell: ") + c.sheet + "!" + c.cell), std::string::npos) << r.Describe();
+    EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / name), bytes) << "the file was changed";
+  }
 }
 
 }  // namespace

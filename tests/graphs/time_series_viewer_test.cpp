@@ -102,9 +102,10 @@ TEST(TimeSeriesViewerLoader, TimesSeriesListAxesAndPlots) {
     checked.push_back(item.checked);
     directions.push_back(item.direction);
   }
-  // As many vanes as anemometers: each vane at its anemometer's level.
+  // As many vanes as anemometers: the vanes are still named by their numbers, not by an
+  // anemometer's height (no input states where a vane stands).
   EXPECT_EQ(texts, (std::vector<std::string>{"Wind Speed at 40m height", "Wind Speed at 60.5m height",
-                                             "Wind Direction1 at 40m height", "Wind Direction2 at 60.5m height",
+                                             "Wind Direction1", "Wind Direction2",
                                              "Temperature1", "Temperature2", "Air Pressure"}));
   EXPECT_EQ(axes, (std::vector<int>{2, 2, 3, 3, 4, 4, 5}));
   EXPECT_EQ(checked, (std::vector<int>{0, 1, 0, 1, 0, 0, 0}));  // the reference anemometer and vane
@@ -167,14 +168,14 @@ TEST(TimeSeriesViewerItems, ControlSignalsAndColourTable) {
   EXPECT_EQ(TimeSeriesItemText(run, {kControlSignalB, 1}, 1), "Min Wind Speed at 10m height");
   run.ControlAIsDirSdv = false;
   EXPECT_EQ(TimeSeriesItemText(run, {kControlSignalA, 1}, 1), "Control Signal A");
-  // A vane's height is known only where there are as many vanes as anemometers.
+  // Vanes are named by their numbers, whatever the count of anemometers.
   run.QuantityNames[kWindDirection] = "Wind Direction";
   run.Heights[2] = 20;
   run.Heights[3] = 30;
   const struct {
     int anemometers, vanes, vane;
     const char* text;
-  } vanes[] = {{3, 3, 3, "Wind Direction3 at 30m height"}, {1, 1, 1, "Wind Direction at 10m height"},
+  } vanes[] = {{3, 3, 3, "Wind Direction3"}, {1, 1, 1, "Wind Direction"},
                {3, 2, 2, "Wind Direction2"}, {2, 3, 3, "Wind Direction3"}};
   for (const auto& c : vanes) {
     run.InstrumentCount[kWindSpeed] = c.anemometers;

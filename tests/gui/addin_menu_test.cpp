@@ -189,6 +189,18 @@ TEST_F(DesktopWindowTest, TheStatusBarEndsNamingTheLogTheCommandKept) {
   EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "Data-quality log: " + log);
 }
 
+TEST_F(DesktopWindowTest, AStoppedCommandLeavesNoProgressTextInTheStatusBar) {
+  const std::string path = NewWorkbookFile();
+  RegisterProcedure("ClearResultSheets", [&](AddinContext& ctx) {
+    ctx.app.SetStatusBar("Reading Input data (power curve)...");
+    return CommandOutcome::Stopped;
+  });
+  MainWindow window(settings);
+  ASSERT_TRUE(window.OpenWorkbook(path));
+  ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
+  EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "");
+}
+
 TEST_F(DesktopWindowTest, AStoppedCommandShowsItsSheetAsAGridWithTheNamedCellSelected) {
   const std::string path = NewWorkbookFile();
   RegisterProcedure("ClearResultSheets", [&](AddinContext& ctx) {

@@ -18,6 +18,7 @@
 #include "host/model/palette.h"
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_post_pass.h"
 #include "host/xlsx/xlsx_reader.h"
 #include "host/xlsx/xlsx_writer.h"
@@ -508,6 +509,57 @@ TEST(XlsxSavedParts, ChoiceMadeInAnotherProgramBecomesThePosition) {
   EXPECT_EQ(ws.Value(110, 1), CellValue(2.0));
   EXPECT_TRUE(ws.Value(12, 1).IsEmpty());
   EXPECT_TRUE(ws.Value(20, 1).IsEmpty());
+}
+
+// The lists a file carries are read back with the sheet: they tell which cell shows a drop-down's
+// choice, and a value there that is none of the entries is found (a script may write any value).
+TEST(XlsxSavedParts, TheFilesListsAreReadAndAValueOffTheListIsFound) {
+  const struct {
+    const char* formula;
+    std::vector<std::string> items;
+    const char* range;
+  } formulas[] = {
+      {"\"4,8,12\"", {"4", "8", "12"}, ""},
+      {"\"All directions included,Only:  N ,Only: NNE\"", {"All directions included", "Only:  N ", "Only: NNE"}, ""},
+      {"\"say \"\"yes\"\",no\"", {"say \"yes\"", "no"}, ""},
+      {"Belvanne!$A$127:$A$144", {}, "Belvanne!$A$127:$A$144"},
+      {"=$D$1:$D$3", {}, "$D$1:$D$3"},
+  };
+  for (const auto& f : formulas) {
+    const FileListValidation v = ListValidationOfFormula(f.formula);
+    EXPECT_EQ(v.items, f.items) << f.formula;
+    EXPECT_EQ(v.range, f.range) << f.formula;
+  }
+
+  testing::TempFolder dir;
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Belvanne");
+  for (int r = 1; r <= 3; ++r) ws.SetValue(r, 4, "Curve " + std::to_string(r));
+  Shape& sectors = ws.AddDropDown("Drop Down 3", ws.ColumnLeft(1), ws.RowTop(20), 140, 12);
+  sectors.drop_down.items = {"4", "8", "12", "16"};
+  sectors.drop_down.linked_cell = "A110";
+  sectors.drop_down.value = 2;
+  ws.SetValue(110, 1, 2.0);
+  Shape& curves = ws.AddDropDown("Drop Down 4", ws.ColumnLeft(2), ws.RowTop(20), 140, 12);
+  curves.drop_down.list_fill_range = "$D$1:$D$3";
+  curves.drop_down.value = 1;
+  auto loaded = LoadWorkbookXlsx(Save(wb, dir, "lists.xlsx").string());
+  Worksheet& back = loaded->GetWorksheet("Belvanne");
+  ASSERT_EQ(back.file_list_validations.size(), 2u);
+  EXPECT_TRUE(back.file_list_validations[0].Covers({20, 1}));
+  EXPECT_EQ(back.file_list_validations[0].items, (std::vector<std::string>{"4", "8", "12", "16"}));
+  EXPECT_EQ(FileListOf(back, *back.FindShape("Drop Down 4")), &back.file_list_validations[1]);
+  EXPECT_TRUE(OffListChoices(*loaded).empty());
+
+  back.SetValue(20, 1, 36.0);         // A20: no such sector count
+  back.SetValue(20, 2, "Curve 2");    // B20: an entry
+  const std::vector<OffListChoice> off = OffListChoices(*loaded);
+  ASSERT_EQ(off.size(), 1u);
+  EXPECT_EQ(off[0].cell, (CellRef{20, 1}));
+  EXPECT_EQ(OffListChoiceMessage(off[0]),
+            "The cell Belvanne!A20 holds \"36\", which is not one of the entries of its drop-down list.\r\n"
+            "It takes \"4\", \"8\", \"12\", \"16\".\r\n\r\nPick one of them from the cell's list and start the "
+            "command again.");
 }
 
 // A sheet that fills the cell under a control: the choice is shown in the linked cell instead.

@@ -265,6 +265,26 @@ TEST_F(ImportTest, FormChecksThePathFirst) {
   EXPECT_EQ(form.Text1, "/data/chosen.xlsx");
 }
 
+// The chooser lists the workbooks this program writes, in the active workbook's folder when the
+// box names no file yet; a path typed in the box is where it opens.
+TEST_F(ImportTest, BrowseOpensInTheWorkbooksFolderListingItsWorkbooks) {
+  ImportForm form(app);
+  form.Load();
+  const std::filesystem::path site = folder / "site";
+  app.AddWorkbook().set_path((site / "Mast A.xlsx").string());
+  for (const std::string& typed : {std::string(), std::string("/data/typed.xlsx")}) {
+    SCOPED_TRACE(typed);
+    form.Text1 = typed;
+    ui.ExpectFile("Select a Velantis file (Excel file)", std::nullopt);
+    form.Browse_Click();
+    const testing::ShownDialog& chooser = ui.shown().back();
+    EXPECT_EQ(chooser.text, typed.empty() ? (site / "").string() : typed);
+    ASSERT_FALSE(chooser.filters.empty());
+    EXPECT_EQ(chooser.filters.front(), "Excel workbooks (*.xlsx *.xlsm *.xls)|*.xlsx;*.xlsm;*.xls");
+    EXPECT_EQ(chooser.filters.back(), "All Files (*.*)|*.*");
+  }
+}
+
 // A workbook of this program as the source: every setting its own template labels is found.
 TEST_F(ImportTest, OwnWorkbookGivesEverySettingBack) {
   auto wb = NewProductWorkbook(&app);

@@ -110,13 +110,31 @@ TEST(DataQualityReport, TheLogIsKeptBesideTheWorkbookAndNamedInTheReport) {
   EXPECT_FALSE(f.Exists("site/Mast A.velantis.log"));
   EXPECT_EQ(f.state.KeptLogFile, "");
 
-  // A link planted under the log's name is not written through.
+  // A link planted under the log's name is replaced by the log, never written through.
   f.WriteFile("Velantis.log", "third run\n");
   f.WriteFile("elsewhere.txt", "not ours");
   std::filesystem::create_symlink(f / "elsewhere.txt", kept);
   ShowDataQualityReport(f.app, f.state);
   EXPECT_EQ(f.ReadFile("elsewhere.txt"), "not ours");
-  EXPECT_EQ(f.state.KeptLogFile, "");  // nothing kept, nothing to name
+  EXPECT_FALSE(std::filesystem::is_symlink(kept));
+  EXPECT_EQ(f.ReadFile("site/Mast A.velantis.log"), "third run\n");
+  EXPECT_EQ(f.state.KeptLogFile, kept.string());
+}
+
+TEST(DataQualityReport, ALogThatCannotBeKeptIsSaidSoAndNotNamedAsKept) {
+  RunOutputFixture f;
+  // A folder under the log's name: the log cannot take its place.
+  std::filesystem::create_directories(f / "site" / "Mast A.velantis.log");
+  f.app.AddWorkbook().set_path((f / "site" / "Mast A.xlsx").string());
+  f.state.Settings[4] = 1;
+  f.WriteFile("Velantis.log", "line 1\n");
+  f.ui.ExpectMessage("Velantis",
+                     "Details in file:\r\n" + (f.folder() / "Velantis.log").string() +
+                         "\r\n(not kept beside the workbook: The file " + (f / "site" / "Mast A.velantis.log").string() +
+                         " cannot be replaced: Is a directory; this copy is deleted when the command ends)\r\n",
+                     MsgAnswer::No, TextMatch::Contains);
+  ShowDataQualityReport(f.app, f.state);
+  EXPECT_EQ(f.state.KeptLogFile, "");  // nothing kept, nothing to name as kept
 }
 
 TEST(DataQualityReport, AMissingLogIsSaidAndNotOffered) {

@@ -181,7 +181,7 @@ std::optional<std::string> ScriptedUi::ChooseFolder(const std::string& title,
                                                     const std::string& initial_folder) {
   std::optional<Expected> e = Take(DialogKind::Folder, title, initial_folder, nullptr);
   const std::optional<std::string> answer = e ? e->text_answer : std::nullopt;
-  shown_.push_back({DialogKind::Folder, title, initial_folder, {}, {}, answer.value_or(""), !answer});
+  shown_.push_back({DialogKind::Folder, title, initial_folder, {}, {}, answer.value_or(""), !answer, {}});
   return answer;
 }
 
@@ -191,7 +191,7 @@ std::optional<std::string> ScriptedUi::ChooseFile(const std::string& title,
                                                   bool for_saving) {
   std::optional<Expected> e = Take(DialogKind::File, title, initial_path, nullptr);
   const std::optional<std::string> answer = e ? e->text_answer : std::nullopt;
-  shown_.push_back({DialogKind::File, title, initial_path, {}, {}, answer.value_or(""), !answer});
+  shown_.push_back({DialogKind::File, title, initial_path, {}, {}, answer.value_or(""), !answer, filters});
   return answer;
 }
 
@@ -199,7 +199,7 @@ std::optional<long> ScriptedUi::ChooseColour(long initial_colour) {
   std::optional<Expected> e = Take(DialogKind::Colour, "", "", nullptr);
   const std::optional<long> answer = e ? e->colour_answer : std::nullopt;
   shown_.push_back({DialogKind::Colour, "", std::to_string(initial_colour), {}, {},
-                    answer ? std::to_string(*answer) : "", !answer});
+                    answer ? std::to_string(*answer) : "", !answer, {}});
   return answer;
 }
 

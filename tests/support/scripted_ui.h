@@ -30,6 +30,7 @@ struct ShownDialog {
   InputBox input;      // the full box for kind Input
   std::string answer;  // the answer given, as text (button caption, entered text, chosen path)
   bool cancelled = false;
+  std::vector<std::string> filters;  // a file chooser's filters ("Title|*.a;*.b"), in order
 };
 
 class ScriptedUi : public Ui {

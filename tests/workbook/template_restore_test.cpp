@@ -317,6 +317,33 @@ TEST(TemplateRestore, DropDownComesBackOverItsCellAndTakesTheTextShownThere) {
   EXPECT_TRUE(belvanne.Value(12, 1).IsEmpty());
 }
 
+// The direction selector gets its list from the correlation, not from the template: where another
+// program saved the workbook, the list on its cell (H7) gives it back, as a list of texts or as
+// the range holding them, and the entry shown there is the choice.
+TEST(TemplateRestore, TheSelectorsListComesBackFromTheListOnItsCell) {
+  const std::vector<std::string> entries{"All directions included", "Only:  N ", "Only: NNE"};
+  for (const bool as_range : {false, true}) {
+    SCOPED_TRACE(as_range ? "range" : "texts");
+    auto wb = NewProductWorkbook();
+    Worksheet& belvanne = wb->GetWorksheet("Belvanne");
+    belvanne.DeleteShape("Drop Down 1");
+    for (int i = 0; i < 3; ++i) belvanne.SetValue(127 + i, 1, entries[std::size_t(i)]);
+    FileListValidation list;
+    list.cells = {RangeRef{{7, 8}, {7, 8}}};
+    if (as_range) list.range = "$A$127:$A$129";
+    else list.items = entries;
+    belvanne.file_list_validations.push_back(list);
+    belvanne.SetValue(7, 8, "Only:  N ");  // H7, as the other program shows the pick
+    RestoreFromTemplate(*wb);
+    const Shape* selector = belvanne.FindShape("Drop Down 1");
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(DropDownEntries(*wb, belvanne, *selector), entries);
+    EXPECT_EQ(selector->drop_down.value, 2);
+    EXPECT_EQ(belvanne.Value(126, 1), CellValue(2.0));
+    EXPECT_TRUE(OffListChoices(*wb).empty());
+  }
+}
+
 TEST(TemplateRestore, LibreOfficeOpensTheNewWorkbookAndItsConversionLoads) {
   if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
   testing::TempFolder dir;

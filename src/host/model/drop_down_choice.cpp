@@ -88,6 +88,62 @@ bool TakeShownChoice(const Workbook& wb, Worksheet& ws, Shape& s) {
   return false;
 }
 
+const FileListValidation* FileListOf(const Worksheet& ws, const Shape& s) {
+  if (s.kind != ShapeKind::DropDown) return nullptr;
+  std::vector<CellRef> cells{DropDownShownCell(ws, s)};
+  if (auto linked = LinkedCellOnSheet(ws, s)) cells.push_back(*linked);
+  for (const CellRef& c : cells)
+    for (const FileListValidation& v : ws.file_list_validations)
+      if (v.Covers(c)) return &v;
+  return nullptr;
+}
+
+std::vector<OffListChoice> OffListChoices(Workbook& wb) {
+  std::vector<OffListChoice> out;
+  for (Sheet* sheet : wb.Sheets()) {
+    if (sheet->kind() != SheetKind::Worksheet) continue;
+    auto& ws = *static_cast<Worksheet*>(sheet);
+    for (const auto& shape : ws.Shapes()) {
+      const FileListValidation* list = FileListOf(ws, *shape);
+      if (list == nullptr) continue;
+      const auto entries = DropDownEntries(wb, ws, *shape);
+      if (entries.empty()) continue;
+      const auto linked = LinkedCellOnSheet(ws, *shape);
+      const CellRef under = DropDownShownCell(ws, *shape);
+      // The cell the file's list is on: under the control, or the linked cell.
+      const CellRef at = list->Covers(under) ? under : *linked;
+      const Cell* cell = ws.FindCell(at.row, at.col);
+      if (cell == nullptr || cell->has_formula || cell->value.IsEmpty()) continue;
+      // A number in the linked cell is a position, not a shown entry.
+      if (linked && at == *linked && !cell->value.IsText()) {
+        const auto n = cell->value.AsNumber();
+        if (n && *n >= 1 && *n <= double(entries.size())) continue;
+      } else if (EntryPosition(entries, cell->value) != 0) {
+        continue;
+      }
+      out.push_back(OffListChoice{&ws, at, cell->value.AsText(), entries});
+    }
+  }
+  return out;
+}
+
+std::string OffListChoiceMessage(const OffListChoice& off) {
+  constexpr std::size_t kShown = 30;
+  std::string listed;
+  std::size_t shown = 0, offered = 0;
+  for (const std::string& entry : off.entries) {
+    if (entry.empty()) continue;
+    ++offered;
+    if (shown == kShown) continue;
+    listed += (shown ? ", \"" : "\"") + entry + "\"";
+    ++shown;
+  }
+  if (offered > shown) listed += " and " + std::to_string(offered - shown) + " more";
+  return "The cell " + QuoteSheetName(off.sheet->name()) + "!" + CellAddress(off.cell) + " holds \"" + off.value +
+         "\", which is not one of the entries of its drop-down list.\r\nIt takes " + listed +
+         ".\r\n\r\nPick one of them from the cell's list and start the command again.";
+}
+
 void TakeShownChoices(Workbook& wb) {
   for (Sheet* sheet : wb.Sheets()) {
     if (sheet->kind() != SheetKind::Worksheet) continue;

@@ -37,4 +37,25 @@ bool TakeShownChoice(const Workbook& wb, Worksheet& ws, Shape& s);
 // TakeShownChoice for every drop-down of every worksheet.
 void TakeShownChoices(Workbook& wb);
 
+struct FileListValidation;
+
+// The list the file carried on the cell that shows the drop-down's choice (the cell under the
+// control, else its linked cell); nullptr when the file had none there.
+const FileListValidation* FileListOf(const Worksheet& ws, const Shape& s);
+
+// A drop-down whose cell holds a value that is none of its entries (typed past the list, or
+// written by a script): the command cannot tell which entry is meant.
+struct OffListChoice {
+  Worksheet* sheet = nullptr;
+  CellRef cell;
+  std::string value;
+  std::vector<std::string> entries;
+};
+
+// The drop-downs of the workbook whose cell with the file's list holds an off-list value.
+std::vector<OffListChoice> OffListChoices(Workbook& wb);
+
+// "The cell Belvanne!A20 holds "36", which is none of the entries of its drop-down list: ..."
+std::string OffListChoiceMessage(const OffListChoice& off);
+
 }  // namespace velantis

@@ -528,6 +528,7 @@ void Worksheet::Reset() {
   hidden_rows_.clear();
   charts_.clear();
   shapes_.clear();
+  file_list_validations.clear();
 }
 
 bool PngSize(const std::string& bytes, int& width, int& height) {

@@ -29,6 +29,20 @@ namespace velantis {
 
 class Range;
 
+// A list validation as the file carried it: where another spreadsheet program saved the
+// workbook, a form drop-down lives on only as the list on the cell that shows its choice (its
+// own list of texts, or the range that holds them).
+struct FileListValidation {
+  std::vector<RangeRef> cells;
+  std::vector<std::string> items;  // the entries of a list of texts
+  std::string range;               // else the range holding them ("$A$127:$A$144": this sheet)
+  bool Covers(const CellRef& c) const {
+    for (const RangeRef& r : cells)
+      if (r.Contains(c)) return true;
+    return false;
+  }
+};
+
 constexpr double kDefaultColumnWidth = 8.43;  // characters of the standard font
 constexpr double kDefaultRowHeight = 12.75;   // points
 
@@ -138,6 +152,9 @@ class Worksheet : public Sheet {
   // Frozen panes at this cell (nothing: none).
   std::optional<CellRef> freeze_panes;
   PageSetup page_setup;
+  // The list validations of the file the sheet was read from (the writer writes the drop-downs'
+  // own); they tell which cell shows a drop-down's choice and the entries it offers.
+  std::vector<FileListValidation> file_list_validations;
 
   // ---- Charts -----------------------------------------------------------------------------
   // A new embedded chart; an empty name gives "Chart N" with the next free N.

@@ -52,6 +52,61 @@ std::optional<DropDownList> DropDownListOf(const Workbook& wb, const Worksheet& 
   return out;
 }
 
+FileListValidation ListValidationOfFormula(const std::string& formula) {
+  FileListValidation v;
+  std::string_view f = formula;
+  while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+  while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+  if (f.size() >= 2 && f.front() == '"' && f.back() == '"') {
+    // A list of texts: entries between commas, a doubled quote stands for one. Blanks around an
+    // entry are its own ("Only:  N ").
+    std::string entry;
+    for (std::size_t i = 1; i + 1 < f.size(); ++i) {
+      if (f[i] == '"' && i + 2 < f.size() && f[i + 1] == '"') {
+        entry += '"';
+        ++i;
+      } else if (f[i] == ',') {
+        v.items.push_back(entry);
+        entry.clear();
+      } else {
+        entry += f[i];
+      }
+    }
+    v.items.push_back(entry);
+    return v;
+  }
+  if (!f.empty() && f.front() == '=') f.remove_prefix(1);
+  v.range = std::string(f);
+  return v;
+}
+
+void ReadListValidations(pugi::xml_node worksheet, Worksheet& ws) {
+  auto add = [&ws](const std::string& sqref, const std::string& formula) {
+    FileListValidation v = ListValidationOfFormula(formula);
+    std::size_t at = 0;
+    while (at < sqref.size()) {
+      std::size_t end = sqref.find(' ', at);
+      if (end == std::string::npos) end = sqref.size();
+      if (auto r = ParseRangeAddress(std::string_view(sqref).substr(at, end - at))) v.cells.push_back(*r);
+      at = end + 1;
+    }
+    if (!v.cells.empty() && (!v.items.empty() || !v.range.empty())) ws.file_list_validations.push_back(std::move(v));
+  };
+  for (pugi::xml_node v : FirstChild(worksheet, "dataValidations").children()) {
+    if (std::strcmp(LocalName(v), "dataValidation") != 0 || std::string(v.attribute("type").value()) != "list") continue;
+    add(v.attribute("sqref").value(), FirstChild(v, "formula1").text().get());
+  }
+  // A list from another sheet, as a newer writer keeps it: <x14:dataValidation type="list">
+  // <x14:formula1><xm:f>...</xm:f></x14:formula1><xm:sqref>...</xm:sqref>.
+  for (pugi::xml_node ext : FirstChild(worksheet, "extLst").children()) {
+    for (pugi::xml_node v : FirstChild(ext, "dataValidations").children()) {
+      if (std::strcmp(LocalName(v), "dataValidation") != 0 || std::string(v.attribute("type").value()) != "list")
+        continue;
+      add(FirstChild(v, "sqref").text().get(), FirstChild(FirstChild(v, "formula1"), "f").text().get());
+    }
+  }
+}
+
 bool AddRangeListValidations(pugi::xml_node worksheet, const std::vector<DropDownList>& lists) {
   const auto ranged = std::count_if(lists.begin(), lists.end(), [](const DropDownList& l) { return !l.range.empty(); });
   if (ranged == 0) return false;

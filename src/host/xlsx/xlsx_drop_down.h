@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/model/address.h"
+#include "host/model/worksheet.h"
 
 namespace velantis {
 
@@ -26,6 +27,14 @@ struct DropDownList {
 
 // Nothing when the drop-down offers no entries or has no cell to show its choice.
 std::optional<DropDownList> DropDownListOf(const Workbook& wb, const Worksheet& ws, const Shape& s);
+
+// Reads the list validations of a worksheet element (also those a newer writer keeps in the
+// element's extensions) into the sheet's file_list_validations.
+void ReadListValidations(pugi::xml_node worksheet, Worksheet& ws);
+
+// The entries of a list validation's formula: a list of texts ("\"4,8,12\"") as items, else the
+// reference as it stands (a range or a name). Exposed for tests.
+FileListValidation ListValidationOfFormula(const std::string& formula);
 
 // Adds the list validations taken from ranges to the worksheet element of a sheet part written by
 // libxlsxwriter (which cannot write them without losing memory): to its dataValidations, or to a

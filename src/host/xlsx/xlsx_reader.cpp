@@ -21,6 +21,7 @@
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_chart_reader.h"
+#include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
@@ -802,6 +803,7 @@ Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi:
     if (auto data = archive.Read(part)) {
       auto doc = ParseXml(archive, part, *data);
       SheetReader(ws, parts.strings, parts.styles).Read(doc.document_element());
+      ReadListValidations(doc.document_element(), ws);
       ReadComments(archive, part, ws);
       if (std::optional<SheetDrawing> drawing = OpenDrawing(archive, part)) {
         const SheetGeometry geometry(ws);
