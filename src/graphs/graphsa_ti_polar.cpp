@@ -31,7 +31,7 @@ struct TiBlock {
   std::vector<float> value;
 };
 
-TiBlock ReadBlock(BinaryInput& in) {
+TiBlock ReadTiBlock(BinaryInput& in) {
   TiBlock b;
   b.instrument = in.Long();
   b.anemometer = in.Long();
@@ -167,7 +167,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
   RadiusRange range;
   TiBlock kept, last;
   for (int b = 0; b < 5; ++b) {
-    last = ReadBlock(in);
+    last = ReadTiBlock(in);
     if (b == 0) StartPolar(form, g, last.n);
     g.SetPoints(last.n + 1);
     SetTiCurve(g, b, last, threshold, range);
@@ -231,7 +231,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
       g.SetSubsets(m);
       RadiusRange range3;
       for (int k = 1; k <= m; ++k) {
-        last = ReadBlock(in);
+        last = ReadTiBlock(in);
         if (k == 1) StartPolar(form, g, last.n);
         g.SetPoints(last.n + 1);
         SetTiCurve(g, k - 1, last, threshold, range3);
@@ -259,7 +259,7 @@ void PE_TI_Polar_Graphs(GraphForm& form) {
     int c = 0;
     for (int j = 1; j <= m; ++j) {
       if (j == ref_sdv) continue;
-      const TiBlock b = ReadBlock(in);
+      const TiBlock b = ReadTiBlock(in);
       if (b.instrument != j) form.app.ui().Message("l<>j !!!", "Velantis", MsgIcon::None, MsgButtons::Ok);
       StartPolar(form, g, b.n);
       g.SetPoints(b.n + 1);

@@ -10,6 +10,7 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/ui.h"
+#include "host/vb_text.h"
 #include "velantis2_files.h"
 #include "results/output_text.h"
 #include "run/run_output.h"
@@ -21,7 +22,6 @@ namespace velantis {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kLogFileName = exchange_file::kEngineLog;
 
 struct ReportLine {

@@ -51,7 +51,6 @@ std::string FileAndLine(const RunState& s) {
          SingleText(s.Settings[vesk_slot::kFailedLine]);
 }
 
-int WholeSlot(const RunState& s, int slot) { return int(std::nearbyint(double(s.Settings[slot]))); }
 
 double RecordTime(const RunState& s, int first_slot) {
   return DateTimeFromParts(WholeSlot(s, first_slot), WholeSlot(s, first_slot + 1),

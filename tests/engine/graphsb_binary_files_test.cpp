@@ -36,7 +36,7 @@ std::vector<int32_t> Ints(BinaryFieldReader& in, size_t n) {
   return v;
 }
 
-struct PolarBlock {
+struct GraphsbPolarBlock {
   int32_t h = 0;
   int32_t m = 0;
   float low = 0, high = 0;
@@ -46,7 +46,7 @@ struct PolarBlock {
 };
 
 // Arrays of a polar block after its header: direction, count, mean, SD and two more.
-void ReadArrays(BinaryFieldReader& in, PolarBlock& b) {
+void ReadArrays(BinaryFieldReader& in, GraphsbPolarBlock& b) {
   const auto m = static_cast<size_t>(b.m);
   b.direction = Singles(in, m);
   b.count = Ints(in, m);
@@ -55,8 +55,8 @@ void ReadArrays(BinaryFieldReader& in, PolarBlock& b) {
   Singles(in, 2 * m);
 }
 
-PolarBlock ReadInclinationBlock(BinaryFieldReader& in) {
-  PolarBlock b;
+GraphsbPolarBlock ReadInclinationBlock(BinaryFieldReader& in) {
+  GraphsbPolarBlock b;
   b.h = in.Int32();
   in.Int32();
   in.Int32();
@@ -91,7 +91,7 @@ GraphsbRun InclinationPolarRun(int sensors) {
 TEST(GraphsbBinaryFiles, InclinationPolarHasTheReferenceBlockThenOnePerSensor) {
   GraphsbRun run = InclinationPolarRun(2);
   BinaryFieldReader in = Reader(InclAngPolarFile(run.Build()));
-  const PolarBlock ref = ReadInclinationBlock(in);
+  const GraphsbPolarBlock ref = ReadInclinationBlock(in);
   EXPECT_EQ(ref.h, 2);  // the reference sensor
   EXPECT_EQ(ref.m, 36);
   EXPECT_EQ(ref.low, 6.0f);
@@ -103,7 +103,7 @@ TEST(GraphsbBinaryFiles, InclinationPolarHasTheReferenceBlockThenOnePerSensor) {
   EXPECT_EQ(ref.count[9], 1);            // 20 m/s lies outside the range
   EXPECT_NEAR(ref.mean[9], 6.0f, 1e-6);
   for (int k = 1; k <= 2; ++k) {
-    const PolarBlock b = ReadInclinationBlock(in);
+    const GraphsbPolarBlock b = ReadInclinationBlock(in);
     EXPECT_EQ(b.h, k);
     EXPECT_EQ(b.m, 36);
     EXPECT_NEAR(b.mean[0], 1.5f * static_cast<float>(k), 1e-6);
@@ -137,7 +137,7 @@ TEST(GraphsbBinaryFiles, ShearPolarTakesTheExponentOfTheLowestAndHighestAnemomet
   BinaryFieldReader in = Reader(WsPolarFile(run.Build()));
   in.Int32();
   in.Int32();
-  PolarBlock b;
+  GraphsbPolarBlock b;
   b.m = in.Int32();
   b.low = in.Single();
   b.high = in.Single();

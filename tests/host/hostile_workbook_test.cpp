@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using testing::TempFolder;
 
 // Rewrites one part of a saved workbook: every `from` becomes `to`.
-void EditPart(const fs::path& file, const char* part, const std::string& from, const std::string& to) {
+void EditHostilePart(const fs::path& file, const char* part, const std::string& from, const std::string& to) {
   int err = 0;
   zip_t* z = zip_open(file.c_str(), 0, &err);
   ASSERT_NE(z, nullptr);
@@ -57,7 +57,7 @@ TEST(HostileWorkbook, ASheetWithADuplicateNameIsKeptUnderAFreeName) {
   wb.AddWorksheet("Data").SetValue(1, 1, 1.0);
   wb.AddWorksheet("Other", SheetPosition::After(wb.GetWorksheet("Data"))).SetValue(1, 1, 2.0);
   SaveWorkbookXlsx(wb, file.string());
-  EditPart(file, "xl/workbook.xml", "name=\"Other\"", "name=\"DATA\"");
+  EditHostilePart(file, "xl/workbook.xml", "name=\"Other\"", "name=\"DATA\"");
   auto loaded = LoadWorkbookXlsx(file.string());
   ASSERT_EQ(loaded->SheetCount(), 2);
   EXPECT_EQ(loaded->GetWorksheet("Data").Value(1, 1).Number(), 1.0);
@@ -76,9 +76,9 @@ TEST(HostileWorkbook, AbsurdNumbersOfTheSheetPartsAreKeptInRange) {
   ws.SetValue(2, 1, 6.0);
   ws.freeze_panes = CellRef{2, 2};
   SaveWorkbookXlsx(wb, file.string());
-  EditPart(file, "xl/worksheets/sheet1.xml", "xSplit=\"1\"", "xSplit=\"2147483647\"");
-  EditPart(file, "xl/worksheets/sheet1.xml", "ySplit=\"1\"", "ySplit=\"1e308\"");
-  EditPart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", "<v>inf</v>");
+  EditHostilePart(file, "xl/worksheets/sheet1.xml", "xSplit=\"1\"", "xSplit=\"2147483647\"");
+  EditHostilePart(file, "xl/worksheets/sheet1.xml", "ySplit=\"1\"", "ySplit=\"1e308\"");
+  EditHostilePart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", "<v>inf</v>");
   auto loaded = LoadWorkbookXlsx(file.string());
   const Worksheet& back = loaded->GetWorksheet("Data");
   ASSERT_TRUE(back.freeze_panes.has_value());
@@ -100,7 +100,7 @@ TEST(HostileWorkbook, NumberCellsThatHoldNoFiniteNumberKeepTheirText) {
     ws.SetValue(1, 1, 5.0);
     ws.SetValue(2, 1, 6.0);
     SaveWorkbookXlsx(wb, file.string());
-    EditPart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", std::string("<v>") + text + "</v>");
+    EditHostilePart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", std::string("<v>") + text + "</v>");
     auto loaded = LoadWorkbookXlsx(file.string());
     const Worksheet& back = loaded->GetWorksheet("Input");
     EXPECT_EQ(back.Value(1, 1), CellValue(5.0)) << text;
@@ -117,8 +117,8 @@ TEST(HostileWorkbook, AbsurdPositionsAndSizesInThePrivatePartAreKeptInRange) {
   ws.SetValue(1, 1, 1.0);
   ws.AddChart(10, 20, 300, 200, "Chart A");
   SaveWorkbookXlsx(wb, file.string());
-  EditPart(file, kModelPartName, "\"left\":10.0", "\"left\":1e308");
-  EditPart(file, kModelPartName, "\"width\":300.0", "\"width\":1e308");
+  EditHostilePart(file, kModelPartName, "\"left\":10.0", "\"left\":1e308");
+  EditHostilePart(file, kModelPartName, "\"width\":300.0", "\"width\":1e308");
   auto loaded = LoadWorkbookXlsx(file.string());
   const ChartObject* chart = loaded->GetWorksheet("Data").FindChart("Chart A");
   ASSERT_NE(chart, nullptr);
@@ -225,7 +225,7 @@ TEST(HostileWorkbook, ASkippedSheetMovesNoPrintAreaToAnotherSheet) {
   c.page_setup.print_area = "$A$1:$D$20";
   wb.Activate(c);
   SaveWorkbookXlsx(wb, file.string());
-  EditPart(file, "xl/workbook.xml", "r:id=\"rId2\"", "r:id=\"rId99\"");
+  EditHostilePart(file, "xl/workbook.xml", "r:id=\"rId2\"", "r:id=\"rId99\"");
   auto loaded = LoadWorkbookXlsx(file.string());
   ASSERT_EQ(loaded->SheetCount(), 2);
   EXPECT_EQ(loaded->GetWorksheet("A").page_setup.print_area, "");

@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kReferenceRanges[5][2] = {{4, 8}, {8, 12}, {12, 16}, {16, 20}, {20, 25}};
 
-int PolarBinCount(const RunData& run) {
+int TiPolarBinCount(const RunData& run) {
   int n = SlotInteger(run, vesk_slot::kPolarTiBins);
   if (n < 1) n = 2 * run.sectors->count;
   return std::clamp(n, 1, 360);
@@ -37,7 +37,7 @@ struct PolarBin {
   RunningStats other;  // ratio blocks: the reference TI
 };
 
-struct Block {
+struct TiPolarBlock {
   int instrument = 0;
   int anemometer = 0;
   float low = 0;
@@ -46,7 +46,7 @@ struct Block {
   std::vector<PolarBin> bins;
 };
 
-void PutBlock(BinaryBuffer& out, const Block& b) {
+void PutBlock(BinaryBuffer& out, const TiPolarBlock& b) {
   const int n = static_cast<int>(b.bins.size());
   int32_t records = 0;
   for (const PolarBin& bin : b.bins) records += static_cast<int32_t>(bin.value.weight);
@@ -82,7 +82,7 @@ BinaryBuffer TiPolarBytes(const RunData& run) {
   const RunConfig& c = *run.config;
   const RunDerived& d = *run.derived;
   const size_t records = d.speed.size();
-  const int n = PolarBinCount(run);
+  const int n = TiPolarBinCount(run);
   const int refU = c.Reference(kSpeed);
   const int ic = c.Instruments(kSpeed);
   const int sdvCount = c.Instruments(kSpeedSdv);
@@ -95,7 +95,7 @@ BinaryBuffer TiPolarBytes(const RunData& run) {
   // 1. The reference anemometer in five speed ranges.
   const float* refSdvSeries = InstrumentSeries(run, kSpeedSdv, refU);
   for (const auto& range : kReferenceRanges) {
-    Block b{refU, refU, range[0], range[1], false, std::vector<PolarBin>(static_cast<size_t>(n))};
+    TiPolarBlock b{refU, refU, range[0], range[1], false, std::vector<PolarBin>(static_cast<size_t>(n))};
     for (size_t r = 0; r < records; ++r) {
       const float u = d.speed[r];
       const int i = directionBin[r];
@@ -115,7 +115,7 @@ BinaryBuffer TiPolarBytes(const RunData& run) {
   for (int k = 1; k <= sdvCount; ++k) {
     const float* speed = InstrumentSeries(run, kSpeed, std::min(k, ic));
     const float* sdv = InstrumentSeries(run, kSpeedSdv, k);
-    Block b{k, std::min(k, ic), bandLow, bandHigh, false, std::vector<PolarBin>(static_cast<size_t>(n))};
+    TiPolarBlock b{k, std::min(k, ic), bandLow, bandHigh, false, std::vector<PolarBin>(static_cast<size_t>(n))};
     for (size_t r = 0; r < records; ++r) {
       const int i = directionBin[r];
       const float ti = TurbulenceOf(sdv, speed, r);
@@ -133,7 +133,7 @@ BinaryBuffer TiPolarBytes(const RunData& run) {
     if (j == refSdv) continue;
     const float* speed = InstrumentSeries(run, kSpeed, std::min(j, ic));
     const float* sdv = InstrumentSeries(run, kSpeedSdv, j);
-    Block b{j, std::min(j, ic), bandLow, bandHigh, true, std::vector<PolarBin>(static_cast<size_t>(n))};
+    TiPolarBlock b{j, std::min(j, ic), bandLow, bandHigh, true, std::vector<PolarBin>(static_cast<size_t>(n))};
     for (size_t r = 0; r < records; ++r) {
       const int i = directionBin[r];
       const float ti = TurbulenceOf(sdv, speed, r);

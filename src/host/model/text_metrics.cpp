@@ -39,7 +39,7 @@ double TextWidthInCharacters(const std::string& text, const Font& font) {
 
 namespace {
 
-std::string FormatDate(double v, const std::string& fmt) {
+std::string FormatDateAsShown(double v, const std::string& fmt) {
   long day = long(std::floor(v));
   long secs = std::lround((v - day) * 86400);
   if (secs >= 86400) {
@@ -84,7 +84,7 @@ std::string FormatDate(double v, const std::string& fmt) {
   return out;
 }
 
-std::string FormatNumber(double v, const std::string& fmt) {
+std::string FormatNumberAsShown(double v, const std::string& fmt) {
   std::string f = fmt.substr(0, fmt.find(';'));
   bool percent = f.find('%') != std::string::npos;
   bool sci = f.find("E+") != std::string::npos || f.find("e+") != std::string::npos;
@@ -119,8 +119,8 @@ std::string ShownText(const CellValue& v, const std::string& number_format) {
   if (number_format.empty() || number_format == "General" || number_format == "@") {
     return numbers::FormatGeneral(v.Number(), 10, true);
   }
-  if (IsDateFormat(number_format)) return FormatDate(v.Number(), number_format);
-  return FormatNumber(v.Number(), number_format);
+  if (IsDateFormat(number_format)) return FormatDateAsShown(v.Number(), number_format);
+  return FormatNumberAsShown(v.Number(), number_format);
 }
 
 std::string ShownText(const CellValue& v, const std::string& number_format, const std::string& decimal_separator,
