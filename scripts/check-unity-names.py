@@ -183,8 +183,7 @@ def declaration(stmt, ends_with_brace):
         if rest and re.match(r"^[A-Za-z_]\w*$", rest[0]) and (len(rest) == 1 or rest[1] in (":", "final")):
             if ends_with_brace or len(rest) == 1:
                 return ("type" if ends_with_brace else "type-declaration", rest[0], True)
-        if ends_with_brace:
-            return None
+        # otherwise an elaborated type before a declaration: struct stat Stat(...)
     if stmt[0] in ("static_assert", "extern", "friend") or MACRO_NAME.match(stmt[0]):
         if stmt[0] != "extern":
             return None
