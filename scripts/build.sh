@@ -4,6 +4,7 @@
 # Without --target everything is built (the program, the engine, the desktop, tests, benchmarks);
 # with it only the named targets and what they need.
 # Uses ccache when it is installed (objects are shared between checkouts under one parent folder).
+# Warnings are errors here (VELANTIS_WERROR); -DVELANTIS_WERROR=OFF among the arguments turns that off.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
@@ -26,5 +27,5 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "${cmake_args[@]}" >/dev/null
+cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DVELANTIS_WERROR=ON "${cmake_args[@]}" >/dev/null
 cmake --build "$dir" "${targets[@]}"

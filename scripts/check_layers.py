@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Checks the layers of src/: every #include "folder/file.h" of a source file must name its own
-folder or a folder of a lower layer, and the folders must not include one another in a cycle.
+"""Checks the layers of src/: every #include of a source file that names a file of src/ (as
+"folder/file.h", <folder/file.h> or a relative "../folder/file.h", resolved the way the compiler
+finds it) must name its own folder or a folder of a lower layer, and the folders must not include
+one another in a cycle.
 The engine (src/engine) stands apart: it includes only its own files, and the rest of the program
 reaches it only through its public headers (src/engine/include).
 
@@ -24,7 +26,7 @@ LAYERS = [
     ["app"],
 ]
 ENGINE = "engine"
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 def level_of():
@@ -39,11 +41,26 @@ def sources(folder):
 
 
 def includes(path):
+    """(line number, name, quoted?) of each #include of the file."""
     with open(path, encoding="utf-8", errors="replace") as f:
         for number, line in enumerate(f, 1):
             m = INCLUDE.match(line)
             if m:
-                yield number, m.group(1)
+                yield number, m.group(1) or m.group(2), m.group(1) is not None
+
+
+def resolve(name, quoted, here, search):
+    """The file an include finds: a quoted name in the including file's folder first, then in the
+    include folders; None for a file outside them (the system's and the libraries' headers)."""
+    for folder in ([here] if quoted else []) + search:
+        path = os.path.normpath(os.path.join(folder, name))
+        if os.path.isfile(path):
+            return path
+    return None
+
+
+def inside(path, folder):
+    return os.path.commonpath([os.path.abspath(path), os.path.abspath(folder)]) == os.path.abspath(folder)
 
 
 def find_cycle(edges):
@@ -88,28 +105,31 @@ def check(root):
         for path in sources(base):
             rel = os.path.relpath(path, root)
             here = os.path.dirname(path)
-            for number, name in includes(path):
+            engine = os.path.join(src, ENGINE)
+            engine_include = os.path.join(engine, "include")
+            for number, name, quoted in includes(path):
+                shown = f'"{name}"' if quoted else f"<{name}>"
                 if folder == ENGINE:
-                    inside = [here, os.path.join(src, ENGINE), os.path.join(src, ENGINE, "include")]
-                    if any(os.path.isfile(os.path.join(d, name)) for d in inside):
+                    found = resolve(name, quoted, here, [engine_include, engine])
+                    if found is not None and inside(found, engine):
                         continue
-                    if os.path.isfile(os.path.join(src, name)):
-                        problems.append(f"{rel}:{number}: the engine includes \"{name}\" of the add-in side")
+                    if found is not None or os.path.isfile(os.path.join(src, name)):
+                        problems.append(f"{rel}:{number}: the engine includes {shown} of the add-in side")
                     continue
-                if os.path.isfile(os.path.join(here, name)) or "/" not in name:
+                found = resolve(name, quoted, here, [src, engine_include])
+                if found is None or not inside(found, src):
                     continue
-                target = name.split("/")[0]
-                if not os.path.isfile(os.path.join(src, name)):
-                    continue
+                target = os.path.relpath(found, src).split(os.sep)[0]
                 if target == folder:
                     continue
                 if target == ENGINE:
-                    problems.append(f"{rel}:{number}: \"{name}\" is inside the engine; use its public headers")
+                    if not inside(found, engine_include):
+                        problems.append(f"{rel}:{number}: {shown} is inside the engine; use its public headers")
                     continue
                 edges.setdefault(folder, set()).add(target)
                 if target in levels and levels[target] >= levels[folder]:
                     where = "the same layer" if levels[target] == levels[folder] else "a higher layer"
-                    problems.append(f"{rel}:{number}: \"{name}\" is of {where} (src/{folder} may include only lower layers)")
+                    problems.append(f"{rel}:{number}: {shown} is of {where} (src/{folder} may include only lower layers)")
     cycle = find_cycle(edges)
     if cycle:
         problems.append("the folders include one another in a cycle: " + " -> ".join(cycle))

@@ -11,7 +11,7 @@ packages=(
   # families with the Greek glyphs; fonts-liberation2 lacks the Narrow faces), and, for the tests,
   # fonts that users' machines often have and that claim those families (they must change nothing).
   fonts-liberation fonts-dejavu-core fonts-urw-base35 fonts-noto-core
-  libcli11-dev libfmt-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-openpyxl libreoffice-calc-nogui
   python3-pandas python3-scipy

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Velantis twice (plain, then with address and undefined-behaviour
-# sanitizers) and runs every test in both builds. Exits non-zero on any failure.
+# Installs what is needed, builds Velantis twice (plain as the Release type, then the Debug type
+# with address and undefined-behaviour sanitizers) and runs every test in both builds. Exits
+# non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-# Line tables (-g1) give stack traces and cost a quarter less compile time than full debug
-# information, which matters on a machine with two processors.
-bash scripts/build.sh build "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+# The plain build is CMake's Release type (-O3, where the compiler finds more to warn about than at
+# -O2), warnings as errors as in every build of scripts/build.sh, so that the usual Release build
+# of the source stays clean. Line tables (-g1) give stack traces and cost a quarter less compile
+# time than full debug information, which matters on a machine with two processors.
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O3 -g1 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -g1 -DNDEBUG"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 # The sanitizer pass builds everything a second time and runs every test several times slower. On

@@ -12,7 +12,6 @@
 
 namespace velantis {
 namespace {
-constexpr const char* kCrLf = "\r\n";
 constexpr int kRowSpeedBand10To15 = 39;
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "addin/control_parameter_check.h"
+#include "addin/control_parameter_sheets.h"
 
 #include <optional>
 #include <vector>
@@ -14,7 +15,6 @@
 namespace velantis {
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 
 // The first n characters (code points) of a UTF-8 text.
 std::string Utf8Prefix(const std::string& s, size_t n) {
@@ -66,8 +66,6 @@ std::string ValueText(const Worksheet* sheet, int row, int col, const Locale& lo
 void SelectCell(Worksheet* sheet, int row, int col) {
   if (sheet != nullptr) SelectProblemCell(*sheet, row, col);
 }
-
-constexpr int kColBB = 54, kColBC = 55, kColBO = 67, kColBP = 68;
 
 void Count(Block& block, int r, const std::string& value, bool label_matched,
            const ControlTexts& defaults, const ControlParameterTableTexts& table) {

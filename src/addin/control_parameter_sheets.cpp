@@ -9,8 +9,6 @@
 namespace velantis {
 namespace {
 
-constexpr int kColBB = 54, kColBC = 55, kColBD = 56;
-constexpr int kColBO = 67, kColBP = 68, kColBQ = 69;
 constexpr long kRed = 255;
 constexpr long kBlack = 0;
 constexpr long kWhite = 0xFFFFFF;

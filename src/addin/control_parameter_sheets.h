@@ -8,6 +8,10 @@
 
 namespace velantis {
 
+// The Input sheet's columns that the control-parameter tables occupy (BB..BD and BO..BQ).
+inline constexpr int kColBB = 54, kColBC = 55, kColBD = 56;
+inline constexpr int kColBO = 67, kColBP = 68, kColBQ = 69;
+
 class Workbook;
 class SettingsStore;
 

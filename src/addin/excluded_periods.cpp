@@ -14,7 +14,6 @@ namespace velantis {
 namespace {
 
 constexpr int kColBF = 58, kColBG = 59;
-constexpr const char* kCrLf = "\r\n";
 
 void LayOutBlock(Worksheet& input) {
   Range block = input.GetRange(1, kColBF, 301, kColBG);

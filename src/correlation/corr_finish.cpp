@@ -23,7 +23,7 @@ namespace velantis {
 
 namespace {
 
-struct Picture {
+struct FinishPicture {
   const char* file;
   int row;
   int col;
@@ -32,7 +32,7 @@ struct Picture {
 // The pictures of the correlation graphs with their anchor cells. The distributions in S and
 // AA are 600 pixels high at 200 per inch (216 points, 17 rows of 12.75 points), so they stand
 // 17 rows apart: rows 1, 18, 35, 52 and 69.
-const Picture kPictures[] = {
+const FinishPicture kFinishPictures[] = {
     {"ref-ts.png", 31, 5},         {"inc-ts.png", 42, 5},          {"sync-u.png", 31, 14},
     {"sync-dir.png", 53, 14},      {"polar_uratio.png", 72, 14},   {"polar_usdvratio.png", 72, 9},
     {"DailyCorrel.png", 0, 2},     {"pu_both_all.png", 1, 19},     {"pu_both_sync.png", 18, 19},
@@ -61,7 +61,7 @@ const DropDownPlace kDropDowns[] = {
 };
 
 // Embeds the picture at the anchor cell when its file is in the working folder.
-void InsertPicture(Worksheet& sheet, const CorrelationRun& run, const std::string& file, int row, int col) {
+void InsertCorrPicture(Worksheet& sheet, const CorrelationRun& run, const std::string& file, int row, int col) {
   const std::filesystem::path path = std::filesystem::path(run.TempDir) / file;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return;
@@ -71,7 +71,7 @@ void InsertPicture(Worksheet& sheet, const CorrelationRun& run, const std::strin
 // The anchor row of a picture: the daily picture's row is the run's; the turbulence-ratio
 // polar stands under the per-direction table (rows 53 to 55 + n, columns C to L) also when
 // more than 16 sectors take it below row 72.
-int PictureRow(const Picture& p, const CorrelationRun& run) {
+int PictureRow(const FinishPicture& p, const CorrelationRun& run) {
   if (p.row == 0) return run.CursorRow;
   if (std::string(p.file) == "polar_usdvratio.png") return std::max(p.row, 57 + run.CorrSectorCount);
   return p.row;
@@ -121,18 +121,18 @@ void FinishCorrelationRun(Application& app, Worksheet& sheet, CorrelationRun& ru
   DrawCorrelationGraphsOfRun(sheet, run, run.FailedSteps);
 
   // Steps 3 and 4: the pictures, then their files.
-  for (const Picture& p : kPictures) {
+  for (const FinishPicture& p : kFinishPictures) {
     if (!run.CorrNoSdv || std::string(p.file) != "polar_usdvratio.png") {
-      InsertPicture(sheet, run, p.file, PictureRow(p, run), p.col);
+      InsertCorrPicture(sheet, run, p.file, PictureRow(p, run), p.col);
     }
   }
   for (int k = 1; k <= n; ++k) {
     const int row = run.CursorRow + 20 * (k - 1);
-    InsertPicture(sheet, run, "sync-u" + std::to_string(k) + ".png", row, 11);
-    InsertPicture(sheet, run, "sync-dir" + std::to_string(k) + ".png", row, 16);
+    InsertCorrPicture(sheet, run, "sync-u" + std::to_string(k) + ".png", row, 11);
+    InsertCorrPicture(sheet, run, "sync-dir" + std::to_string(k) + ".png", row, 16);
   }
   if (run.EraseIntermediateFlag) {
-    for (const Picture& p : kPictures) {
+    for (const FinishPicture& p : kFinishPictures) {
       if (!run.CorrNoSdv || std::string(p.file) != "polar_usdvratio.png") RemoveFile(run, p.file);
     }
     for (int k = 1; k <= n; ++k) {

@@ -33,7 +33,7 @@ double FieldDateTime(const std::string& line, int p) {
                            WholeField(line, p + 11, p + 12), WholeField(line, p + 14, p + 15), 0);
 }
 
-float Single(const std::string& line, int first, int last) {
+float DailySingle(const std::string& line, int first, int last) {
   return static_cast<float>(FixedNumber(line, first, last));
 }
 
@@ -177,12 +177,12 @@ std::vector<DailyPeriod> ReadDailyPeriods(const std::filesystem::path& file) {
   for (std::size_t k = 1; k < lines.size(); ++k) {
     const std::string& line = lines[k];
     DailyPeriod p;
-    p.RefSpeed = Single(line, 1, 8);
-    p.RefDirection = Single(line, 9, 19);
-    p.TargetSpeed = Single(line, 20, 27);
-    p.TargetDirection = Single(line, 28, 38);
-    p.TimeShift = Single(line, 39, 46);
-    p.CorrCoeff = Single(line, 47, 55);
+    p.RefSpeed = DailySingle(line, 1, 8);
+    p.RefDirection = DailySingle(line, 9, 19);
+    p.TargetSpeed = DailySingle(line, 20, 27);
+    p.TargetDirection = DailySingle(line, 28, 38);
+    p.TimeShift = DailySingle(line, 39, 46);
+    p.CorrCoeff = DailySingle(line, 47, 55);
     p.Time = FieldDateTime(line, 104);
     periods.push_back(p);
   }

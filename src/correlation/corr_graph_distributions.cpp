@@ -25,12 +25,12 @@ struct PictureTexts {
   const char* subset1;
 };
 
-struct Picture {
+struct DistributionPicture {
   const char* stem;
   int column0, column1;
 };
 
-const Picture kPictures[] = {{"both_sync", 2, 3}, {"both_all", 0, 1}, {"ref", 0, 2}, {"target", 1, 3}, {"pred", 1, 5}};
+const DistributionPicture kDistributionPictures[] = {{"both_sync", 2, 3}, {"both_all", 0, 1}, {"ref", 0, 2}, {"target", 1, 3}, {"pred", 1, 5}};
 
 // ---- direction distributions ----
 const PictureTexts kDirEnglish[] = {
@@ -86,7 +86,7 @@ const PictureTexts& TextsOf(const CorrGraphContext& c, const PictureTexts* engli
   return english[picture];
 }
 
-std::string Subtitle(const CorrGraphContext& c, const PictureTexts& t) {
+std::string DistributionSubtitle(const CorrGraphContext& c, const PictureTexts& t) {
   if (t.tail == nullptr) return t.subtitle;
   return t.subtitle + BlankedGraphNumber(c.run.CalmSpeed) + t.tail;
 }
@@ -144,7 +144,7 @@ void DrawDirectionDistributions(CorrGraphContext& c) {
   const std::vector<float>& angles = file.centre;
   auto value = [&](int column, int k) { return file.columns[std::size_t(column)][std::size_t(k)]; };
   for (int picture = 0; picture < 5; ++picture) {
-    const Picture& p = kPictures[picture];
+    const DistributionPicture& p = kDistributionPictures[picture];
     const int filled = picture == 4 ? 1 : 0;
     const DirColours colours = DirColoursOf(picture);
     PolarGraph& g = c.Polar();
@@ -197,7 +197,7 @@ void DrawDirectionDistributions(CorrGraphContext& c) {
     SetCorrFonts(g);
     const PictureTexts& t = TextsOf(c, kDirEnglish, kDirCup, kDirGreek, picture);
     g.title = t.title;
-    g.subtitle = Subtitle(c, t);
+    g.subtitle = DistributionSubtitle(c, t);
     g.SetLegend(0, t.subset0);
     g.SetLegend(1, t.subset1);
     ExportCorrPicture(g, 600, 600, std::string("pdir_") + p.stem + ".png");
@@ -219,7 +219,7 @@ void DrawSpeedDistributions(CorrGraphContext& c) {
   }
   const std::vector<float>& limits = file.limits;
   for (int picture = 0; picture < 5; ++picture) {
-    const Picture& p = kPictures[picture];
+    const DistributionPicture& p = kDistributionPictures[picture];
     XyGraph& g = c.Xy();
     g.SetMissingMarks(kMissingPoint);
     g.open_278 = true;

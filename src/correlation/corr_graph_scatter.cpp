@@ -24,12 +24,12 @@ struct KindValues {
   const char* file_stem;
 };
 
-KindValues ValuesOf(ScatterKind kind) {
+KindValues ScatterKindValues(ScatterKind kind) {
   if (kind == ScatterKind::Speed) return {ColourFromArgb(255, 102, 153, 255), 0, 28, 4, 1, 2, "sync-u"};
   return {ColourFromArgb(255, 0, 204, 153), -45, 405, 90, 22.5, 30, "sync-dir"};
 }
 
-std::string CellText(const CellValue& v) {
+std::string ScatterCellText(const CellValue& v) {
   if (v.IsText()) return v.Text();
   if (v.IsNumber()) return PlainGraphNumber(v.Number());
   if (v.IsBool()) return v.Bool() ? "TRUE" : "FALSE";
@@ -42,7 +42,7 @@ void ExchangeText(Worksheet& sheet, int& row, std::string& text) {
   if (v.IsEmpty()) {
     sheet.SetValue(row, 1, text);
   } else {
-    text = CellText(v);
+    text = ScatterCellText(v);
   }
   ++row;
 }
@@ -51,7 +51,7 @@ void ExchangeText(Worksheet& sheet, int& row, std::string& text) {
 
 void DrawConcurrentScatterPicture(CorrGraphContext& c, exchange::BinaryReader& file, ScatterKind kind, int sector,
                                   const CorrSectorNames& en, const CorrSectorNames& gr, int& developer_row) {
-  const KindValues k = ValuesOf(kind);
+  const KindValues k = ScatterKindValues(kind);
   const bool greek = c.Greek();
   const bool cup = c.run.CupLidarMode;
   XyGraph& g = c.Xy();

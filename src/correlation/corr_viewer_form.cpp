@@ -6,14 +6,13 @@
 
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_text.h"
+#include "host/model/palette.h"
 #include "host/ui.h"
 #include "velantis2_slots.h"
 
 namespace velantis {
 
 namespace {
-
-constexpr std::int32_t Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
 bool IsDirectionPlot(int k) { return (k - 1) % 4 == 1; }
 

@@ -32,7 +32,7 @@ bool ToNumber(std::string_view s, T& v) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-std::vector<std::string_view> Lines(std::string_view text) {
+std::vector<std::string_view> ShearFileLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -57,7 +57,7 @@ std::optional<std::string> ReadModifyShearName(const std::filesystem::path& fold
     problem = "ModifyShear.txt is missing in the working folder";
     return std::nullopt;
   }
-  const std::vector<std::string_view> lines = Lines(text);
+  const std::vector<std::string_view> lines = ShearFileLines(text);
   if (lines.empty()) {
     problem = "ModifyShear.txt is empty";
     return std::nullopt;
@@ -97,7 +97,7 @@ std::vector<std::string> WindShearFileLines(const WindShearTable& t) {
 }
 
 std::string ParseWindShearFile(std::string_view text, WindShearTable& table) {
-  const std::vector<std::string_view> lines = Lines(text);
+  const std::vector<std::string_view> lines = ShearFileLines(text);
   if (lines.size() < 4) return "fewer than the 4 heading lines";
   std::vector<std::string_view> items = SplitWriteRecord(lines[0]);
   int version = 0;

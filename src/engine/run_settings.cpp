@@ -17,7 +17,7 @@ constexpr double kHoursPerYear = 8766.0;  // 365.25 days
 
 double HoursOfMonth(int m) { return (m == 2 ? 28.25 : DaysInMonth(2001, m)) * 24.0; }
 
-double AngleDiff(double a, double b) {
+double DirectionDelta(double a, double b) {
   double d = std::fmod(a - b, 360.0);
   if (d > 180) d -= 360;
   if (d <= -180) d += 360;
@@ -275,7 +275,7 @@ int32_t FillSettingsOutputs(const RunData& run, int method, RunSummary& sum, flo
     for (size_t r = 1; r < n; ++r) {
       const float a = d.direction[r - 1], b = d.direction[r];
       if (!IsValid(a) || !IsValid(b)) continue;
-      const double delta = AngleDiff(b, a);
+      const double delta = DirectionDelta(b, a);
       const double unwrapped = a + delta;
       if (unwrapped >= 360 && a < 360) {  // clockwise through north (W-N-E)
         ++cw;

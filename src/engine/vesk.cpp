@@ -173,8 +173,6 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
 
 }  // namespace velantis::engine
 
-using namespace velantis::engine;
-
 extern "C" VELANTIS2_API void vesk(
     float* PolarSectorEdges, float* PolarTimeShare, float* PolarEnergyShare, const int32_t* PolarSectorCount,
     float* PolarMeanSpeed, float* PolarMaxSpeed, float* PolarGust, float* Settings,
@@ -188,6 +186,7 @@ extern "C" VELANTIS2_API void vesk(
     float* SectorBinStats, int32_t* SectorBinCounts, float* BinStats, int32_t* BinCounts, float* SectorStats,
     int32_t* SectorCounts, float* SpeedUpRatios, int32_t* SpeedUpCounts, const int32_t* SectorCount,
     const int32_t* SpeedBinCount, float* SectorLevelTable, int32_t* LibraryResult) {
+  using namespace velantis::engine;
   const auto started = std::chrono::steady_clock::now();
   (void)PolarSectorCount;
   (void)SpeedBinCount;

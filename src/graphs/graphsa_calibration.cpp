@@ -35,7 +35,7 @@ struct ComparisonStyle {
 int ReferenceOf(int reference, int n) { return reference >= 1 && reference <= n ? reference : 1; }
 
 // "y = 1.020x + 0.150"; an intercept of 0 or below is written with "- ".
-std::string EquationText(double slope, double intercept) {
+std::string CalibrationEquationText(double slope, double intercept) {
   return "y = " + FormatNumber(slope, "0.000") + "x " +
          (intercept > 0 ? "+ " + FormatNumber(intercept, "0.000") : "- " + FormatNumber(-intercept, "0.000"));
 }
@@ -82,7 +82,7 @@ void AddEquation(XyGraph& g, double below_top) {
   LineAnnotation& line = g.LineAnnotationAt(0);
   line.y = g.y_scale.maximum - below_top;
   line.type = -1;
-  line.text = EquationText(slope, intercept);
+  line.text = CalibrationEquationText(slope, intercept);
   g.graph_annotation_text_size = 100;
   g.line_annotations_shown = true;
 }

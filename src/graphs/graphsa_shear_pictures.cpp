@@ -17,7 +17,7 @@ namespace velantis {
 namespace {
 
 constexpr const char* kShear = "Shear";
-constexpr int kColumnB = 2;
+constexpr int kShearColumnB = 2;
 constexpr int kColumnI = 9;
 constexpr int kColumnL = 12;
 constexpr int kColumnP = 16;
@@ -41,38 +41,38 @@ void InsertShearPictures(Application& app, const RunInputs& s, OutputCursor& cur
     for (const char* stem : {"uh", "dh"}) {
       if (std::string(stem) == "dh" && anemometers != vanes) continue;
       for (int k = 1; k <= s.SectorCount; k += 2) {
-        place(NumberedPictureName(stem, k), kColumnB);
+        place(NumberedPictureName(stem, k), kShearColumnB);
         place(NumberedPictureName(stem, k + 1), kColumnL);
         cursor.PictureRow += 15;
       }
     }
   }
   // Rows 3 and 4: shear against speed and direction, and over the day.
-  place("ws1.png", kColumnB);
+  place("ws1.png", kShearColumnB);
   place("ws4.png", kColumnL);
   cursor.PictureRow += 15;
-  place("ws2.png", kColumnB);
+  place("ws2.png", kShearColumnB);
   place("ws3.png", kColumnL);
   cursor.PictureRow += 15;
   // Row 5: turbulence against shear, day and night.
   if (sdv) {
-    place("TIvsShear1.png", kColumnB);
+    place("TIvsShear1.png", kShearColumnB);
     place("TIvsShear2.png", kColumnL);
     cursor.PictureRow += 15;
   }
   // Row 6: shear against temperature.
   if (s.InstrumentCount[kTemperature] > 0) {
-    place("ws_temp_dir1.png", kColumnB);
+    place("ws_temp_dir1.png", kShearColumnB);
     place("ws_temp_dir2.png", kColumnL);
     cursor.PictureRow += 15;
   }
   // Row 7: turbulence per height and binned shear per direction.
-  if (sdv) place("ti_binvalues.png", kColumnB);
+  if (sdv) place("ti_binvalues.png", kShearColumnB);
   place("BinPolarWS.png", kColumnL);
   cursor.PictureRow += 24;
   // Row 8: per anemometer besides the reference: tower shadow, comparison, turbulence ratio.
   for (int k = 1; k <= anemometers - 1; ++k) {
-    place(NumberedPictureName("tube", k), kColumnB);
+    place(NumberedPictureName("tube", k), kShearColumnB);
     place(NumberedPictureName("bfl", k), kColumnI);
     if (sdv) place(NumberedPictureName("ti_ratio", k), kColumnP);
     cursor.PictureRow += 18;
@@ -80,13 +80,13 @@ void InsertShearPictures(Application& app, const RunInputs& s, OutputCursor& cur
   // Row 9: per vane besides the reference.
   if (vanes > 1 && s.ControlAIsDirSdv) {
     for (int k = 1; k <= vanes - 1; ++k) {
-      place(NumberedPictureName("vanes", k), kColumnB);
+      place(NumberedPictureName("vanes", k), kShearColumnB);
       place(NumberedPictureName("SigmaDir", k), kColumnI);
       place(NumberedPictureName("polar_DirSdvRatio", k), kColumnP);
       cursor.PictureRow += 18;
     }
   } else {
-    const int columns[3] = {kColumnB, kColumnI, kColumnP};
+    const int columns[3] = {kShearColumnB, kColumnI, kColumnP};
     for (int k = 1; k <= vanes - 1; ++k) {
       const int col = columns[(k - 1) % 3];
       place(NumberedPictureName("vanes", k), col);

@@ -25,7 +25,7 @@ const int kSensorColours[12][3] = {{51, 153, 51},   {192, 80, 77},  {155, 187, 8
                                    {255, 192, 0},   {75, 172, 198}, {247, 150, 70},  {148, 138, 84},
                                    {150, 150, 150}, {204, 204, 204}, {51, 51, 255}, {153, 255, 51}};
 
-float HeightOf(const RunInputs& run, int k) {
+float InclinationHeight(const RunInputs& run, int k) {
   return k >= 1 && k <= kMaxInstruments ? run.Heights[static_cast<size_t>(k)] : 0.0f;
 }
 
@@ -123,7 +123,7 @@ void DrawSectorGraphs(GraphForm& form, const SectorBinFile& table) {
     g.y_scale.minimum = std::min(g.y_scale.minimum, -5.0);
     g.y_scale.maximum = std::max(g.y_scale.maximum, 5.0);
     g.x_scale = {kScaleFixedBoth, 0, 360, true, 45, 360.0 / sectors};
-    const float h = sensors == 1 ? HeightOf(run, run.ReferenceInstrument[kWindSpeed]) : HeightOf(run, k);
+    const float h = sensors == 1 ? InclinationHeight(run, run.ReferenceInstrument[kWindSpeed]) : InclinationHeight(run, k);
     g.title = greek ? "Γωνία κλίσης της ροής του αέρα ανά Διεύθυνση" : "Inclination angle of the flow vs Wind Direction";
     g.subtitle = FormatNumber(bin.lower, "#0") + "m/s < U < " + FormatNumber(bin.upper, "#0") + "m/s " + StrSingle(h) + "m AGL";
     g.x_caption = "";
@@ -168,7 +168,7 @@ void DrawPolarGraphs(GraphForm& form) {
   p.SetLineStyle(0, 0);
   SetPolarCommon(form);
   SetInclinationRadialScale(p, smallest, largest);
-  const float h = sensors == 1 ? HeightOf(run, run.ReferenceInstrument[kWindSpeed]) : HeightOf(run, ref.heightIndex);
+  const float h = sensors == 1 ? InclinationHeight(run, run.ReferenceInstrument[kWindSpeed]) : InclinationHeight(run, ref.heightIndex);
   p.title = greek ? "Γωνία ροής (deg) στα" + StrSingle(h) + "μ ύψος ανά διεύθυνση"
                   : "Flow inclination angle (deg) at" + StrSingle(h) + "m height per direction";
   p.subtitle = PolarSubtitle(ref, greek);
@@ -185,7 +185,7 @@ void DrawPolarGraphs(GraphForm& form) {
       block = exchange::ReadInclinationPolarBlock(in);
       p.SetPoints(block.bins.m + 1);
       FillPolarSubset(p, k - 1, block, threshold, smallest, largest);
-      p.SetLegend(k - 1, StrSingle(HeightOf(run, k)) + "m");
+      p.SetLegend(k - 1, StrSingle(InclinationHeight(run, k)) + "m");
       if (k <= 12) {
         const int* c = kSensorColours[k - 1];
         p.SetColour(k - 1, Argb(255, c[0], c[1], c[2]));

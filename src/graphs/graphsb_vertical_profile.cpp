@@ -22,7 +22,6 @@ namespace velantis {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kContinuing = "Continuing with the existing vertical profiles...";
 constexpr const char* kDefaultMastProfile = "MastVertProfile.txt";
 
@@ -166,7 +165,7 @@ void SetProfileStyle(XyGraph& g) {
   g.other_settings[428] = 0;
 }
 
-std::string Subtitle(const RunInputs& run, const ProfileFile& p, int s) {
+std::string ProfileSubtitle(const RunInputs& run, const ProfileFile& p, int s) {
   if (p.sectors != run.SectorCount || s > kMaxSectors) return "";
   const float share = p.share[static_cast<size_t>(s - 1)];
   if (run.GreekResults) {
@@ -210,7 +209,7 @@ void DrawProfiles(GraphForm& form, const ProfileFile& p, const ProfileFile* over
     g.x_scale = {kScaleFixedBoth, 0, 22, false, 2, 1};
     g.y_scale = {kScaleFixedMinimum, 0, 1, false, 20, 10};
     g.title = greek ? "Μέση καθ'ύψος μεταβολή της ταχύτητας" : "Average binned vertical profiles";
-    g.subtitle = Subtitle(run, p, s);
+    g.subtitle = ProfileSubtitle(run, p, s);
     g.x_caption = greek ? "Ταχύτητα ανέμου  [m/s]" : "Wind Speed [m/s]";
     g.y_caption = greek ? "Ύψος μέτρησης [μ]" : "Height [m]";
     SetProfileStyle(g);
@@ -276,7 +275,7 @@ void DrawVeer(GraphForm& form, const ProfileFile& p, const ProfileFile* overlay,
     g.x_scale = {kScaleFixedBoth, 4, 22, true, 4, 1};
     g.y_scale = {kScaleFixedMinimum, 0, 1, false, 20, 10};
     g.title = greek ? "Καθ'ύψος μεταβολή της διεύθυνσης (Veer) ανά ταχύτητα" : "Wind Direction variation vs Height (Veer)";
-    g.subtitle = Subtitle(run, p, s);
+    g.subtitle = ProfileSubtitle(run, p, s);
     g.x_caption = greek ? "Ταχύτητα ανέμου [m/s]  (αλλά και " + FormatNumber(4, "0") + "°/tick)"
                         : "Wind Speed [m/s]  (also " + FormatNumber(4, "0") + "°/tick)";
     g.y_caption = greek ? "Ύψος μέτρησης [μ]" : "Height [m]";

@@ -12,6 +12,7 @@
 #include "pictures/binary_input.h"
 #include "host/folders.h"
 #include "host/model/application.h"
+#include "host/model/palette.h"
 #include "host/settings_store.h"
 #include "host/ui.h"
 #include "host/vb_text.h"
@@ -64,10 +65,10 @@ TimeSeriesFile ReadTimeSeriesFile(const std::filesystem::path& file, const RunSt
 
 std::array<std::int32_t, 32> TimeSeriesPlotColours() {
   const std::array<std::int32_t, 16> base = {
-      HostRgb(0, 204, 0),     HostRgb(204, 51, 153), HostRgb(153, 204, 255), HostRgb(0, 153, 255),
-      HostRgb(255, 102, 0),   HostRgb(204, 204, 0),  HostRgb(255, 255, 204), HostRgb(255, 255, 0),
-      HostRgb(102, 0, 255),   HostRgb(255, 0, 255),  HostRgb(204, 0, 0),     HostRgb(234, 234, 234),
-      HostRgb(255, 255, 0),   HostRgb(0, 204, 102),  HostRgb(128, 128, 0),   HostRgb(0, 102, 102)};
+      Rgb(0, 204, 0),     Rgb(204, 51, 153), Rgb(153, 204, 255), Rgb(0, 153, 255),
+      Rgb(255, 102, 0),   Rgb(204, 204, 0),  Rgb(255, 255, 204), Rgb(255, 255, 0),
+      Rgb(102, 0, 255),   Rgb(255, 0, 255),  Rgb(204, 0, 0),     Rgb(234, 234, 234),
+      Rgb(255, 255, 0),   Rgb(0, 204, 102),  Rgb(128, 128, 0),   Rgb(0, 102, 102)};
   std::array<std::int32_t, 32> colours{};
   for (std::size_t i = 0; i < 32; ++i) colours[i] = base[i % 16];
   colours[25] = base[13];

@@ -11,7 +11,7 @@ namespace velantis {
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
-constexpr std::size_t kSignatureSize = 8;
+constexpr std::size_t kPngSignatureSize = 8;
 
 std::uint32_t ReadBe32(const std::string& b, std::size_t at) {
   return (std::uint32_t(static_cast<unsigned char>(b[at])) << 24) |
@@ -28,8 +28,8 @@ void AppendBe32(std::string& out, std::uint32_t v) {
 }
 
 bool HasSignature(const std::string& b) {
-  static const char kSig[kSignatureSize] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
-  return b.size() >= kSignatureSize && b.compare(0, kSignatureSize, kSig, kSignatureSize) == 0;
+  static const char kSig[kPngSignatureSize] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+  return b.size() >= kPngSignatureSize && b.compare(0, kPngSignatureSize, kSig, kPngSignatureSize) == 0;
 }
 
 // One chunk of the file: where it starts, its data length and type.
@@ -42,8 +42,8 @@ struct Chunk {
 
 // Calls `visit` for each whole chunk until it returns false or the data end.
 template <typename Visit>
-void ForEachChunk(const std::string& b, Visit visit) {
-  std::size_t at = kSignatureSize;
+void ForEachPngChunk(const std::string& b, Visit visit) {
+  std::size_t at = kPngSignatureSize;
   while (at + 12 <= b.size()) {
     Chunk c{at, ReadBe32(b, at), b.substr(at + 4, 4)};
     if (c.End() > b.size() || !visit(c)) return;
@@ -57,7 +57,7 @@ void ForEachChunk(const std::string& b, Visit visit) {
 double PngDpi(const std::string& png) {
   double dpi = kDefaultPictureDpi;
   if (!HasSignature(png)) return dpi;
-  ForEachChunk(png, [&](const Chunk& c) {
+  ForEachPngChunk(png, [&](const Chunk& c) {
     if (c.type == "IDAT") return false;  // pHYs comes before the image data
     if (c.type != "pHYs" || c.length != 9) return true;
     const std::uint32_t x = ReadBe32(png, c.at + 8);
@@ -75,7 +75,7 @@ double PngDpi(const std::string& png) {
 
 std::string WithPngDpi(const std::string& png, double dpi) {
   if (!(dpi > 0)) throw std::invalid_argument("picture resolution must be positive");
-  if (!HasSignature(png) || png.size() < kSignatureSize + 12 || png.compare(kSignatureSize + 4, 4, "IHDR") != 0)
+  if (!HasSignature(png) || png.size() < kPngSignatureSize + 12 || png.compare(kPngSignatureSize + 4, 4, "IHDR") != 0)
     throw std::invalid_argument("the bytes are no PNG picture");
   const std::uint32_t per_metre = std::uint32_t(std::lround(dpi / kMetresPerInch));
   std::string chunk;
@@ -87,10 +87,10 @@ std::string WithPngDpi(const std::string& png, double dpi) {
   const auto* typed = reinterpret_cast<const Bytef*>(chunk.data() + 4);
   AppendBe32(chunk, std::uint32_t(crc32(crc32(0L, Z_NULL, 0), typed, 13)));
 
-  std::string out = png.substr(0, kSignatureSize);
+  std::string out = png.substr(0, kPngSignatureSize);
   bool inserted = false;
-  std::size_t copied_to = kSignatureSize;
-  ForEachChunk(png, [&](const Chunk& c) {
+  std::size_t copied_to = kPngSignatureSize;
+  ForEachPngChunk(png, [&](const Chunk& c) {
     if (c.type != "pHYs") out.append(png, c.at, c.End() - c.at);
     if (c.type == "IHDR" && !inserted) {
       out += chunk;

@@ -16,6 +16,9 @@
 
 namespace velantis {
 
+// The line break of messages and of the text files the program writes (vbCrLf).
+inline constexpr const char* kCrLf = "\r\n";
+
 // Default text conversion (CStr) of a Single and of a Double.
 std::string SingleText(float value, const Locale& locale = Locale::Default());
 std::string DoubleText(double value, const Locale& locale = Locale::Default());

@@ -13,9 +13,7 @@
 #include "pictures/graph_renderer.h"
 #include "pictures/graph_scale.h"
 
-namespace velantis {
-
-using namespace graph_render;
+namespace velantis::graph_render {
 
 namespace {
 
@@ -202,7 +200,12 @@ void DrawPolarSubsetPoints(cairo_t* cr, const PolarGraph& g, const PolarMap& m, 
 
 }  // namespace
 
+}  // namespace velantis::graph_render
+
+namespace velantis {
+
 void RenderGraphPng(const PolarGraph& g, const std::filesystem::path& file) {
+  using namespace graph_render;
   Canvas canvas(g.export_width, g.export_height);
   cairo_t* cr = canvas.cr();
   const double W = canvas.width(), H = canvas.height();

@@ -14,9 +14,7 @@
 #include "pictures/graph_scale.h"
 #include "host/vb_text.h"
 
-namespace velantis {
-
-using namespace graph_render;
+namespace velantis::graph_render {
 
 namespace {
 
@@ -395,13 +393,19 @@ GraphRect DrawXyGraph(Canvas& canvas, const XyGraph& g) {
 
 }  // namespace
 
+}  // namespace velantis::graph_render
+
+namespace velantis {
+
 void RenderGraphPng(const XyGraph& g, const std::filesystem::path& file) {
+  using namespace graph_render;
   Canvas canvas(g.export_width, g.export_height);
   DrawXyGraph(canvas, g);
   canvas.SavePng(file);
 }
 
 GraphImage RenderGraphImage(const XyGraph& g) {
+  using namespace graph_render;
   Canvas canvas(g.export_width, g.export_height);
   const GraphRect plot = DrawXyGraph(canvas, g);
   GraphImage image;

@@ -22,13 +22,11 @@
 #include "results/input_vesk_ini.h"
 #include "results/input_write_record.h"
 #include "velantis2_slots.h"
+#include "workbook/input_sheet_labels.h"
 
 namespace velantis {
 
 namespace {
-
-constexpr int kColU = 21;
-constexpr int kColAW = 49;
 
 bool FailAt(const RunContext& ctx, const std::string& text, int row, int col,
             const std::string& title = "Velantis") {

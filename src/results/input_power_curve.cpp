@@ -14,16 +14,12 @@
 #include "results/input_constants.h"
 #include "results/input_write_record.h"
 #include "velantis2_slots.h"
+#include "workbook/input_sheet_labels.h"
 
 namespace velantis {
 
 namespace {
 
-constexpr int kColU = 21;
-constexpr int kColAW = 49;
-constexpr int kColAZ = 52;
-constexpr int kColAH = 34;
-constexpr int kColAI = 35;
 constexpr int kFirstPointRow = 6;
 
 std::string ControlTypeMessage(const std::string& first_line) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/vb_text.h"
+
 namespace velantis {
 
 // A Single in its shortest form, at most seven significant digits, "." decimal: 4.37, 1, 0, 40.5.
@@ -31,7 +33,5 @@ class WriteRecord {
 // The line of a file name in a settings file: its length in characters (not bytes: names are
 // UTF-8), then the name quoted.
 std::string FileNameLine(const std::string& name);
-
-inline constexpr const char* kCrLf = "\r\n";
 
 }  // namespace velantis

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/model/cell_value.h"
+#include "host/model/palette.h"
 #include "host/model/style.h"
 
 namespace velantis {
@@ -35,8 +36,5 @@ void SetStampStyle(Worksheet& ws, int row, int col);
 void SetCellNote(Worksheet& ws, int row, int col, const std::string& text);
 // Title text of an embedded chart; false when the sheet has no chart of that name.
 bool SetChartTitle(Worksheet& ws, const std::string& chart_name, const std::string& title);
-
-// RGB(r, g, b) as the host stores it.
-constexpr long Rgb(int r, int g, int b) { return long(r) | (long(g) << 8) | (long(b) << 16); }
 
 }  // namespace velantis

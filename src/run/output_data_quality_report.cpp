@@ -11,6 +11,8 @@
 #include "host/model/workbook.h"
 #include "host/output_file.h"
 #include "host/ui.h"
+#include "host/vb_text.h"
+#include "velantis2_files.h"
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"
@@ -21,7 +23,6 @@ namespace velantis {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kLogFileName = exchange_file::kEngineLog;
 
 struct ReportLine {

@@ -24,8 +24,6 @@ namespace velantis {
 
 namespace {
 
-std::string Pick(bool greek, const std::string& en, const std::string& gr) { return greek ? gr : en; }
-
 // Lines of an engine text file, without their line ends.
 bool ReadLine(std::ifstream& in, std::string& line) {
   if (!std::getline(in, line)) return false;
@@ -44,11 +42,11 @@ void WriteWeibullBinTable(Application& app, RunState& s) {
   const Locale loc = OutputLocale(app, gr);
   const std::string k = FormatNumber(s.WeibullK, "0.00", loc);
   const std::string c = FormatNumber(s.WeibullC, "0.0", loc);
-  ws.SetValue(1, 19, Pick(gr, "Wind speed (m/s)", "Ταχύτητα ανέμου (m/s)"));
-  ws.SetValue(1, 20, Pick(gr, "Data Distribution", "Κατανομή δεδομένων"));
-  ws.SetValue(1, 21, Pick(gr, "Weibull Distribution (", "Κατανομή Weibull (") + k + ", " + c + ")");
-  ws.SetValue(1, 22, Pick(gr, "WT Energy distribution", "Κατανομή ενέργειας Α/Γ"));
-  ws.SetValue(1, 23, Pick(gr, "Cumulative Probability", "Αθροιστική Πιθανότητα"));
+  ws.SetValue(1, 19, InResultsLanguage(gr, "Wind speed (m/s)", "Ταχύτητα ανέμου (m/s)"));
+  ws.SetValue(1, 20, InResultsLanguage(gr, "Data Distribution", "Κατανομή δεδομένων"));
+  ws.SetValue(1, 21, InResultsLanguage(gr, "Weibull Distribution (", "Κατανομή Weibull (") + k + ", " + c + ")");
+  ws.SetValue(1, 22, InResultsLanguage(gr, "WT Energy distribution", "Κατανομή ενέργειας Α/Γ"));
+  ws.SetValue(1, 23, InResultsLanguage(gr, "Cumulative Probability", "Αθροιστική Πιθανότητα"));
 
   std::string line;
   // 25 lines are read; a shorter file ends the table where it ends.
@@ -75,13 +73,13 @@ void WriteSectorWeibullTable(Application& app, RunState& s) {
   const Locale loc = OutputLocale(app, gr);
   const int n = s.SectorCount;
   const std::string u0 = FormatNumber(s.TiReferenceSpeed, "0", loc);
-  ws.SetValue(19, 1, Pick(gr, "Direction", "Διεύθυνση"));
-  ws.SetValue(19, 2, Pick(gr, "Angles (deg)", "Γωνία (°)"));
+  ws.SetValue(19, 1, InResultsLanguage(gr, "Direction", "Διεύθυνση"));
+  ws.SetValue(19, 2, InResultsLanguage(gr, "Angles (deg)", "Γωνία (°)"));
   ws.SetValue(19, 3, "Weibull shape");
   ws.SetValue(19, 4, "Weibull scale");
-  ws.SetValue(19, 5, Pick(gr, "Data Distrib", "Κατανομή δεδομένων"));
-  ws.SetValue(19, 6, Pick(gr, "Mean Wind Speed (m/s)", "Μέση ταχύτητα"));
-  ws.SetValue(19, 7, Pick(gr, "T.I. at " + u0 + "m/s", "Εντ.τύρβης στα " + u0 + "m/s"));
+  ws.SetValue(19, 5, InResultsLanguage(gr, "Data Distrib", "Κατανομή δεδομένων"));
+  ws.SetValue(19, 6, InResultsLanguage(gr, "Mean Wind Speed (m/s)", "Μέση ταχύτητα"));
+  ws.SetValue(19, 7, InResultsLanguage(gr, "T.I. at " + u0 + "m/s", "Εντ.τύρβης στα " + u0 + "m/s"));
   if (n < 1) return;
   for (int k = 1; k <= n; ++k) ws.SetValue(19 + k, 1, gr ? s.SectorLabelsGr[k] : s.SectorLabelsEn[k]);
   ws.GetRange(20, 2, 19 + n, 2).SetNumberFormat("@");
@@ -105,8 +103,8 @@ void WriteSectorTurbulenceTable(Application& app, RunState& s) {
   const bool gr = s.GreekResults;
   const Locale loc = OutputLocale(app, gr);
   const std::string u1 = FormatNumber(s.TiReferenceSpeed, "0.0", loc);
-  ws.SetValue(1, 24, Pick(gr, "Wind Direction", "Διεύθυνση ανέμου"));
-  ws.SetValue(1, 25, Pick(gr, "Turbulence Intensity at " + u1 + "m/s", "Ένταση τύρβης στα " + u1 + "m/s"));
+  ws.SetValue(1, 24, InResultsLanguage(gr, "Wind Direction", "Διεύθυνση ανέμου"));
+  ws.SetValue(1, 25, InResultsLanguage(gr, "Turbulence Intensity at " + u1 + "m/s", "Ένταση τύρβης στα " + u1 + "m/s"));
   std::string line;
   for (int k = 1; k <= s.SectorCount && ReadLine(in, line); ++k) {
     ws.SetValue(k + 1, 24, TrimBlanks(gr ? s.SectorLabelsGr[k] : s.SectorLabelsEn[k]));

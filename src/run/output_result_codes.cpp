@@ -68,8 +68,6 @@ std::string FileAndLine(const RunState& s) {
 
 std::string CodeMessage(const RunState& s, std::int32_t code);
 
-int WholeSlot(const RunState& s, int slot) { return int(std::nearbyint(double(s.Settings[slot]))); }
-
 double RecordTime(const RunState& s, int first_slot) {
   return DateTimeFromParts(WholeSlot(s, first_slot), WholeSlot(s, first_slot + 1),
                            WholeSlot(s, first_slot + 2), WholeSlot(s, first_slot + 3),

@@ -17,8 +17,6 @@ namespace velantis {
 
 namespace {
 
-std::string Pick(bool greek, const std::string& en, const std::string& gr) { return greek ? gr : en; }
-
 void UnderlineCharacters(Worksheet& ws, int row, int col, int start, int length) {
   EditCharactersFont(ws, row, col, start, length, [](Font& f) { f.underline = Underline::Single; });
 }
@@ -38,7 +36,7 @@ void WriteEnergySummary(Application& app, RunState& s) {
   // Row 22: expected production of the turbine.
   s.Cursor.ResultsRow += 2;
   int r = s.Cursor.ResultsRow;
-  put(r, 0, Pick(gr, "Expected W.T. energy production", "Αναμενόμενη παραγωγή Α/Γ"));
+  put(r, 0, InResultsLanguage(gr, "Expected W.T. energy production", "Αναμενόμενη παραγωγή Α/Γ"));
   put(r, 1, s.ExpectedProduction);
   SetStrike(ws, r, col + 1, strike);
   put(r, 2, "kWh");
@@ -47,7 +45,7 @@ void WriteEnergySummary(Application& app, RunState& s) {
   // Row 23: capacity factor and the mean air density.
   s.CapacityFactor = S[vesk_slot::kCapacityFactor];
   r = 23;
-  put(r, 0, Pick(gr, "W.T. Capacity Factor", "Συντελεστής φορτίου Α/Γ"));
+  put(r, 0, InResultsLanguage(gr, "W.T. Capacity Factor", "Συντελεστής φορτίου Α/Γ"));
   put(r, 1, s.CapacityFactor);
   SetStrike(ws, r, col + 1, strike);
   put(r, 2, "%");
@@ -76,20 +74,20 @@ void WriteEnergySummary(Application& app, RunState& s) {
     }
     put(r, 1, s.CalcAnnualMeanSpeedHub);
     SetCellNote(ws, r, col + 1,
-                Pick(gr,
+                InResultsLanguage(gr,
                      "Average of the 12 months mean values. Each of the 12 values is weighted with its % "
                      "completeness over the years",
                      "Μέση ετήσια τιμή από 12 τιμές, κάθε μία εκ των οποίων έχει σταθμιστεί με την πληρότητα "
                      "του εκάστοτε μήνα για όλα τα έτη."));
     put(r, 2, "m/s");
-    put(r, 3, Pick(gr, "(general mean=", "(γενικός μ.ο.="));
+    put(r, 3, InResultsLanguage(gr, "(general mean=", "(γενικός μ.ο.="));
     put(r, 4, FormatNumber(s.CalcMeanSpeedHub, gr ? "0.0" : "0.00", loc) + " m/s)");
     SetStrike(ws, r, col + 4, strike);
-    SetCellNote(ws, r, col + 4, Pick(gr, "Mean value of all data", "Μέσος όρος όλων των δεδομένων"));
+    SetCellNote(ws, r, col + 4, InResultsLanguage(gr, "Mean value of all data", "Μέσος όρος όλων των δεδομένων"));
     // The shear note goes to the first free cell right of the general mean.
     put(r, 5, shear_note);
   } else {
-    put(r, 0, Pick(gr, "Calc. Mean Wind Speed at " + t + "m height", "Εκτιμώμενη Μέση ταχύτητα στα " + t + "μ."));
+    put(r, 0, InResultsLanguage(gr, "Calc. Mean Wind Speed at " + t + "m height", "Εκτιμώμενη Μέση ταχύτητα στα " + t + "μ."));
     put(r, 1, s.CalcMeanSpeedHub);
     put(r, 2, "m/s");
     put(r, 3, shear_note);
@@ -105,11 +103,11 @@ void WriteEnergySummary(Application& app, RunState& s) {
   s.Cursor.ResultsRow = 25;
   r = 25;
   const std::string share = FormatNumber(S[vesk_slot::kEnergyShareForTime], "0%", loc);
-  put(r, 0, Pick(gr, share + " of the total WT energy can be produced in",
+  put(r, 0, InResultsLanguage(gr, share + " of the total WT energy can be produced in",
                  "Ποσοστό χρόνου για το " + share + " της ενέργειας της Α/Γ"));
   // The host stores the "#.0" text as that number.
   put(r, 1, numbers::LeadingDouble(FormatNumber(double(S[vesk_slot::kEnergyShareTime]) * 100.0, "0.0")));
-  put(r, 2, Pick(gr, "% of time", "%"));
+  put(r, 2, InResultsLanguage(gr, "% of time", "%"));
   if (s.DeveloperMode) {
     put(r, 5, "(calc. in " + FormatNumber(S[vesk_slot::kEnergyShareSeconds], "0.00", loc) + " sec)");
   } else {
@@ -126,8 +124,8 @@ void WriteEnergySummary(Application& app, RunState& s) {
     put(r, 0, "WT Annual Energy Production & cap. factor");
     UnderlineCharacters(ws, r, col, 4, 6);
   }
-  put(r + 1, 0, Pick(gr, "calculated from data distribution", "υπολογισμός βάση της κατανομής δεδομένων"));
-  put(r + 2, 0, Pick(gr, "calculated from Weibull distribution", "υπολογισμός βάση της κατανομής Weibull"));
+  put(r + 1, 0, InResultsLanguage(gr, "calculated from data distribution", "υπολογισμός βάση της κατανομής δεδομένων"));
+  put(r + 2, 0, InResultsLanguage(gr, "calculated from Weibull distribution", "υπολογισμός βάση της κατανομής Weibull"));
   put(r + 1, 1, S[vesk_slot::kProductionFromData]);
   put(r + 1, 2, "kWh");
   put(r + 1, 3, double(S[vesk_slot::kCapacityFactorFromData]) / 100.0);
@@ -141,17 +139,17 @@ void WriteEnergySummary(Application& app, RunState& s) {
 
   // F29: what the strike means.
   if (strike) {
-    ws.SetValue(29, 6, Pick(gr, "Strikethrough values denote very unsafe estimations",
+    ws.SetValue(29, 6, InResultsLanguage(gr, "Strikethrough values denote very unsafe estimations",
                             "Διαγεγραμμένες τιμές δηλώνουν μη αξιοποιήσιμες εκτιμήσεις"));
     SetStampStyle(ws, 29, 6);
   }
 
   // Chart titles of the sheet and the title of Upolar; a template without them is left as it is.
-  SetChartTitle(ws, "Chart 3", Pick(gr, "Main Directions", "Κύριες διευθύνσεις"));
-  SetChartTitle(ws, "Chart 5", Pick(gr, "Mean Wind Speed variation", "Μέση ταχύτητα ανέμου ανά διεύθυνση"));
+  SetChartTitle(ws, "Chart 3", InResultsLanguage(gr, "Main Directions", "Κύριες διευθύνσεις"));
+  SetChartTitle(ws, "Chart 5", InResultsLanguage(gr, "Mean Wind Speed variation", "Μέση ταχύτητα ανέμου ανά διεύθυνση"));
   if (Worksheet* upolar = wb.FindWorksheet("Upolar")) {
     const std::string m = FormatNumber(double(s.TimeStepSeconds) / 60.0, "#", loc);
-    upolar->SetValue(1, 2, Pick(gr, "Mean & max (" + m + "min) wind speed per direction",
+    upolar->SetValue(1, 2, InResultsLanguage(gr, "Mean & max (" + m + "min) wind speed per direction",
                                 "Μέση & μέγιστη ταχύτητα (" + m + "λεπτου) ανέμου ανά διεύθυνση"));
   }
 }

@@ -26,7 +26,6 @@ struct ResultsWriter {
   void Put(int r, int c, CellValue v) { ws.SetValue(row(r), col(c), std::move(v)); }
 };
 
-std::string Pick(bool greek, const std::string& en, const std::string& gr) { return greek ? gr : en; }
 
 }  // namespace
 
@@ -63,22 +62,22 @@ void WriteWindSummary(Application& app, RunState& s) {
 
   // Row 6: mean wind speed, annual (twelve months) or of all data.
   if (s.MainBlockIsTwelveMonths) {
-    w.Put(5, 0, Pick(gr, "Mean Annual Wind Speed  (at " + h + "m height)",
+    w.Put(5, 0, InResultsLanguage(gr, "Mean Annual Wind Speed  (at " + h + "m height)",
                      "Μέση ετήσια ταχύτητα ανέμου  (σε ύψος " + h + "μ.)"));
     EditCharactersFont(ws, 6, 2, 6, 6, [](Font& f) { f.underline = Underline::Single; });
     w.Put(5, 1, s.MeanAnnualSpeed);
     SetCellNote(ws, 6, 3,
-                Pick(gr,
+                InResultsLanguage(gr,
                      "Average of the 12 months mean values. Each of the 12 values is weighted with its % "
                      "completeness over the years",
                      "Μέση ετήσια τιμή από 12 τιμές. Κάθε μία από αυτές, αν προκύπτει από πολλούς μήνες (πχ. 3 "
                      "Μάρτιοι), έχει σταθμιστεί με την πληρότητα του εκάστοτε μήνα."));
     w.Put(5, 2, "m/s");
-    w.Put(5, 3, Pick(gr, "(general mean=", "(γενικός μ.ο.="));
+    w.Put(5, 3, InResultsLanguage(gr, "(general mean=", "(γενικός μ.ο.="));
     w.Put(5, 4, FormatNumber(s.MeanSpeedAllData, gr ? "0.0" : "0.00", loc) + " m/s)");
-    SetCellNote(ws, 6, 6, Pick(gr, "Mean value of all data", "Μέσος όρος όλων των δεδομένων"));
+    SetCellNote(ws, 6, 6, InResultsLanguage(gr, "Mean value of all data", "Μέσος όρος όλων των δεδομένων"));
   } else {
-    w.Put(5, 0, Pick(gr, "Mean Wind Speed  (at " + h + "m height)", "Μέση ταχύτητα ανέμου  (σε ύψος " + h + "μ.)"));
+    w.Put(5, 0, InResultsLanguage(gr, "Mean Wind Speed  (at " + h + "m height)", "Μέση ταχύτητα ανέμου  (σε ύψος " + h + "μ.)"));
     w.Put(5, 1, s.MeanSpeedAllData);
     w.Put(5, 2, "m/s");
     SetCellNote(ws, 6, 3, "");
@@ -88,7 +87,7 @@ void WriteWindSummary(Application& app, RunState& s) {
     if (thin >= 1 && thin <= 12) {
       const std::string month = loc.MonthName(thin);
       const std::string share = SingleText(S[vesk_slot::kMinMonthlyCompleteness], loc) + "%";
-      ws.SetValue(21, 6, Pick(gr, "12-month mean not used: " + month + " has less than " + share + " of its data",
+      ws.SetValue(21, 6, InResultsLanguage(gr, "12-month mean not used: " + month + " has less than " + share + " of its data",
                               "Χωρίς μέση τιμή των 12 μηνών: ο " + month + " έχει πληρότητα κάτω του " + share));
       SetStampStyle(ws, 21, 6);
     }
@@ -97,7 +96,7 @@ void WriteWindSummary(Application& app, RunState& s) {
   // Row 7: turbulence, only with a wind-speed SDV channel.
   if (s.SdvPosition > 0) {
     const std::string u = SingleText(s.TiReferenceSpeed, loc);
-    w.Put(6, 0, Pick(gr, "Mean Turbulence Intensity  (at " + u + "m/s)", "Ένταση τύρβης  (στα " + u + "m/s)"));
+    w.Put(6, 0, InResultsLanguage(gr, "Mean Turbulence Intensity  (at " + u + "m/s)", "Ένταση τύρβης  (στα " + u + "m/s)"));
     // The mean TI in the band of the reference speed; empty when the band holds fewer records
     // than a turbulence table cell needs (the engine then gives 0).
     if (s.MeanTurbulenceIntensity > 0)
@@ -108,7 +107,7 @@ void WriteWindSummary(Application& app, RunState& s) {
   }
 
   // Row 8: the largest time-step average with its time.
-  w.Put(7, 0, Pick(gr, "Max. " + minutes + "min Average Wind Speed",
+  w.Put(7, 0, InResultsLanguage(gr, "Max. " + minutes + "min Average Wind Speed",
                    "Μέγιστη ταχύτητα ανέμου (μέση τιμή " + minutes + "λεπτου)"));
   w.Put(7, 1, s.MaxAverageSpeed);
   w.Put(7, 2, "m/s");
@@ -125,7 +124,7 @@ void WriteWindSummary(Application& app, RunState& s) {
 
   // Row 9: the largest gust, only with a gust channel.
   if (s.QuantityPresent[kGust]) {
-    w.Put(8, 0, Pick(gr, "Maximum Gust", "Μέγιστη ριπή ανέμου (στιγμιαία τιμή)"));
+    w.Put(8, 0, InResultsLanguage(gr, "Maximum Gust", "Μέγιστη ριπή ανέμου (στιγμιαία τιμή)"));
     w.Put(8, 1, s.MaxGust);
     w.Put(8, 2, "m/s");
     s.MaxGustTime = slot_time(vesk_slot::kMaxGustTime);
@@ -142,12 +141,12 @@ void WriteWindSummary(Application& app, RunState& s) {
   s.UncertaintyInstrument = std::sqrt(a * a + 2 * b * b + c * c);
   s.UncertaintyTotal = std::sqrt(s.UncertaintyInstrument * s.UncertaintyInstrument +
                                  s.UncertaintyStatistical * s.UncertaintyStatistical);
-  w.Put(9, 0, Pick(gr, "Uncertainty of Wind Speed measurement", "Αβεβαιότητα μέτρησης ταχύτητας"));
+  w.Put(9, 0, InResultsLanguage(gr, "Uncertainty of Wind Speed measurement", "Αβεβαιότητα μέτρησης ταχύτητας"));
   w.Put(9, 1, s.UncertaintyTotal);
   w.Put(9, 2, "m/s");
 
   // Row 11: wind power and energy.
-  w.Put(10, 0, Pick(gr, "Mean Wind Power and Total Wind Energy", "Μέση Ισχύς και Συνολική Ενέργεια του Ανέμου"));
+  w.Put(10, 0, InResultsLanguage(gr, "Mean Wind Power and Total Wind Energy", "Μέση Ισχύς και Συνολική Ενέργεια του Ανέμου"));
   w.Put(10, 1, s.MeanWindPower);
   w.Put(10, 2, "Watt/m²");
   w.Put(10, 3, s.TotalWindEnergy);
@@ -155,9 +154,9 @@ void WriteWindSummary(Application& app, RunState& s) {
 
   // Row 12: autocorrelation, unless both coefficients are 0 or negative.
   if (S[vesk_slot::kAutocorrelationHour] > 0 || S[vesk_slot::kAutocorrelationStep] > 0) {
-    w.Put(11, 0, Pick(gr, "Autocorrelation coefficients", "Συντελεστές αυτοσυσχέτισης"));
+    w.Put(11, 0, InResultsLanguage(gr, "Autocorrelation coefficients", "Συντελεστές αυτοσυσχέτισης"));
     w.Put(11, 1, S[vesk_slot::kAutocorrelationHour]);
-    w.Put(11, 2, Pick(gr, "(1-hour)", "(1-ώρας)"));
+    w.Put(11, 2, InResultsLanguage(gr, "(1-hour)", "(1-ώρας)"));
     w.Put(11, 3, S[vesk_slot::kAutocorrelationStep]);
     std::string lag;
     if (s.TimeStepSeconds >= 3600) {
@@ -170,7 +169,7 @@ void WriteWindSummary(Application& app, RunState& s) {
   }
 
   // Rows 14 to 16: Weibull constants.
-  w.Put(13, 0, Pick(gr, "Weibull Distribution constants", "Συντελεστές κατανομής Weibull"));
+  w.Put(13, 0, InResultsLanguage(gr, "Weibull Distribution constants", "Συντελεστές κατανομής Weibull"));
   w.Put(14, 0, "shape factor (k)");
   w.Put(15, 0, "scale factor (C)");
   w.Put(14, 1, s.WeibullK);
@@ -178,10 +177,10 @@ void WriteWindSummary(Application& app, RunState& s) {
   w.Put(15, 2, "m/s");
 
   // Rows 18 to 20: record counts and missing data.
-  w.Put(17, 0, Pick(gr, "Total number of valid data", "Σύνολο έγκυρων δεδομένων"));
+  w.Put(17, 0, InResultsLanguage(gr, "Total number of valid data", "Σύνολο έγκυρων δεδομένων"));
   w.Put(17, 1, s.RecordCount);
   const std::string calm = SingleText(s.CalmSpeed, loc);
-  w.Put(18, 0, Pick(gr, "Included number of calms (<" + calm + "m/s)", "Αριθμός απνοιών (<" + calm + "m/s)"));
+  w.Put(18, 0, InResultsLanguage(gr, "Included number of calms (<" + calm + "m/s)", "Αριθμός απνοιών (<" + calm + "m/s)"));
   w.Put(18, 1, s.CalmCount);
   // Kept as text (the host's leading apostrophe).
   w.Put(18, 2, "(" + FormatNumber(double(s.CalmCount) * 100.0 / records, "0.0", loc) + "% )");

@@ -18,8 +18,6 @@ namespace velantis {
 
 namespace {
 
-int WholeSlot(const RunState& s, int slot) { return int(std::nearbyint(double(s.Settings[slot]))); }
-
 double SlotDateTime(const RunState& s, int first) {
   return DateTimeFromParts(WholeSlot(s, first), WholeSlot(s, first + 1), WholeSlot(s, first + 2),
                            WholeSlot(s, first + 3), WholeSlot(s, first + 4), WholeSlot(s, first + 5));
@@ -99,5 +97,9 @@ void ComputeUnsafeEstimates(RunState& s) {
   if (upper == 0.0f || float(d / upper) < 0.16f) s.UnsafeEstimates = true;
   if (d > 0.000001f && float((s.TowerHeight - upper) / d) > 20.0f) s.UnsafeEstimates = true;
 }
+
+std::string InResultsLanguage(bool greek, const std::string& en, const std::string& gr) { return greek ? gr : en; }
+
+int WholeSlot(const RunState& s, int slot) { return int(std::nearbyint(double(s.Settings[slot]))); }
 
 }  // namespace velantis

@@ -29,6 +29,12 @@ class Ui;
 struct RunState;
 
 // Ceiling of the memory the statistics arrays of one run may take together.
+// `gr` when the results are written in Greek, else `en`.
+std::string InResultsLanguage(bool greek, const std::string& en, const std::string& gr);
+
+// A slot of the run's parameter vector as the whole number it holds.
+int WholeSlot(const RunState& s, int slot);
+
 inline constexpr std::size_t kDefaultStatisticsMemoryLimit = std::size_t{3} << 30;  // 3 GiB
 
 // Value LibraryResult holds before the engine call, so that an engine that returns without

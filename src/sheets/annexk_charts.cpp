@@ -17,11 +17,10 @@ namespace velantis {
 
 namespace {
 
-constexpr const char* kSheetName = "AnnexK";
 constexpr double kLeft = 300;
 constexpr double kSize = 380;
 
-Font VerdanaFont(double size, int colourIndex, bool bold = false) {
+Font AnnexKVerdanaFont(double size, int colourIndex, bool bold = false) {
   Font f;
   f.name = "Verdana";
   f.size = size;
@@ -32,12 +31,7 @@ Font VerdanaFont(double size, int colourIndex, bool bold = false) {
 
 void SetAxisTitle(Axis& axis, const std::string& text, int colourIndex) {
   axis.title.Set(text);
-  axis.title.font = VerdanaFont(8, colourIndex);
-}
-
-float HeightOf(const RunInputs& s, int anemometer) {
-  return anemometer >= 1 && anemometer < static_cast<int>(s.Heights.size()) ? s.Heights[static_cast<std::size_t>(anemometer)]
-                                                                            : 0.0f;
+  axis.title.font = AnnexKVerdanaFont(8, colourIndex);
 }
 
 std::string AnemometerAxisTitle(float height) { return "Anemometer at" + StrSingle(height) + "m  [m/s]"; }
@@ -49,7 +43,7 @@ void FormatTemplate(Chart& chart, const AnnexKData& data, const RunInputs& s) {
   chart.legend.font.size = 7;
   chart.plot_area.colour = Colour::FromIndex(40);
   chart.title.visible = true;
-  chart.title.font = VerdanaFont(8, 0, true);
+  chart.title.font = AnnexKVerdanaFont(8, 0, true);
 
   Series& columns = chart.series[0];
   columns.axis_group = AxisGroup::Primary;
@@ -80,7 +74,7 @@ void FormatTemplate(Chart& chart, const AnnexKData& data, const RunInputs& s) {
   SetAxisTitle(bins, "Wind speed bin  [m/s]", 31);
   bins.tick_label_spacing = 1;
   bins.number_format = "0";
-  bins.tick_font = VerdanaFont(6, 31);
+  bins.tick_font = AnnexKVerdanaFont(6, 31);
   bins.major_gridlines = false;
   bins.minor_gridlines = false;
 
@@ -89,7 +83,7 @@ void FormatTemplate(Chart& chart, const AnnexKData& data, const RunInputs& s) {
   control.maximum = data.SpeedAxisMax;
   control.major_unit = 1;
   control.number_format = "0";
-  control.tick_font = VerdanaFont(7, 41);
+  control.tick_font = AnnexKVerdanaFont(7, 41);
 
   Axis& deviations = chart.GetAxis(AxisKind::Value, AxisGroup::Primary);
   SetAxisTitle(deviations, "Squared sum of deviations  [m/s]", 31);
@@ -97,16 +91,16 @@ void FormatTemplate(Chart& chart, const AnnexKData& data, const RunInputs& s) {
   deviations.crosses_at = 0;
   deviations.minimum = 0;
   deviations.number_format = "0.00";
-  deviations.tick_font = VerdanaFont(7, 31);
+  deviations.tick_font = AnnexKVerdanaFont(7, 31);
   deviations.major_gridlines = true;
 
   Axis& reference = chart.GetAxis(AxisKind::Value, AxisGroup::Secondary);
-  SetAxisTitle(reference, AnemometerAxisTitle(HeightOf(s, s.ReferenceInstrument[kWindSpeed])), 41);
+  SetAxisTitle(reference, AnemometerAxisTitle(AnnexKAnemometerHeight(s, s.ReferenceInstrument[kWindSpeed])), 41);
   reference.minimum = data.SpeedAxisMin;
   reference.maximum = data.SpeedAxisMax;
   reference.major_unit = 1;
   reference.number_format = "0";
-  reference.tick_font = VerdanaFont(7, 41);
+  reference.tick_font = AnnexKVerdanaFont(7, 41);
 
   chart.overlap = 100;
   chart.gap_width = 50;
@@ -114,7 +108,7 @@ void FormatTemplate(Chart& chart, const AnnexKData& data, const RunInputs& s) {
 
 SeriesSource RowsOf(int first, int last, int col) {
   if (last < first) return SeriesSource{};  // no rows: the series shows nothing
-  return SheetRangeSource(kSheetName, first, col, last, col);
+  return SheetRangeSource(kAnnexKSheetName, first, col, last, col);
 }
 
 }  // namespace
@@ -167,7 +161,7 @@ void AddAnnexKCharts(Worksheet& ws, const AnnexKData& data, const std::vector<An
     chart.series[0].values = RowsOf(t.ApplicationFirstRow, t.ApplicationLastRow, 6);
     chart.series[1].categories = RowsOf(t.RegressionFirstRow, t.RegressionLastRow, 4);
     chart.series[1].values = RowsOf(t.RegressionFirstRow, t.RegressionLastRow, 5);
-    SetAxisTitle(chart.GetAxis(AxisKind::Category, AxisGroup::Secondary), AnemometerAxisTitle(HeightOf(s, t.anemometer)),
+    SetAxisTitle(chart.GetAxis(AxisKind::Category, AxisGroup::Secondary), AnemometerAxisTitle(AnnexKAnemometerHeight(s, t.anemometer)),
                  41);
 
     // The column axis reaches at least 0.1 m/s.
@@ -179,8 +173,8 @@ void AddAnnexKCharts(Worksheet& ws, const AnnexKData& data, const std::vector<An
     if (highest < 0.1f) deviations.maximum = 0.1;
 
     // Only the first line of the title stays bold.
-    const std::string title = AnnexKChartTitle(data, HeightOf(s, t.anemometer),
-                                               HeightOf(s, s.ReferenceInstrument[kWindSpeed]), s.GreekResults, loc);
+    const std::string title = AnnexKChartTitle(data, AnnexKAnemometerHeight(s, t.anemometer),
+                                               AnnexKAnemometerHeight(s, s.ReferenceInstrument[kWindSpeed]), s.GreekResults, loc);
     chart.title.Set(title);
     const std::size_t paren = title.find('(');
     if (paren != std::string::npos) {

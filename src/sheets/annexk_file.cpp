@@ -48,7 +48,7 @@ bool IsBlankLine(const std::string& line) { return line.find_first_not_of(' ') =
 
 std::string_view Field(const std::string& line, int first) { return FixedField(line, first, first + 9); }
 
-float Single(const std::string& line, int first) { return static_cast<float>(AnnexKFieldNumber(Field(line, first))); }
+float AnnexKSingle(const std::string& line, int first) { return static_cast<float>(AnnexKFieldNumber(Field(line, first))); }
 
 std::int32_t Count(const std::string& line, int first) { return AnnexKFieldCount(Field(line, first)); }
 
@@ -138,10 +138,10 @@ std::optional<AnnexKData> ReadAnnexKFile(const std::filesystem::path& path, int 
   LineSource lines(std::move(text));
   AnnexKData data;
   if (const auto header = lines.Next()) {
-    data.DirectionFrom = Single(*header, 1);
-    data.DirectionTo = Single(*header, 11);
-    data.SpeedAxisMin = Single(*header, 21);
-    data.SpeedAxisMax = Single(*header, 31);
+    data.DirectionFrom = AnnexKSingle(*header, 1);
+    data.DirectionTo = AnnexKSingle(*header, 11);
+    data.SpeedAxisMin = AnnexKSingle(*header, 21);
+    data.SpeedAxisMax = AnnexKSingle(*header, 31);
   }
   TakeDateTime(lines.Next(), data.RegressionStart);
   TakeDateTime(lines.Next(), data.RegressionEnd);
@@ -164,14 +164,14 @@ std::optional<AnnexKData> ReadAnnexKFile(const std::filesystem::path& path, int 
     AnnexKAnemometer& a = data.Anemometers[static_cast<std::size_t>(k)];
     readRows([&](const std::string& line) {
       if (a.RegressionBins.size() >= kAnnexKMaxRows) return;
-      a.RegressionBins.push_back({Single(line, 11), Single(line, 21), Count(line, 31), Single(line, 41),
-                                  Single(line, 51)});
+      a.RegressionBins.push_back({AnnexKSingle(line, 11), AnnexKSingle(line, 21), Count(line, 31), AnnexKSingle(line, 41),
+                                  AnnexKSingle(line, 51)});
     });
     last = lines.Next();
     if (last) {
-      a.Slope = Single(*last, 11);
-      a.Offset = Single(*last, 21);
-      a.R2 = Single(*last, 31);
+      a.Slope = AnnexKSingle(*last, 11);
+      a.Offset = AnnexKSingle(*last, 21);
+      a.R2 = AnnexKSingle(*last, 31);
     }
   }
 
@@ -185,8 +185,8 @@ std::optional<AnnexKData> ReadAnnexKFile(const std::filesystem::path& path, int 
     AnnexKAnemometer& a = data.Anemometers[static_cast<std::size_t>(k)];
     readRows([&](const std::string& line) {
       if (a.ApplicationBins.size() >= kAnnexKMaxRows) return;
-      a.ApplicationBins.push_back({Single(line, 11), Single(line, 21), Count(line, 31), Single(line, 41),
-                                   Single(line, 51), Single(line, 61)});
+      a.ApplicationBins.push_back({AnnexKSingle(line, 11), AnnexKSingle(line, 21), Count(line, 31), AnnexKSingle(line, 41),
+                                   AnnexKSingle(line, 51), AnnexKSingle(line, 61)});
     });
     last = lines.Next();  // read and not interpreted
   }

@@ -22,8 +22,6 @@ namespace velantis {
 
 namespace {
 
-constexpr const char* kSheetName = "AnnexK";
-
 // A single-precision value as the cell's number: the value's own shortest decimal form, so a
 // 0.1 of the file shows as 0.1 and not as its binary neighbour.
 CellValue SingleCell(float v) {
@@ -37,12 +35,7 @@ void SetFontColour(Worksheet& ws, int row, int col, long bgr) {
 constexpr long kRed = 255;
 constexpr long kBlack = 0;
 
-float HeightOf(const RunInputs& s, int anemometer) {
-  return anemometer >= 1 && anemometer < static_cast<int>(s.Heights.size()) ? s.Heights[static_cast<std::size_t>(anemometer)]
-                                                                            : 0.0f;
-}
-
-std::string BinLabel(float from, float to) {
+std::string AnnexKBinLabel(float from, float to) {
   auto bare = [](float v) {
     std::string t = StrSingle(v);
     if (!t.empty() && t.front() == ' ') t.erase(0, 1);
@@ -54,7 +47,7 @@ std::string BinLabel(float from, float to) {
 void DeleteOldSheet(Application& app, Workbook& wb) {
   for (int i = 1; i <= wb.SheetCount(); ++i) {
     Sheet& sheet = wb.SheetAt(i);
-    if (sheet.kind() != SheetKind::Worksheet || sheet.name() != kSheetName) continue;
+    if (sheet.kind() != SheetKind::Worksheet || sheet.name() != kAnnexKSheetName) continue;
     try {
       wb.Activate(sheet);
       app.display_alerts = false;
@@ -78,7 +71,7 @@ std::vector<AnnexKTableRows> WriteAnnexKTables(Worksheet& ws, const AnnexKData& 
   auto countColour = [&](int row, std::int32_t count) {
     SetFontColour(ws, row, 3, static_cast<double>(count) < halfHour ? kRed : kBlack);
   };
-  const std::string referenceHeight = StrSingle(HeightOf(s, r));
+  const std::string referenceHeight = StrSingle(AnnexKAnemometerHeight(s, r));
   int R = 1;
   for (int k = n; k >= 1; --k) {
     if (k == r || k >= static_cast<int>(data.Anemometers.size())) continue;
@@ -88,7 +81,7 @@ std::vector<AnnexKTableRows> WriteAnnexKTables(Worksheet& ws, const AnnexKData& 
 
     // Evaluation period (regression).
     const int nRows = static_cast<int>(a.RegressionBins.size());
-    ws.SetValue(R, 1, "Control anemometer at" + StrSingle(HeightOf(s, k)) + "m vs Primary (ref.) anemometer at" +
+    ws.SetValue(R, 1, "Control anemometer at" + StrSingle(AnnexKAnemometerHeight(s, k)) + "m vs Primary (ref.) anemometer at" +
                           referenceHeight + "m");
     ws.SetValue(R + 1, 1, Str(static_cast<double>(data.RegressionCount)) + " data from: " +
                               FormatDate(data.RegressionStart, "General Date", loc) + " to: " +
@@ -120,7 +113,7 @@ std::vector<AnnexKTableRows> WriteAnnexKTables(Worksheet& ws, const AnnexKData& 
       const int row = R + 2 + i;
       ws.SetValues(row, 1, {{SingleCell(b.Ufrom), SingleCell(b.Uto), CellValue(b.NumberOfData),
                              SingleCell(b.DeltaUave), SingleCell(b.DeltaUsdv), SingleCell(b.SqrtSumUncert),
-                             BinLabel(b.Ufrom, b.Uto)}});
+                             AnnexKBinLabel(b.Ufrom, b.Uto)}});
       countColour(row, b.NumberOfData);
       SetFontColour(ws, row, 6, b.SqrtSumUncert >= 0.1f ? kRed : kBlack);
     }
@@ -145,7 +138,7 @@ void BuildAnnexKSheet(Application& app, const RunInputs& s) {
   Worksheet* sheet = nullptr;
   try {
     Worksheet* shear = wb.FindWorksheet("Shear");
-    sheet = &wb.AddWorksheet(kSheetName, shear != nullptr ? SheetPosition::After(*shear) : SheetPosition{});
+    sheet = &wb.AddWorksheet(kAnnexKSheetName, shear != nullptr ? SheetPosition::After(*shear) : SheetPosition{});
   } catch (const std::exception&) {
     return;  // no sheet to fill
   }
@@ -167,6 +160,11 @@ void BuildAnnexKSheet(Application& app, const RunInputs& s) {
   }
   sheet->active_cell = {1, 1};
   sheet->selection = {{1, 1}, {1, 1}};
+}
+
+float AnnexKAnemometerHeight(const RunInputs& s, int anemometer) {
+  return anemometer >= 1 && anemometer < static_cast<int>(s.Heights.size()) ? s.Heights[static_cast<std::size_t>(anemometer)]
+                                                                            : 0.0f;
 }
 
 }  // namespace velantis

@@ -18,6 +18,11 @@ struct Locale;
 struct RunInputs;
 
 // The sheet rows of one control anemometer's bin rows; last = first - 1 when it has none.
+inline constexpr const char* kAnnexKSheetName = "AnnexK";
+
+// The height of anemometer `anemometer` (1-based) of the run; 0 for a number of no anemometer.
+float AnnexKAnemometerHeight(const RunInputs& state, int anemometer);
+
 struct AnnexKTableRows {
   int anemometer = 0;
   int RegressionFirstRow = 0;

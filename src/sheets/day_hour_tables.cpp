@@ -117,7 +117,7 @@ SlotInstrument CompletenessOf(DayHourKind kind, const RunInputs& run) {
   return PresenceOf(kind, run);
 }
 
-SlotInstrument ValuesOf(DayHourKind kind, const RunInputs& run) {
+SlotInstrument DayHourValues(DayHourKind kind, const RunInputs& run) {
   switch (kind) {
     case DayHourKind::WindSpeed:
       return {run.SpeedPosition, run.ReferenceInstrument[kWindSpeed]};
@@ -256,7 +256,7 @@ void BuildDayHourSheet(Application& app, const RunState& run, DayHourKind kind) 
 
   const SlotInstrument presence = PresenceOf(kind, run);
   const SlotInstrument complete = CompletenessOf(kind, run);
-  const SlotInstrument values = ValuesOf(kind, run);
+  const SlotInstrument values = DayHourValues(kind, run);
   const int stat = (kind == DayHourKind::Production || kind == DayHourKind::Solar) ? 5 : 1;
   const double scale = kind == DayHourKind::Solar ? double(run.TimeStepSeconds) / 3600.0 : 1.0;
   const bool dayValues = mb.lastHeaderEn != nullptr;

@@ -14,7 +14,7 @@
 namespace velantis {
 namespace {
 
-Font VerdanaFont(double size, bool bold) {
+Font MonthlyVerdanaFont(double size, bool bold) {
   Font f;
   f.name = "Verdana";
   f.size = size;
@@ -74,25 +74,25 @@ void ApplyMonthlyChartBaseFormat(Chart& chart, bool legend) {
   }
   chart.plot_area.visible = true;
   chart.plot_area.colour = Colour::FromIndex(40);
-  chart.title.font = VerdanaFont(8, true);
+  chart.title.font = MonthlyVerdanaFont(8, true);
 }
 
 void ApplyMonthlyCategoryAxis(Chart& chart, const std::string& caption) {
   Axis& axis = chart.GetAxis(AxisKind::Category);
   axis.title.Set(caption);
-  axis.title.font = VerdanaFont(7, false);
+  axis.title.font = MonthlyVerdanaFont(7, false);
   axis.crosses = AxisCrosses::Custom;
   axis.crosses_at = 1;
   axis.number_format = "0";
-  axis.tick_font = VerdanaFont(7, false);
+  axis.tick_font = MonthlyVerdanaFont(7, false);
 }
 
 void ApplyMonthlyValueAxis(Chart& chart, const std::string& caption, bool numberFormat0) {
   Axis& axis = chart.GetAxis(AxisKind::Value);
   axis.title.Set(caption);
-  axis.title.font = VerdanaFont(7, false);
+  axis.title.font = MonthlyVerdanaFont(7, false);
   if (numberFormat0) axis.number_format = "0";
-  axis.tick_font = VerdanaFont(7, false);
+  axis.tick_font = MonthlyVerdanaFont(7, false);
   axis.major_gridlines = true;
 }
 

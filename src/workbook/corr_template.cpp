@@ -9,30 +9,26 @@ namespace velantis {
 
 namespace {
 
-void Put(Worksheet& ws, int row, int col, const CellValue& v) {
-  if (ws.Value(row, col).IsEmpty() && ws.Formula(row, col).empty()) ws.SetValue(row, col, v);
-}
-
 // Labels of the input cells (each stands above its cell) and the defaults of the inputs.
 void AddInputCells(Worksheet& ws) {
-  Put(ws, 3, 1, "Target site series file:");
-  Put(ws, 5, 1, "Output file 1 (optional):");
-  Put(ws, 7, 1, "Output file 2 (optional; gives the predicted target series):");
-  Put(ws, 9, 1, "Value passed to the engine (above 0: maximum correlation coefficient)");
-  Put(ws, 10, 1, 0);
-  Put(ws, 11, 1, "Averaging period:");
-  Put(ws, 13, 1, "Number of wind speed bins (at most 40):");
-  Put(ws, 14, 1, 20);
-  Put(ws, 15, 1, "Width of a wind speed bin [m/s]:");
-  Put(ws, 16, 1, 1);
-  Put(ws, 17, 1, "Minimum hours of data per table cell:");
-  Put(ws, 18, 1, 1);
-  Put(ws, 19, 1, "Number of direction sectors:");
-  Put(ws, 21, 1, "Regression form:");
+  PutIfEmpty(ws, 3, 1, "Target site series file:");
+  PutIfEmpty(ws, 5, 1, "Output file 1 (optional):");
+  PutIfEmpty(ws, 7, 1, "Output file 2 (optional; gives the predicted target series):");
+  PutIfEmpty(ws, 9, 1, "Value passed to the engine (above 0: maximum correlation coefficient)");
+  PutIfEmpty(ws, 10, 1, 0);
+  PutIfEmpty(ws, 11, 1, "Averaging period:");
+  PutIfEmpty(ws, 13, 1, "Number of wind speed bins (at most 40):");
+  PutIfEmpty(ws, 14, 1, 20);
+  PutIfEmpty(ws, 15, 1, "Width of a wind speed bin [m/s]:");
+  PutIfEmpty(ws, 16, 1, 1);
+  PutIfEmpty(ws, 17, 1, "Minimum hours of data per table cell:");
+  PutIfEmpty(ws, 18, 1, 1);
+  PutIfEmpty(ws, 19, 1, "Number of direction sectors:");
+  PutIfEmpty(ws, 21, 1, "Regression form:");
   // Linked cells of the drop-downs: 1 hour of averaging, 16 sectors, regression form 2.
-  Put(ws, 100, 1, 2);
-  Put(ws, 110, 1, 4);
-  Put(ws, 119, 1, 2);
+  PutIfEmpty(ws, 100, 1, 2);
+  PutIfEmpty(ws, 110, 1, 4);
+  PutIfEmpty(ws, 119, 1, 2);
   if (!ws.ColumnWidths().count(1)) ws.SetColumnWidth(1, 40);
 }
 

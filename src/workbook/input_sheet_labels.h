@@ -8,6 +8,9 @@
 
 namespace velantis {
 
+// The Input sheet's columns that the template and the Run's input steps address by letter.
+inline constexpr int kColU = 21, kColAH = 34, kColAI = 35, kColAW = 49, kColAY = 51, kColAZ = 52;
+
 // Row 2 of the data-file table: the heading of quantity q (1..17) stands in column q + 1.
 const std::vector<std::string>& DataFileQuantityHeadings();
 inline constexpr const char* kDataFileHeading = "Data file (full path, or a pattern with * and ?)";

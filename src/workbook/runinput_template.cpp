@@ -9,42 +9,27 @@
 #include "host/model/worksheet.h"
 #include "host/vb_date.h"
 #include "workbook/input_sheet_labels.h"
+#include "workbook/template.h"
 
 namespace velantis {
 
 namespace {
 
-constexpr int kColU = 21;
-constexpr int kColAW = 49;
-constexpr int kColAY = 51;
-constexpr int kColAZ = 52;
-constexpr int kColBB = 54;
-
-Worksheet& SheetOrNew(Workbook& wb, const std::string& name) {
-  if (Worksheet* ws = wb.FindWorksheet(name)) return *ws;
-  const std::vector<Sheet*> sheets = wb.Sheets();
-  if (sheets.empty()) return wb.AddWorksheet(name);
-  return wb.AddWorksheet(name, SheetPosition::After(*sheets.back()));
-}
-
-// Writes a value only into an empty cell.
-void Put(Worksheet& ws, int row, int col, const CellValue& value) {
-  if (ws.Value(row, col).IsEmpty() && ws.Formula(row, col).empty()) ws.SetValue(row, col, value);
-}
+constexpr int kColBBChart = 54;
 
 void AddVelantisSheet(Workbook& wb) {
-  Worksheet& ws = SheetOrNew(wb, "Velantis");
-  Put(ws, 1, 1, "Velantis");
+  Worksheet& ws = TemplateWorksheet(wb, "Velantis");
+  PutIfEmpty(ws, 1, 1, "Velantis");
 }
 
 // Headings of the data-file table: row 2, quantity q in column q + 1, then gains and offsets.
 void AddDataFileTable(Worksheet& ws) {
-  Put(ws, 1, 1, "Data files and their columns (one file or file pattern per row, from row 3 down)");
-  Put(ws, 2, 1, kDataFileHeading);
+  PutIfEmpty(ws, 1, 1, "Data files and their columns (one file or file pattern per row, from row 3 down)");
+  PutIfEmpty(ws, 2, 1, kDataFileHeading);
   const std::vector<std::string>& quantities = DataFileQuantityHeadings();
-  for (int q = 1; q <= 17; ++q) Put(ws, 2, q + 1, quantities[std::size_t(q - 1)]);
-  Put(ws, 1, 23, "Correction coefficients (one per instrument, separated by ;)");
-  for (const CalibrationHeading& h : CalibrationHeadings()) Put(ws, 2, h.column, h.text);
+  for (int q = 1; q <= 17; ++q) PutIfEmpty(ws, 2, q + 1, quantities[std::size_t(q - 1)]);
+  PutIfEmpty(ws, 1, 23, "Correction coefficients (one per instrument, separated by ;)");
+  for (const CalibrationHeading& h : CalibrationHeadings()) PutIfEmpty(ws, 2, h.column, h.text);
   ws.GetRange(2, 1, 2, 48).SetBold();
   ws.GetRange(3, 1, 200, 48).SetNumberFormat("@");
   if (ws.ColumnWidths().count(1) == 0) ws.SetColumnWidth(1, 48);
@@ -91,9 +76,9 @@ void AddAnalysisConstants(Worksheet& ws) {
       if (d.row == l.row) constants.push_back({l.row, l.text, d.value, d.format});
   }
   for (const Constant& c : constants) {
-    Put(ws, c.row, kColU - 1, c.label);
+    PutIfEmpty(ws, c.row, kColU - 1, c.label);
     const bool was_empty = ws.Value(c.row, kColU).IsEmpty();
-    Put(ws, c.row, kColU, c.value);
+    PutIfEmpty(ws, c.row, kColU, c.value);
     if (was_empty) ws.Cells(c.row, kColU).SetNumberFormat(c.format);
   }
   if (ws.ColumnWidths().count(kColU - 1) == 0) ws.SetColumnWidth(kColU - 1, 52);
@@ -118,26 +103,26 @@ CellValue CurveNameShown(const Worksheet& curves, int k) {
 
 // AW: option, air-density method, selected curve and the curve list; AZ: densities and lapse rate.
 void AddPowerCurveAndDensityInputs(Worksheet& ws, const Worksheet& curves) {
-  Put(ws, 6, kColAW + 1, kAnalysisOptionLabel);
-  Put(ws, 6, kColAW, 0);
-  Put(ws, 11, kColAW + 1, kAirDensityMethodLabel);
-  Put(ws, 11, kColAW, 1);
-  Put(ws, 20, kColAW + 1, "Selected power curve");
-  Put(ws, 20, kColAW, 1);
+  PutIfEmpty(ws, 6, kColAW + 1, kAnalysisOptionLabel);
+  PutIfEmpty(ws, 6, kColAW, 0);
+  PutIfEmpty(ws, 11, kColAW + 1, kAirDensityMethodLabel);
+  PutIfEmpty(ws, 11, kColAW, 1);
+  PutIfEmpty(ws, 20, kColAW + 1, "Selected power curve");
+  PutIfEmpty(ws, 20, kColAW, 1);
   for (int k = 1; k <= kPowerCurves; ++k)
     if (ws.Formula(20 + k, kColAW).empty())
       ws.SetFormulaR1C1(20 + k, kColAW, CurveNameFormula(k), CurveNameShown(curves, k));
   static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                         "July",    "August",   "September", "October", "November", "December"};
-  Put(ws, 2, kColAY, kMonthlyDensityHeading);
+  PutIfEmpty(ws, 2, kColAY, kMonthlyDensityHeading);
   for (int m = 1; m <= 12; ++m) {
-    Put(ws, 2 + m, kColAY, kMonths[m - 1]);
-    Put(ws, 2 + m, kColAZ, 1.225);
+    PutIfEmpty(ws, 2 + m, kColAY, kMonths[m - 1]);
+    PutIfEmpty(ws, 2 + m, kColAZ, 1.225);
   }
-  Put(ws, 16, kColAY, kLapseRateLabel);
-  Put(ws, 16, kColAZ, 6.5);
-  Put(ws, 17, kColAY, kMeanTemperatureLabel);
-  Put(ws, 17, kColAZ, 15);
+  PutIfEmpty(ws, 16, kColAY, kLapseRateLabel);
+  PutIfEmpty(ws, 16, kColAZ, 6.5);
+  PutIfEmpty(ws, 17, kColAY, kMeanTemperatureLabel);
+  PutIfEmpty(ws, 17, kColAZ, 15);
 }
 
 void AddDropDownsAndChart(Worksheet& ws) {
@@ -161,7 +146,7 @@ void AddDropDownsAndChart(Worksheet& ws) {
   if (!ws.FindChart("Chart 1")) {
     // Below the Advanced Options block (BB1:BD66, whose labels fill column BB), clear of the
     // curve list in AW and the densities in AY:AZ.
-    ChartObject& object = ws.AddChart(ws.ColumnLeft(kColBB), ws.RowTop(68), 360, 220, "Chart 1");
+    ChartObject& object = ws.AddChart(ws.ColumnLeft(kColBBChart), ws.RowTop(68), 360, 220, "Chart 1");
     object.chart.type = ChartType::XYScatterLines;
     Series& s = object.chart.AddSeries();
     s.categories = SeriesSource{SheetRangeRef{"PowerCurve", RangeRef::Block(6, 1, 105, 1)}, {}, {}};
@@ -172,7 +157,7 @@ void AddDropDownsAndChart(Worksheet& ws) {
 }
 
 void AddPowerCurveSheet(Workbook& wb) {
-  Worksheet& ws = SheetOrNew(wb, "PowerCurve");
+  Worksheet& ws = TemplateWorksheet(wb, "PowerCurve");
   if (!ws.Value(1, 1).IsEmpty() || !ws.Value(1, 3).IsEmpty()) return;
   struct Curve {
     const char* name;
@@ -209,14 +194,14 @@ void AddPowerCurveSheet(Workbook& wb) {
 
 void AddRunInputTemplateParts(Workbook& wb) {
   AddVelantisSheet(wb);
-  Worksheet& input = SheetOrNew(wb, "Input");
+  Worksheet& input = TemplateWorksheet(wb, "Input");
   AddDataFileTable(input);
   AddAnalysisConstants(input);
   AddPowerCurveSheet(wb);
   AddPowerCurveAndDensityInputs(input, wb.GetWorksheet("PowerCurve"));
   AddDropDownsAndChart(input);
-  for (const char* name : {"Results", "Weibull", "12pie"}) SheetOrNew(wb, name);
-  Worksheet& temp = SheetOrNew(wb, "TempData");
+  for (const char* name : {"Results", "Weibull", "12pie"}) TemplateWorksheet(wb, name);
+  Worksheet& temp = TemplateWorksheet(wb, "TempData");
   temp.visibility = SheetVisibility::Hidden;
 }
 

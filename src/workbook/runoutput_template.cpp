@@ -15,21 +15,13 @@ namespace velantis {
 
 namespace {
 
-constexpr int kTemplateSectors = 16;  // the ranges the charts show before the first run
-
-Worksheet& SheetOrNew(Workbook& wb, const std::string& name) {
-  if (Worksheet* ws = wb.FindWorksheet(name)) return *ws;
-  const std::vector<Sheet*> sheets = wb.Sheets();
-  if (sheets.empty()) return wb.AddWorksheet(name);
-  return wb.AddWorksheet(name, SheetPosition::After(*sheets.back()));
-}
 
 std::string Ref(const std::string& sheet, int row1, int col1, int row2, int col2) {
   return "=" + SheetReferenceText(sheet, RangeRef::Block(row1, col1, row2, col2));
 }
 
 void AddResults(Workbook& wb) {
-  Worksheet& ws = SheetOrNew(wb, "Results");
+  Worksheet& ws = TemplateWorksheet(wb, "Results");
   const std::pair<int, double> widths[] = {{1, 2}, {2, 46}, {3, 12}, {4, 9}, {5, 16}, {6, 16}, {7, 16}};
   for (const auto& [col, width] : widths) {
     if (ws.ColumnWidths().count(col) == 0) ws.SetColumnWidth(col, width);
@@ -65,7 +57,7 @@ void AddResults(Workbook& wb) {
 }
 
 void AddWeibull(Workbook& wb) {
-  Worksheet& ws = SheetOrNew(wb, "Weibull");
+  Worksheet& ws = TemplateWorksheet(wb, "Weibull");
   const std::pair<int, double> widths[] = {{1, 11}, {2, 16}, {3, 13}, {4, 13}, {5, 16}, {6, 20}, {7, 16}};
   for (const auto& [col, width] : widths) {
     if (ws.ColumnWidths().count(col) == 0) ws.SetColumnWidth(col, width);
@@ -96,7 +88,7 @@ void AddWeibull(Workbook& wb) {
 }
 
 void AddUpolar(Workbook& wb) {
-  Worksheet& ws = SheetOrNew(wb, "Upolar");
+  Worksheet& ws = TemplateWorksheet(wb, "Upolar");
   ws.GetRange("B1").SetBold();
   ws.GetRange("B1").SetFontSize(12);
   // What the title names: the mean and the largest wind speed of each of the 64 direction sectors

@@ -10,22 +10,9 @@
 namespace velantis {
 namespace {
 
-constexpr const char* kTempData = "TempData";
-constexpr int kTemplateSectors = 16;  // the ranges the charts show before the first run
-
-Worksheet& SheetOrNew(Workbook& wb, const std::string& name) {
-  if (Worksheet* ws = wb.FindWorksheet(name)) return *ws;
-  const std::vector<Sheet*> sheets = wb.Sheets();
-  if (sheets.empty()) return wb.AddWorksheet(name);
-  return wb.AddWorksheet(name, SheetPosition::After(*sheets.back()));
-}
-
-std::string TempRef(int row1, int col1, int row2, int col2) {
-  return "=" + SheetReferenceText(kTempData, RangeRef::Block(row1, col1, row2, col2));
-}
 
 void AddThreeDCharts(Workbook& wb) {
-  Worksheet& ws = SheetOrNew(wb, "3D");
+  Worksheet& ws = TemplateWorksheet(wb, "3D");
   if (Chart* c = NewTemplateChartAtCell(ws, "Chart 1", 1, 1, 620, 330, ChartType::Column3D,
                           "Turbulence Intensity (%) vs Wind Speed & Wind Direction")) {
     // Pointed at the TI sheet by the first run with turbulence data.
@@ -51,11 +38,11 @@ void AddThreeDCharts(Workbook& wb) {
 }
 
 void AddBarCharts(Workbook& wb) {
-  Worksheet& ws = SheetOrNew(wb, "BarCharts");
+  Worksheet& ws = TemplateWorksheet(wb, "BarCharts");
   const int n = kTemplateSectors;
   if (Chart* c = NewTemplateChartAtCell(ws, "Chart 1", 1, 1, 450, 260, ChartType::ColumnClustered,
                           "Energy Distribution vs Wind Direction")) {
-    c->AddSeries("Energy", TempRef(2, 18, n + 1, 18), TempRef(2, 16, n + 1, 16)).fill.colour =
+    c->AddSeries("Energy", TempDataRef(2, 18, n + 1, 18), TempDataRef(2, 16, n + 1, 16)).fill.colour =
         Colour::FromIndex(31);
     c->legend.visible = false;
   }
@@ -65,30 +52,30 @@ void AddBarCharts(Workbook& wb) {
   if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 1, right_col, 450, 260, ChartType::ColumnClustered,
                           "Energy Distribution vs Wind Speed")) {
     // The turbine energy distribution per speed bin of the Weibull bin table.
-    c->AddSeries("Energy", TempRef(2, 22, 26, 22), TempRef(2, 19, 26, 19)).fill.colour =
+    c->AddSeries("Energy", TempDataRef(2, 22, 26, 22), TempDataRef(2, 19, 26, 19)).fill.colour =
         Colour::FromIndex(31);
     c->legend.visible = false;
   }
   if (Chart* c = NewTemplateChartAtCell(ws, "Chart 3", lower_row, 1, 450, 260, ChartType::ColumnClustered,
                           "Time Distribution vs Wind Direction")) {
-    c->AddSeries("Time", TempRef(2, 17, n + 1, 17), TempRef(2, 16, n + 1, 16)).fill.colour =
+    c->AddSeries("Time", TempDataRef(2, 17, n + 1, 17), TempDataRef(2, 16, n + 1, 16)).fill.colour =
         Colour::FromIndex(41);
     c->legend.visible = false;
   }
   if (Chart* c = NewTemplateChartAtCell(ws, "Chart 4", lower_row, right_col, 450, 260, ChartType::ColumnClustered,
                           "Time Distribution vs Wind Speed")) {
     // The measured data distribution per speed bin.
-    c->AddSeries("Time", TempRef(2, 20, 26, 20), TempRef(2, 19, 26, 19)).fill.colour =
+    c->AddSeries("Time", TempDataRef(2, 20, 26, 20), TempDataRef(2, 19, 26, 19)).fill.colour =
         Colour::FromIndex(41);
     c->legend.visible = false;
   }
 }
 
 void AddResultsCharts(Workbook& wb) {
-  Worksheet& ws = SheetOrNew(wb, "Results");
+  Worksheet& ws = TemplateWorksheet(wb, "Results");
   const int n = kTemplateSectors;
   if (Chart* c = NewTemplateChartAtCell(ws, "Chart 3", 36, 2, 300, 260, ChartType::Pie, "Main Directions")) {
-    Series& s = c->AddSeries("Sectors", TempRef(2, 5, n + 1, 5), TempRef(2, 4, n + 1, 4));
+    Series& s = c->AddSeries("Sectors", TempDataRef(2, 5, n + 1, 5), TempDataRef(2, 4, n + 1, 4));
     s.fill.colour = Colour::FromIndex(37);
     s.labels.visible = true;
     s.labels.show_value = false;
@@ -102,7 +89,7 @@ void AddResultsCharts(Workbook& wb) {
                                         ChartType::ColumnStacked, "Data distribution")) {
     const int colours[4] = {35, 36, 45, 3};
     for (int k = 1; k <= 4; ++k) {
-      Series& s = c->AddSeries("", TempRef(3, 40 + k, n + 2, 40 + k), TempRef(3, 40, n + 2, 40));
+      Series& s = c->AddSeries("", TempDataRef(3, 40 + k, n + 2, 40 + k), TempDataRef(3, 40, n + 2, 40));
       s.name_ref = SheetRangeRef{kTempData, RangeRef::Cell(2, 40 + k)};
       s.fill.colour = Colour::FromIndex(colours[k - 1]);
     }
@@ -110,12 +97,12 @@ void AddResultsCharts(Workbook& wb) {
 }
 
 void AddWeibullChart(Workbook& wb) {
-  Worksheet& ws = SheetOrNew(wb, "Weibull");
+  Worksheet& ws = TemplateWorksheet(wb, "Weibull");
   const int n = kTemplateSectors;
   // Beside the per-direction table A19:G(19 + n), which reaches row 83 with 64 sectors.
   if (Chart* c = NewTemplateChartAtCell(ws, "Chart 3", 19, 9, 420, 240, ChartType::ColumnClustered,
                           "Turbulence Intensity vs Wind Direction")) {
-    Series& s = c->AddSeries("", TempRef(2, 25, n + 1, 25), TempRef(2, 24, n + 1, 24));
+    Series& s = c->AddSeries("", TempDataRef(2, 25, n + 1, 25), TempDataRef(2, 24, n + 1, 24));
     s.name_ref = SheetRangeRef{kTempData, RangeRef::Cell(1, 25)};
     s.fill.colour = Colour::FromIndex(33);
     c->GetAxis(AxisKind::Value).number_format = "0%";
@@ -126,14 +113,14 @@ void AddWeibullChart(Workbook& wb) {
 // The wind roses: time and energy of the main period, then one time rose per month, each on
 // its 64-sector block of TempData A:C.
 void AddWindRoses(Workbook& wb) {
-  Worksheet& ws = SheetOrNew(wb, "Velantis");
+  Worksheet& ws = TemplateWorksheet(wb, "Velantis");
   if (Chart* c = NewTemplateChartAtCell(ws, "Rose Time", 2, 4, 330, 300, ChartType::Radar, "% time")) {
-    c->AddSeries("", TempRef(2, 2, 65, 2), TempRef(2, 1, 65, 1)).name_ref =
+    c->AddSeries("", TempDataRef(2, 2, 65, 2), TempDataRef(2, 1, 65, 1)).name_ref =
         SheetRangeRef{kTempData, RangeRef::Cell(1, 2)};
     c->legend.visible = false;
   }
   if (Chart* c = NewTemplateChartAtCell(ws, "Rose Energy", 27, 4, 330, 300, ChartType::Radar, "% energy")) {
-    c->AddSeries("", TempRef(2, 3, 65, 3), TempRef(2, 1, 65, 1)).name_ref =
+    c->AddSeries("", TempDataRef(2, 3, 65, 3), TempDataRef(2, 1, 65, 1)).name_ref =
         SheetRangeRef{kTempData, RangeRef::Cell(1, 3)};
     c->legend.visible = false;
   }
@@ -148,7 +135,7 @@ void AddWindRoses(Workbook& wb) {
     if (Chart* c = NewTemplateChartAtCell(ws, "Rose Month " + std::to_string(m), row, col, 220, 210,
                             ChartType::Radar, "")) {
       c->title.link = SheetRangeRef{kTempData, RangeRef::Cell(65 * m + 1, 1)};
-      c->AddSeries("", TempRef(top, 2, top + 63, 2), TempRef(top, 1, top + 63, 1));
+      c->AddSeries("", TempDataRef(top, 2, top + 63, 2), TempDataRef(top, 1, top + 63, 1));
       c->legend.visible = false;
     }
   }
@@ -157,8 +144,8 @@ void AddWindRoses(Workbook& wb) {
 }  // namespace
 
 void AddDistributionTemplateParts(Workbook& wb) {
-  SheetOrNew(wb, kTempData);
-  SheetOrNew(wb, "Tables");
+  TemplateWorksheet(wb, kTempData);
+  TemplateWorksheet(wb, "Tables");
   AddThreeDCharts(wb);
   AddBarCharts(wb);
   AddResultsCharts(wb);

@@ -47,6 +47,14 @@ Worksheet& TemplateWorksheet(Workbook& wb, const std::string& name) {
   return wb.AddWorksheet(name, SheetPosition::After(wb.SheetAt(wb.SheetCount())));
 }
 
+void PutIfEmpty(Worksheet& ws, int row, int col, const CellValue& value) {
+  if (ws.Value(row, col).IsEmpty() && ws.Formula(row, col).empty()) ws.SetValue(row, col, value);
+}
+
+std::string TempDataRef(int row1, int col1, int row2, int col2) {
+  return "=" + SheetReferenceText(kTempData, RangeRef::Block(row1, col1, row2, col2));
+}
+
 Chart* NewTemplateChart(Worksheet& ws, const std::string& name, double left, double top,
                         double width, double height, ChartType type, const std::string& title) {
   if (ws.FindChart(name)) return nullptr;

@@ -15,6 +15,7 @@
 namespace velantis {
 
 class Application;
+class CellValue;
 class Chart;
 class Workbook;
 class Worksheet;
@@ -36,6 +37,17 @@ std::unique_ptr<Workbook> NewProductWorkbook(Application* app = nullptr);
 // The worksheet `name`, added after the last sheet when the workbook has none of that name
 // (the common first step of every template part).
 Worksheet& TemplateWorksheet(Workbook& wb, const std::string& name);
+
+// Writes a value only into an empty cell (no value and no formula).
+void PutIfEmpty(Worksheet& ws, int row, int col, const CellValue& value);
+
+// The number of direction sectors whose ranges the template charts show before the first run.
+inline constexpr int kTemplateSectors = 16;
+
+// The working sheet whose blocks the template charts show, and a chart series formula that refers
+// to a block of it.
+inline constexpr const char* kTempData = "TempData";
+std::string TempDataRef(int row1, int col1, int row2, int col2);
 
 // A named chart of the template at a position in points, with its type and title; nothing when
 // the sheet already has a chart of that name (it is left as it is).

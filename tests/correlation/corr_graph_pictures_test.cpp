@@ -19,7 +19,7 @@ void ExpectPicture(const CorrGraphFixture& f, const std::string& name, int width
   EXPECT_EQ(png->height(), height) << name;
 }
 
-void WriteDaily(const CorrGraphFixture& f, int periods) {
+void WriteDailyForPictures(const CorrGraphFixture& f, int periods) {
   std::string text = std::string(kDailyHeader) + "\r\n";
   for (int k = 0; k < periods; ++k) {
     text += DailyLine(6, 200, 5.5f, 210, 10, 0.9f, "0" + std::to_string(k + 1) + "/03/2010 00:00") + "\r\n";
@@ -30,7 +30,7 @@ void WriteDaily(const CorrGraphFixture& f, int periods) {
 TEST(CorrGraphPictures, EveryPictureWithItsSizeAndTheInputsLeftWithoutErasing) {
   CorrGraphFixture f(4);
   f.WriteInputFiles();
-  WriteDaily(f, 2);
+  WriteDailyForPictures(f, 2);
   f.Draw();
   ExpectPicture(f, "sync-u.png", 600, 600);
   ExpectPicture(f, "sync-dir.png", 600, 600);
@@ -60,7 +60,7 @@ TEST(CorrGraphPictures, ErasingDeletesWhatThisStepReadsLastAndKeepsTheViewersFil
   CorrGraphFixture f(4);
   f.run.EraseIntermediateFlag = true;
   f.WriteInputFiles();
-  WriteDaily(f, 1);
+  WriteDailyForPictures(f, 1);
   f.Draw();
   for (const char* gone : {"sync-udir.bin", "pdir.bin", "pu.bin"}) EXPECT_FALSE(f.Exists(gone)) << gone;
   for (const char* kept : {"ref-inc.bin", "sync.bin", "belvanne.txt", "sync-u.png", "DailyCorrel.png"}) {
@@ -85,7 +85,7 @@ TEST(CorrGraphPictures, NoDailyPictureOrTableWithoutPeriods) {
   for (const bool header_only : {false, true}) {
     CorrGraphFixture f(4);
     f.WriteInputFiles();
-    if (header_only) WriteDaily(f, 0);
+    if (header_only) WriteDailyForPictures(f, 0);
     f.Draw();
     EXPECT_FALSE(f.Exists("DailyCorrel.png")) << header_only;
     EXPECT_TRUE(f.sheet->Value(3019, 3).IsEmpty()) << header_only;

@@ -19,6 +19,7 @@
 #include "support/png_pixels.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
+#include "host/model/palette.h"
 
 namespace velantis {
 namespace {
@@ -26,7 +27,6 @@ namespace {
 using testing::RegularSeries;
 using testing::SeriesBlockFixture;
 
-constexpr std::int32_t Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 constexpr double kStart = 36526;  // 1 January 2000
 constexpr double kTenMinutes = 600.0 / 86400;
 

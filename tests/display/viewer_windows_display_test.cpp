@@ -44,7 +44,6 @@
 namespace velantis::testing {
 namespace {
 
-using namespace std::chrono_literals;
 
 constexpr const char* kViewerTitle = "Velantis Time-Series Viewer";
 
@@ -110,7 +109,7 @@ std::optional<Screenshot> DrawnWindow(XScreen& x, std::uint32_t window, int grap
   for (int attempt = 0; attempt < 100; ++attempt) {
     shot = x.Grab(window);
     if (shot && shot->Count(0, 0, shot->width, shot->height - graph_bottom_margin, Colourful) > 300) break;
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return shot;
 }
@@ -151,7 +150,7 @@ class ViewerOnScreen : public ::testing::Test {
 TEST_F(ViewerOnScreen, RunLeavesTheTimeSeriesViewerOpenWithTheSignalsOfTheRun) {
   ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
   BackgroundCommand run({"--yes", "run", "book.xlsx"}, sandbox);
-  const std::vector<std::uint32_t> windows = x.WaitForWindows(kViewerTitle, 300s);
+  const std::vector<std::uint32_t> windows = x.WaitForWindows(kViewerTitle, std::chrono::seconds(300));
   ASSERT_EQ(windows.size(), 1u) << run.Output();
   // The command saved its workbook before the window opened: its path is its last word.
   EXPECT_NE(run.StandardOutput().find((sandbox / "book.xlsx").string()), std::string::npos) << run.Output();
@@ -191,7 +190,7 @@ TEST_F(ViewerOnScreen, CorrelateLeavesTheCorrelationViewerOpenWithBothSeries) {
     wb.Save();
   }
   BackgroundCommand correlate({"--yes", "correlate", "book.xlsx"}, sandbox);
-  const std::vector<std::uint32_t> windows = x.WaitForWindows(kViewerTitle, 300s);
+  const std::vector<std::uint32_t> windows = x.WaitForWindows(kViewerTitle, std::chrono::seconds(300));
   ASSERT_EQ(windows.size(), 1u) << correlate.Output();
   EXPECT_NE(correlate.StandardOutput().find((sandbox / "book.xlsx").string()), std::string::npos)
       << correlate.Output();

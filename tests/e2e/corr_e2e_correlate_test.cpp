@@ -18,7 +18,7 @@ namespace velantis::e2e {
 namespace {
 
 // Twenty days of 10-minute records in the text form of a series file.
-void WriteSeries(const std::filesystem::path& file, double gain, double turn) {
+void WriteCorrelateSeries(const std::filesystem::path& file, double gain, double turn) {
   std::ofstream out(file, std::ios::binary);
   out << "Date Time U D SD G\n";
   char line[128];
@@ -43,8 +43,8 @@ void EditBelvanne(const std::filesystem::path& book, Edit edit) {
 TEST(CorrelateCommand, CorrelatesTheBelvanneSeriesAndSavesTheResults) {
   Sandbox sandbox;
   ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
-  WriteSeries(sandbox / "ref.txt", 1, 0);
-  WriteSeries(sandbox / "target.txt", 0.9, 10);
+  WriteCorrelateSeries(sandbox / "ref.txt", 1, 0);
+  WriteCorrelateSeries(sandbox / "target.txt", 0.9, 10);
   const std::filesystem::path book = sandbox / "book.xlsx";
   EditBelvanne(book, [&](Worksheet& ws) {
     ws.SetValue(2, 1, (sandbox / "ref.txt").string());
@@ -86,8 +86,8 @@ TEST(CorrelateCommand, CorrelatesTheBelvanneSeriesAndSavesTheResults) {
 TEST(CorrelateCommand, AveragedRunCountsTheHourlyBlocks) {
   Sandbox sandbox;
   ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
-  WriteSeries(sandbox / "ref.txt", 1, 0);
-  WriteSeries(sandbox / "target.txt", 0.9, 10);
+  WriteCorrelateSeries(sandbox / "ref.txt", 1, 0);
+  WriteCorrelateSeries(sandbox / "target.txt", 0.9, 10);
   const std::filesystem::path book = sandbox / "book.xlsx";
   EditBelvanne(book, [&](Worksheet& ws) {
     ws.SetValue(2, 1, (sandbox / "ref.txt").string());
@@ -109,8 +109,8 @@ TEST(CorrelateCommand, AveragedRunCountsTheHourlyBlocks) {
 TEST(CorrelateCommand, ARerunWithFewerSectorsLeavesNothingOfTheLongerSelectorList) {
   Sandbox sandbox;
   ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
-  WriteSeries(sandbox / "ref.txt", 1, 0);
-  WriteSeries(sandbox / "target.txt", 0.9, 10);
+  WriteCorrelateSeries(sandbox / "ref.txt", 1, 0);
+  WriteCorrelateSeries(sandbox / "target.txt", 0.9, 10);
   const std::filesystem::path book = sandbox / "book.xlsx";
   for (int choice : {6, 2}) {  // 64 sectors, then 8
     EditBelvanne(book, [&](Worksheet& ws) {
@@ -136,8 +136,8 @@ TEST(CorrelateCommand, ARerunWithFewerSectorsLeavesNothingOfTheLongerSelectorLis
 TEST(CorrelateCommand, SixtyFourSectorsKeepTheChartsBelowTheTable) {
   Sandbox sandbox;
   ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
-  WriteSeries(sandbox / "ref.txt", 1, 0);
-  WriteSeries(sandbox / "target.txt", 0.9, 350);
+  WriteCorrelateSeries(sandbox / "ref.txt", 1, 0);
+  WriteCorrelateSeries(sandbox / "target.txt", 0.9, 350);
   const std::filesystem::path book = sandbox / "book.xlsx";
   EditBelvanne(book, [&](Worksheet& ws) {
     ws.SetValue(2, 1, (sandbox / "ref.txt").string());

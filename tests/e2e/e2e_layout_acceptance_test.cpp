@@ -28,14 +28,14 @@ namespace fs = std::filesystem;
 using std::chrono::seconds;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerBuild = true;
+constexpr bool kLayoutUnderSanitizers = true;
 #else
-constexpr bool kSanitizerBuild = false;
+constexpr bool kLayoutUnderSanitizers = false;
 #endif
 
 // The year of real data beside the checkout; VELANTIS_M5_DATA names it where the checkout
 // stands elsewhere.
-fs::path RealDataFile() {
+fs::path LayoutDataFile() {
   if (const char* given = std::getenv("VELANTIS_M5_DATA"); given != nullptr && *given != '\0') return given;
   return fs::path(VELANTIS_SOURCE_DIR) / ".." / "shared" / "data" / "m5-2013.txt";
 }
@@ -43,7 +43,7 @@ fs::path RealDataFile() {
 // A correlation series in the text form (date, time, speed, direction, speed SDV) from three
 // columns of the mast file; -999 where the file has no value. A time stamp that the file
 // repeats (or that goes back) is written once: a series holds each time once.
-void WriteSeries(const std::vector<MastRecord>& records, int speed, int direction, int sdv, const fs::path& file) {
+void WriteLayoutSeries(const std::vector<MastRecord>& records, int speed, int direction, int sdv, const fs::path& file) {
   std::ofstream out(file, std::ios::binary);
   out << "Date Time U D SD\n";
   char line[160];
@@ -103,10 +103,10 @@ void MakeBook(const Sandbox& sandbox, const std::string& book_name, bool real_da
   if (real_data) {
     const CommandResult made = sandbox.Velantis({"new", book_name});
     ASSERT_EQ(made.exit_code, 0) << made.Describe();
-    const std::vector<MastRecord> records = ReadMastFile(RealDataFile(), 1);
-    WriteSeries(records, 3, 13, 8, sandbox / "ref-122m.txt");
-    WriteSeries(records, 6, 15, 11, sandbox / "target-38m.txt");
-    FillForRealData(book, RealDataFile(), sandbox / "ref-122m.txt", sandbox / "target-38m.txt");
+    const std::vector<MastRecord> records = ReadMastFile(LayoutDataFile(), 1);
+    WriteLayoutSeries(records, 3, 13, 8, sandbox / "ref-122m.txt");
+    WriteLayoutSeries(records, 6, 15, 11, sandbox / "target-38m.txt");
+    FillForRealData(book, LayoutDataFile(), sandbox / "ref-122m.txt", sandbox / "target-38m.txt");
   } else {
     const CommandResult made = sandbox.Velantis({"new", book_name, "--sample"});
     ASSERT_EQ(made.exit_code, 0) << made.Describe();
@@ -128,8 +128,8 @@ class SavedWorkbookLayout : public ::testing::TestWithParam<BookCase> {};
 
 TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
   const BookCase& c = GetParam();
-  if (c.real_data && !fs::exists(RealDataFile())) GTEST_SKIP() << "no real measurement data at " << RealDataFile();
-  if (kSanitizerBuild && c.correlation_sectors_entry != 0)
+  if (c.real_data && !fs::exists(LayoutDataFile())) GTEST_SKIP() << "no real measurement data at " << LayoutDataFile();
+  if (kLayoutUnderSanitizers && c.correlation_sectors_entry != 0)
     GTEST_SKIP() << "a layout case: the sample's run and correlation run instrumented in the cases above";
   const Sandbox sandbox;
   const std::string book_name = std::string(c.name) + ".xlsx";
@@ -165,7 +165,7 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       {"date labels evenly spaced and side by side", UnreadableDateAxes(saved)},
       {"no picture or chart cut in two by a printed page", DrawingsCutByPrintedPages(saved)},
   };
-  if (!kSanitizerBuild) {  // the same file in the sanitizer build; LibreOffice is not instrumented
+  if (!kLayoutUnderSanitizers) {  // the same file in the sanitizer build; LibreOffice is not instrumented
     std::string missing;
     Check rendering{"LibreOffice renders every page",
                     LibreOfficeRenderingFaults(saved, book, sandbox / "render", sandbox.Environment(), {}, &missing)};
@@ -253,10 +253,10 @@ class ForeignSavedWorkbook : public ::testing::TestWithParam<BookCase> {};
 // validations) on the same cells.
 TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
   const BookCase& c = GetParam();
-  if (kSanitizerBuild) GTEST_SKIP() << "the other programs are not instrumented; the plain build runs this";
+  if (kLayoutUnderSanitizers) GTEST_SKIP() << "the other programs are not instrumented; the plain build runs this";
   if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
   if (!HaveOpenpyxl()) GTEST_SKIP() << "python3 with openpyxl is not installed";
-  if (c.real_data && !fs::exists(RealDataFile())) GTEST_SKIP() << "no real measurement data at " << RealDataFile();
+  if (c.real_data && !fs::exists(LayoutDataFile())) GTEST_SKIP() << "no real measurement data at " << LayoutDataFile();
   const Sandbox sandbox;
   ASSERT_NO_FATAL_FAILURE(MakeBook(sandbox, "fresh.xlsx", c.real_data));
   fs::copy_file(sandbox / "fresh.xlsx", sandbox / "correlated.xlsx");
@@ -366,7 +366,7 @@ TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
 // Run; the sheets whose print area is still the program's get theirs again, fitted to what they
 // show now.
 TEST(ForeignSavedPrintAreas, TheUsersPrintAreaStaysAndOursFollowsTheSheet) {
-  if (kSanitizerBuild) GTEST_SKIP() << "the other programs are not instrumented; the plain build runs this";
+  if (kLayoutUnderSanitizers) GTEST_SKIP() << "the other programs are not instrumented; the plain build runs this";
   if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
   if (!HaveOpenpyxl()) GTEST_SKIP() << "python3 with openpyxl is not installed";
   const Sandbox sandbox;

@@ -21,13 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSpeed122m = kM5Speed122m;
-constexpr int kTemperature = kM5Temperature;
-constexpr int kHumidity = kM5Humidity;
+constexpr int kM5RunTemperature = kM5Temperature;
+constexpr int kM5RunHumidity = kM5Humidity;
 
-fs::path RealDataFile() { return M5DataFile(); }
+fs::path M5RunDataFile() { return M5DataFile(); }
 
 TEST(RealDataRun, ResultsAgreeWithTheMeasurementFile) {
-  const fs::path data = RealDataFile();
+  const fs::path data = M5RunDataFile();
   if (!fs::exists(data)) GTEST_SKIP() << "no real measurement data at " << data;
   const Sandbox sandbox;
   const CommandResult made = sandbox.Velantis({"new", "m5.xlsx"});
@@ -45,7 +45,7 @@ TEST(RealDataRun, ResultsAgreeWithTheMeasurementFile) {
   // Independent figures: 122 m speeds that are measured and not under icing conditions.
   const std::vector<MastRecord> records = ReadMastFile(data, 1);
   auto kept_record = [](const MastRecord& r) {
-    return r.Value(kSpeed122m).has_value() && !IcingConditions(r, kTemperature, kHumidity);
+    return r.Value(kSpeed122m).has_value() && !IcingConditions(r, kM5RunTemperature, kM5RunHumidity);
   };
   const ColumnSummary kept = Summarise(records, kSpeed122m, kept_record);
   ASSERT_GT(kept.count, 10000);

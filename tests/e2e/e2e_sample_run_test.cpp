@@ -26,13 +26,13 @@ using std::chrono::seconds;
 // Columns of the sample met-mast file: the run's reference anemometer is the highest one (80 m,
 // the default answer of the batch run); temperature and humidity for the icing check.
 constexpr int kSpeed80m = 5;
-constexpr int kTemperature = 14;
-constexpr int kHumidity = 16;
+constexpr int kSampleTemperature = 14;
+constexpr int kSampleHumidity = 16;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerBuild = true;
+constexpr bool kSampleUnderSanitizers = true;
 #else
-constexpr bool kSanitizerBuild = false;
+constexpr bool kSampleUnderSanitizers = false;
 #endif
 
 bool HasLine(const std::string& text, const std::string& line) {
@@ -118,7 +118,7 @@ TEST_F(SampleRun, ResultsAgreeWithTheSampleDataFile) {
   const std::vector<MastRecord> records = ReadMastFile(MastFile(), 1);
   ASSERT_GT(records.size(), 50000u);
   // Records the checks must keep: a measured 80 m speed and no icing conditions.
-  auto no_icing = [](const MastRecord& r) { return !IcingConditions(r, kTemperature, kHumidity); };
+  auto no_icing = [](const MastRecord& r) { return !IcingConditions(r, kSampleTemperature, kSampleHumidity); };
   const ColumnSummary all = Summarise(records, kSpeed80m);
   const ColumnSummary kept = Summarise(records, kSpeed80m, no_icing);
   ASSERT_LT(kept.count, all.count) << "the sample data should hold an icing episode";
@@ -166,7 +166,7 @@ TEST_F(SampleRun, LibreOfficeOpensTheSavedWorkbook) {
   const fs::path soffice = "/usr/bin/soffice";
   if (!fs::exists(soffice)) GTEST_SKIP() << "LibreOffice is not installed";
   // The saved file is the same in the sanitizer build; LibreOffice itself is not instrumented.
-  if (kSanitizerBuild) GTEST_SKIP() << "checked in the plain build";
+  if (kSampleUnderSanitizers) GTEST_SKIP() << "checked in the plain build";
   ASSERT_NO_FATAL_FAILURE(MakeAndRun());
   const fs::path out = *sandbox_ / "libreoffice";
   fs::create_directories(out);

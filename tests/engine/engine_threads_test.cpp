@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRecords = 52560;  // the year 2021 in 10-minute steps: a file of about 2.5 MB
+constexpr int kThreadsRecords = 52560;  // the year 2021 in 10-minute steps: a file of about 2.5 MB
 
 // "a.bc" of hundredths, without a locale.
 std::string Hundredths(int v) {
@@ -39,7 +39,7 @@ std::string CleanLine(int i) {
          Hundredths(sdv) + " " + Hundredths(temp);
 }
 
-MastSpec Mast() {
+MastSpec ThreadsMast() {
   MastSpec spec;
   spec.columns[1] = {{3}, {4}};
   spec.columns[2] = {{5}};
@@ -52,9 +52,9 @@ MastSpec Mast() {
 
 // The data file: a header, then the records with `edit` changing the text of some of them
 // (an empty result leaves the record out).
-std::string MastText(const std::function<std::string(int, const std::string&)>& edit) {
+std::string ThreadsMastText(const std::function<std::string(int, const std::string&)>& edit) {
   std::string text = "date time u10 u40 dir sd10 temp\r\n";
-  for (int i = 0; i < kRecords; ++i) {
+  for (int i = 0; i < kThreadsRecords; ++i) {
     text += edit(i, CleanLine(i));
     text += i % 5 == 0 ? "\r\n" : "\n";
   }
@@ -72,7 +72,7 @@ Outcome RunWithThreads(const WorkFolder& folder, const char* threads) {
   for (const auto& entry : fs::directory_iterator(folder.path()))
     if (entry.path().filename() != "m.txt") fs::remove(entry.path());
   ::setenv("VELANTIS_THREADS", threads, 1);
-  Outcome o{RunVesk(folder, Mast(), {folder.path() / "m.txt"}, DefaultSettings()), {}};
+  Outcome o{RunVesk(folder, ThreadsMast(), {folder.path() / "m.txt"}, DefaultSettings()), {}};
   ::unsetenv("VELANTIS_THREADS");
   for (const auto& entry : fs::directory_iterator(folder.path())) {
     const std::string name = entry.path().filename().string();
@@ -162,7 +162,7 @@ TEST(EngineThreads, ResultsAndFilesAreTheSameOnOneThreadAndOnMany) {
   };
   for (const Case& c : cases) {
     WorkFolder folder;
-    folder.Write("m.txt", MastText(c.edit));
+    folder.Write("m.txt", ThreadsMastText(c.edit));
     const Outcome one = RunWithThreads(folder, "1");
     const Outcome many = RunWithThreads(folder, "8");
     EXPECT_EQ(one.result.code, c.expectedCode) << c.name;

@@ -16,7 +16,7 @@ using PolarBlock = exchange::TiPolarBlock;
 PolarBlock ReadBlock(exchange::BinaryReader& in) { return exchange::ReadTiPolarBlock(in); }
 
 // Two anemometers with SDVs, four polar bins of 90 degrees (bin 1 from 0 to 90).
-MastRun TwoHeights() {
+MastRun TiPolarTwoHeights() {
   MastRun m(2, 1, 4);
   m.declareSdv = true;
   m.settings[329] = 4;
@@ -34,10 +34,10 @@ MastRun TwoHeights() {
 }
 
 TEST(GraphsaTiPolar, ReferenceRangesHeightsAndRatioBlocks) {
-  MastRun m = TwoHeights();
+  MastRun m = TiPolarTwoHeights();
   exchange::BinaryReader in(writers::TiPolarBytes(m.Build()).bytes(), "TI_polar.bin");
   const float ranges[5][2] = {{4, 8}, {8, 12}, {12, 16}, {16, 20}, {20, 25}};
-  std::vector<PolarBlock> ref;
+  std::vector<TiPolarBlock> ref;
   for (int b = 0; b < 5; ++b) {
     ref.push_back(ReadBlock(in));
     EXPECT_EQ(ref.back().Bins(), 4);
@@ -54,7 +54,7 @@ TEST(GraphsaTiPolar, ReferenceRangesHeightsAndRatioBlocks) {
   EXPECT_NEAR(ref[1].value[1], 0.1, 1e-6);
   for (int b = 2; b < 5; ++b) EXPECT_EQ(ref[b].records, 0);
 
-  const PolarBlock h1 = ReadBlock(in), h2 = ReadBlock(in);
+  const TiPolarBlock h1 = ReadBlock(in), h2 = ReadBlock(in);
   EXPECT_EQ(h1.instrument, 1);
   EXPECT_EQ(h2.instrument, 2);
   EXPECT_EQ(h2.anemometer, 2);
@@ -63,7 +63,7 @@ TEST(GraphsaTiPolar, ReferenceRangesHeightsAndRatioBlocks) {
   EXPECT_EQ(h2.count, (std::vector<int>{0, 1, 0, 0}));
   EXPECT_NEAR(h2.value[1], 0.2, 1e-6);
 
-  const PolarBlock ratio = ReadBlock(in);
+  const TiPolarBlock ratio = ReadBlock(in);
   EXPECT_EQ(ratio.instrument, 2);
   EXPECT_EQ(ratio.count, (std::vector<int>{0, 1, 0, 0}));
   EXPECT_NEAR(ratio.value[1], 2.0, 1e-5);
@@ -81,7 +81,7 @@ TEST(GraphsaTiPolar, OneAnemometerGivesTheFiveReferenceBlocksOnly) {
 
 TEST(GraphsaTiPolar, FileWrittenOnlyWithASpeedSdv) {
   TempFolder folder;
-  MastRun with = TwoHeights();
+  MastRun with = TiPolarTwoHeights();
   writers::WriteTiPolarFile(with.Build(), folder.path());
   EXPECT_EQ(TempFolder::ReadFile(folder / "TI_polar.bin").size(), 8u * (24 + 24 * 4));
 

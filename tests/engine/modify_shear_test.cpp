@@ -59,7 +59,7 @@ TEST(ModifyShear, CreateWritesTheMeasuredExponentsIntoTheNamedFile) {
   EXPECT_NEAR(r.settings[141], r.settings[25] * std::pow(8.0, kAlpha), 1e-3 * r.settings[141]);
 }
 
-std::set<std::string> FileNames(const std::filesystem::path& folder) {
+std::set<std::string> ModifiedShearFileNames(const std::filesystem::path& folder) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
   names.erase("ModifyShear.txt");
@@ -78,7 +78,7 @@ TEST(ModifyShear, AnEmptyNameOrAMissingRecordWritesNothingAndSaysSo) {
     const VeskResult r = mast.Run(1, c.record);
     ASSERT_EQ(r.code, 0) << c.record;
     EXPECT_NE(mast.folder.Read("Velantis.log").find(c.logText), std::string::npos) << c.record;
-    EXPECT_EQ(FileNames(mast.folder.path()), FileNames(plain.folder.path())) << c.record;
+    EXPECT_EQ(ModifiedShearFileNames(mast.folder.path()), ModifiedShearFileNames(plain.folder.path())) << c.record;
   }
 }
 

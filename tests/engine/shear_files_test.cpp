@@ -22,7 +22,7 @@ using velantis::testing::FixedField;
 using velantis::testing::FreeFormatNumbers;
 using velantis::testing::IsRightAlignedNumber;
 
-constexpr int kSectors = 4;
+constexpr int kShearSectors = 4;
 const double kUp40 = std::pow(2.0, 0.2);  // 20 m -> 40 m with alpha 0.2
 const double kUp80 = std::pow(4.0, 0.2);  // 20 m -> 80 m (hub)
 
@@ -30,7 +30,7 @@ const double kUp80 = std::pow(4.0, 0.2);  // 20 m -> 80 m (hub)
 // Records: sector 1 at 6 and 8 m/s; sector 3 at 4 m/s and at 7 m/s without the 40 m value;
 // 9 m/s without a direction.
 ShearSampleMast ProfileMast() {
-  ShearSampleMast mast({20.0f, 40.0f}, kSectors, false);
+  ShearSampleMast mast({20.0f, 40.0f}, kShearSectors, false);
   auto both = [&](float u, float dir) {
     mast.Add({{u, static_cast<float>(u * kUp40)}, dir, {}});
   };
@@ -42,14 +42,14 @@ ShearSampleMast ProfileMast() {
   return mast;
 }
 
-size_t LevelLine(int level, int s) { return static_cast<size_t>(kSectors * level + (s - 1)); }
-size_t BinLine(int levels, int b) { return static_cast<size_t>(kSectors * (levels + 1) + (b - 1)); }
+size_t LevelLine(int level, int s) { return static_cast<size_t>(kShearSectors * level + (s - 1)); }
+size_t ShearBinLine(int levels, int b) { return static_cast<size_t>(kShearSectors * (levels + 1) + (b - 1)); }
 
 TEST(ShearFiles, HubProfileHasHubLevelAndBinSectionsWithKnownSpeeds) {
   ShearSampleMast mast = ProfileMast();
   const auto lines = HubProfileLines(mast.Build());
-  ASSERT_EQ(lines.size(), static_cast<size_t>(kSectors + 2 * kSectors + 26));
-  for (size_t k = 0; k < static_cast<size_t>(3 * kSectors); ++k) {
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kShearSectors + 2 * kShearSectors + 26));
+  for (size_t k = 0; k < static_cast<size_t>(3 * kShearSectors); ++k) {
     ASSERT_EQ(lines[k].size(), 64u) << lines[k];
     for (auto [a, b] : {std::pair{9, 16}, {17, 28}, {53, 64}}) EXPECT_TRUE(IsRightAlignedNumber(FixedColumns(lines[k], a, b))) << lines[k];
   }
@@ -71,13 +71,13 @@ TEST(ShearFiles, HubProfileHasHubLevelAndBinSectionsWithKnownSpeeds) {
   EXPECT_EQ(FixedCount(lines[LevelLine(2, 3)], 9, 16), 1);  // 7 m/s has no 40 m value
   EXPECT_NEAR(FixedField(lines[LevelLine(2, 3)], 53, 64), 4 * kUp40, 2e-3);
   // Section 3: bins of the reference speed over all directions, reference and hub means.
-  EXPECT_EQ(FixedCount(lines[BinLine(2, 7)], 9, 16), 1);
-  EXPECT_NEAR(FixedField(lines[BinLine(2, 7)], 17, 28), 6.0, 1e-3);
-  EXPECT_NEAR(FixedField(lines[BinLine(2, 7)], 29, 40), 6 * kUp80, 2e-3);
-  EXPECT_EQ(FixedCount(lines[BinLine(2, 10)], 9, 16), 1);  // the record without a direction
-  EXPECT_EQ(FixedCount(lines[BinLine(2, 1)], 9, 16), 0);
+  EXPECT_EQ(FixedCount(lines[ShearBinLine(2, 7)], 9, 16), 1);
+  EXPECT_NEAR(FixedField(lines[ShearBinLine(2, 7)], 17, 28), 6.0, 1e-3);
+  EXPECT_NEAR(FixedField(lines[ShearBinLine(2, 7)], 29, 40), 6 * kUp80, 2e-3);
+  EXPECT_EQ(FixedCount(lines[ShearBinLine(2, 10)], 9, 16), 1);  // the record without a direction
+  EXPECT_EQ(FixedCount(lines[ShearBinLine(2, 1)], 9, 16), 0);
   int total = 0;
-  for (int b = 1; b <= 26; ++b) total += FixedCount(lines[BinLine(2, b)], 9, 16);
+  for (int b = 1; b <= 26; ++b) total += FixedCount(lines[ShearBinLine(2, b)], 9, 16);
   EXPECT_EQ(total, 5);
 }
 
@@ -86,20 +86,20 @@ TEST(ShearFiles, HubProfileWritesEveryLevelOfMaxLevelsWithZeroCountsBeyondTheAne
   const RunData& run = mast.Build();
   mast.config.maxLevels = 3;  // a quantity with three instruments
   const auto lines = HubProfileLines(run);
-  ASSERT_EQ(lines.size(), static_cast<size_t>(kSectors + 3 * kSectors + 26));
-  for (int s = 1; s <= kSectors; ++s) EXPECT_EQ(FixedCount(lines[LevelLine(3, s)], 9, 16), 0);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kShearSectors + 3 * kShearSectors + 26));
+  for (int s = 1; s <= kShearSectors; ++s) EXPECT_EQ(FixedCount(lines[LevelLine(3, s)], 9, 16), 0);
   EXPECT_EQ(FixedCount(lines[LevelLine(2, 1)], 9, 16), 2);
-  EXPECT_EQ(FixedCount(lines[BinLine(3, 7)], 9, 16), 1);
+  EXPECT_EQ(FixedCount(lines[ShearBinLine(3, 7)], 9, 16), 1);
 }
 
 TEST(ShearFiles, PowerLawGivesTheShareOfAcceptedExponentsAbove5MetresPerSecond) {
   ShearSampleMast mast = ProfileMast();
   const auto lines = PowerLawLines(mast.Build());
-  ASSERT_EQ(lines.size(), static_cast<size_t>(kSectors));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kShearSectors));
   struct Expected { double share, count; };
   // Sector 1: 6 and 8 m/s, both fitted. Sector 3: 7 m/s without a fit (4 m/s is not counted).
   const Expected expected[] = {{1.0, 2}, {0.0, 0}, {0.0, 1}, {0.0, 0}};
-  for (int s = 1; s <= kSectors; ++s) {
+  for (int s = 1; s <= kShearSectors; ++s) {
     const std::vector<double> items = FreeFormatNumbers(lines[static_cast<size_t>(s - 1)]);
     ASSERT_EQ(items.size(), 3u) << lines[static_cast<size_t>(s - 1)];
     EXPECT_EQ(items[0], s);
@@ -110,7 +110,7 @@ TEST(ShearFiles, PowerLawGivesTheShareOfAcceptedExponentsAbove5MetresPerSecond) 
 
 TEST(ShearFiles, PowerLawRejectsExponentsWhoseFitFallsBelowTheR2Threshold) {
   // Three heights off a straight line in log-log: R2 of the fit about 0.75.
-  ShearSampleMast mast({10.0f, 20.0f, 40.0f}, kSectors, false);
+  ShearSampleMast mast({10.0f, 20.0f, 40.0f}, kShearSectors, false);
   mast.Add({{6.0f, 8.0f, 8.0f}, mast.SectorCentre(2), {}});
   mast.settings[218] = 0.9f;
   EXPECT_EQ(PowerLawLines(mast.Build())[1], "2,0,1");
@@ -120,7 +120,7 @@ TEST(ShearFiles, PowerLawRejectsExponentsWhoseFitFallsBelowTheR2Threshold) {
 
 // Anemometers at 20 m and 40 m with SDVs; the band is 14 to 16 m/s at each height.
 ShearSampleMast TurbulenceMast() {
-  ShearSampleMast mast({20.0f, 40.0f}, kSectors, true);
+  ShearSampleMast mast({20.0f, 40.0f}, kShearSectors, true);
   mast.Add({{15.0f, 15.5f}, mast.SectorCentre(1), {1.5f, 1.24f}});   // 10 %, 8 %
   mast.Add({{14.5f, 16.5f}, mast.SectorCentre(2), {2.9f, 3.3f}});    // 20 %, outside the band
   mast.Add({{10.0f, 15.0f}, mast.SectorCentre(1), {1.0f, 3.0f}});    // outside, 20 %
@@ -131,10 +131,10 @@ ShearSampleMast TurbulenceMast() {
 TEST(ShearFiles, TurbHighHoldsTheIntensityAtEachHeightInItsOwnBand) {
   ShearSampleMast mast = TurbulenceMast();
   const auto lines = TurbHighLines(mast.Build());
-  ASSERT_EQ(lines.size(), static_cast<size_t>(2 * (kSectors + 2)));
-  auto line = [&](int anemometer, int k) { return lines[static_cast<size_t>((anemometer - 1) * (kSectors + 2) + k)]; };
+  ASSERT_EQ(lines.size(), static_cast<size_t>(2 * (kShearSectors + 2)));
+  auto line = [&](int anemometer, int k) { return lines[static_cast<size_t>((anemometer - 1) * (kShearSectors + 2) + k)]; };
   for (int i = 1; i <= 2; ++i)
-    for (int k = 1; k <= kSectors + 1; ++k) {
+    for (int k = 1; k <= kShearSectors + 1; ++k) {
       ASSERT_EQ(line(i, k).size(), 44u);
       for (auto [a, b] : {std::pair{4, 12}, {13, 20}, {37, 44}}) EXPECT_TRUE(IsRightAlignedNumber(FixedColumns(line(i, k), a, b)));
     }
@@ -165,9 +165,9 @@ TEST(ShearFiles, SheetFilesWriteTheShearFilesOnlyForTheirRunsAndRemoveStaleOnes)
   for (const Case& c : cases) {
     velantis::testing::TempFolder folder;
     for (const char* name : {"Uhub_d.txt", "PowerLaw.txt", "TurbHigh.txt"}) folder.WriteFile(name, "stale\r\n");
-    ShearSampleMast mast(c.heights, kSectors, c.sdv);
+    ShearSampleMast mast(c.heights, kShearSectors, c.sdv);
     std::vector<float> speeds(c.heights.size(), 15.0f), sdvs(c.heights.size(), 1.5f);
-    for (int k = 0; k < 12; ++k) mast.Add({speeds, mast.SectorCentre(1 + k % kSectors), sdvs});
+    for (int k = 0; k < 12; ++k) mast.Add({speeds, mast.SectorCentre(1 + k % kShearSectors), sdvs});
     WriteSheetFiles(mast.Build(), folder.path());
     const std::string uhub = velantis::testing::TempFolder::ReadFile(folder / "Uhub_d.txt");
     EXPECT_EQ(std::filesystem::exists(folder / "Uhub_d.txt"), c.profile) << c.heights.size();

@@ -14,8 +14,8 @@
 namespace velantis::engine::testing {
 namespace {
 
-constexpr int kSectors = 12;
-constexpr int kRecords = 288;
+constexpr int kShearReadersSectors = 12;
+constexpr int kShearReadersRecords = 288;
 
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -28,7 +28,7 @@ TEST(ShearFilesReadBySheet, PowerLawMastGivesItsExponentEverywhere) {
   WorkFolder folder;
   std::ostringstream text;
   const double up40 = std::pow(2.0, 0.2), up80 = std::pow(4.0, 0.2);
-  for (int i = 0; i < kRecords; ++i) {
+  for (int i = 0; i < kShearReadersRecords; ++i) {
     const double u = 4.0 + (i % 23) * 0.6;
     const double speeds[] = {u, u * up40, u * up80};
     text << StepStamp(i);
@@ -44,7 +44,7 @@ TEST(ShearFilesReadBySheet, PowerLawMastGivesItsExponentEverywhere) {
   spec.heights = {20, 40, 80};
   spec.start = "20210101000000";
   spec.end = "20210102235000";
-  std::vector<float> settings = DefaultSettings(kSectors);
+  std::vector<float> settings = DefaultSettings(kShearReadersSectors);
   settings[18] = 100;  // hub height
   const VeskResult r = RunVesk(folder, spec, {data}, settings);
   ASSERT_EQ(r.code, 0);
@@ -52,9 +52,9 @@ TEST(ShearFilesReadBySheet, PowerLawMastGivesItsExponentEverywhere) {
 
   // Uhub_d.txt: the 80 m level is 4^0.2 above the 20 m one in every sector, the hub (100 m)
   // 5^0.2 above the reference (20 m) in every sector and speed bin.
-  const HubProfile profile = ReadHubProfile(folder.path() / "Uhub_d.txt", kSectors, 3);
+  const HubProfile profile = ReadHubProfile(folder.path() / "Uhub_d.txt", kShearReadersSectors, 3);
   int levelRecords = 0, hubRecords = 0, sectorsWithData = 0;
-  for (int s = 1; s <= kSectors; ++s) {
+  for (int s = 1; s <= kShearReadersSectors; ++s) {
     const SpeedCountStats& low = profile.levelSectors[1][std::size_t(s)];
     const SpeedCountStats& high = profile.levelSectors[3][std::size_t(s)];
     const SpeedCountStats& hub = profile.hubSectors[std::size_t(s)];
@@ -67,8 +67,8 @@ TEST(ShearFilesReadBySheet, PowerLawMastGivesItsExponentEverywhere) {
     EXPECT_NEAR(hub.mean / low.mean, std::pow(5.0, 0.2), 2e-3) << "sector " << s;
     EXPECT_NEAR(hub.maximum / low.maximum, std::pow(5.0, 0.2), 2e-3) << "sector " << s;
   }
-  EXPECT_EQ(levelRecords, kRecords);
-  EXPECT_EQ(hubRecords, kRecords);
+  EXPECT_EQ(levelRecords, kShearReadersRecords);
+  EXPECT_EQ(hubRecords, kShearReadersRecords);
   EXPECT_GE(sectorsWithData, 10);
   int binRecords = 0;
   for (int b = 1; b <= 26; ++b) {
@@ -78,12 +78,12 @@ TEST(ShearFilesReadBySheet, PowerLawMastGivesItsExponentEverywhere) {
       EXPECT_NEAR(bin.secondMean / bin.firstMean, std::pow(5.0, 0.2), 2e-3) << "bin " << b;
     }
   }
-  EXPECT_EQ(binRecords, kRecords);
+  EXPECT_EQ(binRecords, kShearReadersRecords);
 
   // PowerLaw.txt: every sector with records above 5 m/s has all of them fitted.
   const std::vector<double> items = FreeFormatNumbers(ReadAll(folder.path() / "PowerLaw.txt"));
-  ASSERT_EQ(items.size(), std::size_t(3 * kSectors));
-  for (int s = 1; s <= kSectors; ++s) {
+  ASSERT_EQ(items.size(), std::size_t(3 * kShearReadersSectors));
+  for (int s = 1; s <= kShearReadersSectors; ++s) {
     if (items[std::size_t(3 * s - 1)] > 0) {
       EXPECT_DOUBLE_EQ(items[std::size_t(3 * s - 2)], 1.0) << "sector " << s;
     }
@@ -91,9 +91,9 @@ TEST(ShearFilesReadBySheet, PowerLawMastGivesItsExponentEverywhere) {
 
   // TurbHigh.txt: 10 % at every height, over the records in 14..16 m/s at that height.
   const auto lines = velantis::testing::ReadTextLines(folder.path() / "TurbHigh.txt");
-  ASSERT_EQ(lines.size(), std::size_t(3 * (kSectors + 2)));
+  ASSERT_EQ(lines.size(), std::size_t(3 * (kShearReadersSectors + 2)));
   for (int i = 0; i < 3; ++i) {
-    const std::string& all = lines[std::size_t(i * (kSectors + 2) + 1)];
+    const std::string& all = lines[std::size_t(i * (kShearReadersSectors + 2) + 1)];
     EXPECT_GT(velantis::FixedNumber(all, 4, 12), 0) << "anemometer " << i + 1;
     EXPECT_NEAR(velantis::FixedNumber(all, 13, 20), 10.0, 0.011);
     EXPECT_NEAR(velantis::FixedNumber(all, 37, 44), 10.0, 0.011);

@@ -16,7 +16,7 @@
 namespace velantis::engine::testing {
 namespace {
 
-std::string Series(int count, const std::function<std::vector<double>(int)>& values) {
+std::string SiteSeries(int count, const std::function<std::vector<double>(int)>& values) {
   std::string s;
   for (int i = 0; i < count; ++i) {
     s += StepStamp(i);
@@ -80,7 +80,7 @@ TEST(SiteNumbers, HubPairIsTheNeighbouringAnemometers) {
 TEST(SiteNumbers, HubSpeedLiesBetweenItsNeighbours) {
   WorkFolder folder;
   const double a = 0.1;  // the profile between 40 m and 80 m
-  const auto file = folder.Write("mast.txt", Series(2000, [&](int i) {
+  const auto file = folder.Write("mast.txt", SiteSeries(2000, [&](int i) {
     const double u40 = 5 + 4 * (0.5 + 0.5 * std::sin(i * 0.05));
     return std::vector<double>{0.75 * u40, u40, u40 * std::pow(2.0, a), 200 + 30 * std::sin(i * 0.01)};
   }));
@@ -105,7 +105,7 @@ TEST(SiteNumbers, HubSpeedLiesBetweenItsNeighbours) {
 TEST(SiteNumbers, TurbulenceAtTheReferenceSpeedNeedsAnHourOfData) {
   for (int inBand : {4, 30}) {
     WorkFolder folder;
-    const auto file = folder.Write("mast.txt", Series(1000, [&](int i) {
+    const auto file = folder.Write("mast.txt", SiteSeries(1000, [&](int i) {
       const bool band = i % 30 == 0 && i / 30 < inBand;
       const double u = band ? 15.0 : 6 + 2 * std::sin(i * 0.1);
       const double ti = band ? 0.12 : 0.2;
@@ -136,7 +136,7 @@ TEST(SiteNumbers, OneDensityForEveryEnergyFigure) {
   std::vector<double> speeds;
   for (int i = 0; i < 20000; ++i) speeds.push_back(8.5 * std::pow(-std::log(1 - uni(rng)), 1 / 2.2));
   WorkFolder folder;
-  const auto file = folder.Write("mast.txt", Series(20000, [&](int i) {
+  const auto file = folder.Write("mast.txt", SiteSeries(20000, [&](int i) {
     return std::vector<double>{speeds[static_cast<size_t>(i)], std::fmod(i * 7.3, 360.0), 15.0, 800.0};
   }));
   MastSpec spec;

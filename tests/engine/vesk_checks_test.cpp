@@ -57,16 +57,16 @@ MastSpec FullMast() {
   return spec;
 }
 
-constexpr int kRecords = 400;
+constexpr int kChecksRecords = 400;
 
 // Builds the file; edit changes the records, extra returns text to put after record i.
-std::string MastText(const std::function<void(std::vector<Record>&)>& edit,
+std::string ChecksMastText(const std::function<void(std::vector<Record>&)>& edit,
                      const std::function<std::string(int, const Record&)>& after = {}) {
   std::vector<Record> recs;
-  for (int i = 0; i < kRecords; ++i) recs.push_back(CleanRecord(i));
+  for (int i = 0; i < kChecksRecords; ++i) recs.push_back(CleanRecord(i));
   if (edit) edit(recs);
   std::string s;
-  for (int i = 0; i < kRecords; ++i) {
+  for (int i = 0; i < kChecksRecords; ++i) {
     s += Line(recs[static_cast<size_t>(i)]);
     if (after) s += after(i, recs[static_cast<size_t>(i)]);
   }
@@ -75,11 +75,11 @@ std::string MastText(const std::function<void(std::vector<Record>&)>& edit,
 
 TEST(VeskChecks, CleanMastHasNoFindings) {
   WorkFolder folder;
-  const VeskResult r = RunVesk(folder, FullMast(), {folder.Write("m.txt", MastText({}))}, DefaultSettings());
+  const VeskResult r = RunVesk(folder, FullMast(), {folder.Write("m.txt", ChecksMastText({}))}, DefaultSettings());
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(r.settings[3], 0);
   EXPECT_EQ(r.settings[4], 0);
-  EXPECT_EQ(r.settings[32], kRecords);
+  EXPECT_EQ(r.settings[32], kChecksRecords);
 }
 
 TEST(VeskChecks, EachRuleCountsItsFinding) {
@@ -132,7 +132,7 @@ TEST(VeskChecks, EachRuleCountsItsFinding) {
   };
   for (const Case& c : cases) {
     WorkFolder folder;
-    const VeskResult r = RunVesk(folder, FullMast(), {folder.Write("m.txt", MastText(c.edit, c.after))}, DefaultSettings());
+    const VeskResult r = RunVesk(folder, FullMast(), {folder.Write("m.txt", ChecksMastText(c.edit, c.after))}, DefaultSettings());
     ASSERT_EQ(r.code, 0) << c.name;
     EXPECT_EQ(r.settings[static_cast<size_t>(c.slot)], c.expected) << c.name;
     EXPECT_GE(r.settings[3] + r.settings[4], c.expected) << c.name;

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> FileNames(const fs::path& folder) {
+std::set<std::string> PlantedFileNames(const fs::path& folder) {
   std::set<std::string> names;
   for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
   return names;
@@ -31,9 +31,9 @@ TEST(VeskWorkingFolder, PlantedLinksAreNeverWrittenThrough) {
   {
     WorkFolder clean;
     const fs::path data = clean.Write("a.txt", s);
-    const std::set<std::string> before = FileNames(clean.path());
+    const std::set<std::string> before = PlantedFileNames(clean.path());
     ASSERT_EQ(RunVesk(clean, spec, {data}, DefaultSettings()).code, 0);
-    for (const std::string& name : FileNames(clean.path())) {
+    for (const std::string& name : PlantedFileNames(clean.path())) {
       if (before.count(name) == 0 && name != "vesk.ini") written.insert(name);
     }
   }

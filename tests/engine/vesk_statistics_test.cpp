@@ -14,7 +14,7 @@ namespace velantis::engine::testing {
 namespace {
 
 // Data file of count 10-minute records from 1 January 2021: date, time, then the values.
-std::string Series(int count, const std::function<std::vector<double>(int)>& values) {
+std::string StatisticsSeries(int count, const std::function<std::vector<double>(int)>& values) {
   std::string s;
   for (int i = 0; i < count; ++i) {
     s += StepStamp(i);
@@ -40,7 +40,7 @@ MastSpec SpeedAndDirection() {
 TEST(VeskStatistics, LinearSeriesGivesExactHourlyAndDailyStatistics) {
   WorkFolder folder;
   // Speed rises 0.1 m/s per step within each day; the vane swings 350/10 across north.
-  const auto file = folder.Write("mast.txt", Series(3 * 144, [](int i) {
+  const auto file = folder.Write("mast.txt", StatisticsSeries(3 * 144, [](int i) {
     return std::vector<double>{2.0 + 0.1 * (i % 144), i % 2 ? 10.0 : 350.0};
   }));
   const VeskResult r = RunVesk(folder, SpeedAndDirection(), {file}, DefaultSettings());
@@ -80,7 +80,7 @@ TEST(VeskStatistics, LinearSeriesGivesExactHourlyAndDailyStatistics) {
 
 TEST(VeskStatistics, ConstantSpeedHasNoWeibullFit) {
   WorkFolder folder;
-  const auto file = folder.Write("mast.txt", Series(288, [](int i) { return std::vector<double>{8.0, 100.0 + i % 7}; }));
+  const auto file = folder.Write("mast.txt", StatisticsSeries(288, [](int i) { return std::vector<double>{8.0, 100.0 + i % 7}; }));
   const VeskResult r = RunVesk(folder, SpeedAndDirection(), {file}, DefaultSettings());
   EXPECT_EQ(r.code, 11);
 }
@@ -98,7 +98,7 @@ TEST(VeskStatistics, WeibullSamplesAreFittedWithinTwoPercent) {
   }
   // Through the whole run, from a data file.
   WorkFolder folder;
-  const auto file = folder.Write("mast.txt", Series(20000, [&](int i) {
+  const auto file = folder.Write("mast.txt", StatisticsSeries(20000, [&](int i) {
     return std::vector<double>{speeds[static_cast<size_t>(i)], std::fmod(i * 7.3, 360.0)};
   }));
   auto settings = DefaultSettings();
@@ -115,7 +115,7 @@ TEST(VeskStatistics, SectorSharesAreOfTheRecordsWithADirection) {
   constexpr int kSectors = 12, kRecords = 9 * 144;
   auto direction = [](int i) { return i % 4 == 3 ? -999.0 : 120.0 * ((i / 144) % 3) + i % 7; };
   WorkFolder folder;
-  const auto file = folder.Write("mast.txt", Series(kRecords, [&](int i) {
+  const auto file = folder.Write("mast.txt", StatisticsSeries(kRecords, [&](int i) {
     return std::vector<double>{4 + (i * 37 % 100) / 10.0, direction(i)};
   }));
   std::vector<double> inSector(kSectors + 1, 0.0);
@@ -142,7 +142,7 @@ TEST(VeskStatistics, SectorSharesAreOfTheRecordsWithADirection) {
 TEST(VeskStatistics, KnownShearGivesTheExponentAndTheHubSpeed) {
   WorkFolder folder;
   const double alpha = 0.2;
-  const auto file = folder.Write("mast.txt", Series(1000, [&](int i) {
+  const auto file = folder.Write("mast.txt", StatisticsSeries(1000, [&](int i) {
     const double u10 = 4 + 6 * (0.5 + 0.5 * std::sin(i * 0.05));
     return std::vector<double>{u10, u10 * std::pow(4.0, alpha), 200 + 30 * std::sin(i * 0.01)};
   }));
@@ -167,7 +167,7 @@ TEST(VeskStatistics, KnownShearGivesTheExponentAndTheHubSpeed) {
 TEST(VeskStatistics, UnsortedInputGivesTheSameResultsAsSorted) {
   const int n = 2000;
   std::vector<std::string> lines;
-  std::istringstream in(Series(n, [](int i) {
+  std::istringstream in(StatisticsSeries(n, [](int i) {
     return std::vector<double>{5 + 4 * std::sin(i * 0.03) + 0.01 * (i % 13), std::fmod(i * 3.7, 360.0)};
   }));
   for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -187,7 +187,7 @@ TEST(VeskStatistics, UnsortedInputGivesTheSameResultsAsSorted) {
 
 TEST(VeskStatistics, ExcludedPeriodsLeaveTheirRecordsOut) {
   WorkFolder folder;
-  const auto file = folder.Write("mast.txt", Series(3 * 144, [](int i) {
+  const auto file = folder.Write("mast.txt", StatisticsSeries(3 * 144, [](int i) {
     return std::vector<double>{6 + std::sin(i * 0.1), std::fmod(i * 11.0, 360.0)};
   }));
   const VeskResult r = RunVesk(folder, SpeedAndDirection(), {file}, DefaultSettings(),

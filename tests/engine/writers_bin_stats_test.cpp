@@ -13,11 +13,11 @@ using velantis::testing::FixedCount;
 using velantis::testing::FixedField;
 using velantis::testing::IsRightAlignedNumber;
 
-constexpr int kSectors = 8;
+constexpr int kBinStatsSectors = 8;
 
 size_t CellLine(int s, int b) { return static_cast<size_t>((s - 1) * kSpeedBins + (b - 1)); }
-size_t BinLine(int b) { return static_cast<size_t>(kSectors * kSpeedBins + (b - 1)); }
-size_t SectorLine(int s) { return static_cast<size_t>(kSectors * kSpeedBins + kSpeedBins + (s - 1)); }
+size_t BinStatsLine(int b) { return static_cast<size_t>(kBinStatsSectors * kSpeedBins + (b - 1)); }
+size_t SectorLine(int s) { return static_cast<size_t>(kBinStatsSectors * kSpeedBins + kSpeedBins + (s - 1)); }
 
 void ExpectThreeNumericFields(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
@@ -31,7 +31,7 @@ void ExpectThreeNumericFields(const std::vector<std::string>& lines) {
 // Records: sector 3 (east) at 6.2 and 6.8 m/s, sector 1 (north) at 12.5 m/s, one record
 // without a direction and one without a speed.
 SampleRun SpeedRun() {
-  SampleRun run(kSectors);
+  SampleRun run(kBinStatsSectors);
   run.declareSdv = true;
   run.Add({At(2013, 1, 1, 0, 0), 6.2f, run.SectorCentre(3), 0.62f});
   run.Add({At(2013, 1, 1, 0, 10), 6.8f, run.SectorCentre(3) + 10, 1.36f});
@@ -45,7 +45,7 @@ SampleRun SpeedRun() {
 TEST(WritersBinStats, SpeedFileHasTheThreeSectionsWithCountsAndMeans) {
   SampleRun run = SpeedRun();
   const auto lines = SpeedBinStatsLines(run.Build());
-  ASSERT_EQ(lines.size(), static_cast<size_t>(kSectors * kSpeedBins + kSpeedBins + kSectors));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kBinStatsSectors * kSpeedBins + kSpeedBins + kBinStatsSectors));
   ExpectThreeNumericFields(lines);
 
   EXPECT_EQ(FixedCount(lines[CellLine(3, 7)], 21, 30), 2);
@@ -53,7 +53,7 @@ TEST(WritersBinStats, SpeedFileHasTheThreeSectionsWithCountsAndMeans) {
   EXPECT_NEAR(FixedField(lines[CellLine(3, 7)], 11, 20), 0.3, 1e-3);
   EXPECT_EQ(FixedCount(lines[CellLine(1, 13)], 21, 30), 1);
   EXPECT_EQ(FixedCount(lines[CellLine(5, 1)], 21, 30), 1);
-  EXPECT_EQ(FixedCount(lines[BinLine(7)], 21, 30), 2);
+  EXPECT_EQ(FixedCount(lines[BinStatsLine(7)], 21, 30), 2);
   EXPECT_EQ(FixedCount(lines[SectorLine(3)], 21, 30), 2);
   // The record without a direction is in its bin over all directions, in no sector.
   EXPECT_EQ(FixedCount(lines[BinLine(9)], 21, 30), 1);
@@ -62,11 +62,11 @@ TEST(WritersBinStats, SpeedFileHasTheThreeSectionsWithCountsAndMeans) {
   // Cell and sector counts sum to the records with speed and direction, bin counts to every
   // record with a speed.
   int cells = 0, bins = 0, sectors = 0;
-  for (int s = 1; s <= kSectors; ++s) {
+  for (int s = 1; s <= kBinStatsSectors; ++s) {
     for (int b = 1; b <= kSpeedBins; ++b) cells += FixedCount(lines[CellLine(s, b)], 21, 30);
     sectors += FixedCount(lines[SectorLine(s)], 21, 30);
   }
-  for (int b = 1; b <= kSpeedBins; ++b) bins += FixedCount(lines[BinLine(b)], 21, 30);
+  for (int b = 1; b <= kSpeedBins; ++b) bins += FixedCount(lines[BinStatsLine(b)], 21, 30);
   EXPECT_EQ(cells, 4);
   EXPECT_EQ(bins, 5);
   EXPECT_EQ(sectors, 4);
@@ -75,7 +75,7 @@ TEST(WritersBinStats, SpeedFileHasTheThreeSectionsWithCountsAndMeans) {
 TEST(WritersBinStats, TurbulenceFileHoldsIntensityInPercentAboveCalm) {
   SampleRun run = SpeedRun();
   const auto lines = TurbulenceBinStatsLines(run.Build(), false);
-  ASSERT_EQ(lines.size(), static_cast<size_t>(kSectors * kSpeedBins + kSpeedBins + kSectors));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kBinStatsSectors * kSpeedBins + kSpeedBins + kBinStatsSectors));
   ExpectThreeNumericFields(lines);
   // 0.62 / 6.2 = 10 %, 1.36 / 6.8 = 20 %.
   EXPECT_EQ(FixedCount(lines[CellLine(3, 7)], 21, 30), 2);
@@ -91,18 +91,18 @@ TEST(WritersBinStats, TurbulenceFileHoldsIntensityInPercentAboveCalm) {
 }
 
 TEST(WritersBinStats, TurbulenceSectorLinesTakeOnlyTheBinsFromFiveMetresPerSecond) {
-  SampleRun run(kSectors);
+  SampleRun run(kBinStatsSectors);
   run.declareSdv = true;
   run.Add({At(2013, 1, 1, 0, 0), 3.0f, run.SectorCentre(2), 0.9f});  // 30 %, bin 4
   run.Add({At(2013, 1, 1, 0, 10), 7.0f, run.SectorCentre(2), 0.7f});  // 10 %, bin 8
   const auto lines = TurbulenceBinStatsLines(run.Build(), false);
-  EXPECT_EQ(FixedCount(lines[BinLine(4)], 21, 30), 1);
+  EXPECT_EQ(FixedCount(lines[BinStatsLine(4)], 21, 30), 1);
   EXPECT_EQ(FixedCount(lines[SectorLine(2)], 21, 30), 1);
   EXPECT_NEAR(FixedField(lines[SectorLine(2)], 1, 10), 10.0, 1e-3);
 }
 
 TEST(WritersBinStats, HubTurbulenceKeepsTheSdvAndBinsByTheHubSpeed) {
-  SampleRun run(kSectors);
+  SampleRun run(kBinStatsSectors);
   run.declareSdv = true;
   run.summary.hubHeight = 80;
   run.Add({At(2013, 1, 1, 0, 0), 6.0f, run.SectorCentre(4), 0.9f, kMissing, 7.5f});

@@ -18,14 +18,14 @@ using velantis::testing::FixedCount;
 using velantis::testing::FixedField;
 using velantis::testing::IsRightAlignedNumber;
 
-constexpr int kSectors = 8;
+constexpr int kMonthlySectors = 8;
 
 double Field(const std::string& line, int v) { return FixedField(line, 9 * v - 4, 9 * v + 4); }
 
 // January: 6 records at 3.5 m/s from sector 2 and 4 at 7.5 m/s from sector 5;
 // February: 5 records at 10.5 m/s from sector 1.
 SampleRun TwoMonthRun() {
-  SampleRun run(kSectors);
+  SampleRun run(kMonthlySectors);
   run.settings[249] = 0;  // every month with data enters the 12-month average
   for (int i = 0; i < 6; ++i) run.Add({At(2013, 1, 1, i), 3.5f, run.SectorCentre(2)});
   for (int i = 0; i < 4; ++i) run.Add({At(2013, 1, 2, i), 7.5f, run.SectorCentre(5)});
@@ -82,12 +82,12 @@ TEST(WritersMonthlyDistribution, MonthSectionsCountRecordsPerSectorAndBin) {
   EXPECT_EQ(FixedColumns(lines[33 + 30 + 1], 7, 9), "Feb");
   EXPECT_EQ(count(1, 4, 2), 6);
   EXPECT_EQ(count(1, 8, 5), 4);
-  EXPECT_EQ(count(1, 4, kSectors + 1), 6);   // all directions of bin 4
+  EXPECT_EQ(count(1, 4, kMonthlySectors + 1), 6);   // all directions of bin 4
   EXPECT_EQ(count(1, 27, 2), 6);             // sector total
-  EXPECT_EQ(count(1, 27, kSectors + 1), 10);  // the month's grand total
+  EXPECT_EQ(count(1, 27, kMonthlySectors + 1), 10);  // the month's grand total
   EXPECT_EQ(count(2, 11, 1), 5);
-  EXPECT_EQ(count(2, 27, kSectors + 1), 5);
-  EXPECT_EQ(count(3, 27, kSectors + 1), 0);
+  EXPECT_EQ(count(2, 27, kMonthlySectors + 1), 5);
+  EXPECT_EQ(count(3, 27, kMonthlySectors + 1), 0);
 }
 
 TEST(WritersMonthlyDistribution, MonthsBelowTheCompletenessLimitStayOutOfTheAverage) {

@@ -20,20 +20,20 @@ using velantis::testing::FreeFormatNumbers;
 using velantis::testing::HasCrLfLineEnds;
 using velantis::testing::ReadTextLines;
 
-constexpr int kSectors = 8;
-constexpr int kRecords = 432;  // three days of 10-minute steps
+constexpr int kVeskFilesSectors = 8;
+constexpr int kVeskFilesRecords = 432;  // three days of 10-minute steps
 
 // Three days of records with speeds 3..11.4 m/s, directions all round and a speed SDV.
 std::string MastData() {
   std::ostringstream out;
-  for (int i = 0; i < kRecords; ++i) {
+  for (int i = 0; i < kVeskFilesRecords; ++i) {
     const double u = 3.0 + (i % 13) * 0.7;
     out << StepStamp(i) << " " << u << " " << (i * 37) % 360 << " " << 0.12 * u << "\r\n";
   }
   return out.str();
 }
 
-MastSpec Mast(bool withSdv) {
+MastSpec VeskFilesMast(bool withSdv) {
   MastSpec spec;
   spec.columns[1] = {{3}};
   spec.columns[2] = {{4}};
@@ -56,20 +56,20 @@ bool IsAscii(const std::filesystem::path& path) {
 TEST(WritersThroughVesk, EveryFileOfTheSheetsIsWrittenInItsLayout) {
   WorkFolder folder;
   const auto data = folder.Write("mast.txt", MastData());
-  const VeskResult r = RunVesk(folder, Mast(true), {data}, DefaultSettings(kSectors));
+  const VeskResult r = RunVesk(folder, VeskFilesMast(true), {data}, DefaultSettings(kVeskFilesSectors));
   ASSERT_EQ(r.code, 0);
-  ASSERT_EQ(r.settings[32], kRecords);
+  ASSERT_EQ(r.settings[32], kVeskFilesRecords);
   const std::pair<const char*, size_t> files[] = {
-      {"U_bin_stats.txt", kSectors * 26 + 26 + kSectors},
-      {"TI_bin_stats.txt", kSectors * 26 + 26 + kSectors},
-      {"TIhub_bin_stats.txt", kSectors * 26 + 26 + kSectors},
+      {"U_bin_stats.txt", kVeskFilesSectors * 26 + 26 + kVeskFilesSectors},
+      {"TI_bin_stats.txt", kVeskFilesSectors * 26 + 26 + kVeskFilesSectors},
+      {"TIhub_bin_stats.txt", kVeskFilesSectors * 26 + 26 + kVeskFilesSectors},
       {"monthly_days_for_crane_works.txt", 12},
       {"12dd.txt", 33 + 12 * 30},
       {"12dd-hub.txt", 33},
       {"Wasp.tab", 30},
       {"Wasp-hh.tab", 30},
-      {"vesk.bar", kSectors},
-      {"vesk.12s", 12 * kSectors},
+      {"vesk.bar", kVeskFilesSectors},
+      {"vesk.12s", 12 * kVeskFilesSectors},
       {"vesk.hou", 24},
       {"vesk.12m", 288},
       {"12months_stat.txt", 12},
@@ -86,15 +86,15 @@ TEST(WritersThroughVesk, EveryFileOfTheSheetsIsWrittenInItsLayout) {
   // Counts of the bin-by-sector grid sum to the run's valid records.
   const auto bins = ReadTextLines(folder.path() / "U_bin_stats.txt");
   int cells = 0;
-  for (int k = 0; k < kSectors * 26; ++k) cells += FixedCount(bins[static_cast<size_t>(k)], 21, 30);
-  EXPECT_EQ(cells, kRecords);
+  for (int k = 0; k < kVeskFilesSectors * 26; ++k) cells += FixedCount(bins[static_cast<size_t>(k)], 21, 30);
+  EXPECT_EQ(cells, kVeskFilesRecords);
 
   // The January distribution of all data sums to 1; the month's grand total is every record.
   const auto dd = ReadTextLines(folder.path() / "12dd.txt");
   double share = 0;
   for (int b = 1; b <= 26; ++b) share += FixedField(dd[static_cast<size_t>(b)], 5, 13);
   EXPECT_NEAR(share, 1.0, 1e-4);
-  EXPECT_EQ(FixedCount(dd[33 + 29], 6 * (kSectors + 1) - 1, 6 * (kSectors + 1) + 4), kRecords);
+  EXPECT_EQ(FixedCount(dd[33 + 29], 6 * (kVeskFilesSectors + 1) - 1, 6 * (kVeskFilesSectors + 1) + 4), kVeskFilesRecords);
 
   // Shares of time by sector sum to 1; WAsP frequencies to 100 percent.
   double time = 0;
@@ -106,7 +106,7 @@ TEST(WritersThroughVesk, EveryFileOfTheSheetsIsWrittenInItsLayout) {
   EXPECT_NEAR(percent, 100.0, 0.05);
 
   // January's line of the monthly statistics is used and counts every record.
-  EXPECT_EQ(FixedField(ReadTextLines(folder.path() / "12months_stat.txt")[0], 4, 13), kRecords);
+  EXPECT_EQ(FixedField(ReadTextLines(folder.path() / "12months_stat.txt")[0], 4, 13), kVeskFilesRecords);
   EXPECT_EQ(FreeFormatNumbers(ReadTextLines(folder.path() / "monthly_days_for_crane_works.txt")[0]).size(), 5u);
 }
 
@@ -200,9 +200,9 @@ TEST(WritersThroughVesk, FilesOfAnEarlierRunThatThisRunDoesNotWriteAreRemoved) {
   for (const char* stale : {"TI_bin_stats.txt", "TIhub_bin_stats.txt", "12dd-hub.txt", "Wasp-hh.tab"}) {
     folder.Write(stale, "left by an earlier run\r\n");
   }
-  std::vector<float> settings = DefaultSettings(kSectors);
+  std::vector<float> settings = DefaultSettings(kVeskFilesSectors);
   settings[18] = 0;  // no power curve height: nothing at hub height
-  const VeskResult r = RunVesk(folder, Mast(false), {data}, settings);
+  const VeskResult r = RunVesk(folder, VeskFilesMast(false), {data}, settings);
   ASSERT_EQ(r.code, 0);
   for (const char* stale : {"TI_bin_stats.txt", "TIhub_bin_stats.txt", "12dd-hub.txt", "Wasp-hh.tab"}) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / stale)) << stale;

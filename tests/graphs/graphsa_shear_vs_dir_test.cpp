@@ -14,7 +14,7 @@ namespace {
 using testing::GraphsaRun;
 using testing::PngPixels;
 
-void Cell(RunState& s, int sector, int bin, float alpha, int count) {
+void ShearVsDirCell(RunState& s, int sector, int bin, float alpha, int count) {
   s.SectorBinStats(sector, bin, 1) = alpha;
   s.SectorBinCounts(sector, bin) = count;
 }
@@ -31,11 +31,11 @@ TEST(GraphsaShearVsDir, CountWeightedMeanOfTheBinsInsideTheRange) {
   ShearRun t;
   // Sector 1: bins 6-7 (lower edge on the limit) and 15-16 (upper edge on the limit) count; 5-6
   // and 16-17 lie partly outside.
-  Cell(t.run, 1, 7, 0.10f, 4);
-  Cell(t.run, 1, 16, 0.40f, 2);
-  Cell(t.run, 1, 6, 5.0f, 100);
-  Cell(t.run, 1, 17, 5.0f, 100);
-  for (int s = 2; s <= 4; ++s) Cell(t.run, s, 10, 0.1f * s, 6);
+  ShearVsDirCell(t.run, 1, 7, 0.10f, 4);
+  ShearVsDirCell(t.run, 1, 16, 0.40f, 2);
+  ShearVsDirCell(t.run, 1, 6, 5.0f, 100);
+  ShearVsDirCell(t.run, 1, 17, 5.0f, 100);
+  for (int s = 2; s <= 4; ++s) ShearVsDirCell(t.run, s, 10, 0.1f * s, 6);
   PE_ShearVsDir(t.form());
 
   const PolarGraph& g = t.form().Pepso1;
@@ -61,8 +61,8 @@ TEST(GraphsaShearVsDir, CountWeightedMeanOfTheBinsInsideTheRange) {
 
 TEST(GraphsaShearVsDir, ASectorBelowTheMinimumDataTurnsTheCurveIntoRedPoints) {
   ShearRun t;
-  for (int s = 1; s <= 4; ++s) Cell(t.run, s, 10, 0.2f, 6);
-  Cell(t.run, 3, 10, 0.2f, 5);  // one record short of one hour of 10-minute data
+  for (int s = 1; s <= 4; ++s) ShearVsDirCell(t.run, s, 10, 0.2f, 6);
+  ShearVsDirCell(t.run, 3, 10, 0.2f, 5);  // one record short of one hour of 10-minute data
   PE_ShearVsDir(t.form());
   const PolarGraph& g = t.form().Pepso1;
   EXPECT_FLOAT_EQ(g.X(0, 2), -999);
@@ -93,8 +93,8 @@ TEST(GraphsaShearVsDir, TheScaleHoldsEverySectorsExponent) {
   };
   for (const Case c : {Case{0.24f, 0.3}, Case{0.21f, 0.3}, Case{0.36f, 0.4}, Case{0.5f, 0.5}}) {
     ShearRun t;
-    for (int s = 1; s <= 4; ++s) Cell(t.run, s, 10, 0.12f, 6);
-    Cell(t.run, 2, 10, c.largest, 6);
+    for (int s = 1; s <= 4; ++s) ShearVsDirCell(t.run, s, 10, 0.12f, 6);
+    ShearVsDirCell(t.run, 2, 10, c.largest, 6);
     PE_ShearVsDir(t.form());
     const PolarGraph& g = t.form().Pepso1;
     for (int p = 0; p < 4; ++p) {
@@ -107,7 +107,7 @@ TEST(GraphsaShearVsDir, TheScaleHoldsEverySectorsExponent) {
 
 TEST(GraphsaShearVsDir, ANegativeLargestExponentRaisesTheMaximum) {
   ShearRun t;
-  for (int s = 1; s <= 4; ++s) Cell(t.run, s, 10, -0.3f - 0.1f * s, 6);
+  for (int s = 1; s <= 4; ++s) ShearVsDirCell(t.run, s, 10, -0.3f - 0.1f * s, 6);
   PE_ShearVsDir(t.form());
   const PolarGraph& g = t.form().Pepso1;
   // The automatic maximum lies below 0: its rounded tenth plus 0.05.

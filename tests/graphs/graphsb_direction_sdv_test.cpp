@@ -136,14 +136,14 @@ TEST(GraphsbDirectionSdv, NothingUnlessControlSignalACarriesTheSdv) {
   EXPECT_TRUE(l.t.Exists("dirsdv_vs_dir.bin"));
 }
 
-struct ScaleCase {
+struct SdvScaleCase {
   bool ratio;
   double smallest, largest;
   double minimum, maximum, label, tick;
 };
 
 TEST(GraphsbDirectionSdv, RadialScalesFollowTheRangeOfTheDrawnValues) {
-  const ScaleCase cases[] = {
+  const SdvScaleCase cases[] = {
       {false, 8.34, 15.0, -1.66, 15, 5, 1},
       {false, 5, 30, 0, 30, 10, 5},
       {false, 5, 50, 0, 50, 20, 10},
@@ -153,7 +153,7 @@ TEST(GraphsbDirectionSdv, RadialScalesFollowTheRangeOfTheDrawnValues) {
       {true, 0.5, 1.8, 0, 1.8, 0.5, 0.1},
       {true, 0.5, 3.0, 0, 3.0, 1, 0.5},
   };
-  for (const ScaleCase& c : cases) {
+  for (const SdvScaleCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.smallest) + " to " + std::to_string(c.largest));
     const RadialScale s = c.ratio ? DirectionSdvRatioRadialScale(c.smallest, c.largest)
                                   : DirectionSdvRadialScale(c.smallest, c.largest);

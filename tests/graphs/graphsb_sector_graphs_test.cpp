@@ -28,12 +28,12 @@ std::string Field(double v) {
 
 // A table in the layout of InclAngleVsDir.txt / SigmaDir.txt: 26 bins of 1 m/s, 4 sectors;
 // cell(k, i, s) gives count, mean and SD of instrument k, bin i, sector s.
-struct Cell {
+struct SectorGraphsCell {
   int count = 0;
   double mean = 0;
   double sd = 0;
 };
-std::string SectorTable(int instruments, const std::function<Cell(int, int, int)>& cell) {
+std::string SectorTable(int instruments, const std::function<SectorGraphsCell(int, int, int)>& cell) {
   const char* crlf = "\r\n";
   std::string out = "1, 4, 100, 26, 1" + std::string(crlf) + "title" + crlf + "heading" + crlf + "heading" + crlf;
   for (int s = 1; s <= 4; ++s) out += Field(90.0 * (s - 1));
@@ -43,7 +43,7 @@ std::string SectorTable(int instruments, const std::function<Cell(int, int, int)
       out += "Instr  1 Bin  1 " + Field(i - 1) + Field(i == 26 ? 99 : i) + crlf;
       std::string counts, means, sds;
       for (int s = 1; s <= 4; ++s) {
-        const Cell c = cell(k, i, s);
+        const SectorGraphsCell c = cell(k, i, s);
         counts += Field(c.count);
         means += Field(c.mean);
         sds += Field(c.sd);
@@ -73,7 +73,7 @@ void SetUpInclination(GraphsbForm& t, int sensors) {
   // six of one hour of 10-minute data), sector 4 enough.
   t.dir.WriteFile("InclAngleVsDir.txt", SectorTable(sensors, [](int k, int i, int s) {
     const int counts[] = {12, 0, 5, 6};
-    return i == 9 ? Cell{counts[s - 1], 1.0 * k + s, 0.5} : Cell{};
+    return i == 9 ? SectorGraphsCell{counts[s - 1], 1.0 * k + s, 0.5} : SectorGraphsCell{};
   }));
   BinaryFieldWriter w;
   PolarBlock(w, sensors, {10, 10, 10, 10}, {1.4f, 2.6f, -3.5f, 2.5f});
@@ -195,7 +195,7 @@ TEST(GraphsbDirectionSdvVsSpeed, OneCurvePerSectorAboveTheCalmSpeed) {
   t.run.CalmSpeed = 2.0f;
   t.run.EraseIntermediateFlag = true;
   t.dir.WriteFile("SigmaDir.txt", SectorTable(1, [](int, int i, int s) {
-    return Cell{s == 2 ? 0 : 10, 20.0 - i, 0};
+    return SectorGraphsCell{s == 2 ? 0 : 10, 20.0 - i, 0};
   }));
   PE_DirSDVvsU(t.form());
   EXPECT_EQ(t.Pictures(), (Names{"SigDirVsU1.png"}));
@@ -221,7 +221,7 @@ TEST(GraphsbDirectionSdvVsSpeed, NothingUnlessControlSignalACarriesTheSdv) {
   t.run.ControlAPosition = 3;
   t.run.InstrumentCount[kControlSignalA] = 1;
   t.run.EraseIntermediateFlag = true;
-  t.dir.WriteFile("SigmaDir.txt", SectorTable(1, [](int, int, int) { return Cell{}; }));
+  t.dir.WriteFile("SigmaDir.txt", SectorTable(1, [](int, int, int) { return SectorGraphsCell{}; }));
   PE_DirSDVvsU(t.form());
   EXPECT_TRUE(t.Pictures().empty());
   EXPECT_TRUE(t.Exists("SigmaDir.txt"));

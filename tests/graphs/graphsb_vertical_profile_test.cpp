@@ -10,6 +10,7 @@
 
 #include "graphs/graphsb_methods.h"
 #include "graphsb_form_fixture.h"
+#include "host/vb_text.h"
 
 namespace velantis {
 namespace {
@@ -18,7 +19,6 @@ using testing::GraphsbForm;
 using testing::TempFolder;
 using Names = std::vector<std::string>;
 
-const char* kCrLf = "\r\n";
 
 std::string F(double v, const char* format = "%8.2f") {
   char buf[32];

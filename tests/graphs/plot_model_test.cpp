@@ -76,17 +76,17 @@ TEST(PlotModel, MissingOnlyWhereAMarkIsSet) {
   EXPECT_TRUE(g.IsMissing(0, 1));
 }
 
-struct ScaleCase {
+struct PlotScaleCase {
   int mode;
   double set_min, set_max;
   // expectations on the limits after the recompute
   bool min_kept, max_kept;
 };
 
-class PlotAutoScale : public ::testing::TestWithParam<ScaleCase> {};
+class PlotAutoScale : public ::testing::TestWithParam<PlotScaleCase> {};
 
 TEST_P(PlotAutoScale, CoversTheValidDataAndKeepsFixedLimits) {
-  const ScaleCase c = GetParam();
+  const PlotScaleCase c = GetParam();
   for (int kind = 0; kind < 2; ++kind) {
     XyGraph xy;
     PolarGraph polar;
@@ -114,9 +114,9 @@ TEST_P(PlotAutoScale, CoversTheValidDataAndKeepsFixedLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PlotAutoScale,
-                         ::testing::Values(ScaleCase{kScaleAutomatic, 0, 0, false, false},
-                                           ScaleCase{kScaleFixedMinimum, 1, 0, true, false},
-                                           ScaleCase{kScaleFixedBoth, 0.4, 1.2, true, true}));
+                         ::testing::Values(PlotScaleCase{kScaleAutomatic, 0, 0, false, false},
+                                           PlotScaleCase{kScaleFixedMinimum, 1, 0, true, false},
+                                           PlotScaleCase{kScaleFixedBoth, 0.4, 1.2, true, true}));
 
 TEST(PlotModel, XyRecomputeFitsAStraightLineToSubsetZero) {
   XyGraph g;

@@ -19,7 +19,7 @@ using testing::PixelDifference;
 using testing::PngPixels;
 using testing::TempFolder;
 
-PngPixels Written(const GraphModel& g) {
+PngPixels RenderWritten(const GraphModel& g) {
   g.WritePicture();
   auto png = PngPixels::Read(g.picture_folder / g.export_file);
   if (!png) throw std::runtime_error("no picture " + g.export_file);
@@ -88,11 +88,11 @@ PixelDifference XyPointAt(const TempFolder& dir, float x, float y) {
   g.export_height = 400;
   g.export_file = "empty.png";
   g.SetPoints(0);
-  const PngPixels empty = Written(g);
+  const PngPixels empty = RenderWritten(g);
   g.SetPoints(1);
   g.SetPoint(0, 0, x, y);
   g.export_file = "point.png";
-  return Difference(empty, Written(g));
+  return Difference(empty, RenderWritten(g));
 }
 
 TEST(PlotPicture, XyPointsAreDrawnWhereTheirValuesSay) {
@@ -119,11 +119,11 @@ PixelDifference PolarPointAt(const TempFolder& dir, float angle, bool compass) {
   g.export_width = 500;
   g.export_height = 500;
   g.export_file = "empty.png";
-  const PngPixels empty = Written(g);
+  const PngPixels empty = RenderWritten(g);
   g.SetPoints(1);
   g.SetPoint(0, 0, angle, 0.8f);
   g.export_file = "point.png";
-  return Difference(empty, Written(g));
+  return Difference(empty, RenderWritten(g));
 }
 
 TEST(PlotPicture, PolarCompassPutsNorthAtTheTopAndEastAtTheRight) {
@@ -165,7 +165,7 @@ TEST(PlotPicture, MissingPointsAreNotDrawn) {
     g.SetPoint(0, 3, 200, 7);
     g.SetPoint(0, 4, 250, 8);
     g.export_file = "gap.png";
-    const PngPixels gap = Written(g);
+    const PngPixels gap = RenderWritten(g);
     // ... draw as the same two pieces as separate subsets of one colour.
     g.SetSubsets(2);
     g.SetPoints(2);
@@ -175,7 +175,7 @@ TEST(PlotPicture, MissingPointsAreNotDrawn) {
     g.SetPoint(1, 1, 250, 8);
     g.SetColour(1, g.Colour(0));
     g.export_file = "pieces.png";
-    const PngPixels pieces = Written(g);
+    const PngPixels pieces = RenderWritten(g);
     EXPECT_EQ(Difference(gap, pieces).count, 0) << (kind == 0 ? "x-y" : "polar");
   }
 }
@@ -195,10 +195,10 @@ TEST(PlotPicture, PolarPolygonIsFilled) {
     g.Annotation(p) = {90.0 * (p % 4), 9, p == 0 ? kPolygonFirst : p < 4 ? kPolygonNext : kPolygonClose,
                        p == 4 ? std::optional<GraphColour>(ColourFromArgb(255, 0, 0, 255)) : std::nullopt, ""};
   }
-  const PngPixels hidden = Written(g);
+  const PngPixels hidden = RenderWritten(g);
   g.annotations_shown = true;
   g.export_file = "shown.png";
-  const PngPixels shown = Written(g);
+  const PngPixels shown = RenderWritten(g);
   const PixelDifference d = Difference(hidden, shown);
   // The square's fill lies round the centre of the rings.
   EXPECT_GT(d.count, 1000);

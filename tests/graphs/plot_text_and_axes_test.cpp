@@ -28,7 +28,7 @@ using testing::Difference;
 using testing::PngPixels;
 using testing::TempFolder;
 
-PngPixels Written(const GraphModel& g) {
+PngPixels AxesWritten(const GraphModel& g) {
   g.WritePicture();
   auto png = PngPixels::Read(g.picture_folder / g.export_file);
   if (!png) throw std::runtime_error("no picture " + g.export_file);
@@ -76,7 +76,7 @@ TEST_P(TitlesFit, InsideThePictureWithEveryCharacter) {
   g.font_size_class = c.size_class;
   g.subtitle_bold = false;
   g.y_scale = {kScaleFixedBoth, 0, 2};
-  const PngPixels png = Written(g);
+  const PngPixels png = AxesWritten(g);
 
   // The band of the title block, measured the way the renderer lays it out.
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
@@ -141,10 +141,10 @@ TEST(PlotAnnotations, ErrorBarsAreDrawnAsBars) {
   g.Annotation(1) = {5, 2, kAnnotationBarBottom, bar, ""};
   g.Annotation(2) = {5, 8, kAnnotationBarEnd, bar, ""};
   g.Annotation(3) = {5, 2, kAnnotationBarEnd, bar, ""};
-  const PngPixels plain = Written(g);
+  const PngPixels plain = AxesWritten(g);
   g.annotations_shown = true;
   g.export_file = "bars.png";
-  const PngPixels bars = Written(g);
+  const PngPixels bars = AxesWritten(g);
   int rows = 0, top = bars.height(), bottom = -1;
   for (int y = 0; y < bars.height(); ++y) {
     bool differs = false;
@@ -221,11 +221,11 @@ TEST(PlotLimits, MarkersOnTheLimitsAreDrawnWhole) {
     g.export_height = 800;
     g.export_file = "empty.png";
     g.SetPoints(0);
-    const PngPixels empty = Written(g);
+    const PngPixels empty = AxesWritten(g);
     g.SetPoints(1);
     g.SetPoint(0, 0, x, y);
     g.export_file = "point.png";
-    return Difference(empty, Written(g)).count;
+    return Difference(empty, AxesWritten(g)).count;
   };
   const int middle = changed(false, 5, 5);
   ASSERT_GT(middle, 20);
@@ -266,7 +266,7 @@ TEST(PlotColours, SixteenCurvesInSixteenDistinctColours) {
   g.export_width = 600;
   g.export_height = 600;
   g.export_file = "sixteen.png";
-  const PngPixels png = Written(g);
+  const PngPixels png = AxesWritten(g);
   std::set<std::uint32_t> seen;
   for (int y = 0; y < png.height(); ++y) {
     for (int x = 0; x < png.width(); ++x) seen.insert(png.At(x, y));

@@ -16,11 +16,10 @@
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "velantis2_graph_records.h"
+#include "host/model/palette.h"
 
 namespace velantis {
 namespace {
-
-constexpr std::int32_t Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
 struct ViewerFormRun {
   testing::TempFolder dir;

@@ -27,13 +27,13 @@
 #include "support/corr_series_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
+#include "host/model/palette.h"
 
 namespace velantis::gui {
 namespace {
 
 using velantis::testing::ScriptedUi;
 
-constexpr std::int32_t Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 constexpr double kStart = 36526;  // 1 January 2000
 constexpr int kRecords = 48;
 constexpr int kGapFirst = 20, kGapLast = 27;  // records whose speed is missing (-999)

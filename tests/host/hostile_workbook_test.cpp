@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using testing::TempFolder;
 
 // Rewrites one part of a saved workbook: every `from` becomes `to`.
-void EditPart(const fs::path& file, const char* part, const std::string& from, const std::string& to) {
+void EditHostilePart(const fs::path& file, const char* part, const std::string& from, const std::string& to) {
   int err = 0;
   zip_t* z = zip_open(file.c_str(), 0, &err);
   ASSERT_NE(z, nullptr);
@@ -41,7 +41,7 @@ void EditPart(const fs::path& file, const char* part, const std::string& from, c
   delete copy;
 }
 
-std::string SaveError(const Workbook& wb, const fs::path& file) {
+std::string HostileSaveError(const Workbook& wb, const fs::path& file) {
   try {
     SaveWorkbookXlsx(wb, file.string());
   } catch (const HostError& e) {
@@ -57,7 +57,7 @@ TEST(HostileWorkbook, ASheetWithADuplicateNameIsKeptUnderAFreeName) {
   wb.AddWorksheet("Data").SetValue(1, 1, 1.0);
   wb.AddWorksheet("Other", SheetPosition::After(wb.GetWorksheet("Data"))).SetValue(1, 1, 2.0);
   SaveWorkbookXlsx(wb, file.string());
-  EditPart(file, "xl/workbook.xml", "name=\"Other\"", "name=\"DATA\"");
+  EditHostilePart(file, "xl/workbook.xml", "name=\"Other\"", "name=\"DATA\"");
   auto loaded = LoadWorkbookXlsx(file.string());
   ASSERT_EQ(loaded->SheetCount(), 2);
   EXPECT_EQ(loaded->GetWorksheet("Data").Value(1, 1).Number(), 1.0);
@@ -76,9 +76,9 @@ TEST(HostileWorkbook, AbsurdNumbersOfTheSheetPartsAreKeptInRange) {
   ws.SetValue(2, 1, 6.0);
   ws.freeze_panes = CellRef{2, 2};
   SaveWorkbookXlsx(wb, file.string());
-  EditPart(file, "xl/worksheets/sheet1.xml", "xSplit=\"1\"", "xSplit=\"2147483647\"");
-  EditPart(file, "xl/worksheets/sheet1.xml", "ySplit=\"1\"", "ySplit=\"1e308\"");
-  EditPart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", "<v>inf</v>");
+  EditHostilePart(file, "xl/worksheets/sheet1.xml", "xSplit=\"1\"", "xSplit=\"2147483647\"");
+  EditHostilePart(file, "xl/worksheets/sheet1.xml", "ySplit=\"1\"", "ySplit=\"1e308\"");
+  EditHostilePart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", "<v>inf</v>");
   auto loaded = LoadWorkbookXlsx(file.string());
   const Worksheet& back = loaded->GetWorksheet("Data");
   ASSERT_TRUE(back.freeze_panes.has_value());
@@ -86,7 +86,7 @@ TEST(HostileWorkbook, AbsurdNumbersOfTheSheetPartsAreKeptInRange) {
   EXPECT_EQ(back.freeze_panes->row, kMaxRows);
   EXPECT_EQ(back.Value(1, 1).Number(), 5.0);
   EXPECT_FALSE(back.Value(2, 1).IsNumber() && !std::isfinite(back.Value(2, 1).Number()));
-  EXPECT_EQ(SaveError(*loaded, folder / "again.xlsx"), "");
+  EXPECT_EQ(HostileSaveError(*loaded, folder / "again.xlsx"), "");
 }
 
 // A number cell whose file text is no finite number keeps that text: whoever reads the cell sees
@@ -100,12 +100,12 @@ TEST(HostileWorkbook, NumberCellsThatHoldNoFiniteNumberKeepTheirText) {
     ws.SetValue(1, 1, 5.0);
     ws.SetValue(2, 1, 6.0);
     SaveWorkbookXlsx(wb, file.string());
-    EditPart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", std::string("<v>") + text + "</v>");
+    EditHostilePart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", std::string("<v>") + text + "</v>");
     auto loaded = LoadWorkbookXlsx(file.string());
     const Worksheet& back = loaded->GetWorksheet("Input");
     EXPECT_EQ(back.Value(1, 1), CellValue(5.0)) << text;
     EXPECT_EQ(back.Value(2, 1), CellValue(text)) << text;
-    EXPECT_EQ(SaveError(*loaded, folder / "again.xlsx"), "") << text;
+    EXPECT_EQ(HostileSaveError(*loaded, folder / "again.xlsx"), "") << text;
   }
 }
 
@@ -117,8 +117,8 @@ TEST(HostileWorkbook, AbsurdPositionsAndSizesInThePrivatePartAreKeptInRange) {
   ws.SetValue(1, 1, 1.0);
   ws.AddChart(10, 20, 300, 200, "Chart A");
   SaveWorkbookXlsx(wb, file.string());
-  EditPart(file, kModelPartName, "\"left\":10.0", "\"left\":1e308");
-  EditPart(file, kModelPartName, "\"width\":300.0", "\"width\":1e308");
+  EditHostilePart(file, kModelPartName, "\"left\":10.0", "\"left\":1e308");
+  EditHostilePart(file, kModelPartName, "\"width\":300.0", "\"width\":1e308");
   auto loaded = LoadWorkbookXlsx(file.string());
   const ChartObject* chart = loaded->GetWorksheet("Data").FindChart("Chart A");
   ASSERT_NE(chart, nullptr);
@@ -126,7 +126,7 @@ TEST(HostileWorkbook, AbsurdPositionsAndSizesInThePrivatePartAreKeptInRange) {
   EXPECT_TRUE(std::isfinite(chart->width) && chart->width <= 2.0e7);
   // The save of what was read ends (it used to loop for ever on a size of 1e308).
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(SaveError(*loaded, folder / "again.xlsx"), "");
+  EXPECT_EQ(HostileSaveError(*loaded, folder / "again.xlsx"), "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
@@ -148,13 +148,13 @@ TEST(HostileWorkbook, NonFiniteNumbersAreRefusedWithTheCellNamed) {
     Workbook wb;
     Worksheet& ws = wb.AddWorksheet("Results");
     ws.SetValue(3, 4, c.value);
-    const std::string error = SaveError(wb, file);
+    const std::string error = HostileSaveError(wb, file);
     EXPECT_NE(error.find("Results!D3 holds a number that is not finite (" + std::string(c.what) + ")"), std::string::npos)
         << error;
     // A formula whose cached value is not finite is refused the same way.
     Workbook wf;
     wf.AddWorksheet("Results").SetFormula(2, 2, "=A1/0", c.value);
-    EXPECT_NE(SaveError(wf, file).find("Results!B2"), std::string::npos);
+    EXPECT_NE(HostileSaveError(wf, file).find("Results!B2"), std::string::npos);
   }
   // The file on disk is the one saved before.
   EXPECT_EQ(LoadWorkbookXlsx(file.string())->GetWorksheet("Results").Value(1, 1).Number(), 1.0);
@@ -165,10 +165,10 @@ TEST(HostileWorkbook, TextsLongerThanACellHoldsAreRefusedWithTheCellNamed) {
   Workbook wb;
   Worksheet& ws = wb.AddWorksheet("Log");
   ws.SetValue(1, 1, std::string(32767, 'a'));  // the longest a cell holds: saved
-  EXPECT_EQ(SaveError(wb, folder / "fits.xlsx"), "");
+  EXPECT_EQ(HostileSaveError(wb, folder / "fits.xlsx"), "");
   EXPECT_EQ(LoadWorkbookXlsx((folder / "fits.xlsx").string())->GetWorksheet("Log").Value(1, 1).Text().size(), 32767u);
   ws.SetValue(2, 3, std::string(32768, 'b'));
-  const std::string error = SaveError(wb, folder / "long.xlsx");
+  const std::string error = HostileSaveError(wb, folder / "long.xlsx");
   EXPECT_NE(error.find("Log!C2 has 32768 characters; a cell holds at most 32767"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(folder / "long.xlsx"));
 }
@@ -181,7 +181,7 @@ TEST(HostileWorkbook, AMergeOverMostOfTheSheetIsSavedAndReadBack) {
   ws.Merge(*ParseRangeAddress("BH100:XFD1048576"));
   ws.Merge(*ParseRangeAddress("A2:C3"));
   const fs::path file = folder / "merged.xlsx";
-  ASSERT_EQ(SaveError(wb, file), "");
+  ASSERT_EQ(HostileSaveError(wb, file), "");
   EXPECT_LT(fs::file_size(file), 1u << 20);
   auto loaded = LoadWorkbookXlsx(file.string());
   const auto& merged = loaded->GetWorksheet("Data").MergedRanges();
@@ -202,7 +202,7 @@ TEST(HostileWorkbook, CellsFarOutCostWhatTheyHold) {
   EXPECT_EQ(ws.StoredCellCount(), 2002u);
   EXPECT_EQ(RangeAddress(*ws.UsedRange()), "A1:XFD1048576");
   const fs::path file = folder / "far.xlsx";
-  ASSERT_EQ(SaveError(wb, file), "");
+  ASSERT_EQ(HostileSaveError(wb, file), "");
   auto loaded = LoadWorkbookXlsx(file.string());
   Worksheet& back = loaded->GetWorksheet("TempData");
   EXPECT_EQ(back.Value(kMaxRows, kMaxColumns).Number(), 2.0);
@@ -225,7 +225,7 @@ TEST(HostileWorkbook, ASkippedSheetMovesNoPrintAreaToAnotherSheet) {
   c.page_setup.print_area = "$A$1:$D$20";
   wb.Activate(c);
   SaveWorkbookXlsx(wb, file.string());
-  EditPart(file, "xl/workbook.xml", "r:id=\"rId2\"", "r:id=\"rId99\"");
+  EditHostilePart(file, "xl/workbook.xml", "r:id=\"rId2\"", "r:id=\"rId99\"");
   auto loaded = LoadWorkbookXlsx(file.string());
   ASSERT_EQ(loaded->SheetCount(), 2);
   EXPECT_EQ(loaded->GetWorksheet("A").page_setup.print_area, "");

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Rewrites one part of a saved workbook: every `from` becomes `to`.
-void EditPart(const fs::path& file, const char* part, const std::string& from, const std::string& to) {
+void EditForeignPart(const fs::path& file, const char* part, const std::string& from, const std::string& to) {
   int err = 0;
   zip_t* z = zip_open(file.c_str(), 0, &err);
   ASSERT_NE(z, nullptr);
@@ -64,9 +64,9 @@ TEST_P(ForeignChartOrientation, CategoryAxisReadsAsShown) {
     o.chart.AddSeries("", "=Data!$B$1:$B$16", "=Data!$A$1:$A$16");
     SaveWorkbookXlsx(wb, file.string());
   }
-  EditPart(file, "docProps/app.xml", "<Application>Microsoft Excel</Application>",
+  EditForeignPart(file, "docProps/app.xml", "<Application>Microsoft Excel</Application>",
            std::string("<Application>") + c.application + "</Application>");
-  EditPart(file, "xl/charts/chart1.xml", "<c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/>",
+  EditForeignPart(file, "xl/charts/chart1.xml", "<c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/>",
            std::string("<c:orientation val=\"") + c.written + "\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/>");
   auto loaded = LoadWorkbookXlsx(file.string());
   const ChartObject* rose = loaded->GetWorksheet("Data").FindChart("Rose");

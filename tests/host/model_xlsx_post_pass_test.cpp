@@ -17,21 +17,12 @@
 #include "host/xlsx/xlsx_writer.h"
 #include "support/fixed_fonts.h"
 #include "support/temp_folder.h"
+#include "support/png_pixels.h"
 
 namespace velantis {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A 4 x 3 red PNG.
-const unsigned char kPng[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
-    0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x03, 0x08, 0x02, 0x00, 0x00, 0x00, 0x3b, 0x96, 0x39, 0x91, 0x00,
-    0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x47, 0x0c, 0x38,
-    0x39, 0x00, 0xf5, 0x31, 0x0b, 0xf5, 0x35, 0x7b, 0xfb, 0x82, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e,
-    0x44, 0xae, 0x42, 0x60, 0x82};
-
-std::string PngBytes() { return std::string(reinterpret_cast<const char*>(kPng), sizeof kPng); }
 
 // Every part of a saved workbook whose name starts with `prefix`, by name.
 std::map<std::string, std::string> Parts(const fs::path& file, const std::string& prefix) {
@@ -85,12 +76,12 @@ TEST(XlsxPostPass, PicturesAndChartsCarryTheirOwnNamesInTheFile) {
   FillData(a);
   ChartObject& chart = a.AddChart(200, 20, 300, 200, "MonthChart");
   chart.chart.AddSeries("Speed", "=Data!$B$1:$B$6", "=Data!$A$1:$A$6");
-  a.AddPictureData("WindRose.png", PngBytes(), 10, 200);
-  a.AddPictureData("TI polar Ωμέγα.png", PngBytes(), 10, 300);
+  a.AddPictureData("WindRose.png", testing::SmallPngBytes(), 10, 200);
+  a.AddPictureData("TI polar Ωμέγα.png", testing::SmallPngBytes(), 10, 300);
   Worksheet& empty_first = wb.AddWorksheet("Plain");
   empty_first.SetValue(1, 1, "x");
   Worksheet& b = wb.AddWorksheet("Graphs");
-  b.AddPictureData("Shear 80m.png", PngBytes(), 0, 0);
+  b.AddPictureData("Shear 80m.png", testing::SmallPngBytes(), 0, 0);
   fs::path file = dir / "named.xlsx";
   SaveWorkbookXlsx(wb, file.string());
 
@@ -123,7 +114,7 @@ ChartObject& AddCombinationChart(Worksheet& ws) {
   return obj;
 }
 
-pugi::xml_node Find(pugi::xml_node n, const char* local) {
+pugi::xml_node FindPostPass(pugi::xml_node n, const char* local) {
   for (pugi::xml_node c : n.children())
     if (std::strcmp(Local(c), local) == 0) return c;
   return {};
@@ -136,7 +127,7 @@ std::vector<pugi::xml_node> All(pugi::xml_node n, const char* local) {
   return out;
 }
 
-std::string ValOf(pugi::xml_node n, const char* local) { return Find(n, local).attribute("val").value(); }
+std::string PostPassValOf(pugi::xml_node n, const char* local) { return FindPostPass(n, local).attribute("val").value(); }
 
 // What another program reads from a chart part: its plot elements with their series counts, its
 // axes by kind, and the runs of the title.
@@ -154,24 +145,24 @@ ChartView ReadChart(const std::string& xml) {
   ChartView v;
   pugi::xml_document doc;
   EXPECT_TRUE(doc.load_string(xml.c_str()));
-  pugi::xml_node chart = Find(doc.document_element(), "chart");
-  v.view3d = bool(Find(chart, "view3D"));
-  pugi::xml_node area = Find(chart, "plotArea");
+  pugi::xml_node chart = FindPostPass(doc.document_element(), "chart");
+  v.view3d = bool(FindPostPass(chart, "view3D"));
+  pugi::xml_node area = FindPostPass(chart, "plotArea");
   for (pugi::xml_node n : area.children()) {
     std::string name = Local(n);
     if (name.size() > 5 && name.substr(name.size() - 5) == "Chart") v.plots[name] = int(All(n, "ser").size());
     if (name.size() == 5 && name.substr(3) == "Ax") {
       ++v.axes[name];
-      if (ValOf(n, "delete") != "1") v.axis_positions.push_back(ValOf(n, "axPos"));
-      if (name == "valAx") v.crosses.push_back(ValOf(n, "crosses"));
+      if (PostPassValOf(n, "delete") != "1") v.axis_positions.push_back(PostPassValOf(n, "axPos"));
+      if (name == "valAx") v.crosses.push_back(PostPassValOf(n, "crosses"));
     }
   }
-  pugi::xml_node rich = Find(Find(Find(chart, "title"), "tx"), "rich");
+  pugi::xml_node rich = FindPostPass(FindPostPass(FindPostPass(chart, "title"), "tx"), "rich");
   for (pugi::xml_node p : All(rich, "p")) {
     ++v.title_paragraphs;
     for (pugi::xml_node r : All(p, "r")) {
-      std::string b = Find(r, "rPr").attribute("b").value();
-      v.title_runs.emplace_back(Find(r, "t").text().get(), b == "1" || b == "true");
+      std::string b = FindPostPass(r, "rPr").attribute("b").value();
+      v.title_runs.emplace_back(FindPostPass(r, "t").text().get(), b == "1" || b == "true");
     }
   }
   return v;

@@ -8,19 +8,10 @@
 #include "host/xlsx/xlsx_reader.h"
 #include "host/xlsx/xlsx_writer.h"
 #include "support/temp_folder.h"
+#include "support/png_pixels.h"
 
 namespace velantis {
 namespace {
-
-// A 4 x 3 red PNG.
-const unsigned char kPng[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
-    0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x03, 0x08, 0x02, 0x00, 0x00, 0x00, 0x3b, 0x96, 0x39, 0x91, 0x00,
-    0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x47, 0x0c, 0x38,
-    0x39, 0x00, 0xf5, 0x31, 0x0b, 0xf5, 0x35, 0x7b, 0xfb, 0x82, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e,
-    0x44, 0xae, 0x42, 0x60, 0x82};
-
-std::string PngBytes() { return std::string(reinterpret_cast<const char*>(kPng), sizeof kPng); }
 
 // Builds a workbook that uses every feature the writer knows.
 void BuildEverything(Workbook& wb) {
@@ -81,7 +72,7 @@ void BuildEverything(Workbook& wb) {
   y.title.Set("m/s");
   c.chart.legend.position = LegendPosition::Bottom;
 
-  Shape& pic = ws.AddPictureData("WindRose.png", PngBytes(), ws.GetRange("H2").Left(), ws.GetRange("H2").Top());
+  Shape& pic = ws.AddPictureData("WindRose.png", testing::SmallPngBytes(), ws.GetRange("H2").Left(), ws.GetRange("H2").Top());
   pic.file_name = "/tmp/WindRose.png";
   Shape& dd = ws.AddDropDown("Drop Down 3", 300, 20, 90, 16);
   dd.drop_down.list_fill_range = "$A$2:$A$13";
@@ -160,7 +151,7 @@ void ExpectEverything(const Workbook& wb) {
   EXPECT_EQ(c->chart.legend.position, LegendPosition::Bottom);
   const Shape* pic = ws.FindShape("WindRose.png");
   ASSERT_NE(pic, nullptr);
-  EXPECT_EQ(pic->image_data, PngBytes());
+  EXPECT_EQ(pic->image_data, testing::SmallPngBytes());
   EXPECT_EQ(pic->pixel_width, 4);
   const Shape* dd = ws.FindShape("Drop Down 3");
   ASSERT_NE(dd, nullptr);

@@ -24,22 +24,13 @@
 #include "host/xlsx/xlsx_writer.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_parts.h"
+#include "support/png_pixels.h"
 
 namespace velantis {
 namespace {
 
 namespace fs = std::filesystem;
 using velantis::testing::SavedXlsx;
-
-// A 4 x 3 red PNG.
-const unsigned char kPng[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
-    0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x03, 0x08, 0x02, 0x00, 0x00, 0x00, 0x3b, 0x96, 0x39, 0x91, 0x00,
-    0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x47, 0x0c, 0x38,
-    0x39, 0x00, 0xf5, 0x31, 0x0b, 0xf5, 0x35, 0x7b, 0xfb, 0x82, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e,
-    0x44, 0xae, 0x42, 0x60, 0x82};
-
-std::string PngBytes() { return std::string(reinterpret_cast<const char*>(kPng), sizeof kPng); }
 
 constexpr double kEmu = 12700;  // per point
 
@@ -206,7 +197,7 @@ TEST(XlsxSavedParts, AnchorsFollowTheRealColumnWidthsAndRowHeights) {
   // A picture from 10 points into column B, 5 points into row 3, 200 x 100 points.
   const double b = ColumnPoints(kDefaultColumnWidth);  // column A
   const double left = b + 10, top = ws.standard_height + 30 + 5;
-  Shape& pic = ws.AddPictureData("pic.png", PngBytes(), left, top);
+  Shape& pic = ws.AddPictureData("pic.png", testing::SmallPngBytes(), left, top);
   pic.width = 200;
   pic.height = 100;
   ChartObject& chart = ws.AddChart(0, 0, 40, 20, "Small");
@@ -261,10 +252,10 @@ TEST(XlsxSavedParts, NoAnchorLiesBeyondTheLastColumnOrRow) {
   ws.SetValue(1, 1, 1.0);
   for (int c = 11; c <= kMaxColumns; ++c) ws.SetColumnHidden(c, true);
   // Wider than the ten visible columns, and one placed near the sheet's last row.
-  Shape& wide = ws.AddPictureData("wide.png", PngBytes(), 20, 0);
+  Shape& wide = ws.AddPictureData("wide.png", testing::SmallPngBytes(), 20, 0);
   wide.width = 2000;
   wide.height = 50;
-  Shape& low = ws.AddPictureData("low.png", PngBytes(), 0, ws.RowTop(kMaxRows - 2));
+  Shape& low = ws.AddPictureData("low.png", testing::SmallPngBytes(), 0, ws.RowTop(kMaxRows - 2));
   low.width = 30;
   low.height = 200;
   SavedXlsx saved(Save(wb, dir, "edge.xlsx"));
@@ -282,7 +273,7 @@ TEST(XlsxSavedParts, NoAnchorLiesBeyondTheLastColumnOrRow) {
   EXPECT_EQ(w.to_col_off, 0);
 }
 
-pugi::xml_node Find(pugi::xml_node n, const char* local) {
+pugi::xml_node FindSavedPart(pugi::xml_node n, const char* local) {
   for (pugi::xml_node c : n.children()) {
     const char* colon = std::strrchr(c.name(), ':');
     if (std::strcmp(colon ? colon + 1 : c.name(), local) == 0) return c;
@@ -300,7 +291,7 @@ pugi::xml_node Deep(pugi::xml_node n, const char* local) {
   return {};
 }
 
-std::string ValOf(pugi::xml_node n, const char* local) { return Find(n, local).attribute("val").value(); }
+std::string SavedPartValOf(pugi::xml_node n, const char* local) { return FindSavedPart(n, local).attribute("val").value(); }
 
 std::string Hex(int index) {
   char buf[8];
@@ -355,38 +346,38 @@ TEST(XlsxSavedParts, ChartPartsCarryTitlesPointsLabelsAndAxes) {
     ASSERT_FALSE(xml.empty()) << a.name;
     ASSERT_TRUE(docs[a.name].load_buffer(xml.data(), xml.size())) << a.name;
   }
-  pugi::xml_node pie_chart = Find(docs["Pie1"].document_element(), "chart");
+  pugi::xml_node pie_chart = FindSavedPart(docs["Pie1"].document_element(), "chart");
   // The title is the cell's, with the cell's text cached for programs that show the cache.
-  pugi::xml_node title_ref = Find(Find(Find(pie_chart, "title"), "tx"), "strRef");
-  EXPECT_EQ(std::string(Find(title_ref, "f").text().get()), "TempData!$P$1");
-  EXPECT_EQ(std::string(Deep(Find(title_ref, "strCache"), "v").text().get()), "January 2013");
+  pugi::xml_node title_ref = FindSavedPart(FindSavedPart(FindSavedPart(pie_chart, "title"), "tx"), "strRef");
+  EXPECT_EQ(std::string(FindSavedPart(title_ref, "f").text().get()), "TempData!$P$1");
+  EXPECT_EQ(std::string(Deep(FindSavedPart(title_ref, "strCache"), "v").text().get()), "January 2013");
   // One colour for the whole pie, the marked slice in its own colour and pulled out.
-  pugi::xml_node plot = Find(Find(pie_chart, "plotArea"), "pieChart");
-  EXPECT_EQ(ValOf(plot, "varyColors"), "0");
-  pugi::xml_node ser = Find(plot, "ser");
-  EXPECT_EQ(Deep(Find(ser, "spPr"), "srgbClr").attribute("val").value(), Hex(37));
-  pugi::xml_node point = Find(ser, "dPt");
-  EXPECT_EQ(ValOf(point, "idx"), "2");
-  EXPECT_EQ(ValOf(point, "explosion"), "40");
+  pugi::xml_node plot = FindSavedPart(FindSavedPart(pie_chart, "plotArea"), "pieChart");
+  EXPECT_EQ(SavedPartValOf(plot, "varyColors"), "0");
+  pugi::xml_node ser = FindSavedPart(plot, "ser");
+  EXPECT_EQ(Deep(FindSavedPart(ser, "spPr"), "srgbClr").attribute("val").value(), Hex(37));
+  pugi::xml_node point = FindSavedPart(ser, "dPt");
+  EXPECT_EQ(SavedPartValOf(point, "idx"), "2");
+  EXPECT_EQ(SavedPartValOf(point, "explosion"), "40");
   EXPECT_EQ(Deep(point, "srgbClr").attribute("val").value(), Hex(31));
-  pugi::xml_node labels = Find(ser, "dLbls");
-  EXPECT_EQ(ValOf(labels, "showPercent"), "1");
-  EXPECT_EQ(ValOf(labels, "showVal"), "0");
+  pugi::xml_node labels = FindSavedPart(ser, "dLbls");
+  EXPECT_EQ(SavedPartValOf(labels, "showPercent"), "1");
+  EXPECT_EQ(SavedPartValOf(labels, "showVal"), "0");
 
-  pugi::xml_node area = Find(Find(docs["Line"].document_element(), "chart"), "plotArea");
+  pugi::xml_node area = FindSavedPart(FindSavedPart(docs["Line"].document_element(), "chart"), "plotArea");
   std::vector<pugi::xml_node> axes;
   for (pugi::xml_node n : area.children())
     if (std::strcmp(n.name(), "c:valAx") == 0) axes.push_back(n);
   ASSERT_EQ(axes.size(), 2u);  // scatter: x and y are value axes
   pugi::xml_node xa = axes[0], ya = axes[1];
-  EXPECT_EQ(ValOf(Find(xa, "scaling"), "orientation"), "maxMin");
-  EXPECT_EQ(ValOf(Find(ya, "scaling"), "min"), "0");
-  EXPECT_EQ(ValOf(Find(ya, "scaling"), "max"), "20");
-  EXPECT_EQ(ValOf(ya, "majorUnit"), "5");
-  EXPECT_EQ(std::string(Find(ya, "numFmt").attribute("formatCode").value()), "0.0");
-  EXPECT_EQ(std::string(Deep(Find(ya, "title"), "t").text().get()), "Speed [m/s]");
+  EXPECT_EQ(SavedPartValOf(FindSavedPart(xa, "scaling"), "orientation"), "maxMin");
+  EXPECT_EQ(SavedPartValOf(FindSavedPart(ya, "scaling"), "min"), "0");
+  EXPECT_EQ(SavedPartValOf(FindSavedPart(ya, "scaling"), "max"), "20");
+  EXPECT_EQ(SavedPartValOf(ya, "majorUnit"), "5");
+  EXPECT_EQ(std::string(FindSavedPart(ya, "numFmt").attribute("formatCode").value()), "0.0");
+  EXPECT_EQ(std::string(Deep(FindSavedPart(ya, "title"), "t").text().get()), "Speed [m/s]");
   // The host keeps the crossing on the axis crossed: the x axis stands at y = 3.
-  EXPECT_EQ(ValOf(xa, "crossesAt"), "3");
+  EXPECT_EQ(SavedPartValOf(xa, "crossesAt"), "3");
 }
 
 // Drop-downs as any spreadsheet program shows them: the chosen text under the control with a

@@ -26,6 +26,8 @@ class CheckLayersTest(unittest.TestCase):
             "results/cells.h": '#include "host/text.h"\n#include "results/other.h"\n',
             "results/other.h": "#pragma once\n",
             "run/driver.cpp": '#include "results/cells.h"\n#include "velantis2.h"\n#include <vector>\n',
+            "run/steps.cpp": '#include <results/cells.h>\n#include "../host/text.h"\n#include "driver_part.h"\n',
+            "run/driver_part.h": '#include <string>\n#include <velantis2.h>\n',
             "engine/include/velantis2.h": "#pragma once\n",
             "engine/correlation/x.h": "#pragma once\n",
             "engine/vesk.cpp": '#include "correlation/x.h"\n#include "velantis2.h"\n',
@@ -41,6 +43,18 @@ class CheckLayersTest(unittest.TestCase):
             ("the add-in reaching inside the engine", {"run/a.cpp": '#include "engine/vesk.h"\n', "engine/vesk.h": ""},
              "inside the engine"),
             ("a folder of no layer", {"extra/a.cpp": ""}, "a folder of no layer"),
+            ("an upward include in angle brackets", {"host/a.h": "#include <results/b.h>\n", "results/b.h": ""},
+             "<results/b.h> is of a higher layer"),
+            ("an upward include by a relative path", {"host/x/a.cpp": '#include "../../results/b.h"\n',
+                                                      "results/b.h": ""}, '"../../results/b.h" is of a higher layer'),
+            ("a lateral include by a relative path", {"sheets/a.cpp": '#include "../graphs/b.h"\n', "graphs/b.h": ""},
+             "the same layer"),
+            ("the engine reaching out by a relative path", {"engine/w/a.cpp": '#include "../../host/b.h"\n',
+                                                            "host/b.h": ""}, "the engine includes"),
+            ("the engine reaching out in angle brackets", {"engine/a.cpp": "#include <host/b.h>\n", "host/b.h": ""},
+             "the engine includes"),
+            ("the add-in reaching inside the engine by a relative path",
+             {"run/a.cpp": '#include "../engine/vesk.h"\n', "engine/vesk.h": ""}, "inside the engine"),
         ]
         for what, files, expected in cases:
             with self.subTest(what):

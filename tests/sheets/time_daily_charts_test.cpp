@@ -8,9 +8,9 @@ namespace velantis {
 namespace {
 
 using testing::TimePatternFixture;
-constexpr int S = TimePatternFixture::kSpeedSlot;
-constexpr int P = TimePatternFixture::kProductionSlot;
-constexpr int R = TimePatternFixture::kSolarSlot;
+using testing::time_pattern_slots::S;
+using testing::time_pattern_slots::P;
+using testing::time_pattern_slots::R;
 
 // 10 Sep to 31 Oct 2013 at one record an hour; September has 648 wind records.
 class DailyChartsTest : public ::testing::Test {

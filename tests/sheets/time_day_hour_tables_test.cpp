@@ -8,10 +8,10 @@ namespace velantis {
 namespace {
 
 using testing::TimePatternFixture;
-constexpr int S = TimePatternFixture::kSpeedSlot;
-constexpr int D = TimePatternFixture::kDirectionSlot;
-constexpr int P = TimePatternFixture::kProductionSlot;
-constexpr int R = TimePatternFixture::kSolarSlot;
+using testing::time_pattern_slots::S;
+using testing::time_pattern_slots::D;
+using testing::time_pattern_slots::P;
+using testing::time_pattern_slots::R;
 
 // 15 Dec 2012 to 10 Mar 2013 at one record per hour: wind data in December (from the 15th),
 // January and March (to the 10th), none in February.

@@ -12,10 +12,10 @@ namespace velantis {
 namespace {
 
 using testing::TimePatternFixture;
-constexpr int S = TimePatternFixture::kSpeedSlot;
-constexpr int D = TimePatternFixture::kDirectionSlot;
-constexpr int G = TimePatternFixture::kGustSlot;
-constexpr int P = TimePatternFixture::kProductionSlot;
+using testing::time_pattern_slots::S;
+using testing::time_pattern_slots::D;
+using testing::time_pattern_slots::G;
+using testing::time_pattern_slots::P;
 
 class HistoryTest : public ::testing::Test {
  protected:

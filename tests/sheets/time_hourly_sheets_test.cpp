@@ -9,9 +9,9 @@ namespace velantis {
 namespace {
 
 using testing::TimePatternFixture;
-constexpr int S = TimePatternFixture::kSpeedSlot;
-constexpr int D = TimePatternFixture::kDirectionSlot;
-constexpr int T = TimePatternFixture::kTemperatureSlot;
+using testing::time_pattern_slots::S;
+using testing::time_pattern_slots::D;
+using testing::time_pattern_slots::T;
 
 // 20 Nov 2012 to 5 Feb 2013: speed in November, December and February (none in January);
 // direction in November and February only.

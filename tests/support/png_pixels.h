@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace velantis::testing {
@@ -36,5 +37,8 @@ struct PixelDifference {
   double centre_y = 0;
 };
 PixelDifference Difference(const PngPixels& a, const PngPixels& b);
+
+// The bytes of a small valid PNG picture (4 x 3 pixels), for pictures the tests place.
+std::string SmallPngBytes();
 
 }  // namespace velantis::testing

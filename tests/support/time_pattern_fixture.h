@@ -68,4 +68,14 @@ class TimePatternFixture {
   Workbook* workbook = nullptr;
 };
 
+// The slots by letter, for tables of expected values (each test names the ones it uses).
+namespace time_pattern_slots {
+inline constexpr int S = TimePatternFixture::kSpeedSlot;
+inline constexpr int D = TimePatternFixture::kDirectionSlot;
+inline constexpr int G = TimePatternFixture::kGustSlot;
+inline constexpr int R = TimePatternFixture::kSolarSlot;
+inline constexpr int T = TimePatternFixture::kTemperatureSlot;
+inline constexpr int P = TimePatternFixture::kProductionSlot;
+}  // namespace time_pattern_slots
+
 }  // namespace velantis::testing

@@ -42,7 +42,7 @@ struct Arguments {
   float* sectorValues2;
 };
 
-void WriteTimeSlots(float* S, int first, int32_t packed) {
+void WriteCorrTimeSlots(float* S, int first, int32_t packed) {
   const CivilTime t = UnpackTime(packed);
   const int parts[6] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
   for (int k = 0; k < 6; ++k) S[first + k] = static_cast<float>(parts[k]);
@@ -156,10 +156,10 @@ int32_t Correlate(const Arguments& a, std::string& log) {
   DropEmptyOffStepRecords(run.targetInitial, cfg.clockTolerancePercent);
   const CorrSeries& r0 = run.refInitial;
   const CorrSeries& t0 = run.targetInitial;
-  WriteTimeSlots(S, belvanne_slot::kRefStart, r0.time.front());
-  WriteTimeSlots(S, belvanne_slot::kRefEnd, r0.time.back());
-  WriteTimeSlots(S, belvanne_slot::kTargetStart, t0.time.front());
-  WriteTimeSlots(S, belvanne_slot::kTargetEnd, t0.time.back());
+  WriteCorrTimeSlots(S, belvanne_slot::kRefStart, r0.time.front());
+  WriteCorrTimeSlots(S, belvanne_slot::kRefEnd, r0.time.back());
+  WriteCorrTimeSlots(S, belvanne_slot::kTargetStart, t0.time.front());
+  WriteCorrTimeSlots(S, belvanne_slot::kTargetEnd, t0.time.back());
   S[belvanne_slot::kRefCount] = static_cast<float>(r0.size());
   S[belvanne_slot::kTargetCount] = static_cast<float>(t0.size());
 
@@ -272,12 +272,11 @@ int32_t Correlate(const Arguments& a, std::string& log) {
 
 }  // namespace velantis::engine::correlation
 
-using namespace velantis::engine::correlation;
-
 extern "C" VELANTIS2_API void belvanne(float* CorrResults, float* CorrResultsBySector, const float* CorrSectorLimits,
                                        float* CorrBinLimits, int32_t* CorrQuarterFlags, const int32_t* SectorCapacity,
                                        const int32_t* BinCapacity, float* Settings, float* CorrSectorValues1,
                                        float* CorrSectorValues2, int32_t* LibraryResult) {
+  using namespace velantis::engine::correlation;
   const auto started = std::chrono::steady_clock::now();
   const Arguments a{CorrResults, CorrResultsBySector, CorrSectorLimits, CorrBinLimits, CorrQuarterFlags,
                     *SectorCapacity, *BinCapacity, Settings, CorrSectorValues1, CorrSectorValues2};

@@ -10,8 +10,6 @@ namespace velantis::engine::correlation {
 
 namespace {
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
 double CorrelationOf(const PairSums& s) {
   if (s.n < 3) return NAN;
   const double vx = s.n * s.xx - s.x * s.x, vy = s.n * s.yy - s.y * s.y;

@@ -9,7 +9,7 @@ namespace velantis::engine::correlation {
 
 namespace {
 
-std::vector<std::string_view> Lines(std::string_view text, size_t wanted) {
+std::vector<std::string_view> IniLines(std::string_view text, size_t wanted) {
   std::vector<std::string_view> lines;
   size_t pos = 0;
   while (pos < text.size() && lines.size() < wanted) {
@@ -33,7 +33,7 @@ bool ToFloat(std::string_view s, float& v) {
 }  // namespace
 
 std::string ParseCorrelationIni(std::string_view text, CorrConfig& config) {
-  const std::vector<std::string_view> lines = Lines(text, 6);
+  const std::vector<std::string_view> lines = IniLines(text, 6);
   if (lines.size() < 6) return "the file has " + std::to_string(lines.size()) + " lines, at least 6 are needed";
   if (SplitWriteRecord(lines[0]).empty()) return "line 1: the version line is empty";
   const auto second = SplitWriteRecord(lines[1]);

@@ -13,7 +13,9 @@ namespace {
 
 std::string Field(float v, int decimals) {
   if (!Valid(v)) return " -999";
-  return " " + numbers::FormatFixed(static_cast<double>(v), decimals);
+  std::string field(1, ' ');
+  field += numbers::FormatFixed(static_cast<double>(v), decimals);
+  return field;
 }
 
 std::string DateTime(int32_t packed) {

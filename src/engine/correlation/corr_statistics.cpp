@@ -67,7 +67,7 @@ struct Cell {
   int quarters[2] = {0, 0};  // bit masks of the quarters of the circle of each site's directions
 };
 
-double VectorMean(double c, double s) {
+double CorrVectorMean(double c, double s) {
   double d = std::atan2(s, c) * 180.0 / M_PI;
   return d < 0 ? d + 360 : d;
 }
@@ -170,8 +170,8 @@ void ComputeCorrelationTables(CorrRun& run, const CorrArrays& arrays, float* S) 
           v[0] = Out(f.meanRef);
           v[1] = Out(f.meanTarget);
           if (q == 1) {
-            v[0] = Out(VectorMean(c.refCos, c.refSin));
-            v[1] = Out(VectorMean(c.targetCos, c.targetSin));
+            v[0] = Out(CorrVectorMean(c.refCos, c.refSin));
+            v[1] = Out(CorrVectorMean(c.targetCos, c.targetSin));
           }
           v[2] = Out(f.r);
           v[3] = Out(f.slope);

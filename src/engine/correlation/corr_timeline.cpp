@@ -82,16 +82,14 @@ OrderFault CheckSeriesOrder(const CorrSeries& s, int32_t tolerance) {
 
 namespace {
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-struct Block {
+struct TimelineBlock {
   int64_t start = 0;
   int n = 0, nDir = 0, nSdv = 0;
   double speed = 0, sdv = 0, cs = 0, sn = 0;
   float gust = NAN;
 };
 
-void Flush(const Block& b, int minimum, bool hasSdv, bool hasGust, CorrSeries& out) {
+void Flush(const TimelineBlock& b, int minimum, bool hasSdv, bool hasGust, CorrSeries& out) {
   if (b.n < minimum) return;
   out.time.push_back(static_cast<int32_t>(b.start));
   out.speed.push_back(static_cast<float>(b.speed / b.n));
@@ -114,13 +112,13 @@ CorrSeries AverageSeries(const CorrSeries& s, int32_t blockSeconds, int32_t step
   out.hasGust = s.hasGust;
   const int expected = std::max(1, blockSeconds / std::max(1, stepSeconds));
   const int minimum = std::max(1, (expected + 1) / 2);
-  Block b;
+  TimelineBlock b;
   bool open = false;
   for (size_t i = 0; i < s.size(); ++i) {
     const int64_t start = FloorDiv(s.time[i], blockSeconds) * blockSeconds;
     if (!open || start != b.start) {
       if (open) Flush(b, minimum, s.hasSdv, s.hasGust, out);
-      b = Block{};
+      b = TimelineBlock{};
       b.start = start;
       open = true;
     }

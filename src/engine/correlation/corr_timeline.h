@@ -10,6 +10,9 @@
 
 namespace velantis::engine::correlation {
 
+// a / b rounded towards minus infinity (b > 0).
+inline int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 // The most common interval between successive records in seconds (the smallest of equally
 // common ones); 0 with fewer than 2 records.
 VELANTIS_ENGINE_INTERNAL int32_t MostCommonStep(const std::vector<int32_t>& time);

@@ -43,7 +43,10 @@ std::vector<std::string> ExportFileLines(const RunData& run) {
     std::snprintf(stamp, sizeof stamp, "%02d/%02d/%04d\t%02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
                   t.second);
     std::string line = stamp;
-    for (const float* s : series) line += "\t" + ExportValue(s[i]);
+    for (const float* s : series) {
+      line += '\t';
+      line += ExportValue(s[i]);
+    }
     lines.push_back(std::move(line));
   }
   return lines;

@@ -7,7 +7,7 @@ namespace velantis::engine::writers {
 
 namespace {
 
-constexpr int kField = 8;
+constexpr int kSectorBinField = 8;
 
 }  // namespace
 
@@ -44,9 +44,9 @@ std::vector<std::string> SectorBinTableLines(const RunData& run, int quantity, c
   lines.push_back("Binned by the reference anemometer's speed and the reference vane's direction");
   std::string centres, names, rule;
   for (int s = 1; s <= n; ++s) {
-    centres += FixedNumber(sectors.centres[static_cast<size_t>(s - 1)], kField, 2);
-    names += std::string(kField - 3, ' ') + FixedText(sectors.namesEnglish[static_cast<size_t>(s - 1)], 3);
-    rule += std::string(kField, '-');
+    centres += FixedNumber(sectors.centres[static_cast<size_t>(s - 1)], kSectorBinField, 2);
+    names += std::string(kSectorBinField - 3, ' ') + FixedText(sectors.namesEnglish[static_cast<size_t>(s - 1)], 3);
+    rule += std::string(kSectorBinField, '-');
   }
   lines.push_back(centres);
   lines.push_back(names);
@@ -55,17 +55,17 @@ std::vector<std::string> SectorBinTableLines(const RunData& run, int quantity, c
   for (int k = 1; k <= instruments; ++k) {
     for (int i = 1; i <= kSpeedBins; ++i) {
       lines.push_back(FixedText("Instr" + FixedInteger(k, 3) + " Bin" + FixedInteger(i, 3), 16) +
-                      FixedNumber(edges[i], kField, 2) + FixedNumber(edges[i + 1], kField, 2));
+                      FixedNumber(edges[i], kSectorBinField, 2) + FixedNumber(edges[i + 1], kSectorBinField, 2));
       std::string count, mean, sd, minimum, maximum;
       for (int s = 1; s <= n; ++s) {
         const RunningStats& st =
             stats[(static_cast<size_t>(k - 1) * kSpeedBins + static_cast<size_t>(i - 1)) * static_cast<size_t>(n) +
                   static_cast<size_t>(s - 1)];
-        count += FixedInteger(static_cast<long long>(st.weight), kField);
-        mean += FixedNumber(st.Mean(), kField, 3);
-        sd += FixedNumber(st.Sd(), kField, 3);
-        minimum += FixedNumber(st.Min(), kField, 3);
-        maximum += FixedNumber(st.Max(), kField, 3);
+        count += FixedInteger(static_cast<long long>(st.weight), kSectorBinField);
+        mean += FixedNumber(st.Mean(), kSectorBinField, 3);
+        sd += FixedNumber(st.Sd(), kSectorBinField, 3);
+        minimum += FixedNumber(st.Min(), kSectorBinField, 3);
+        maximum += FixedNumber(st.Max(), kSectorBinField, 3);
       }
       lines.push_back(count);
       lines.push_back(mean);

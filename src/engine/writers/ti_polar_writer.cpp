@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kReferenceRanges[5][2] = {{4, 8}, {8, 12}, {12, 16}, {16, 20}, {20, 25}};
 
-int PolarBinCount(const RunData& run) {
+int TiPolarBinCount(const RunData& run) {
   int n = SlotInteger(run, vesk_slot::kPolarTiBins);
   if (n < 1) n = 2 * run.sectors->count;
   return std::clamp(n, 1, 360);
@@ -38,7 +38,7 @@ struct PolarBin {
   RunningStats other;  // ratio blocks: the reference TI
 };
 
-struct Block {
+struct TiPolarBlock {
   int instrument = 0;
   int anemometer = 0;
   float low = 0;
@@ -47,7 +47,7 @@ struct Block {
   std::vector<PolarBin> bins;
 };
 
-void PutBlock(BinaryWriter& out, const Block& b) {
+void PutBlock(BinaryWriter& out, const TiPolarBlock& b) {
   const int n = static_cast<int>(b.bins.size());
   exchange::TiPolarBlock block;
   block.instrument = b.instrument;
@@ -84,7 +84,7 @@ BinaryWriter TiPolarBytes(const RunData& run) {
   const RunConfig& c = *run.config;
   const RunDerived& d = *run.derived;
   const size_t records = d.speed.size();
-  const int n = PolarBinCount(run);
+  const int n = TiPolarBinCount(run);
   const int refU = c.Reference(kSpeed);
   const int ic = c.Instruments(kSpeed);
   const int sdvCount = c.Instruments(kSpeedSdv);
@@ -97,7 +97,7 @@ BinaryWriter TiPolarBytes(const RunData& run) {
   // 1. The reference anemometer in five speed ranges.
   const float* refSdvSeries = InstrumentSeries(run, kSpeedSdv, refU);
   for (const auto& range : kReferenceRanges) {
-    Block b{refU, refU, range[0], range[1], false, std::vector<PolarBin>(static_cast<size_t>(n))};
+    TiPolarBlock b{refU, refU, range[0], range[1], false, std::vector<PolarBin>(static_cast<size_t>(n))};
     for (size_t r = 0; r < records; ++r) {
       const float u = d.speed[r];
       const int i = directionBin[r];
@@ -117,7 +117,7 @@ BinaryWriter TiPolarBytes(const RunData& run) {
   for (int k = 1; k <= sdvCount; ++k) {
     const float* speed = InstrumentSeries(run, kSpeed, std::min(k, ic));
     const float* sdv = InstrumentSeries(run, kSpeedSdv, k);
-    Block b{k, std::min(k, ic), bandLow, bandHigh, false, std::vector<PolarBin>(static_cast<size_t>(n))};
+    TiPolarBlock b{k, std::min(k, ic), bandLow, bandHigh, false, std::vector<PolarBin>(static_cast<size_t>(n))};
     for (size_t r = 0; r < records; ++r) {
       const int i = directionBin[r];
       const float ti = TurbulenceOf(sdv, speed, r);
@@ -135,7 +135,7 @@ BinaryWriter TiPolarBytes(const RunData& run) {
     if (j == refSdv) continue;
     const float* speed = InstrumentSeries(run, kSpeed, std::min(j, ic));
     const float* sdv = InstrumentSeries(run, kSpeedSdv, j);
-    Block b{j, std::min(j, ic), bandLow, bandHigh, true, std::vector<PolarBin>(static_cast<size_t>(n))};
+    TiPolarBlock b{j, std::min(j, ic), bandLow, bandHigh, true, std::vector<PolarBin>(static_cast<size_t>(n))};
     for (size_t r = 0; r < records; ++r) {
       const int i = directionBin[r];
       const float ti = TurbulenceOf(sdv, speed, r);

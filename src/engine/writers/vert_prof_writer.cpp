@@ -11,7 +11,7 @@ namespace velantis::engine::writers {
 
 namespace {
 
-constexpr int kField = 8;
+constexpr int kProfileField = 8;
 
 // Per sector and bin: records and the sums per level.
 struct ProfileGrid {
@@ -23,7 +23,7 @@ struct ProfileGrid {
   size_t Cell(int s, int bin) const { return static_cast<size_t>(s - 1) * kSpeedBins + static_cast<size_t>(bin - 1); }
 };
 
-double VectorMean(double sines, double cosines) {
+double ProfileVectorMean(double sines, double cosines) {
   double deg = std::atan2(sines, cosines) * 180.0 / std::numbers::pi;
   if (deg < 0) deg += 360.0;
   return deg;
@@ -101,7 +101,7 @@ std::vector<std::string> VertProfLines(const RunData& run) {
       const float* s = run.store->Series(config.position[kSpeed], h);
       for (size_t r = 0; r < run.store->size(); ++r)
         if (IsValid(s[r])) st.Add(s[r]);
-      lines.push_back("U" + FixedInteger(h, 6) + FixedNumber(height(h), kField, 2) + FixedNumber(st.Mean(), kField, 3) +
+      lines.push_back("U" + FixedInteger(h, 6) + FixedNumber(height(h), kProfileField, 2) + FixedNumber(st.Mean(), kProfileField, 3) +
                       FixedInteger(static_cast<long long>(st.weight), 10));
     }
     for (int h = 1; h <= levels; ++h) {
@@ -118,14 +118,14 @@ std::vector<std::string> VertProfLines(const RunData& run) {
           sines += std::sin(s[r] * std::numbers::pi / 180.0);
           cosines += std::cos(s[r] * std::numbers::pi / 180.0);
         }
-      lines.push_back("D" + FixedInteger(h, 6) + FixedNumber(height(h), kField, 2) +
-                      FixedNumber(st.weight > 0 ? VectorMean(sines, cosines) : 0.0, kField, 2) +
+      lines.push_back("D" + FixedInteger(h, 6) + FixedNumber(height(h), kProfileField, 2) +
+                      FixedNumber(st.weight > 0 ? ProfileVectorMean(sines, cosines) : 0.0, kProfileField, 2) +
                       FixedInteger(static_cast<long long>(st.weight), 10));
     }
     lines.push_back("");
     lines.push_back("Binned records: " + std::to_string(binned));
-    lines.push_back("Speed bins of" + FixedNumber(edges[2] - edges[1], kField, 3) + " m/s from" +
-                    FixedNumber(edges[1], kField, 3) + " m/s");
+    lines.push_back("Speed bins of" + FixedNumber(edges[2] - edges[1], kProfileField, 3) + " m/s from" +
+                    FixedNumber(edges[1], kProfileField, 3) + " m/s");
     lines.push_back("");
   }
   auto overview = [&](std::vector<std::string>& lines, const std::string& next) {
@@ -133,7 +133,7 @@ std::vector<std::string> VertProfLines(const RunData& run) {
     lines.push_back(next);
     lines.push_back("Per sector: sector line (share of the binned records), count line, one line per height");
     std::string heading = "  height";
-    for (int b = 1; b <= kSpeedBins; ++b) heading += FixedText("  bin" + FixedInteger(b, 2), kField);
+    for (int b = 1; b <= kSpeedBins; ++b) heading += FixedText("  bin" + FixedInteger(b, 2), kProfileField);
     lines.push_back(heading);
   };
 
@@ -142,19 +142,19 @@ std::vector<std::string> VertProfLines(const RunData& run) {
       const double share = binned > 0 ? static_cast<double>(perSector[static_cast<size_t>(s)]) / binned : 0.0;
       lines.push_back(FixedText("Sector" + FixedInteger(s, 3) + " " + sectors.namesEnglish[static_cast<size_t>(s - 1)], 19) +
                       FixedNumber(share, 12, 6));
-      std::string counts = FixedText("  count", kField);
-      for (int b = 1; b <= kSpeedBins; ++b) counts += FixedInteger(g.count[g.Cell(s, b)], kField);
+      std::string counts = FixedText("  count", kProfileField);
+      for (int b = 1; b <= kSpeedBins; ++b) counts += FixedInteger(g.count[g.Cell(s, b)], kProfileField);
       lines.push_back(counts);
       for (int h = 1; h <= levels; ++h) {
-        std::string line = FixedNumber(height(h), kField, 2);
+        std::string line = FixedNumber(height(h), kProfileField, 2);
         for (int b = 1; b <= kSpeedBins; ++b) {
           const size_t cell = g.Cell(s, b);
           double value = 0;
           if (h <= g.levels && g.count[cell] > 0) {
             const size_t i = cell * static_cast<size_t>(g.levels) + static_cast<size_t>(h - 1);
-            value = direction ? VectorMean(g.a[i], g.b[i]) : g.a[i] / static_cast<double>(g.count[cell]);
+            value = direction ? ProfileVectorMean(g.a[i], g.b[i]) : g.a[i] / static_cast<double>(g.count[cell]);
           }
-          line += FixedNumber(value, kField, direction ? 2 : 3);
+          line += FixedNumber(value, kProfileField, direction ? 2 : 3);
         }
         lines.push_back(line);
       }
@@ -164,8 +164,8 @@ std::vector<std::string> VertProfLines(const RunData& run) {
   std::vector<std::string> lines;
   lines.push_back("Average vertical profiles per direction sector and wind-speed bin");
   lines.push_back("Bins of the reference anemometer's speed, sectors of the reference vane's direction");
-  lines.push_back(FixedInteger(levels, kField) + FixedInteger(n, kField) + FixedInteger(kSpeedBins, kField) +
-                  FixedNumber(edges[2] - edges[1], kField, 3));
+  lines.push_back(FixedInteger(levels, kProfileField) + FixedInteger(n, kProfileField) + FixedInteger(kSpeedBins, kProfileField) +
+                  FixedNumber(edges[2] - edges[1], kProfileField, 3));
   overview(lines, "Mean wind speed (m/s) per height");
   block(lines, speeds, false);
   overview(lines, "Mean wind direction (deg) per height");

@@ -9,7 +9,7 @@ namespace velantis {
 
 namespace {
 
-bool ParseNumber(std::string_view s, int& out) {
+bool ParseDigits(std::string_view s, int& out) {
   if (s.empty() || s.size() > 8) return false;
   int v = 0;
   for (char c : s) {
@@ -42,7 +42,7 @@ std::optional<A1Part> ParseA1Part(std::string_view s) {
   if (i < s.size() && s[i] == '$') ++i;
   std::string_view digits = s.substr(i);
   if (!digits.empty()) {
-    if (!ParseNumber(digits, p.row) || p.row < 1 || p.row > kMaxRows) return std::nullopt;
+    if (!ParseDigits(digits, p.row) || p.row < 1 || p.row > kMaxRows) return std::nullopt;
   }
   if (p.row == 0 && p.col == 0) return std::nullopt;
   return p;
@@ -54,7 +54,7 @@ std::optional<CellRef> ParseR1C1Cell(std::string_view s) {
   auto c = s.find_first_of("Cc", 1);
   if (c == std::string_view::npos) return std::nullopt;
   int row = 0, col = 0;
-  if (!ParseNumber(s.substr(1, c - 1), row) || !ParseNumber(s.substr(c + 1), col)) return std::nullopt;
+  if (!ParseDigits(s.substr(1, c - 1), row) || !ParseDigits(s.substr(c + 1), col)) return std::nullopt;
   if (row < 1 || row > kMaxRows || col < 1 || col > kMaxColumns) return std::nullopt;
   return CellRef{row, col};
 }

@@ -24,7 +24,7 @@ namespace {
 // (DejaVu Sans, the usual fallback, by up to 21 %), and the page must still hold every column.
 constexpr double kPaperShortSide = 595.0;
 constexpr double kPaperLongSide = 842.0;
-constexpr double kSlack = 0.8;
+constexpr double kWidthSlack = 0.8;
 
 // The scale at which `used_width` points fill the printable width of the page.
 double PrintableWidth(const PageSetup& p);
@@ -263,7 +263,7 @@ std::string PrintAreaText(const std::vector<RangeRef>& ranges) {
 
 double PrintableWidth(const PageSetup& p) {
   const double paper = p.orientation == PageOrientation::Landscape ? kPaperLongSide : kPaperShortSide;
-  return (paper - 72 * (p.left_margin + p.right_margin)) * kSlack;
+  return (paper - 72 * (p.left_margin + p.right_margin)) * kWidthSlack;
 }
 
 double PrintableHeight(const PageSetup& p) {

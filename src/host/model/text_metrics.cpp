@@ -41,7 +41,7 @@ double TextWidthInCharacters(const std::string& text, const Font& font) {
 
 namespace {
 
-std::string FormatDate(double v, const std::string& fmt) {
+std::string FormatDateAsShown(double v, const std::string& fmt) {
   long day = long(std::floor(v));
   long secs = std::lround((v - day) * 86400);
   if (secs >= 86400) {
@@ -149,7 +149,7 @@ std::string ShownText(const CellValue& v, const std::string& number_format, cons
   if (number_format.empty() || number_format == "General" || number_format == "@") {
     return WithDecimalSeparator(numbers::FormatGeneral(number, 10, true), decimal_separator);
   }
-  if (IsDateFormat(number_format)) return FormatDate(number, number_format);
+  if (IsDateFormat(number_format)) return FormatDateAsShown(number, number_format);
   if (IsScientificFormat(number_format)) {
     return WithDecimalSeparator(FormatScientificNumber(number, number_format), decimal_separator);
   }

@@ -45,7 +45,7 @@ Colour ColourOf(const Node& fill) {
   return Colour::FromRgb(bgr);
 }
 
-void ReadFont(const Node& r, Font& f) {
+void ReadChartFont(const Node& r, Font& f) {
   if (!r) return;
   if (auto sz = r.attribute("sz")) f.size = sz.as_int() / 100.0;
   if (auto b = r.attribute("b")) f.bold = b.as_bool();
@@ -64,7 +64,7 @@ void ReadFont(const Node& r, Font& f) {
 // The font of a c:txPr (its first paragraph's default run properties).
 void ReadTextProps(const Node& parent, Font& f) {
   Node p = FirstChild(FirstChild(parent, "txPr"), "p");
-  ReadFont(FirstChild(FirstChild(p, "pPr"), "defRPr"), f);
+  ReadChartFont(FirstChild(FirstChild(p, "pPr"), "defRPr"), f);
 }
 
 std::size_t CodePointCount(const std::string& s) {
@@ -107,12 +107,12 @@ void ReadTitle(const Node& title, ChartTitle& t) {
   std::vector<std::pair<std::string, Font>> pieces;
   bool first = true;
   for (Node p : Children(rich, "p")) {
-    if (first) ReadFont(FirstChild(FirstChild(p, "pPr"), "defRPr"), t.font);
+    if (first) ReadChartFont(FirstChild(FirstChild(p, "pPr"), "defRPr"), t.font);
     if (!first) pieces.emplace_back("\n", t.font);
     first = false;
     for (Node r : Children(p, "r")) {
       Font f = t.font;
-      ReadFont(FirstChild(r, "rPr"), f);
+      ReadChartFont(FirstChild(r, "rPr"), f);
       pieces.emplace_back(FirstChild(r, "t").text().get(), f);
     }
   }

@@ -15,7 +15,7 @@ namespace {
 
 // The paper in points (A4 unless the setup names Letter), and the share of its height used, so
 // that a host whose rows come out a little taller than ours still fits each page.
-constexpr double kSlack = 0.96;
+constexpr double kHeightSlack = 0.96;
 
 // A row edge through a drawing cuts at least this deep, in points; where no edge of a page is clear
 // of the drawings, one that cuts no more than a sliver is taken before the foot of the page.
@@ -82,7 +82,7 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
       const double y = top_of(row), depth = std::max(kLeastCut, std::min(y - d.top, d.bottom - y));
       cut_depth[std::size_t(row)] = std::max(cut_depth[std::size_t(row)], depth);
     }
-  const double printable = (PaperHeight(p) - 72 * (p.top_margin + p.bottom_margin)) * kSlack;
+  const double printable = (PaperHeight(p) - 72 * (p.top_margin + p.bottom_margin)) * kHeightSlack;
   const double height = printable * 100.0 / std::clamp(p.zoom, 10, 400);
   // Breaks the block `area` into pages at most `page` points high, adding to `out`; returns the
   // number of its pages.

@@ -10,8 +10,8 @@ namespace velantis {
 
 namespace {
 
-constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-constexpr std::size_t kSignatureSize = 8;
+constexpr char kStandInSignature[] = "\x89PNG\r\n\x1a\n";
+constexpr std::size_t kStandInSignatureSize = 8;
 constexpr char kKey[] = "velantis-picture";
 
 std::uint32_t Be32(const std::string& s, std::size_t at) {
@@ -34,9 +34,9 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
 // Calls fn(type, data offset, data length) for each chunk; false when the chunks do not fit
 // the bytes.
 template <class Fn>
-bool ForEachChunk(const std::string& png, Fn&& fn) {
-  if (png.size() < kSignatureSize || png.compare(0, kSignatureSize, kSignature, kSignatureSize) != 0) return false;
-  std::size_t at = kSignatureSize;
+bool ForEachStandInChunk(const std::string& png, Fn&& fn) {
+  if (png.size() < kStandInSignatureSize || png.compare(0, kStandInSignatureSize, kStandInSignature, kStandInSignatureSize) != 0) return false;
+  std::size_t at = kStandInSignatureSize;
   while (at + 12 <= png.size()) {
     const std::size_t length = Be32(png, at);
     if (length > png.size() - at - 12) return false;
@@ -51,9 +51,9 @@ bool ForEachChunk(const std::string& png, Fn&& fn) {
 }  // namespace
 
 std::optional<std::string> PictureStandIn(const std::string& png, std::size_t id) {
-  std::string out(kSignature, kSignatureSize);
+  std::string out(kStandInSignature, kStandInSignatureSize);
   bool header = false;
-  const bool whole = ForEachChunk(png, [&](const std::string& type, std::size_t at, std::size_t length) {
+  const bool whole = ForEachStandInChunk(png, [&](const std::string& type, std::size_t at, std::size_t length) {
     if (type == "IDAT" || type == "IEND") return;
     if (type == "IHDR") header = true;
     PutChunk(out, type.c_str(), png.substr(at, length));
@@ -69,7 +69,7 @@ std::optional<std::string> PictureStandIn(const std::string& png, std::size_t id
 std::optional<std::size_t> StandInPicture(const std::string& part) {
   std::optional<std::size_t> id;
   bool image_data = false;
-  ForEachChunk(part, [&](const std::string& type, std::size_t at, std::size_t length) {
+  ForEachStandInChunk(part, [&](const std::string& type, std::size_t at, std::size_t length) {
     if (type == "IDAT") image_data = true;
     if (type != "tEXt" || length <= sizeof kKey || part.compare(at, sizeof kKey, kKey, sizeof kKey) != 0) return;
     std::size_t value = 0;

@@ -117,7 +117,7 @@ std::vector<std::string> CodePoints(const std::string& text) {
 }
 
 // A title's text as paragraphs (one per line) of runs, each run with its own font.
-void RichText(Node rich, const ChartTitle& t) {
+void AppendRichTitle(Node rich, const ChartTitle& t) {
   rich.append_child("a:bodyPr");
   rich.append_child("a:lstStyle");
   std::vector<std::string> chars = CodePoints(t.text);
@@ -183,7 +183,7 @@ void Title(Node parent, const ChartTitle& t, const Workbook* wb) {
   if (t.link) {
     StrRef(tx, *t.link, CachedText(wb, *t.link, t.text));
   } else {
-    RichText(tx.append_child("c:rich"), t);
+    AppendRichTitle(tx.append_child("c:rich"), t);
   }
   Bool(title, "c:overlay", false);
   if (t.link) TextProps(title, t.font);

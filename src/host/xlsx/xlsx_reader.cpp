@@ -249,7 +249,7 @@ Colour ReadColour(const pugi::xml_node& n) {
   return {};
 }
 
-Font ReadFont(const pugi::xml_node& n) {
+Font ReadCellFont(const pugi::xml_node& n) {
   Font f;
   f.bold = false;
   if (auto x = FirstChild(n, "name")) f.name = x.attribute("val").value();
@@ -307,7 +307,7 @@ std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part) {
     numfmts[n.attribute("numFmtId").as_int()] = n.attribute("formatCode").value();
   });
   std::vector<Font> fonts;
-  ForChildren(FirstChild(root, "fonts"), "font", [&](pugi::xml_node n) { fonts.push_back(ReadFont(n)); });
+  ForChildren(FirstChild(root, "fonts"), "font", [&](pugi::xml_node n) { fonts.push_back(ReadCellFont(n)); });
   std::vector<Fill> fills;
   ForChildren(FirstChild(root, "fills"), "fill", [&](pugi::xml_node n) {
     Fill f;
@@ -365,7 +365,7 @@ std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part) {
   return xfs;
 }
 
-std::string RichText(const pugi::xml_node& si) {
+std::string SharedStringText(const pugi::xml_node& si) {
   std::string text;
   if (auto t = FirstChild(si, "t")) return t.text().get();
   ForChildren(si, "r", [&](pugi::xml_node r) { text += FirstChild(r, "t").text().get(); });
@@ -377,7 +377,7 @@ std::vector<std::string> ReadSharedStrings(const Archive& a, const std::string& 
   auto data = a.Read(part);
   if (!data) return out;
   auto doc = ParseXml(a, part, *data);
-  ForChildren(doc.document_element(), "si", [&](pugi::xml_node si) { out.push_back(RichText(si)); });
+  ForChildren(doc.document_element(), "si", [&](pugi::xml_node si) { out.push_back(SharedStringText(si)); });
   return out;
 }
 
@@ -517,7 +517,7 @@ class SheetReader {
       std::size_t i = v.text().as_uint();
       if (v && i < strings_.size()) value = strings_[i];
     } else if (t == "inlineStr") {
-      value = RichText(FirstChild(c, "is"));
+      value = SharedStringText(FirstChild(c, "is"));
     } else if (t == "str") {
       std::string text = v.text().get();
       auto err = ParseCellError(text);
@@ -616,7 +616,7 @@ void ReadComments(const Archive& a, const std::string& sheet_part, Worksheet& ws
     auto doc = ParseXml(a, target, *data);
     ForChildren(FirstChild(doc.document_element(), "commentList"), "comment", [&](pugi::xml_node c) {
       auto ref = ParseCellAddress(c.attribute("ref").value());
-      if (ref) ws.SetNote(ref->row, ref->col, RichText(FirstChild(c, "text")));
+      if (ref) ws.SetNote(ref->row, ref->col, SharedStringText(FirstChild(c, "text")));
     });
   }
 }
