@@ -89,7 +89,7 @@ TEST(StopMessages, NameTheCellTheyStopOn) {
   EXPECT_EQ(*(at + 1), "Cell: Input!U9") << r.Describe();
 }
 
-bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
+bool StopsHaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
 
 // Writes `value` into a cell of a copy of `from` with openpyxl, as a script that fills cells does
 // (a text in quotes stays a text, else a number).
@@ -108,7 +108,7 @@ CommandResult WriteCellWithOpenpyxl(const Sandbox& sandbox, const fs::path& from
 // A value in a drop-down's cell that is none of its entries stops the command on that cell, with
 // the entries it takes, and leaves the file as it was; an entry of the list is the choice.
 TEST(StopMessages, AnOffListDropDownValueStopsOnItsCell) {
-  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3 with openpyxl is not installed";
+  if (!StopsHaveOpenpyxl()) GTEST_SKIP() << "python3 with openpyxl is not installed";
   const Sandbox sandbox;
   ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
   ASSERT_EQ(sandbox.Velantis({"correlate", "book.xlsx", "--batch"}, std::chrono::seconds(600)).exit_code, 0);

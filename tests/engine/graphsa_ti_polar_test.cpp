@@ -11,9 +11,7 @@ namespace {
 
 using velantis::testing::TempFolder;
 
-using PolarBlock = exchange::TiPolarBlock;
-
-PolarBlock ReadBlock(exchange::BinaryReader& in) { return exchange::ReadTiPolarBlock(in); }
+exchange::TiPolarBlock ReadBlock(exchange::BinaryReader& in) { return exchange::ReadTiPolarBlock(in); }
 
 // Two anemometers with SDVs, four polar bins of 90 degrees (bin 1 from 0 to 90).
 MastRun TiPolarTwoHeights() {
@@ -37,7 +35,7 @@ TEST(GraphsaTiPolar, ReferenceRangesHeightsAndRatioBlocks) {
   MastRun m = TiPolarTwoHeights();
   exchange::BinaryReader in(writers::TiPolarBytes(m.Build()).bytes(), "TI_polar.bin");
   const float ranges[5][2] = {{4, 8}, {8, 12}, {12, 16}, {16, 20}, {20, 25}};
-  std::vector<TiPolarBlock> ref;
+  std::vector<exchange::TiPolarBlock> ref;
   for (int b = 0; b < 5; ++b) {
     ref.push_back(ReadBlock(in));
     EXPECT_EQ(ref.back().Bins(), 4);
@@ -54,7 +52,7 @@ TEST(GraphsaTiPolar, ReferenceRangesHeightsAndRatioBlocks) {
   EXPECT_NEAR(ref[1].value[1], 0.1, 1e-6);
   for (int b = 2; b < 5; ++b) EXPECT_EQ(ref[b].records, 0);
 
-  const TiPolarBlock h1 = ReadBlock(in), h2 = ReadBlock(in);
+  const exchange::TiPolarBlock h1 = ReadBlock(in), h2 = ReadBlock(in);
   EXPECT_EQ(h1.instrument, 1);
   EXPECT_EQ(h2.instrument, 2);
   EXPECT_EQ(h2.anemometer, 2);
@@ -63,7 +61,7 @@ TEST(GraphsaTiPolar, ReferenceRangesHeightsAndRatioBlocks) {
   EXPECT_EQ(h2.count, (std::vector<int>{0, 1, 0, 0}));
   EXPECT_NEAR(h2.value[1], 0.2, 1e-6);
 
-  const TiPolarBlock ratio = ReadBlock(in);
+  const exchange::TiPolarBlock ratio = ReadBlock(in);
   EXPECT_EQ(ratio.instrument, 2);
   EXPECT_EQ(ratio.count, (std::vector<int>{0, 1, 0, 0}));
   EXPECT_NEAR(ratio.value[1], 2.0, 1e-5);

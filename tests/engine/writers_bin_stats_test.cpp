@@ -56,8 +56,8 @@ TEST(WritersBinStats, SpeedFileHasTheThreeSectionsWithCountsAndMeans) {
   EXPECT_EQ(FixedCount(lines[BinStatsLine(7)], 21, 30), 2);
   EXPECT_EQ(FixedCount(lines[SectorLine(3)], 21, 30), 2);
   // The record without a direction is in its bin over all directions, in no sector.
-  EXPECT_EQ(FixedCount(lines[BinLine(9)], 21, 30), 1);
-  EXPECT_NEAR(FixedField(lines[BinLine(9)], 1, 10), 8.0, 1e-3);
+  EXPECT_EQ(FixedCount(lines[BinStatsLine(9)], 21, 30), 1);
+  EXPECT_NEAR(FixedField(lines[BinStatsLine(9)], 1, 10), 8.0, 1e-3);
 
   // Cell and sector counts sum to the records with speed and direction, bin counts to every
   // record with a speed.
@@ -84,9 +84,9 @@ TEST(WritersBinStats, TurbulenceFileHoldsIntensityInPercentAboveCalm) {
   EXPECT_EQ(FixedCount(lines[CellLine(5, 1)], 21, 30), 0);  // below the calm speed
   EXPECT_NEAR(FixedField(lines[SectorLine(1)], 1, 10), 10.0, 1e-3);
   // Over all directions bin 9 holds the record without a direction.
-  EXPECT_EQ(FixedCount(lines[BinLine(9)], 21, 30), 1);
-  EXPECT_NEAR(FixedField(lines[BinLine(9)], 1, 10), 20.0, 1e-3);
-  for (int s = 1; s <= kSectors; ++s) EXPECT_EQ(FixedCount(lines[CellLine(s, 9)], 21, 30), 0) << s;
+  EXPECT_EQ(FixedCount(lines[BinStatsLine(9)], 21, 30), 1);
+  EXPECT_NEAR(FixedField(lines[BinStatsLine(9)], 1, 10), 20.0, 1e-3);
+  for (int s = 1; s <= kBinStatsSectors; ++s) EXPECT_EQ(FixedCount(lines[CellLine(s, 9)], 21, 30), 0) << s;
   EXPECT_FALSE(HasHubTurbulence(run.Build()));
 }
 

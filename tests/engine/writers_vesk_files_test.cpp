@@ -121,7 +121,7 @@ TEST(WritersThroughVesk, RecordsWithoutDirectionCountInTheirSpeedBinOverAllDirec
   std::vector<Written> written;
   std::ostringstream text;
   text << std::fixed << std::setprecision(3);
-  for (int i = 0; i < kRecords; ++i) {
+  for (int i = 0; i < kVeskFilesRecords; ++i) {
     const double u = 3.0 + (i % 13) * 0.7;
     const bool rejected = std::find(noDirection.begin(), noDirection.end(), i) != noDirection.end();
     // Rejected directions come with a higher turbulence, so leaving them out moves the means.
@@ -132,11 +132,11 @@ TEST(WritersThroughVesk, RecordsWithoutDirectionCountInTheirSpeedBinOverAllDirec
     written.push_back({std::round(u * 1000) / 1000, std::round(sd * 1000) / 1000, !rejected});
   }
   WorkFolder folder;
-  const VeskResult r = RunVesk(folder, Mast(true), {folder.Write("mast.txt", text.str())},
-                               DefaultSettings(kSectors));
+  const VeskResult r = RunVesk(folder, VeskFilesMast(true), {folder.Write("mast.txt", text.str())},
+                               DefaultSettings(kVeskFilesSectors));
   ASSERT_EQ(r.code, 0);
   const int recordCount = static_cast<int>(r.settings[32]);
-  ASSERT_EQ(recordCount, kRecords);
+  ASSERT_EQ(recordCount, kVeskFilesRecords);
   ASSERT_EQ(r.settings[361], static_cast<float>(noDirection.size()));  // direction out of range
 
   // Independent per-bin figures over every record (1 m/s bins from 0) and over those with a
@@ -157,10 +157,10 @@ TEST(WritersThroughVesk, RecordsWithoutDirectionCountInTheirSpeedBinOverAllDirec
   for (const char* name : {"U_bin_stats.txt", "TI_bin_stats.txt"}) {
     const bool ti = std::string(name) == "TI_bin_stats.txt";
     const auto lines = ReadTextLines(folder.path() / name);
-    ASSERT_EQ(lines.size(), static_cast<size_t>(kSectors * 27 + 26)) << name;
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kVeskFilesSectors * 27 + 26)) << name;
     int perBin = 0, perSector = 0, cells = 0, sectorRecords = 0;
     for (int b = 1; b <= 26; ++b) {
-      const std::string& line = lines[static_cast<size_t>(kSectors * 26 + b - 1)];
+      const std::string& line = lines[static_cast<size_t>(kVeskFilesSectors * 26 + b - 1)];
       const Bin& x = bins[static_cast<size_t>(b)];
       const int count = FixedCount(line, 21, 30);
       perBin += count;
@@ -169,14 +169,14 @@ TEST(WritersThroughVesk, RecordsWithoutDirectionCountInTheirSpeedBinOverAllDirec
         EXPECT_NEAR(FixedField(line, 1, 10), (ti ? x.ti : x.u) / x.n, 1e-3) << name << " bin " << b;
       }
       int sectorsOfBin = 0;
-      for (int s = 1; s <= kSectors; ++s)
+      for (int s = 1; s <= kVeskFilesSectors; ++s)
         sectorsOfBin += FixedCount(lines[static_cast<size_t>((s - 1) * 26 + b - 1)], 21, 30);
       EXPECT_EQ(sectorsOfBin, x.withDirection) << name << " bin " << b;
       cells += sectorsOfBin;
       if (!ti || b >= 6) sectorRecords += sectorsOfBin;
     }
-    for (int s = 1; s <= kSectors; ++s)
-      perSector += FixedCount(lines[static_cast<size_t>(kSectors * 26 + 26 + s - 1)], 21, 30);
+    for (int s = 1; s <= kVeskFilesSectors; ++s)
+      perSector += FixedCount(lines[static_cast<size_t>(kVeskFilesSectors * 26 + 26 + s - 1)], 21, 30);
     // The bins over all directions make the whole; the sectors only the records with a direction
     // (the turbulence sectors from 5 m/s up).
     EXPECT_EQ(perBin, recordCount) << name;
@@ -186,10 +186,10 @@ TEST(WritersThroughVesk, RecordsWithoutDirectionCountInTheirSpeedBinOverAllDirec
 
   // At hub height the records are binned by the hub speed: the totals alone can be compared.
   const auto hub = ReadTextLines(folder.path() / "TIhub_bin_stats.txt");
-  ASSERT_EQ(hub.size(), static_cast<size_t>(kSectors * 27 + 26));
+  ASSERT_EQ(hub.size(), static_cast<size_t>(kVeskFilesSectors * 27 + 26));
   int hubBins = 0, hubCells = 0;
-  for (int k = 0; k < kSectors * 26; ++k) hubCells += FixedCount(hub[static_cast<size_t>(k)], 21, 30);
-  for (int b = 1; b <= 26; ++b) hubBins += FixedCount(hub[static_cast<size_t>(kSectors * 26 + b - 1)], 21, 30);
+  for (int k = 0; k < kVeskFilesSectors * 26; ++k) hubCells += FixedCount(hub[static_cast<size_t>(k)], 21, 30);
+  for (int b = 1; b <= 26; ++b) hubBins += FixedCount(hub[static_cast<size_t>(kVeskFilesSectors * 26 + b - 1)], 21, 30);
   EXPECT_EQ(hubBins, recordCount);
   EXPECT_EQ(hubCells, withDirection);
 }

@@ -224,21 +224,19 @@ TEST(GraphsbVerticalProfile, AnswerTwoOverlaysAMastProfileWithMoreHeights) {
 struct PromptCase {
   std::string answer;
   std::optional<std::string> second;
-  ProfileSpec mast;
+  int mast_bins;  // the speed bins of the mast file offered (the run's own: 26)
   std::string message;
   MsgIcon icon;
 };
 
 TEST(GraphsbVerticalProfile, AnswersWithoutAnOverlayTellWhy) {
-  ProfileSpec other_bins;
-  other_bins.bins = 20;
   const PromptCase cases[] = {
-      {"0", std::nullopt, {}, "Continuing with the existing vertical profiles...", MsgIcon::None},
-      {"x", std::nullopt, {}, "Wrong answer !\r\n\r\nContinuing with the existing vertical profiles...", MsgIcon::Information},
-      {"", std::nullopt, {}, "Wrong answer !\r\n\r\nContinuing with the existing vertical profiles...", MsgIcon::Information},
-      {"2", "none.txt", {}, "File: none.txt does NOT exist !\r\n\r\nContinuing with the existing vertical profiles...",
+      {"0", std::nullopt, 26, "Continuing with the existing vertical profiles...", MsgIcon::None},
+      {"x", std::nullopt, 26, "Wrong answer !\r\n\r\nContinuing with the existing vertical profiles...", MsgIcon::Information},
+      {"", std::nullopt, 26, "Wrong answer !\r\n\r\nContinuing with the existing vertical profiles...", MsgIcon::Information},
+      {"2", "none.txt", 26, "File: none.txt does NOT exist !\r\n\r\nContinuing with the existing vertical profiles...",
        MsgIcon::Critical},
-      {"2", "mast.txt", other_bins,
+      {"2", "mast.txt", 20,
        "The number of Dir.sectors or the Wind Speed bins & widths are NOT the same !\r\n\r\n"
        "Continuing with the existing vertical profiles...",
        MsgIcon::Information},
@@ -249,7 +247,9 @@ TEST(GraphsbVerticalProfile, AnswersWithoutAnOverlayTellWhy) {
     SetCounts(t, 3, 1);
     t.settings.Write("ImportExportMastUprofile", 1);
     t.dir.WriteFile("VertProf.txt", ProfileText(ProfileSpec{}));
-    t.dir.WriteFile("mast.txt", ProfileText(c.mast));
+    ProfileSpec mast;
+    mast.bins = c.mast_bins;
+    t.dir.WriteFile("mast.txt", ProfileText(mast));
     t.ui.ExpectInput("Velantis", kPrompt, c.answer);
     if (c.second) t.ui.ExpectInput("Velantis", "File to read:", *c.second);
     t.ui.ExpectMessage("Velantis", c.message);
