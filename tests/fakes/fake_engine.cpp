@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,7 +48,21 @@ std::string g_working_folder;
 
 extern "C" {
 
+#ifdef FAKE_VERSION_CRASHES
+// A damaged engine: its version function writes through a null pointer.
+VELANTIS2_API int32_t velantis2_interface_version(void) {
+  volatile int32_t* nowhere = nullptr;
+  *nowhere = FAKE_INTERFACE_VERSION;
+  return *nowhere;
+}
+#else
 VELANTIS2_API int32_t velantis2_interface_version(void) { return FAKE_INTERFACE_VERSION; }
+#endif
+
+#ifdef FAKE_LOADING_CRASHES
+// A damaged engine: its start-up code, run by the loader, ends the process.
+__attribute__((constructor)) static void CrashWhenLoaded() { std::abort(); }
+#endif
 
 VELANTIS2_API void velantis2_set_working_folder(const char* path) {
   g_working_folder = path ? path : "";
