@@ -61,8 +61,12 @@ int ProbeInterfaceVersion(const std::filesystem::path& file) {
   if (known) {
     if (auto it = ProbedVersions().find(identity); it != ProbedVersions().end()) return it->second;
   }
+  // The child shares the program's address space as it was at the fork, so no limit is put on
+  // it (a limit below what the program already holds would fail the loading itself); a library
+  // that hangs or takes memory without end is stopped by the time limit.
   IsolatedCallLimits limits;
   limits.seconds = 60;
+  limits.memory_bytes = 0;
   std::string answer;
   try {
     answer = RunIsolated(

@@ -157,12 +157,16 @@ bool MarkCommandFolder(const fs::path& folder) {
   if (!me) return false;
   const std::string text = std::string(kFirstLine) + "\nhost " + me->host + "\nboot " + me->boot + "\npidns " +
                            me->pid_namespace + "\npid " + std::to_string(me->pid) + "\nstart " + me->start + "\n";
+  // Written whole under another name first: a command looking at the folder meanwhile finds no
+  // owner file, never half of one.
   const fs::path file = folder / kOwnerFile;
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const fs::path part = folder / (std::string(kOwnerFile) + ".new");
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
   ok = ::close(fd) == 0 && ok;
-  if (!ok) ::unlink(file.c_str());
+  ok = ok && ::rename(part.c_str(), file.c_str()) == 0;
+  if (!ok) ::unlink(part.c_str());
   return ok;
 }
 
