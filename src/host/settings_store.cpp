@@ -55,7 +55,9 @@ constexpr std::uintmax_t kMaxSettingsFileSize = 4u << 20;
 std::optional<std::string> ReadSettingsText(const fs::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) {
-    if (errno == ENOENT) return std::nullopt;
+    // A file that is not there, also because a file stands where its folder should be: the
+    // store is empty (and a write says that it cannot be saved).
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     throw SettingsFileError("The settings file " + file.string() + " cannot be read: " + std::strerror(errno));
   }
   const auto refuse = [&](const std::string& why) {
