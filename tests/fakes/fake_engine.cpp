@@ -12,6 +12,7 @@
 // check what the add-in passed. Without a script, vesk succeeds and changes nothing.
 
 #include <cstdint>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -49,11 +50,10 @@ std::string g_working_folder;
 extern "C" {
 
 #ifdef FAKE_VERSION_CRASHES
-// A damaged engine: its version function writes through a null pointer.
+// A damaged engine: its version function faults (as a write through a bad pointer would).
 VELANTIS2_API int32_t velantis2_interface_version(void) {
-  volatile int32_t* nowhere = nullptr;
-  *nowhere = FAKE_INTERFACE_VERSION;
-  return *nowhere;
+  std::raise(SIGSEGV);
+  return FAKE_INTERFACE_VERSION;
 }
 #else
 VELANTIS2_API int32_t velantis2_interface_version(void) { return FAKE_INTERFACE_VERSION; }
