@@ -12,6 +12,7 @@
 #include "host/model/host_error.h"
 #include "host/problem_cell.h"
 #include "host/regional_settings.h"
+#include "host/stop_signals.h"
 #include "host/xlsx/save_file.h"
 #include "workbook/template_restore.h"
 
@@ -30,7 +31,8 @@ CliSession::CliSession(ConsoleUiOptions options, bool json_ui)
     : ui_(MakeUi(options, json_ui)),
       json_ui_(json_ui ? static_cast<JsonLineUi*>(ui_.get()) : nullptr),
       settings_(SettingsStore::DefaultFile()),
-      app_(*ui_) {
+      app_(*ui_),
+      writes_past_limit_(WritesPastFileSizeLimit()) {
   // The workbook is saved after the command: "Ready !" waits for the save.
   app_.hold_closing_status = true;
 }
@@ -152,9 +154,23 @@ int CliSession::Finish(CommandOutcome outcome) {
 int CliSession::SaveAndSummarise(CommandOutcome outcome) {
   if (outcome != CommandOutcome::Done && outcome != CommandOutcome::DoneWithFailedSteps) {
     app_.DropHeldClosingStatus();
+    // A file cut short at the limit on file size may be the cause of the stop, and the file that
+    // would name it (the data-quality log) may be the one cut short.
+    if (WritesPastFileSizeLimit() != writes_past_limit_) {
+      return Fail("A file the command wrote was cut short: " + FileSizeLimitText() +
+                  ".\nThe workbook file was left as it was.");
+    }
     return kExitStopped;
   }
   if (save_when_done_ && workbook_ != nullptr && !workbook_->path().empty()) {
+    // A file of the command cut short at the limit on file size (an engine file, a picture) may
+    // have cut its results short too: they are not saved.
+    if (WritesPastFileSizeLimit() != writes_past_limit_) {
+      app_.DropHeldClosingStatus();
+      return Fail("The workbook \"" + workbook_->path() + "\" was not saved: a file the command wrote was cut short, " +
+                  "so its results may be incomplete (" + FileSizeLimitText() +
+                  ").\nThe file on disk was left as it was.");
+    }
     try {
       workbook_->Save();
     } catch (const std::exception& e) {

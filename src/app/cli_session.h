@@ -67,6 +67,8 @@ class CliSession {
   bool save_when_done_ = true;
   WorkbookLock lock_;  // held from the opening of the workbook to the end of the session
   bool ended_ = false;  // EndBeforeWindows reported the end already
+  // Writes past the limit on file size when the session began (see WritesPastFileSizeLimit).
+  unsigned long writes_past_limit_ = 0;
 };
 
 }  // namespace velantis

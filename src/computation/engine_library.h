@@ -39,7 +39,9 @@ struct EngineFunctions {
 class EngineLibrary {
  public:
   // Opens `file` (an absolute path; no search path is consulted), checks its interface version
-  // and binds every function it exports.
+  // and binds every function it exports. The library is first loaded and asked its version in a
+  // child process (once per process and file): a library that crashes there, or hangs, is an
+  // EngineLibraryError naming the file, never the end of the program.
   static std::unique_ptr<EngineLibrary> Open(const std::filesystem::path& file);
   // Opens the engine library of `library_folder`.
   static std::unique_ptr<EngineLibrary> OpenInFolder(const std::filesystem::path& library_folder);

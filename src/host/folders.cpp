@@ -11,7 +11,9 @@
 #include <memory>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
+#include "host/command_folder_owner.h"
 #include "host/stop_signals.h"
 #include "host/ui.h"
 
@@ -55,14 +57,36 @@ std::unique_ptr<CommandWorkingFolderScope>& ProcessScope() {
   return scope;
 }
 
-fs::path RuntimeBase() {
+// The folder in which a command makes its own: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp (the
+// first of them that is a folder), with the name of what chose it.
+std::pair<fs::path, std::string> RuntimeBase() {
   for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
     if (const char* dir = Env(name)) {
       std::error_code ec;
-      if (fs::is_directory(dir, ec)) return fs::path(dir);
+      if (fs::is_directory(dir, ec)) return {fs::path(dir), std::string("$") + name};
     }
   }
-  return fs::path("/tmp");
+  return {fs::path("/tmp"), std::string()};
+}
+
+// Empty when a command may make its folder in `base`; else the reason. A folder that other
+// users may write into without the sticky bit lets them rename the command's folder away and put
+// one of theirs in its place.
+std::string CheckSharedBase(const fs::path& base, const std::string& chosen_by) {
+  struct stat st {};
+  if (::stat(base.c_str(), &st) != 0) {
+    return "A working folder cannot be created in " + base.string() + ": " + std::strerror(errno);
+  }
+  const bool others_write = (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid());
+  if (!others_write || (st.st_mode & S_ISVTX) != 0) return {};
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+  return "The folder " + base.string() + (chosen_by.empty() ? std::string() : " (" + chosen_by + ")") +
+         " may be written by other users and has no sticky bit (mode " + mode +
+         "): another user could take the place of the command's working folder there. It is not used. Set " +
+         (chosen_by.empty() ? std::string("TMPDIR") : chosen_by.substr(1)) +
+         " to a folder of your own, give the folder the sticky bit (chmod +t), or name a private folder in "
+         "VELANTIS_WORK_DIR.";
 }
 
 // Makes a new private folder "velantis-XXXXXX" in `base`; throws naming `base` when it cannot.
@@ -76,17 +100,21 @@ fs::path MakeFolderIn(const fs::path& base) {
   if (std::string refused = Folders::CheckPrivateFolder(folder); !refused.empty()) {
     throw std::runtime_error(refused);
   }
+  // Which command the folder is of, so that a later command removes it should this one be killed.
+  MarkCommandFolder(folder);
   return folder;
 }
 
-// Makes the folder of a command; throws std::runtime_error naming it when refused. A folder
-// named by $VELANTIS_WORK_DIR (made when missing) holds the commands' own folders: commands
-// started side by side with the same setting never share an exchange file.
-fs::path OpenFolder() {
+// The folder in which the commands make their folders: the one $VELANTIS_WORK_DIR names (made
+// when missing, with `make_missing`; else nothing), or $XDG_RUNTIME_DIR, $TMPDIR or /tmp. Throws
+// std::runtime_error naming it when it is refused. Commands started side by side with the same
+// $VELANTIS_WORK_DIR never share an exchange file: each has its own folder in it.
+std::optional<fs::path> CommandFoldersBase(bool make_missing) {
   if (const char* dir = Env("VELANTIS_WORK_DIR")) {
     const fs::path named(dir);
     struct stat st {};
     if (::lstat(named.c_str(), &st) != 0 && errno == ENOENT) {
+      if (!make_missing) return std::nullopt;
       std::error_code ec;
       if (named.has_parent_path()) fs::create_directories(named.parent_path(), ec);
       if (::mkdir(named.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -97,10 +125,15 @@ fs::path OpenFolder() {
     if (std::string refused = Folders::CheckPrivateFolder(named); !refused.empty()) {
       throw std::runtime_error(refused);
     }
-    return MakeFolderIn(named);
+    return named;
   }
-  return MakeFolderIn(RuntimeBase());
+  const auto [base, chosen_by] = RuntimeBase();
+  if (std::string refused = CheckSharedBase(base, chosen_by); !refused.empty()) throw std::runtime_error(refused);
+  return base;
 }
+
+// Makes the folder of a command; throws std::runtime_error naming it when refused.
+fs::path OpenFolder() { return MakeFolderIn(*CommandFoldersBase(/*make_missing=*/true)); }
 
 CommandWorkingFolderScope& CurrentScope() {
   if (CommandWorkingFolderScope* scope = ActiveScope()) return *scope;
@@ -182,6 +215,14 @@ CommandWorkingFolderScope::CommandWorkingFolderScope(bool keep_at_end)
   outer_ = ActiveScope();
   ActiveScope() = this;
   NoteWorkbookSavedBeforeStop(false);
+  // The folders that killed commands of this user left where this command would make its own go
+  // first. A place that is refused is left alone: the command says so when it needs its folder.
+  if (outer_ == nullptr) {
+    try {
+      if (std::optional<fs::path> base = CommandFoldersBase(/*make_missing=*/false)) RemoveFoldersOfEndedCommands(*base);
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 CommandWorkingFolderScope::~CommandWorkingFolderScope() {
@@ -192,6 +233,7 @@ CommandWorkingFolderScope::~CommandWorkingFolderScope() {
   StopSignalHold hold;  // a stop in between would leave the folder unregistered and not yet removed
   ForgetOnStopSignal(folder_);
   if (keep_at_end_) {
+    UnmarkCommandFolder(folder_);  // kept for the developer: no later command removes it
     std::cerr << "velantis: the working folder " << folder_.string() << " is kept (developer mode)\n";
     return;
   }

@@ -20,7 +20,8 @@ class Folders {
   // $XDG_RUNTIME_DIR, $TMPDIR or /tmp. It is opened at the first use within a command (see
   // CommandWorkingFolderScope); outside a command, one folder serves the process and goes at its
   // end. A folder (the named one or the new one) that is a link, or is owned by someone else, or
-  // that others may read or write, is refused.
+  // that others may read or write, is refused; so is a $XDG_RUNTIME_DIR, $TMPDIR or /tmp that
+  // others may write into without the sticky bit.
   // Throws std::runtime_error naming the folder when it cannot be made or is refused.
   static std::filesystem::path WorkingFolder();
   // TempDir: the working folder with its trailing separator.
@@ -69,6 +70,8 @@ class Folders {
 // previous current folder is restored and the folder made for the command is removed with all it
 // holds, unless `keep_at_end` (developer mode) is set; a folder named by $VELANTIS_WORK_DIR is
 // never removed (only the command's own folder inside it). A stop signal removes it as well.
+// At its start the folders that killed commands of this user left where the command makes its
+// own are removed (see command_folder_owner.h).
 class CommandWorkingFolderScope {
  public:
   explicit CommandWorkingFolderScope(bool keep_at_end);

@@ -48,6 +48,9 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 #else
   (void)limits;
 #endif
+  // A fault of the work ends the child by its signal, which the parent names (a handler that a
+  // sanitizer or a library installed would turn it into a report and an exit status instead).
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) ::signal(sig, SIG_DFL);
   std::string out;
   char tag = kResultTag;
   try {

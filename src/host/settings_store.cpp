@@ -1,5 +1,7 @@
 #include "host/settings_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,19 +46,66 @@ std::string NormalKey(RegRoot root, const std::string& key) {
   return result;
 }
 
-// Loads the file; a missing file is an empty store. Throws SettingsFileError on a corrupt file.
-Json Load(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return Json::object();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+// The largest settings file read: the program's own files hold a few hundred bytes.
+constexpr std::uintmax_t kMaxSettingsFileSize = 4u << 20;
+
+// The text of the settings file; nothing for a missing file. A file that is no ordinary file (a
+// folder, a pipe, a device, a link to one) or that is too large is refused naming it: reading it
+// would hang or never end, and it must never be replaced by a write either.
+std::optional<std::string> ReadSettingsText(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    // A file that is not there, also because a file stands where its folder should be: the
+    // store is empty (and a write says that it cannot be saved).
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    throw SettingsFileError("The settings file " + file.string() + " cannot be read: " + std::strerror(errno));
+  }
+  const auto refuse = [&](const std::string& why) {
+    return SettingsFileError("The settings file " + file.string() + " " + why +
+                             "; it was left unchanged. Move it away to start with default settings.");
+  };
+  const auto check = [&](const struct stat& s) {
+    if (S_ISDIR(s.st_mode)) throw refuse("is a folder, not a file");
+    if (!S_ISREG(s.st_mode)) throw refuse("is not an ordinary file (a pipe, a device or a link to one)");
+    if (std::uintmax_t(s.st_size) > kMaxSettingsFileSize)
+      throw refuse("is too large to hold settings (" + std::to_string(s.st_size) + " bytes; at most " +
+                   std::to_string(kMaxSettingsFileSize >> 20) + " MB)");
+  };
+  check(st);
+  // Opened without waiting for a writer (a pipe put in its place meanwhile) and looked at again.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     throw SettingsFileError("The settings file " + file.string() +
                             " cannot be opened for reading: " + std::strerror(errno));
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  try {
+    if (::fstat(fd, &st) != 0) throw SettingsFileError("The settings file " + file.string() + " cannot be read: " + std::strerror(errno));
+    check(st);
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw SettingsFileError("The settings file " + file.string() + " cannot be read: " + std::strerror(errno));
+      if (n == 0) break;
+      text.append(buffer, std::size_t(n));
+      if (text.size() > kMaxSettingsFileSize) throw refuse("is too large to hold settings (it grew while it was read)");
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return text;
+}
+
+// Loads the file; a missing file is an empty store. Throws SettingsFileError on a corrupt file.
+Json Load(const fs::path& file) {
+  const std::optional<std::string> text = ReadSettingsText(file);
+  if (!text) return Json::object();
   Json root;
   try {
-    root = Json::parse(text);
+    root = Json::parse(*text);
   } catch (const Json::exception& e) {
     // Syntax errors, and numbers beyond the range of any number type (out_of_range).
     throw SettingsFileError("The settings file " + file.string() +

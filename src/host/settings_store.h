@@ -4,8 +4,10 @@
 // kept in one JSON file. Text values are stored as JSON strings (REG_SZ), numbers as JSON integers
 // (REG_DWORD, 32-bit); anything else in the file is a value of another type and reads as empty.
 // Every operation reads the file afresh and every write replaces it atomically (temporary file
-// and rename), so a crash never leaves half a file. A file that cannot be parsed is never
-// overwritten: every operation raises SettingsFileError naming the file and the fault.
+// and rename), so a crash never leaves half a file. A file that cannot be parsed, that is no
+// ordinary file (a folder, a pipe, a device or a link to one) or that is larger than 4 MB is
+// never read whole nor overwritten: every operation raises SettingsFileError naming the file and
+// the fault.
 
 #include <cstdint>
 #include <filesystem>

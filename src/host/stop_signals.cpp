@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -143,6 +144,10 @@ void WaitForStopSignals() {
 
 void UnblockInChild() { ::pthread_sigmask(SIG_UNBLOCK, &g_waited, nullptr); }
 
+std::atomic<unsigned long> g_writes_past_limit{0};
+
+void CountWritePastLimit(int) { g_writes_past_limit.fetch_add(1); }
+
 }  // namespace
 
 bool RemoveTreeSignalSafe(const char* folder) {
@@ -168,6 +173,11 @@ bool RemoveTreeWhileOthersWrite(const char* folder) {
 void InstallStopSignalHandlers() {
   static std::once_flag once;
   std::call_once(once, [] {
+    struct sigaction past_limit {};
+    past_limit.sa_handler = CountWritePastLimit;
+    sigemptyset(&past_limit.sa_mask);
+    past_limit.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &past_limit, nullptr);
     sigemptyset(&g_waited);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
       struct sigaction old {};
@@ -187,6 +197,16 @@ void InstallStopSignalHandlers() {
       sigemptyset(&g_waited);
     }
   });
+}
+
+unsigned long WritesPastFileSizeLimit() { return g_writes_past_limit.load(); }
+
+std::string FileSizeLimitText() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return "the limit on file size of this process (ulimit -f) was reached";
+  }
+  return "the limit on file size of this process (ulimit -f) is " + std::to_string(limit.rlim_cur) + " bytes";
 }
 
 StopSignalHold::StopSignalHold() : lock_(Gate()) {}

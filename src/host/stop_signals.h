@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <string>
 
 namespace velantis {
 
@@ -21,7 +22,17 @@ namespace velantis {
 // of the program, before any other thread is made (threads inherit the blocked signals). A
 // signal ignored by whoever started the program (nohup, a background job) stays ignored. A child
 // made by fork gets the signals unblocked and their default action.
+// It also takes SIGXFSZ: a write past the limit on file size (ulimit -f) fails with EFBIG like one
+// on a full disk, and is counted, instead of ending the program.
 void InstallStopSignalHandlers();
+
+// How many writes of this process went past the limit on file size since it started. A caller
+// that takes the count before writing and compares after it knows whether a file it wrote was
+// cut short (however the library that wrote it reported the failure).
+unsigned long WritesPastFileSizeLimit();
+
+// "the limit on file size of this process (ulimit -f) is N bytes".
+std::string FileSizeLimitText();
 
 // While one lives, a stop waits (a stop that began first makes its constructor wait until the
 // program ends). Hold one around making a file or folder and registering it, around the rename

@@ -73,6 +73,13 @@ TEST(EngineLibrary, RefusesAMissingOrWrongLibraryWithAClearMessage) {
       {FakeFolder("fake-engine-not-a-library"), {"is not a program library", "Re-install"}},
       {FakeFolder("fake-engine-wrong-version"), {"interface version 99", "needs version 1"}},
       {FakeFolder("fake-engine-without-vesk"), {"does not provide the function 'vesk'"}},
+      // Crashes of the library itself, met where they cannot take the program down.
+      {FakeFolder("fake-engine-crashing-version"),
+       {"fake-engine-crashing-version/libvelantis2.so failed when it was loaded and asked for its version",
+        "signal 11", "Re-install"}},
+      {FakeFolder("fake-engine-crashing-load"),
+       {"fake-engine-crashing-load/libvelantis2.so failed when it was loaded and asked for its version",
+        "signal 6", "Re-install"}},
   };
   for (const Case& c : cases) {
     const std::string message = OpenError(c.folder);

@@ -12,7 +12,9 @@
 // check what the add-in passed. Without a script, vesk succeeds and changes nothing.
 
 #include <cstdint>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,7 +49,20 @@ std::string g_working_folder;
 
 extern "C" {
 
+#ifdef FAKE_VERSION_CRASHES
+// A damaged engine: its version function faults (as a write through a bad pointer would).
+VELANTIS2_API int32_t velantis2_interface_version(void) {
+  std::raise(SIGSEGV);
+  return FAKE_INTERFACE_VERSION;
+}
+#else
 VELANTIS2_API int32_t velantis2_interface_version(void) { return FAKE_INTERFACE_VERSION; }
+#endif
+
+#ifdef FAKE_LOADING_CRASHES
+// A damaged engine: its start-up code, run by the loader, ends the process.
+__attribute__((constructor)) static void CrashWhenLoaded() { std::abort(); }
+#endif
 
 VELANTIS2_API void velantis2_set_working_folder(const char* path) {
   g_working_folder = path ? path : "";

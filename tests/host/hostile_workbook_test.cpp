@@ -214,7 +214,8 @@ TEST(HostileWorkbook, CellsFarOutCostWhatTheyHold) {
 
 // A sheet of the file that cannot be read is left out; the print areas and the active tab,
 // which count the file's sheets, still land on the sheets they belong to.
-TEST(HostileWorkbook, ASkippedSheetMovesNoPrintAreaToAnotherSheet) {
+TEST(HostileWorkbook, ASheetNamedByAMissingRelationshipIsRefusedNotDropped) {
+  // A save would lose the sheet (and could move its print area onto another): the file is damaged.
   TempFolder folder;
   const fs::path file = folder / "skipped.xlsx";
   Workbook wb;
@@ -226,11 +227,14 @@ TEST(HostileWorkbook, ASkippedSheetMovesNoPrintAreaToAnotherSheet) {
   wb.Activate(c);
   SaveWorkbookXlsx(wb, file.string());
   EditHostilePart(file, "xl/workbook.xml", "r:id=\"rId2\"", "r:id=\"rId99\"");
-  auto loaded = LoadWorkbookXlsx(file.string());
-  ASSERT_EQ(loaded->SheetCount(), 2);
-  EXPECT_EQ(loaded->GetWorksheet("A").page_setup.print_area, "");
-  EXPECT_EQ(loaded->GetWorksheet("C").page_setup.print_area, "$A$1:$D$20");
-  EXPECT_EQ(loaded->ActiveSheet()->name(), "C");
+  try {
+    LoadWorkbookXlsx(file.string());
+    ADD_FAILURE() << "the workbook was read without its sheet B";
+  } catch (const HostError& e) {
+    EXPECT_EQ(std::string(e.what()), "The workbook file '" + file.string() +
+                                         "' is damaged: xl/workbook.xml refers to the relationship 'rId99', which "
+                                         "xl/_rels/workbook.xml.rels does not hold.");
+  }
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ std::string NotStartedBecauseUnsavable(const std::string& path, const std::strin
          "\nThe file on disk was left as it was.";
 }
 
-FileReplacement::FileReplacement(const std::string& path) : path_(path) {
+FileReplacement::FileReplacement(const std::string& path) : path_(path), writes_past_limit_(WritesPastFileSizeLimit()) {
   target_ = CheckReplaceable(path, &existed_, &original_);
   const fs::path dir = target_.parent_path();
   RemoveStaleTemps(target_);
@@ -138,10 +138,17 @@ void FileReplacement::RemoveTemp() {
 void FileReplacement::Fail(const std::string& why) {
   if (!temp_.empty()) RemoveTemp();
   temp_.clear();
+  // Whatever a library made of a write past the limit on file size, that limit is the cause.
+  if (WritesPastFileSizeLimit() != writes_past_limit_) {
+    throw HostError("Cannot save '" + path_ + "': the file would be larger than this process may write (" +
+                    FileSizeLimitText() + ").");
+  }
   throw HostError("Cannot save '" + path_ + "': " + why + ".");
 }
 
 void FileReplacement::Commit() {
+  // A file cut short at the limit on file size is never put in the place of the original.
+  if (WritesPastFileSizeLimit() != writes_past_limit_) Fail("the file was cut short");
   int fd = open(temp_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) Fail(std::string("the written file cannot be reopened (") + std::strerror(errno) + ")");
   if (existed_) {

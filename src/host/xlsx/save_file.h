@@ -11,6 +11,8 @@
 //  - A file with more than one hard link is refused with a message: replacing it by a rename
 //    would split it from its other names, and writing into it in place could leave it half
 //    written if the program were stopped during the copy.
+//  - A write past the limit on file size of the process (ulimit -f) fails the save like a full
+//    disk does, with that limit named, whatever the library that wrote the file made of it.
 //  - Temporaries of saves that were killed (hidden files ".NAME.velantis-save-*" older than
 //    ten minutes, of this file only) are removed by the next save of the same file.
 
@@ -52,6 +54,7 @@ class FileReplacement {
   bool existed_ = false;
   struct stat original_ {};
   bool committed_ = false;
+  unsigned long writes_past_limit_ = 0;  // WritesPastFileSizeLimit() when the save began
 };
 
 // Empty when a save could replace `path` now (the checks of FileReplacement, with no file made);

@@ -60,15 +60,18 @@ class Archive {
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
 
-  bool Has(const std::string& name) const { return zip_name_locate(z_, name.c_str(), 0) >= 0; }
+  bool Has(const std::string& name) const { return Locate(name).has_value(); }
 
   // The part's bytes; nothing when it is missing. Throws when it is damaged.
   std::optional<std::string> Read(const std::string& name) const {
+    const std::optional<zip_uint64_t> index = Locate(name);
+    if (!index) return std::nullopt;
     zip_stat_t st;
-    if (zip_stat(z_, name.c_str(), 0, &st) != 0) return std::nullopt;
+    if (zip_stat_index(z_, *index, 0, &st) != 0)
+      throw HostError("The workbook file '" + path_ + "' is damaged (" + name + " cannot be read).");
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize)
       throw HostError("The workbook file '" + path_ + "' has a part that is too large (" + name + ").");
-    zip_file_t* f = zip_fopen(z_, name.c_str(), 0);
+    zip_file_t* f = zip_fopen_index(z_, *index, 0);
     // Too little memory is no damage of the file: said as such by the command.
     if (!f && zip_error_code_zip(zip_get_error(z_)) == ZIP_ER_MEMORY) throw std::bad_alloc();
     if (!f) throw HostError("The workbook file '" + path_ + "' is damaged (" + name + " cannot be read).");
@@ -80,9 +83,51 @@ class Archive {
     return data;
   }
 
+  // The bytes of a part that another part refers to: a part that is not in the file makes the
+  // workbook damaged (what refers to it would be lost by a save), named with `referrer`.
+  std::string ReadReferred(const std::string& name, const std::string& referrer) const {
+    if (std::optional<std::string> data = Read(name)) return std::move(*data);
+    throw Missing(name, referrer);
+  }
+
+  // "The workbook file 'PATH' is damaged: REFERRER refers to the part NAME, which is not in the file."
+  HostError Missing(const std::string& name, const std::string& referrer) const {
+    return HostError("The workbook file '" + path_ + "' is damaged: " + referrer + " refers to the part " +
+                     (name.empty() ? std::string("(no name)") : name) +
+                     ", which is not in the file. Use a copy saved before it was damaged.");
+  }
+
   const std::string& path() const { return path_; }
 
  private:
+  // The entry of a part name: as written, else ignoring case (part names are case-insensitive),
+  // else with its %-escapes decoded (a relationship target is a URI).
+  std::optional<zip_uint64_t> Locate(const std::string& name) const {
+    if (name.empty()) return std::nullopt;
+    for (const std::string& candidate : {name, Unescaped(name)}) {
+      for (zip_flags_t flags : {zip_flags_t(0), zip_flags_t(ZIP_FL_NOCASE)}) {
+        const zip_int64_t at = zip_name_locate(z_, candidate.c_str(), flags);
+        if (at >= 0) return zip_uint64_t(at);
+      }
+    }
+    return std::nullopt;
+  }
+
+  static std::string Unescaped(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      unsigned value = 0;
+      if (name[i] == '%' && i + 2 < name.size() &&
+          std::from_chars(name.data() + i + 1, name.data() + i + 3, value, 16).ptr == name.data() + i + 3) {
+        out += char(value);
+        i += 2;
+      } else {
+        out += name[i];
+      }
+    }
+    return out;
+  }
+
   std::string path_;
   zip_t* z_ = nullptr;
 };
@@ -174,19 +219,40 @@ bool ToBool(const pugi::xml_attribute& a, bool fallback = false) {
   return v == "1" || v == "true";
 }
 
+// The relationships part of `part`.
+std::string RelsPartOf(const std::string& part) {
+  auto slash = part.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "" : part.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? part : part.substr(slash + 1);
+  return dir + "_rels/" + name + ".rels";
+}
+
+// The parts inside the file that `part` refers to, by relationship id (targets outside the
+// file, such as the address of a link, are left out).
 std::map<std::string, std::string> ReadRels(const Archive& a, const std::string& part) {
   std::map<std::string, std::string> rels;
   auto slash = part.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : part.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? part : part.substr(slash + 1);
-  std::string rels_path = dir + "_rels/" + name + ".rels";
+  std::string rels_path = RelsPartOf(part);
   auto data = a.Read(rels_path);
   if (!data) return rels;
   auto doc = ParseXml(a, rels_path, *data);
   ForChildren(doc.document_element(), "Relationship", [&](pugi::xml_node r) {
+    if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0) return;
     rels[r.attribute("Id").value()] = ResolvePartTarget(dir, r.attribute("Target").value());
   });
   return rels;
+}
+
+// The part that relationship `id` of `part` names; the workbook is damaged when `part` has no
+// such relationship.
+const std::string& RelatedPart(const Archive& a, const std::map<std::string, std::string>& rels,
+                               const std::string& part, const std::string& id) {
+  auto it = rels.find(id);
+  if (it == rels.end())
+    throw HostError("The workbook file '" + a.path() + "' is damaged: " + part + " refers to the relationship '" + id +
+                    "', which " + RelsPartOf(part) + " does not hold.");
+  return it->second;
 }
 
 std::string BuiltInNumberFormat(int id) {
@@ -296,11 +362,9 @@ Border ReadBorder(const pugi::xml_node& n) {
   return b;
 }
 
-std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part) {
+std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part, const std::string& data) {
   std::vector<CellStyle> xfs;
-  auto data = a.Read(part);
-  if (!data) return xfs;
-  auto doc = ParseXml(a, part, *data);
+  auto doc = ParseXml(a, part, data);
   auto root = doc.document_element();
   std::map<int, std::string> numfmts;
   ForChildren(FirstChild(root, "numFmts"), "numFmt", [&](pugi::xml_node n) {
@@ -372,11 +436,9 @@ std::string SharedStringText(const pugi::xml_node& si) {
   return text;
 }
 
-std::vector<std::string> ReadSharedStrings(const Archive& a, const std::string& part) {
+std::vector<std::string> ReadSharedStrings(const Archive& a, const std::string& part, const std::string& data) {
   std::vector<std::string> out;
-  auto data = a.Read(part);
-  if (!data) return out;
-  auto doc = ParseXml(a, part, *data);
+  auto doc = ParseXml(a, part, data);
   ForChildren(doc.document_element(), "si", [&](pugi::xml_node si) { out.push_back(SharedStringText(si)); });
   return out;
 }
@@ -394,6 +456,22 @@ void SplitHeaderFooter(const std::string& s, std::string& left, std::string& cen
   }
 }
 
+// The parts a workbook's sheets are read with: the relationships of the workbook part, the
+// shared strings, the cell styles and the writer of chart parts. The parts' names are those the
+// workbook part names, or the usual names when it names none; `has_strings` and `has_styles`
+// say whether the file holds them.
+struct WorkbookParts {
+  std::string workbook_part;
+  std::map<std::string, std::string> rels;
+  std::string strings_part = "xl/sharedStrings.xml";
+  std::string styles_part = "xl/styles.xml";
+  bool has_strings = false;
+  bool has_styles = false;
+  std::vector<std::string> strings;
+  std::vector<CellStyle> styles;
+  ChartPartWriter chart_writer = ChartPartWriter::Standard;
+};
+
 struct SharedFormula {
   CellRef origin;
   std::string formula;
@@ -401,8 +479,8 @@ struct SharedFormula {
 
 class SheetReader {
  public:
-  SheetReader(Worksheet& ws, const std::vector<std::string>& strings, const std::vector<CellStyle>& styles)
-      : ws_(ws), strings_(strings), styles_(styles) {}
+  SheetReader(const Archive& archive, const WorkbookParts& parts, Worksheet& ws)
+      : archive_(archive), parts_(parts), ws_(ws), strings_(parts.strings), styles_(parts.styles) {}
 
   void Read(const pugi::xml_node& root) {
     if (auto pr = FirstChild(root, "sheetPr")) {
@@ -514,8 +592,13 @@ class SheetReader {
     auto v = FirstChild(c, "v");
     CellValue value;
     if (t == "s") {
-      std::size_t i = v.text().as_uint();
-      if (v && i < strings_.size()) value = strings_[i];
+      // A text of the shared strings that is not there is a damaged file, not an empty cell.
+      const std::size_t i = v.text().as_uint();
+      if (!parts_.has_strings) throw archive_.Missing(parts_.strings_part, "the cell " + CellName(r, col));
+      if (v && i >= strings_.size())
+        throw Damaged("the cell " + CellName(r, col) + " refers to text " + std::to_string(i) + " of " +
+                      parts_.strings_part + ", which holds " + std::to_string(strings_.size()));
+      if (v) value = strings_[i];
     } else if (t == "inlineStr") {
       value = SharedStringText(FirstChild(c, "is"));
     } else if (t == "str") {
@@ -554,7 +637,18 @@ class SheetReader {
     } else if (!value.IsEmpty()) {
       ws_.SetValue(r, col, value);
     }
+    // A cell style that is not there: the cell would lose its number format and look.
+    if (s > 0 && !parts_.has_styles) throw archive_.Missing(parts_.styles_part, "the cell " + CellName(r, col));
+    if (s > 0 && s >= styles_.size())
+      throw Damaged("the cell " + CellName(r, col) + " refers to cell style " + std::to_string(s) + " of " +
+                    parts_.styles_part + ", which holds " + std::to_string(styles_.size()));
     if (s < styles_.size() && (s > 0 || (!value.IsEmpty() && !DefaultXfIsPlain()))) ws_.SetStyleIndex(r, col, PoolIndex(s));
+  }
+
+  std::string CellName(int r, int col) const { return ws_.name() + "!" + CellAddress(r, col); }
+
+  HostError Damaged(const std::string& what) const {
+    return HostError("The workbook file '" + archive_.path() + "' is damaged: " + what + ".");
   }
 
   // The sheet's style index of a file style, interned once per file style.
@@ -596,6 +690,8 @@ class SheetReader {
     }
   }
 
+  const Archive& archive_;
+  const WorkbookParts& parts_;
   Worksheet& ws_;
   const std::vector<std::string>& strings_;
   const std::vector<CellStyle>& styles_;
@@ -611,9 +707,8 @@ void ReadComments(const Archive& a, const std::string& sheet_part, Worksheet& ws
   for (const auto& [id, target] : ReadRels(a, sheet_part)) {
     (void)id;
     if (target.find("comments") == std::string::npos || target.find(".xml") == std::string::npos) continue;
-    auto data = a.Read(target);
-    if (!data) continue;
-    auto doc = ParseXml(a, target, *data);
+    const std::string data = a.ReadReferred(target, sheet_part);
+    auto doc = ParseXml(a, target, data);
     ForChildren(FirstChild(doc.document_element(), "commentList"), "comment", [&](pugi::xml_node c) {
       auto ref = ParseCellAddress(c.attribute("ref").value());
       if (ref) ws.SetNote(ref->row, ref->col, SharedStringText(FirstChild(c, "text")));
@@ -640,11 +735,15 @@ std::string DrawingPart(const Archive& a, const std::string& sheet_part) {
   return drawing;
 }
 
-// The chart part a graphic frame of a drawing shows; empty when none.
-std::string FrameChartPart(pugi::xml_node frame, const std::map<std::string, std::string>& rels) {
+// The chart part a graphic frame of the drawing part `drawing` shows; empty when the frame shows
+// no chart. A chart the drawing names but does not hold makes the workbook damaged.
+std::string FrameChartPart(const Archive& a, pugi::xml_node frame, const std::map<std::string, std::string>& rels,
+                           const std::string& drawing) {
   pugi::xml_node chart = FirstChild(FirstChild(FirstChild(frame, "graphic"), "graphicData"), "chart");
-  auto it = rels.find(Attr(chart, "id").value());
-  return it == rels.end() ? std::string() : it->second;
+  if (!chart) return {};
+  const std::string& part = RelatedPart(a, rels, drawing, Attr(chart, "id").value());
+  if (!a.Has(part)) throw a.Missing(part, drawing);
+  return part;
 }
 
 // Left, top, width and height in points of a drawing anchor (width -1 when the anchor leaves
@@ -680,17 +779,18 @@ AnchorBox BoxOf(pugi::xml_node anchor, const SheetGeometry& geometry) {
 
 // A sheet's drawing part, parsed, with its relationships.
 struct SheetDrawing {
+  std::string part;
   pugi::xml_document doc;
   std::map<std::string, std::string> rels;
 };
 
-// The drawing of a sheet part; nothing when the sheet has none.
+// The drawing of a sheet part; nothing when the sheet has none. A drawing the sheet names but the
+// file does not hold makes the workbook damaged.
 std::optional<SheetDrawing> OpenDrawing(const Archive& a, const std::string& sheet_part) {
   std::string drawing = DrawingPart(a, sheet_part);
   if (drawing.empty()) return std::nullopt;
-  auto data = a.Read(drawing);
-  if (!data) return std::nullopt;
-  return SheetDrawing{ParseXml(a, drawing, *data), ReadRels(a, drawing)};
+  const std::string data = a.ReadReferred(drawing, sheet_part);
+  return SheetDrawing{drawing, ParseXml(a, drawing, data), ReadRels(a, drawing)};
 }
 
 // The charts of a sheet's drawing, read from their chart parts and placed at their anchors.
@@ -699,7 +799,7 @@ void ReadCharts(const Archive& a, const SheetDrawing& drawing, const SheetGeomet
   for (pugi::xml_node anchor : drawing.doc.document_element().children()) {
     pugi::xml_node frame = FirstChild(anchor, "graphicFrame");
     if (!frame) continue;
-    auto part = a.Read(FrameChartPart(frame, drawing.rels));
+    auto part = a.Read(FrameChartPart(a, frame, drawing.rels, drawing.part));
     Chart chart;
     if (!part || !ReadChartPart(*part, chart, writer)) continue;
     AnchorBox box = BoxOf(anchor, geometry);
@@ -717,7 +817,7 @@ bool ReadChartSheet(const Archive& a, const std::string& sheet_part, ChartSheet&
   if (!drawing) return false;
   for (pugi::xml_node anchor : drawing->doc.document_element().children())
     if (pugi::xml_node frame = FirstChild(anchor, "graphicFrame"))
-      if (auto part = a.Read(FrameChartPart(frame, drawing->rels))) return ReadChartPart(*part, cs.chart, writer);
+      if (auto part = a.Read(FrameChartPart(a, frame, drawing->rels, drawing->part))) return ReadChartPart(*part, cs.chart, writer);
   return false;
 }
 
@@ -729,9 +829,10 @@ void ReadPictures(const Archive& a, const SheetDrawing& drawing, const SheetGeom
     pugi::xml_node pic = FirstChild(anchor, "pic");
     if (!pic) continue;
     pugi::xml_node blip = FirstChild(FirstChild(pic, "blipFill"), "blip");
-    auto target = rels.find(Attr(blip, "embed").value());
-    if (target == rels.end()) continue;
-    auto bytes = a.Read(target->second);
+    const pugi::xml_attribute embed = Attr(blip, "embed");
+    if (!embed) continue;  // a picture linked to a file outside the workbook
+    const std::string& target = RelatedPart(a, rels, drawing.part, embed.value());
+    auto bytes = std::optional<std::string>(a.ReadReferred(target, drawing.part));
     int w = 0, h = 0;
     if (!bytes || !PngSize(*bytes, w, h)) continue;
     pugi::xml_node props = FirstChild(FirstChild(pic, "nvPicPr"), "cNvPr");
@@ -773,46 +874,32 @@ void ReadProperties(const Archive& a, Workbook& wb) {
   }
 }
 
-// The parts a workbook's sheets are read with: the relationships of the workbook part, the
-// shared strings, the cell styles and the writer of chart parts.
-struct WorkbookParts {
-  std::map<std::string, std::string> rels;
-  std::vector<std::string> strings;
-  std::vector<CellStyle> styles;
-  ChartPartWriter chart_writer = ChartPartWriter::Standard;
-};
-
 // Reads the sheet a <sheet> element of the workbook part names into the workbook, after the
-// sheets read before it; nullptr when its part cannot be read.
+// sheets read before it. A sheet whose part is not in the file makes the workbook damaged.
 Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi::xml_node s, Workbook& wb) {
   std::string name = s.attribute("name").value();
-  std::string rid = Attr(s, "id").value();
-  auto it = parts.rels.find(rid);
-  if (it == parts.rels.end()) return nullptr;
+  const std::string& part = RelatedPart(archive, parts.rels, parts.workbook_part, Attr(s, "id").value());
+  if (!archive.Has(part)) throw archive.Missing(part, "the sheet '" + name + "' of " + parts.workbook_part);
   // A name the workbook cannot hold twice (or at all) gets a free one: a sheet is never dropped.
   if (!SheetNameProblem(name).empty() || wb.FindSheet(name)) name = FreeSheetName(wb, name);
-  const std::string& part = it->second;
   Sheet* sheet = nullptr;
   SheetPosition at_end = wb.SheetCount() ? SheetPosition::After(wb.SheetAt(wb.SheetCount())) : SheetPosition{};
   if (part.find("chartsheets/") != std::string::npos) {
     sheet = &wb.AddChartSheet(name, at_end);
     ReadChartSheet(archive, part, *static_cast<ChartSheet*>(sheet), parts.chart_writer);
-  } else if (part.find("worksheets/") != std::string::npos || archive.Has(part)) {
+  } else {
     Worksheet& ws = wb.AddWorksheet(name, at_end);
     sheet = &ws;
-    if (auto data = archive.Read(part)) {
-      auto doc = ParseXml(archive, part, *data);
-      SheetReader(ws, parts.strings, parts.styles).Read(doc.document_element());
-      ReadListValidations(doc.document_element(), ws);
-      ReadComments(archive, part, ws);
-      if (std::optional<SheetDrawing> drawing = OpenDrawing(archive, part)) {
-        const SheetGeometry geometry(ws);
-        ReadPictures(archive, *drawing, geometry, ws);
-        ReadCharts(archive, *drawing, geometry, ws, parts.chart_writer);
-      }
+    const std::string data = archive.ReadReferred(part, parts.workbook_part);
+    auto doc = ParseXml(archive, part, data);
+    SheetReader(archive, parts, ws).Read(doc.document_element());
+    ReadListValidations(doc.document_element(), ws);
+    ReadComments(archive, part, ws);
+    if (std::optional<SheetDrawing> drawing = OpenDrawing(archive, part)) {
+      const SheetGeometry geometry(ws);
+      ReadPictures(archive, *drawing, geometry, ws);
+      ReadCharts(archive, *drawing, geometry, ws, parts.chart_writer);
     }
-  } else {
-    return nullptr;
   }
   std::string state = s.attribute("state").value();
   if (state == "hidden") sheet->visibility = SheetVisibility::Hidden;
@@ -875,16 +962,35 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
     throw HostError("'" + path + "' is not an .xlsx workbook (it has no workbook part; it may be another kind of document).");
   auto wb_doc = ParseXml(archive, workbook_part, *wb_data);
   WorkbookParts parts;
+  parts.workbook_part = workbook_part;
   parts.rels = ReadRels(archive, workbook_part);
 
-  std::string styles_part = "xl/styles.xml", strings_part = "xl/sharedStrings.xml";
+  // The styles and shared strings the workbook part names must be there; without a name, the
+  // usual parts are taken when the file holds them.
+  bool styles_named = false, strings_named = false;
   for (const auto& [id, target] : parts.rels) {
     (void)id;
-    if (target.size() >= 10 && target.compare(target.size() - 10, 10, "styles.xml") == 0) styles_part = target;
-    if (target.find("sharedStrings") != std::string::npos) strings_part = target;
+    if (target.size() >= 10 && target.compare(target.size() - 10, 10, "styles.xml") == 0) {
+      parts.styles_part = target;
+      styles_named = true;
+    }
+    if (target.find("sharedStrings") != std::string::npos) {
+      parts.strings_part = target;
+      strings_named = true;
+    }
   }
-  parts.styles = ReadStyles(archive, styles_part);
-  parts.strings = ReadSharedStrings(archive, strings_part);
+  if (std::optional<std::string> data = archive.Read(parts.styles_part)) {
+    parts.has_styles = true;
+    parts.styles = ReadStyles(archive, parts.styles_part, *data);
+  } else if (styles_named) {
+    throw archive.Missing(parts.styles_part, workbook_part);
+  }
+  if (std::optional<std::string> data = archive.Read(parts.strings_part)) {
+    parts.has_strings = true;
+    parts.strings = ReadSharedStrings(archive, parts.strings_part, *data);
+  } else if (strings_named) {
+    throw archive.Missing(parts.strings_part, workbook_part);
+  }
 
   parts.chart_writer = ChartWriterOf(archive);
   auto wb = std::make_unique<Workbook>(app);
