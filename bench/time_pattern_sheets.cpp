@@ -12,8 +12,8 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/ui.h"
-#include "host/vb_date.h"
+#include "host/ui/ui.h"
+#include "host/text/vb_date.h"
 #include "results/run_state.h"
 #include "workbook/sheetstime_template.h"
 

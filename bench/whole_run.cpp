@@ -34,14 +34,14 @@
 #include <string>
 #include <vector>
 
-#include "host/command_heap.h"
-#include "host/console_ui.h"
-#include "host/folders.h"
+#include "host/process/command_heap.h"
+#include "host/ui/console_ui.h"
+#include "host/files/folders.h"
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/settings_store.h"
-#include "host/vb_date.h"
+#include "host/files/settings_store.h"
+#include "host/text/vb_date.h"
 #include "run/run_analysis.h"
 #include "results/run_state.h"
 #include "workbook/new_workbook.h"

@@ -10,7 +10,7 @@
 #include "correlation/corr_series_file.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "host/xlsx/xlsx_writer.h"
 #include "workbook/sample_data.h"
 #include "workbook/template.h"

@@ -1,7 +1,7 @@
 // The settings store on a file of any content: reads, then a write (which must either replace
 // the file or raise SettingsFileError, never crash).
 #include "fuzz_support.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto file = velantis::fuzz::WriteScratchFile("settings.json", velantis::fuzz::AsText(data, size));

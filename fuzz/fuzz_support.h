@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/ui.h"
+#include "host/ui/ui.h"
 
 namespace velantis::fuzz {
 

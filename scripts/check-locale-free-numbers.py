@@ -10,7 +10,7 @@ std::to_chars / std::from_chars and never reads the locale. Anywhere else these 
     library's as_double / as_float (strtod inside);
   - string streams (their numbers follow the global C++ locale), locale::global, imbue,
     precision manipulators;
-  - setlocale / uselocale anywhere but src/host/numeric_locale.cpp;
+  - setlocale / uselocale anywhere but src/host/locale/numeric_locale.cpp;
   - std::to_string of a floating value (it prints through "%f"): a floating literal or cast,
     or a name declared double or float earlier in the same function.
 
@@ -27,7 +27,7 @@ from cpp_source_text import strip_comments
 
 MODULE_FILES = {"velantis2_number_format.h", "velantis2_number_parse.h"}
 # The one file that sets the locale (LC_NUMERIC back to "C" for libraries that print numbers).
-LOCALE_SETTING_FILE = os.path.join("host", "numeric_locale.cpp")
+LOCALE_SETTING_FILE = os.path.join("host", "locale", "numeric_locale.cpp")
 SOURCE_ENDINGS = (".cpp", ".cc", ".h", ".hpp")
 
 PRINTF_CALL = re.compile(r"\b(?:std::)?(?:v?s?n?printf|v?fprintf|v?dprintf|v?asprintf)\s*\(")
@@ -103,7 +103,7 @@ def check_file(path):
         findings.append((line_of(text, m.start()), m.group(1) + " reads numbers through the locale"))
     if not path.endswith(LOCALE_SETTING_FILE):
         for m in SET_LOCALE.finditer(text):
-            findings.append((line_of(text, m.start()), m.group(1) + " outside host/numeric_locale.cpp"))
+            findings.append((line_of(text, m.start()), m.group(1) + " outside host/locale/numeric_locale.cpp"))
     for m in PUGI_NUMBER.finditer(text):
         findings.append((line_of(text, m.start()), m.group(1) + " reads numbers through the locale"))
     for m in STREAM_USE.finditer(text):

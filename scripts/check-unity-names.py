@@ -319,10 +319,12 @@ def header_problems(target, files, include_dirs):
     """A file-local name of a .cpp file that a header of the target declares in the same namespace:
     in a unity unit that includes the header, the two overload or clash."""
     declared = collections.defaultdict(list)
+    forward_only = collections.defaultdict(lambda: True)
     for header in reachable_headers(files, include_dirs):
         for line, kind, name, internal, aliased, namespace in definitions(header):
             if not kind.startswith("alias"):
                 declared[(namespace, name)].append(f"{header}:{line}")
+                forward_only[(namespace, name)] &= kind == "type-declaration"
     problems = []
     for path in files:
         seen = set()
@@ -330,6 +332,9 @@ def header_problems(target, files, include_dirs):
             if not internal or kind == "alias" or (namespace, name) in seen:
                 continue
             seen.add((namespace, name))
+            # A class a header declares only ahead ("class X;") is completed here, not redefined.
+            if kind == "type" and forward_only[(namespace, name)]:
+                continue
             if (namespace, name) in declared:
                 problems.append(f"{target}: '{name}' of {path}:{line} is declared by a header the target includes: "
                                 f"{declared[(namespace, name)][0]}")

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "host/model/application.h"
-#include "host/ui.h"
+#include "host/ui/ui.h"
 
 namespace velantis {
 namespace {

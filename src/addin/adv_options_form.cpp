@@ -4,11 +4,11 @@
 
 #include "addin/control_parameter_check.h"
 #include "addin/control_parameter_sheets.h"
-#include "host/host_locale.h"
+#include "host/locale/host_locale.h"
 #include "host/model/application.h"
-#include "host/settings_store.h"
-#include "host/ui.h"
-#include "host/vb_text.h"
+#include "host/files/settings_store.h"
+#include "host/ui/ui.h"
+#include "host/text/vb_text.h"
 
 namespace velantis {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <exception>
 
-#include "host/command_bars.h"
-#include "host/folders.h"
+#include "host/ui/command_bars.h"
+#include "host/files/folders.h"
 #include "host/model/application.h"
-#include "host/settings_store.h"
-#include "host/ui.h"
+#include "host/files/settings_store.h"
+#include "host/ui/ui.h"
 #include "velantis2_number_parse.h"
 
 namespace velantis {

@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include "host/host_locale.h"
+#include "host/locale/host_locale.h"
 #include "host/model/application.h"
-#include "host/settings_store.h"
-#include "host/text_tools.h"
-#include "host/ui.h"
-#include "host/vb_text.h"
-#include "host/problem_cell.h"
+#include "host/files/settings_store.h"
+#include "host/text/text_tools.h"
+#include "host/ui/ui.h"
+#include "host/text/vb_text.h"
+#include "host/ui/problem_cell.h"
 
 namespace velantis {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "addin/control_parameters.h"
-#include "host/locale.h"
+#include "host/locale/locale.h"
 
 namespace velantis {
 

@@ -1,10 +1,10 @@
 #include "addin/control_parameter_sheets.h"
 
 #include "addin/control_parameters.h"
-#include "host/host_locale.h"
+#include "host/locale/host_locale.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 
 namespace velantis {
 namespace {

@@ -4,7 +4,7 @@
 // were computed with) and the Advanced Options block Input!BB1:BD66 (where the user edits them
 // for the next run). A value that differs from its default is red.
 
-#include "host/locale.h"
+#include "host/locale/locale.h"
 
 namespace velantis {
 

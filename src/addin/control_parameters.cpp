@@ -1,9 +1,9 @@
 #include "addin/control_parameters.h"
 
-#include "host/host_locale.h"
-#include "host/settings_store.h"
-#include "host/vb_number.h"
-#include "host/vb_text.h"
+#include "host/locale/host_locale.h"
+#include "host/files/settings_store.h"
+#include "host/text/vb_number.h"
+#include "host/text/vb_text.h"
 #include "velantis2_slots.h"
 
 namespace velantis {

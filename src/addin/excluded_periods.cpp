@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "host/host_locale.h"
+#include "host/locale/host_locale.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
-#include "host/ui.h"
-#include "host/vb_text.h"
+#include "host/ui/ui.h"
+#include "host/text/vb_text.h"
 #include "velantis2_files.h"
-#include "host/problem_cell.h"
+#include "host/ui/problem_cell.h"
 
 namespace velantis {
 namespace {

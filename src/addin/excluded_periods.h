@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "host/locale.h"
+#include "host/locale/locale.h"
 #include "velantis2_exchange_files.h"
 
 namespace velantis {

@@ -11,7 +11,7 @@
 #include "addin/adv_options_form.h"
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
-#include "host/host_locale.h"
+#include "host/locale/host_locale.h"
 
 namespace velantis {
 namespace {

@@ -7,12 +7,12 @@
 #include <iostream>
 #include <new>
 
-#include "host/file_kind.h"
+#include "host/files/file_kind.h"
 #include "host/model/drop_down_choice.h"
 #include "host/model/host_error.h"
-#include "host/problem_cell.h"
-#include "host/regional_settings.h"
-#include "host/stop_signals.h"
+#include "host/ui/problem_cell.h"
+#include "host/locale/regional_settings.h"
+#include "host/process/stop_signals.h"
 #include "host/xlsx/save_file.h"
 #include "workbook/template_restore.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "addin/connect.h"
-#include "host/command_bars.h"
-#include "host/console_ui.h"
-#include "host/json_line_ui.h"
+#include "host/ui/command_bars.h"
+#include "host/ui/console_ui.h"
+#include "host/ui/json_line_ui.h"
 #include "host/model/application.h"
-#include "host/settings_store.h"
-#include "host/workbook_lock.h"
+#include "host/files/settings_store.h"
+#include "host/files/workbook_lock.h"
 
 namespace velantis {
 

@@ -8,11 +8,11 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
-#include "host/command_heap.h"
-#include "host/json_line_ui.h"
-#include "host/settings_store.h"
-#include "host/stop_signals.h"
-#include "host/version.h"
+#include "host/process/command_heap.h"
+#include "host/ui/json_line_ui.h"
+#include "host/files/settings_store.h"
+#include "host/process/stop_signals.h"
+#include "host/process/version.h"
 
 namespace velantis {
 

@@ -10,7 +10,7 @@
 
 #include "addin/addin_procedures.h"
 #include "host/model/application.h"
-#include "host/ui.h"
+#include "host/ui/ui.h"
 #include "import/logger_converter.h"
 #include "import/settings_import.h"
 

@@ -9,9 +9,9 @@
 #include "correlation/corr_calculate.h"
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_super_run.h"
-#include "host/folders.h"
+#include "host/files/folders.h"
 #include "host/model/application.h"
-#include "host/ui.h"
+#include "host/ui/ui.h"
 
 namespace velantis {
 namespace {

@@ -2,12 +2,12 @@
 // menu items and the `velantis run` / `velantis clear` subcommands reach them by name.
 
 #include "addin/addin_procedures.h"
-#include "host/folders.h"
+#include "host/files/folders.h"
 #include "host/model/application.h"
-#include "host/settings_store.h"
-#include "host/ui.h"
-#include "results/input_power_curve.h"
-#include "results/input_run_preparation.h"
+#include "host/files/settings_store.h"
+#include "host/ui/ui.h"
+#include "results/input/input_power_curve.h"
+#include "results/input/input_run_preparation.h"
 #include "run/run_analysis.h"
 #include "results/run_state.h"
 

@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "computation/engine_file_check.h"
-#include "host/isolated_call.h"
+#include "host/process/isolated_call.h"
 
 namespace velantis {
 

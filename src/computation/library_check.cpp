@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "computation/engine_library.h"
-#include "host/ui.h"
+#include "host/ui/ui.h"
 
 namespace velantis {
 

@@ -5,8 +5,8 @@
 #include "correlation/corr_sheet_writers.h"
 #include "correlation/corr_text.h"
 #include "host/model/worksheet.h"
-#include "host/vb_number.h"
-#include "host/vb_text.h"
+#include "host/text/vb_number.h"
+#include "host/text/vb_text.h"
 
 namespace velantis {
 

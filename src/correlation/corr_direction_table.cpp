@@ -5,7 +5,7 @@
 #include "correlation/corr_sheet_writers.h"
 #include "correlation/corr_text.h"
 #include "host/model/worksheet.h"
-#include "host/vb_number.h"
+#include "host/text/vb_number.h"
 
 namespace velantis {
 

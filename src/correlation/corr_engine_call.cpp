@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "computation/engine_library.h"
-#include "host/ui.h"
-#include "host/vb_date.h"
-#include "host/vb_number.h"
-#include "host/vb_text.h"
-#include "results/input_write_record.h"
+#include "host/ui/ui.h"
+#include "host/text/vb_date.h"
+#include "host/text/vb_number.h"
+#include "host/text/vb_text.h"
+#include "results/input/input_write_record.h"
 #include "results/run_state.h"
 #include "velantis2_files.h"
 #include "velantis2_slots.h"

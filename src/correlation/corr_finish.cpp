@@ -16,7 +16,7 @@
 #include "correlation/corr_viewer_open.h"
 #include "host/model/application.h"
 #include "host/model/worksheet.h"
-#include "host/ui.h"
+#include "host/ui/ui.h"
 #include "velantis2_exchange_files.h"
 
 namespace velantis {

@@ -9,7 +9,7 @@
 
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_series_files.h"
-#include "host/vb_number.h"
+#include "host/text/vb_number.h"
 #include "pictures/graph_model.h"
 #include "velantis2_slots.h"
 

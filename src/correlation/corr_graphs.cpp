@@ -9,7 +9,7 @@
 
 #include "computation/engine_library.h"
 #include "correlation/corr_graphs.h"
-#include "host/folders.h"
+#include "host/files/folders.h"
 #include "pictures/graph_export.h"
 #include "velantis2_exchange_files.h"
 

@@ -5,9 +5,9 @@
 
 #include "correlation/corr_engine_call.h"
 #include "correlation/corr_run_state.h"
-#include "host/ui.h"
-#include "host/vb_number.h"
-#include "host/vb_text.h"
+#include "host/ui/ui.h"
+#include "host/text/vb_number.h"
+#include "host/text/vb_text.h"
 #include "velantis2_slots.h"
 #include "velantis2_exchange_files.h"
 

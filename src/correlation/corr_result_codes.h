@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/locale.h"
+#include "host/locale/locale.h"
 
 namespace velantis {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/locale.h"
+#include "host/locale/locale.h"
 #include "velantis2_slots.h"
 
 namespace velantis {

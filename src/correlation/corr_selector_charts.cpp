@@ -6,10 +6,10 @@
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_sheet_writers.h"
 #include "correlation/corr_text.h"
-#include "host/cell_address.h"
+#include "host/text/cell_address.h"
 #include "host/model/palette.h"
 #include "host/model/worksheet.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "results/sheet_builder_support.h"
 
 namespace velantis {

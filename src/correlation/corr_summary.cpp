@@ -6,7 +6,7 @@
 #include "correlation/corr_text.h"
 #include "host/model/palette.h"
 #include "host/model/worksheet.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "velantis2_slots.h"
 
 namespace velantis {

@@ -7,8 +7,8 @@
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_super_run.h"
 #include "host/model/worksheet.h"
-#include "host/vb_number.h"
-#include "host/vb_text.h"
+#include "host/text/vb_number.h"
+#include "host/text/vb_text.h"
 #include "velantis2_slots.h"
 
 namespace velantis {

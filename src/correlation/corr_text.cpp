@@ -1,6 +1,6 @@
 #include "correlation/corr_text.h"
 
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "velantis2_slots.h"
 
 namespace velantis {

@@ -7,7 +7,7 @@
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_text.h"
 #include "host/model/palette.h"
-#include "host/ui.h"
+#include "host/ui/ui.h"
 #include "velantis2_slots.h"
 
 namespace velantis {

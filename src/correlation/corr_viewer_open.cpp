@@ -6,9 +6,9 @@
 #include "computation/engine_library.h"
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_viewer_form.h"
-#include "host/folders.h"
+#include "host/files/folders.h"
 #include "host/model/application.h"
-#include "host/viewer_presenter.h"
+#include "host/ui/viewer_presenter.h"
 
 namespace velantis {
 

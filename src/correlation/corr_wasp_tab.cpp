@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "correlation/corr_run_state.h"
-#include "host/settings_store.h"
-#include "host/ui.h"
-#include "results/input_vesk_ini.h"
-#include "results/input_write_record.h"
+#include "host/files/settings_store.h"
+#include "host/ui/ui.h"
+#include "results/input/input_vesk_ini.h"
+#include "results/input/input_write_record.h"
 #include "velantis2_files.h"
 #include "velantis2_slots.h"
 #include "velantis2_exchange_files.h"

@@ -226,13 +226,13 @@ std::string SeparatorCause(std::string_view field, const LineState& state) {
          ", the first line read, " + why + ": \"" + shown + "\" was read as one field.";
 }
 
-const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+const char* const kFullMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
 
 std::string DateCause(std::string_view field, FieldError e, const ParsedDate& date, const LineState& state) {
   if (e == FieldError::kDay && date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31 &&
       date.year >= 1970) {
-    return "\"" + std::string(field) + "\" is not a day of that month: " + kMonthNames[date.month - 1] + " " +
+    return "\"" + std::string(field) + "\" is not a day of that month: " + kFullMonthNames[date.month - 1] + " " +
            std::to_string(date.year) + " has " + std::to_string(DaysInMonth(date.year, date.month)) + " days.";
   }
   return SeparatorCause(field, state);

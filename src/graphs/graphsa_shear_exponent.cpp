@@ -11,7 +11,7 @@
 #include "graphs/graph_methods.h"
 #include "graphs/graphsa_graphs.h"
 #include "pictures/graphsa_support.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "results/run_state.h"
 #include "velantis2_slots.h"
 #include "velantis2_exchange_files.h"

@@ -11,7 +11,7 @@
 #include "graphs/graphsa_graphs.h"
 #include "pictures/graphsa_support.h"
 #include "host/model/application.h"
-#include "host/ui.h"
+#include "host/ui/ui.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
 #include "velantis2_graph_records.h"

@@ -6,7 +6,7 @@
 #include "graphs/graphsb_methods.h"
 #include "pictures/graph_export.h"
 #include "pictures/graphsb_support.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "results/run_state.h"
 #include "velantis2_exchange_files.h"
 #include "velantis2_graph_records.h"

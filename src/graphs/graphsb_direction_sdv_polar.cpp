@@ -3,7 +3,7 @@
 #include "computation/engine_library.h"
 #include "pictures/graph_export.h"
 #include "pictures/graphsb_support.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "results/run_state.h"
 
 namespace velantis {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "pictures/graphsb_support.h"
-#include "results/input_cells.h"
+#include "results/input/input_cells.h"
 #include "results/library_text_fields.h"
 
 namespace velantis {

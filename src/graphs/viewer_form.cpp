@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "host/ui.h"
+#include "host/ui/ui.h"
 #include "velantis2_exchange_files.h"
 
 namespace velantis {

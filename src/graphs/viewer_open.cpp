@@ -5,10 +5,10 @@
 #include "computation/engine_library.h"
 #include "graphs/graph_jobs.h"
 #include "graphs/viewer_form.h"
-#include "host/folders.h"
+#include "host/files/folders.h"
 #include "host/model/application.h"
-#include "host/settings_store.h"
-#include "host/viewer_presenter.h"
+#include "host/files/settings_store.h"
+#include "host/ui/viewer_presenter.h"
 #include "results/run_state.h"
 
 namespace velantis {

@@ -5,7 +5,7 @@
 #include <QMenu>
 
 #include "gui/gui_text.h"
-#include "host/command_bars.h"
+#include "host/ui/command_bars.h"
 
 namespace velantis::gui {
 

@@ -7,7 +7,7 @@
 #include "graphs/viewer_form.h"
 #include "gui/qt_ui.h"
 #include "gui/viewer_window.h"
-#include "host/numeric_locale.h"
+#include "host/locale/numeric_locale.h"
 
 namespace velantis::gui {
 

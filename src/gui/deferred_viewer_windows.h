@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gui/viewer_window_model.h"
-#include "host/viewer_presenter.h"
+#include "host/ui/viewer_presenter.h"
 
 namespace velantis::gui {
 

@@ -7,9 +7,9 @@
 #include "gui/desktop_procedures.h"
 #include "gui/gui_text.h"
 #include "gui/main_window.h"
-#include "host/stop_signals.h"
-#include "host/numeric_locale.h"
-#include "host/settings_store.h"
+#include "host/process/stop_signals.h"
+#include "host/locale/numeric_locale.h"
+#include "host/files/settings_store.h"
 
 int main(int argc, char** argv) {
   using namespace velantis;

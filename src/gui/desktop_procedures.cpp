@@ -9,7 +9,7 @@
 #include "gui/adv_options_view.h"
 #include "gui/converter_view.h"
 #include "gui/import_view.h"
-#include "host/host_locale.h"
+#include "host/locale/host_locale.h"
 #include "host/model/application.h"
 #include "import/logger_converter.h"
 #include "import/settings_import.h"

@@ -9,10 +9,10 @@
 
 #include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
-#include "host/problem_cell.h"
-#include "host/regional_settings.h"
-#include "host/ui.h"
-#include "host/workbook_lock.h"
+#include "host/ui/problem_cell.h"
+#include "host/locale/regional_settings.h"
+#include "host/ui/ui.h"
+#include "host/files/workbook_lock.h"
 #include "host/xlsx/save_file.h"
 #include "workbook/template_restore.h"
 

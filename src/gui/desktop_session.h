@@ -10,9 +10,9 @@
 #include <string>
 
 #include "addin/connect.h"
-#include "host/command_bars.h"
+#include "host/ui/command_bars.h"
 #include "host/model/application.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 
 namespace velantis {
 class Ui;

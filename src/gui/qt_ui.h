@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "host/ui.h"
+#include "host/ui/ui.h"
 
 class QStatusBar;
 class QWidget;

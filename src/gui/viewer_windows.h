@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include "gui/viewer_window.h"
-#include "host/viewer_presenter.h"
+#include "host/ui/viewer_presenter.h"
 
 namespace velantis::gui {
 

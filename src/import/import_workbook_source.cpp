@@ -7,8 +7,8 @@
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/text_tools.h"
-#include "host/vb_number.h"
+#include "host/text/text_tools.h"
+#include "host/text/vb_number.h"
 #include "host/xlsx/xls_reader.h"
 #include "host/xlsx/xlsx_reader.h"
 

@@ -11,8 +11,8 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/text_tools.h"
-#include "host/ui.h"
+#include "host/text/text_tools.h"
+#include "host/ui/ui.h"
 #include "import/import_workbook_source.h"
 
 namespace velantis {

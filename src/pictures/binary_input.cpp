@@ -3,7 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "host/file_bytes.h"
+#include "host/files/file_bytes.h"
 
 namespace velantis {
 

@@ -5,7 +5,7 @@
 
 #include "pictures/graph_form.h"
 #include "pictures/graph_model.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "results/run_state.h"
 #include "results/sheet_builder_support.h"
 

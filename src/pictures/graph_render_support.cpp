@@ -17,7 +17,7 @@
 #include <system_error>
 #include <vector>
 
-#include "host/png_resolution.h"
+#include "host/files/png_resolution.h"
 #include "velantis2_files.h"
 
 namespace velantis::graph_render {

@@ -12,7 +12,7 @@
 #include "pictures/marker_stamps.h"
 #include "pictures/graph_renderer.h"
 #include "pictures/graph_scale.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 
 namespace velantis::graph_render {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "velantis2_number_format.h"
 
 namespace velantis {

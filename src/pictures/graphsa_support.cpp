@@ -9,9 +9,9 @@
 
 #include "pictures/graph_form.h"
 #include "pictures/graph_model.h"
-#include "host/file_bytes.h"
-#include "host/vb_number.h"
-#include "host/vb_text.h"
+#include "host/files/file_bytes.h"
+#include "host/text/vb_number.h"
+#include "host/text/vb_text.h"
 #include "results/run_state.h"
 #include "velantis2_number_parse.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/vb_number.h"
+#include "host/text/vb_number.h"
 #include "pictures/binary_input.h"
 
 namespace velantis {

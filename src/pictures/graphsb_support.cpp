@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "host/file_bytes.h"
-#include "host/vb_number.h"
-#include "host/vb_text.h"
+#include "host/files/file_bytes.h"
+#include "host/text/vb_number.h"
+#include "host/text/vb_text.h"
 #include "results/run_state.h"
 
 namespace velantis {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/vb_number.h"
+#include "host/text/vb_number.h"
 #include "pictures/binary_input.h"
 #include "pictures/graph_form.h"
 

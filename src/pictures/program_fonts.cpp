@@ -11,7 +11,7 @@
 #include <mutex>
 #include <set>
 #include <utility>
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 
 namespace velantis::graph_render {
 

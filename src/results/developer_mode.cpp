@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 
 namespace velantis {
 

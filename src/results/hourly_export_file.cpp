@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "results/run_state.h"
 
 namespace velantis {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/vb_number.h"
+#include "host/text/vb_number.h"
 
 namespace velantis {
 

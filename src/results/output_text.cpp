@@ -1,7 +1,7 @@
 #include "results/output_text.h"
 
 #include "host/model/application.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "results/run_state.h"
 
 namespace velantis {

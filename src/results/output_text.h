@@ -1,12 +1,12 @@
 #pragma once
 
 // Texts of the run's output: the locale the host's international settings give, and the small
-// date helpers the output steps share. Number and date formatting itself is host/vb_text.h.
+// date helpers the output steps share. Number and date formatting itself is host/text/vb_text.h.
 
 #include <string>
 
-#include "host/locale.h"
-#include "host/vb_text.h"
+#include "host/locale/locale.h"
+#include "host/text/vb_text.h"
 
 namespace velantis {
 

@@ -4,7 +4,7 @@
 
 #include "host/model/host_error.h"
 #include "host/model/range.h"
-#include "host/problem_cell.h"
+#include "host/ui/problem_cell.h"
 
 namespace velantis {
 

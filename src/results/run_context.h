@@ -6,8 +6,8 @@
 #include <string>
 
 #include "host/model/application.h"
-#include "host/settings_store.h"
-#include "host/ui.h"
+#include "host/files/settings_store.h"
+#include "host/ui/ui.h"
 #include "results/run_state.h"
 
 namespace velantis {

@@ -7,8 +7,8 @@
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/text_tools.h"
-#include "host/vb_text.h"
+#include "host/text/text_tools.h"
+#include "host/text/vb_text.h"
 
 namespace velantis {
 

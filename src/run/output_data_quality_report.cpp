@@ -9,9 +9,9 @@
 
 #include "host/model/application.h"
 #include "host/model/workbook.h"
-#include "host/output_file.h"
-#include "host/ui.h"
-#include "host/vb_text.h"
+#include "host/files/output_file.h"
+#include "host/ui/ui.h"
+#include "host/text/vb_text.h"
 #include "velantis2_files.h"
 #include "results/output_text.h"
 #include "run/run_output.h"

@@ -9,8 +9,8 @@
 
 #include "computation/engine_library.h"
 #include "host/model/application.h"
-#include "host/ui.h"
-#include "results/input_sectors.h"
+#include "host/ui/ui.h"
+#include "results/input/input_sectors.h"
 #include "results/output_text.h"
 #include "results/sheet_builder_support.h"
 #include "run/run_output.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "host/model/application.h"
-#include "host/output_file.h"
-#include "host/settings_store.h"
-#include "host/ui.h"
+#include "host/files/output_file.h"
+#include "host/files/settings_store.h"
+#include "host/ui/ui.h"
 #include "results/output_text.h"
 #include "results/hourly_export_file.h"
 #include "run/run_output.h"

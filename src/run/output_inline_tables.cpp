@@ -10,7 +10,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 #include "results/output_sheet_cells.h"
 #include "results/output_text.h"
 #include "results/sheet_builder_support.h"

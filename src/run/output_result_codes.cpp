@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/ui.h"
+#include "host/ui/ui.h"
 #include "results/output_text.h"
 #include "run/run_output.h"
 #include "results/run_state.h"

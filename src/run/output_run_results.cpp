@@ -7,7 +7,7 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "results/input_run_preparation.h"
+#include "results/input/input_run_preparation.h"
 #include "results/output_sheet_cells.h"
 #include "results/output_text.h"
 #include "run/run_output.h"

@@ -8,7 +8,7 @@
 
 #include "host/model/text_metrics.h"
 #include "host/model/worksheet.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "results/run_state.h"
 #include "sheets/annexk_sheet.h"
 #include "results/sheet_builder_support.h"

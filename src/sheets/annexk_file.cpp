@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "results/library_text_fields.h"
 #include "velantis2_number_parse.h"
 

@@ -9,7 +9,7 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "results/output_sheet_cells.h"
 #include "results/output_text.h"
 #include "results/run_state.h"

@@ -4,13 +4,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/locale.h"
+#include "host/locale/locale.h"
 #include "host/model/application.h"
 #include "host/model/palette.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "results/output_cursor.h"
 #include "results/run_inputs.h"
 #include "sheets/bin_sector_table.h"

@@ -8,7 +8,7 @@
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 #include "results/run_state.h"
 #include "results/library_text_fields.h"
 #include "sheets/sector_ranking.h"

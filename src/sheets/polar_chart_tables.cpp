@@ -7,8 +7,8 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/text_tools.h"
-#include "results/input_sectors.h"
+#include "host/text/text_tools.h"
+#include "results/input/input_sectors.h"
 #include "results/run_state.h"
 
 namespace velantis {

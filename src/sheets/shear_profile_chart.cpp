@@ -7,7 +7,7 @@
 #include "host/model/chart.h"
 #include "host/model/palette.h"
 #include "host/model/worksheet.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "results/run_state.h"
 #include "results/sheet_builder_support.h"
 #include "sheets/shear_tables.h"

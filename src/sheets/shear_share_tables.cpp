@@ -10,7 +10,7 @@
 #include "host/model/palette.h"
 #include "host/model/range.h"
 #include "host/model/worksheet.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "results/run_state.h"
 #include "results/library_text_fields.h"
 #include "results/sheet_builder_support.h"

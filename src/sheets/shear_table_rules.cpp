@@ -4,7 +4,7 @@
 #include "host/model/range.h"
 #include "host/model/text_metrics.h"
 #include "host/model/worksheet.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "results/run_state.h"
 #include "sheets/shear_tables.h"
 

@@ -1,6 +1,6 @@
 #include "sheets/time_period.h"
 
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 
 namespace velantis {
 

@@ -11,7 +11,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 #include "results/run_state.h"
 #include "sheets/bin_sector_table.h"
 #include "sheets/bin_stats_file.h"

@@ -8,7 +8,7 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "results/run_state.h"
 #include "sheets/time_pattern_sheets.h"
 #include "sheets/time_period.h"

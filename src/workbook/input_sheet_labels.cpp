@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 
 namespace velantis {
 

@@ -7,7 +7,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "workbook/input_sheet_labels.h"
 #include "workbook/template.h"
 

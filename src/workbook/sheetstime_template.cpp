@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/model/chart.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"

@@ -5,7 +5,7 @@
 #include "host/model/printed_pages.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 #include "host/xlsx/xlsx_page_breaks.h"
 #include "workbook/corr_template.h"
 #include "workbook/runinput_template.h"

@@ -8,7 +8,7 @@
 #include "host/model/chart.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 
 namespace velantis {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/command_bars.h"
+#include "host/ui/command_bars.h"
 #include "host/model/application.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include "addin/control_parameter_sheets.h"
 #include "host/model/application.h"
 #include "host/model/range.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "support/temp_folder.h"
 
 namespace velantis {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host_locale.h"
+#include "host/locale/host_locale.h"
 #include "host/model/application.h"
 #include "host/model/range.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 

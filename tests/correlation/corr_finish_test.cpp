@@ -17,7 +17,7 @@
 #include "host/model/address.h"
 #include "host/model/palette.h"
 #include "host/model/workbook.h"
-#include "host/png_resolution.h"
+#include "host/files/png_resolution.h"
 #include "host/xlsx/xlsx_page_breaks.h"
 #include "workbook/template.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/cell_address.h"
+#include "host/text/cell_address.h"
 #include "host/model/workbook.h"
 #include "workbook/template.h"
 

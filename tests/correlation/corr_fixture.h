@@ -15,7 +15,7 @@
 #include "correlation/corr_run_state.h"
 #include "host/model/application.h"
 #include "host/model/worksheet.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 

@@ -7,7 +7,7 @@
 
 #include "correlation/corr_fixture.h"
 #include "host/model/workbook.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 
 namespace velantis::testing {
 namespace {

@@ -22,7 +22,7 @@
 #include "host/model/text_overflow.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "support/temp_folder.h"
 
 namespace velantis::testing {

@@ -35,7 +35,7 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "run/run_analysis.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"

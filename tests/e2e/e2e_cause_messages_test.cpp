@@ -78,7 +78,7 @@ std::set<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-void Write(const fs::path& file, const std::string& bytes) {
+void WriteDataFile(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
@@ -129,7 +129,7 @@ TEST(CauseMessages, ADataFileThatDoesNotReadIsNamedForWhatItIs) {
   };
   const std::vector<Case> cases = {
       {"UTF-16 text", "data.txt",
-       [](const Sandbox&, const std::string& sample, const fs::path& file) { Write(file, Utf16LittleEndian(sample)); },
+       [](const Sandbox&, const std::string& sample, const fs::path& file) { WriteDataFile(file, Utf16LittleEndian(sample)); },
        {"Date format NOT supported ! (<6 digits)", "The file is UTF-16 text"}},
       {"a gzip file", "data.txt.gz",
        [](const Sandbox& sandbox, const std::string&, const fs::path& file) {
@@ -143,22 +143,22 @@ TEST(CauseMessages, ADataFileThatDoesNotReadIsNamedForWhatItIs) {
        {"Date format NOT supported", "is not a text file: it is a zip archive"}},
       {"a blank-separated file whose first data line ends in a tab", "data.txt",
        [](const Sandbox&, const std::string& sample, const fs::path& file) {
-         Write(file, WithFirstDataLine(sample, [](std::string line) { return line + "\t"; }));
+         WriteDataFile(file, WithFirstDataLine(sample, [](std::string line) { return line + "\t"; }));
        },
        {"Line Number:", "The fields were taken as separated by tabs, because line 2, the first line read, holds a tab"}},
       {"tabs mixed with blanks", "data.txt",
        [](const Sandbox&, const std::string& sample, const fs::path& file) {
-         Write(file, WithFirstDataLine(sample, [](std::string line) { return line.replace(10, 1, "\t"); }));
+         WriteDataFile(file, WithFirstDataLine(sample, [](std::string line) { return line.replace(10, 1, "\t"); }));
        },
        {"The time Column is not correct !", "The fields were taken as separated by tabs, because line 2"}},
       {"29 February of a common year", "data.txt",
        [](const Sandbox&, const std::string& sample, const fs::path& file) {
-         Write(file, WithFirstDataLine(sample, [](std::string line) { return line.replace(0, 10, "29/02/2021"); }));
+         WriteDataFile(file, WithFirstDataLine(sample, [](std::string line) { return line.replace(0, 10, "29/02/2021"); }));
        },
        {"Day not in [1,31] ! Wrong Date format", "\"29/02/2021\" is not a day of that month: February 2021 has 28 days."}},
       {"31 April", "data.txt",
        [](const Sandbox&, const std::string& sample, const fs::path& file) {
-         Write(file, WithFirstDataLine(sample, [](std::string line) { return line.replace(0, 10, "31/04/2021"); }));
+         WriteDataFile(file, WithFirstDataLine(sample, [](std::string line) { return line.replace(0, 10, "31/04/2021"); }));
        },
        {"Day not in [1,31] ! Wrong Date format", "\"31/04/2021\" is not a day of that month: April 2021 has 30 days."}},
   };
@@ -283,7 +283,7 @@ TEST(CauseMessages, LinesWithoutValuesBetweenTheTimeStepsAreNoReplicatesInACorre
   ASSERT_NE(at, std::string::npos + 1);
   text.insert(at, "01/01/2021 00:14      -999     -999     -999     -999\n"
                   "01/01/2021 00:14:30   -999     -999     -999     -999\n");
-  Write(site, text);
+  WriteDataFile(site, text);
   EditBook(sandbox / "book.xlsx", [&](Workbook& wb) { wb.GetWorksheet("Belvanne").SetValue(4, 1, site.string()); });
   const CommandResult r = sandbox.Velantis({"--batch", "correlate", "book.xlsx"}, std::chrono::seconds(400));
   EXPECT_EQ(r.exit_code, 0) << r.Describe();

@@ -38,7 +38,7 @@ using testing::TempFolder;
 
 constexpr auto kTimeout = std::chrono::seconds(300);
 
-std::vector<std::string> EnvironmentWith(const Sandbox& sandbox, const std::map<std::string, std::string>& changes) {
+std::vector<std::string> HardEdgesEnvironmentWith(const Sandbox& sandbox, const std::map<std::string, std::string>& changes) {
   std::vector<std::string> env;
   for (const std::string& e : sandbox.Environment()) {
     if (changes.count(e.substr(0, e.find('='))) == 0) env.push_back(e);
@@ -380,7 +380,7 @@ TEST(HardEdges, ATemporaryFolderOthersMayWriteWithoutTheStickyBitIsRefused) {
     ::chmod(base.c_str(), c.mode);
     std::map<std::string, std::string> changes{{"VELANTIS_WORK_DIR", ""}, {"TMPDIR", ""}};
     changes[c.variable] = base.string();
-    const std::vector<std::string> env = EnvironmentWith(sandbox, changes);
+    const std::vector<std::string> env = HardEdgesEnvironmentWith(sandbox, changes);
     const CommandResult r = RunCommand(sandbox, {"run", "book.xlsx"}, env);
     const std::string what = std::string(c.variable) + " mode 0" + std::to_string((c.mode >> 9) & 7) +
                              std::to_string((c.mode >> 6) & 7) + std::to_string((c.mode >> 3) & 7) + std::to_string(c.mode & 7);
@@ -465,7 +465,7 @@ TEST(HardEdges, AnEngineThatCrashesWhenLoadedOrAskedItsVersionIsAMessage) {
   };
   for (const Case& c : cases) {
     const fs::path library = fs::path(VELANTIS_FAKE_ENGINE_ROOT) / c.folder;
-    const std::vector<std::string> env = EnvironmentWith(sandbox, {{"VELANTIS_LIBRARY_DIR", library.string()}});
+    const std::vector<std::string> env = HardEdgesEnvironmentWith(sandbox, {{"VELANTIS_LIBRARY_DIR", library.string()}});
     for (const char* command : {"run", "correlate"}) {
       const CommandResult r = RunCommand(sandbox, {command, "book.xlsx"}, env);
       EXPECT_EQ(r.exit_code, 1) << c.folder << ", " << command << "\n" << r.Describe();

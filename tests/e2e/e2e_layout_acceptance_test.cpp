@@ -18,7 +18,7 @@
 #include "e2e/e2e_mast_file.h"
 #include "e2e/e2e_sandbox.h"
 #include "e2e/e2e_workbook_reader.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "host/xlsx/xlsx_page_breaks.h"
 
 namespace velantis::e2e {

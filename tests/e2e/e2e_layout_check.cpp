@@ -19,8 +19,8 @@
 
 #include "e2e/e2e_sandbox.h"
 #include "host/model/shape.h"
-#include "host/vb_date.h"
-#include "host/png_resolution.h"
+#include "host/text/vb_date.h"
+#include "host/files/png_resolution.h"
 #include "support/fixed_fonts.h"
 
 namespace velantis::e2e {

@@ -17,7 +17,7 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/xlsx/xlsx_writer.h"
-#include "host/png_resolution.h"
+#include "host/files/png_resolution.h"
 #include "support/temp_folder.h"
 
 namespace velantis::e2e {

@@ -5,7 +5,7 @@
 #include "test_paths.h"
 
 #include "e2e/e2e_workbook_reader.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 
 namespace velantis::e2e {
 

@@ -14,10 +14,10 @@
 
 #include "e2e/e2e_m5_inputs.h"
 #include "support/workbook_compare.h"
-#include "host/console_ui.h"
+#include "host/ui/console_ui.h"
 #include "host/model/application.h"
 #include "host/model/workbook.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "results/run_state.h"
 #include "run/run_analysis.h"
 #include "support/temp_folder.h"

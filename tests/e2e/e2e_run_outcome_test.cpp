@@ -18,7 +18,7 @@
 
 #include "e2e/e2e_sandbox.h"
 #include "e2e/e2e_workbook_reader.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
 #include "workbook/new_workbook.h"

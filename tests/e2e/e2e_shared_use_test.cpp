@@ -19,9 +19,9 @@
 
 #include "e2e/e2e_sandbox.h"
 #include "e2e/e2e_workbook_reader.h"
-#include "host/settings_store.h"
-#include "host/vb_date.h"
-#include "host/workbook_lock.h"
+#include "host/files/settings_store.h"
+#include "host/text/vb_date.h"
+#include "host/files/workbook_lock.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
 

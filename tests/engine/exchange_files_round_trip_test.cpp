@@ -460,7 +460,7 @@ std::string Rewritten(const exchange::SeriesSite& ref, const exchange::SeriesSit
   return out.bytes();
 }
 
-exchange::SeriesRecords Records(const RawSeriesBlock& b, const exchange::SeriesSiteHeader& h) {
+exchange::SeriesRecords SeriesRecordsOf(const RawSeriesBlock& b, const exchange::SeriesSiteHeader& h) {
   return {b.speed, b.direction, h.Sdv() ? b.sdv : std::vector<float>{},
           h.Gust() ? b.gust : std::vector<float>{}, b.packed_times};
 }
@@ -508,16 +508,16 @@ TEST(ExchangeFilesRoundTrip, CorrelationSeriesFilesReadBackWhole) {
     EXPECT_EQ(headers.Target.Gust(), targetExtras);
     ExpectSeries(initial.ref, ref, 0, kN, true, true, "ref0-inc0 reference");
     ExpectSeries(initial.target, target, 0, kN - 1, targetExtras, targetExtras, "ref0-inc0 target");
-    EXPECT_EQ(Rewritten({headers.Ref, Records(initial.ref, headers.Ref)},
-                        {headers.Target, Records(initial.target, headers.Target)}, false),
+    EXPECT_EQ(Rewritten({headers.Ref, SeriesRecordsOf(initial.ref, headers.Ref)},
+                        {headers.Target, SeriesRecordsOf(initial.target, headers.Target)}, false),
               TempFolder::ReadFile(bench / exchange_file::kInitialSeries));
 
     const SeriesPair common = ReadRefIncFile(bench / exchange_file::kCommonSeries, headers);
     ExpectSeries(common.ref, ref, 0, kN, true, true, "ref-inc reference");
     ExpectSeries(common.target, target, 0, kN - 1, targetExtras, targetExtras, "ref-inc target");
     {
-      std::string bytes = Rewritten({headers.Ref, Records(common.ref, headers.Ref)},
-                                    {headers.Target, Records(common.target, headers.Target)}, true);
+      std::string bytes = Rewritten({headers.Ref, SeriesRecordsOf(common.ref, headers.Ref)},
+                                    {headers.Target, SeriesRecordsOf(common.target, headers.Target)}, true);
       const std::string file = TempFolder::ReadFile(bench / exchange_file::kCommonSeries);
       ASSERT_EQ(bytes.size(), file.size());
       EXPECT_EQ(bytes.substr(4), file.substr(4));  // the lead (the common step) was not kept

@@ -8,10 +8,10 @@
 
 #include "graphs/graphsa_diurnal_shear.h"
 #include "graphs/graphsa_graphs.h"
-#include "host/locale.h"
+#include "host/locale/locale.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "support/graphsa_run_fixture.h"
 #include "support/png_pixels.h"
 

@@ -10,7 +10,7 @@
 
 #include "graphs/graph_methods.h"
 #include "host/model/application.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "results/run_state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"

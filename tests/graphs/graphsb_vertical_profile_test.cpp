@@ -10,7 +10,7 @@
 
 #include "graphs/graphsb_methods.h"
 #include "graphsb_form_fixture.h"
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 
 namespace velantis {
 namespace {

@@ -10,7 +10,7 @@
 #include "gui/gui_test_support.h"
 #include "gui/gui_text.h"
 #include "host/model/application.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 

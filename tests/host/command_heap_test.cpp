@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/command_heap.h"
+#include "host/process/command_heap.h"
 
 namespace velantis {
 namespace {

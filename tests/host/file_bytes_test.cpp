@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/file_bytes.h"
+#include "host/files/file_bytes.h"
 #include "support/temp_folder.h"
 
 namespace velantis {

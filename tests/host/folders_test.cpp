@@ -1,4 +1,4 @@
-#include "host/folders.h"
+#include "host/files/folders.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "host/cell_address.h"
+#include "host/text/cell_address.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 

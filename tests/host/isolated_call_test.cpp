@@ -1,4 +1,4 @@
-#include "host/isolated_call.h"
+#include "host/process/isolated_call.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/json_line_ui.h"
+#include "host/ui/json_line_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/numeric_locale.h"
-#include "host/vb_text.h"
+#include "host/locale/numeric_locale.h"
+#include "host/text/vb_text.h"
 #include "support/test_locales.h"
 #include "velantis2_number_format.h"
 #include "velantis2_number_parse.h"

@@ -8,7 +8,7 @@
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/png_resolution.h"
+#include "host/files/png_resolution.h"
 
 namespace velantis {
 namespace {

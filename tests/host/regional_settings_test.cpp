@@ -1,7 +1,7 @@
 // The host's international settings follow the user's locale named in the environment, as a
 // spreadsheet host follows the system's regional settings; the program's settings override.
 
-#include "host/regional_settings.h"
+#include "host/locale/regional_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "support/temp_folder.h"
 #include "support/test_locales.h"
 

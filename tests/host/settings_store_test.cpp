@@ -1,4 +1,4 @@
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/stop_signals.h"
+#include "host/process/stop_signals.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -13,7 +13,7 @@
 #include <functional>
 #include <thread>
 
-#include "host/folders.h"
+#include "host/files/folders.h"
 #include "support/temp_folder.h"
 
 namespace velantis {

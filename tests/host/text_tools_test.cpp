@@ -11,9 +11,9 @@
 #include "host/model/chart.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/text_tools.h"
-#include "host/vb_date.h"
-#include "host/vb_number.h"
+#include "host/text/text_tools.h"
+#include "host/text/vb_date.h"
+#include "host/text/vb_number.h"
 
 namespace velantis {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <sstream>
 
-#include "host/console_ui.h"
+#include "host/ui/console_ui.h"
 #include "host/model/application.h"
 #include "host/model/worksheet.h"
-#include "host/problem_cell.h"
+#include "host/ui/problem_cell.h"
 #include "support/scripted_ui.h"
 
 namespace velantis {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/vb_date.h"
-#include "host/vb_number.h"
+#include "host/text/vb_date.h"
+#include "host/text/vb_number.h"
 
 namespace velantis {
 namespace {

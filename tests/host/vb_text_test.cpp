@@ -1,8 +1,8 @@
-#include "host/vb_text.h"
+#include "host/text/vb_text.h"
 
 #include <gtest/gtest.h>
 
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 
 namespace velantis {
 namespace {

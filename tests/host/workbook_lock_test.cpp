@@ -1,4 +1,4 @@
-#include "host/workbook_lock.h"
+#include "host/files/workbook_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/model/host_error.h"
-#include "host/parallel_tasks.h"
+#include "host/process/parallel_tasks.h"
 #include "host/xlsx/xlsx_post_pass.h"
 #include "host/xlsx/xlsx_zip_package.h"
 #include "support/temp_folder.h"

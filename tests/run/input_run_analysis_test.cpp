@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "input_workbook_fixture.h"
+#include "support/input_workbook_fixture.h"
 #include "results/developer_mode.h"
 #include "run/run_analysis.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "host/model/application.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "run/run_analysis.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "input_workbook_fixture.h"
+#include "support/input_workbook_fixture.h"
 #include "run/run_analysis.h"
 
 namespace velantis::testing {

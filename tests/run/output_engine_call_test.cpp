@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "run/run_output.h"
 #include "support/run_output_fixture.h"
 

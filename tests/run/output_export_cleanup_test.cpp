@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "run/run_output.h"
 #include "support/run_output_fixture.h"
 #include "support/temp_folder.h"

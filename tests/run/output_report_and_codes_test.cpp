@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/model/workbook.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "run/run_output.h"
 #include "support/run_output_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "run/output_sequence.h"
 #include "run/run_output.h"
 #include "support/run_output_fixture.h"

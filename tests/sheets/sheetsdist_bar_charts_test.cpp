@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "results/input_sectors.h"
+#include "results/input/input_sectors.h"
 #include "run/output_sequence.h"
 #include "sheets/direction_bar_charts.h"
 #include "sheets/distribution_chart_ranges.h"

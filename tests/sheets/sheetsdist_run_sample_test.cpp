@@ -11,7 +11,7 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/settings_store.h"
+#include "host/files/settings_store.h"
 #include "run/run_analysis.h"
 #include "results/run_state.h"
 #include "support/scripted_ui.h"

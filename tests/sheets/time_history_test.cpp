@@ -4,7 +4,7 @@
 
 #include "host/model/chart.h"
 #include "host/model/worksheet.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "sheets/time_pattern_sheets.h"
 #include "support/time_pattern_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/model/host_error.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "sheets/time_pattern_sheets.h"
 #include "support/time_pattern_fixture.h"
 #include "support/xlsx_parts.h"

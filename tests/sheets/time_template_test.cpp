@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/model/application.h"
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 #include "results/run_state.h"
 #include "sheets/time_pattern_sheets.h"
 #include "support/scripted_ui.h"

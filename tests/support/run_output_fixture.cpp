@@ -6,7 +6,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 
 namespace velantis::testing {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/ui.h"
+#include "host/ui/ui.h"
 
 namespace velantis::testing {
 

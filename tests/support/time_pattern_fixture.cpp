@@ -1,6 +1,6 @@
 #include "support/time_pattern_fixture.h"
 
-#include "host/vb_date.h"
+#include "host/text/vb_date.h"
 
 namespace velantis::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "host/xlsx/xlsx_page_breaks.h"
 #include "host/xlsx/xlsx_reader.h"
 #include "host/xlsx/xlsx_writer.h"
-#include "results/input_run_preparation.h"
+#include "results/input/input_run_preparation.h"
 #include "results/run_state.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"

@@ -30,7 +30,7 @@ OrderFault CheckOrder(const std::vector<int32_t>& time, int32_t tolerance) {
   return fault;
 }
 
-bool HoldsNoValue(const CorrSeries& s, size_t i) {
+bool SeriesHoldsNoValue(const CorrSeries& s, size_t i) {
   return std::isnan(s.speed[i]) && std::isnan(s.direction[i]) && std::isnan(s.Sdv(i)) && std::isnan(s.Gust(i));
 }
 
@@ -43,7 +43,7 @@ size_t DropEmptyOffStepRecords(CorrSeries& s, double tolerancePercent) {
   size_t dropped = 0;
   size_t last = SIZE_MAX;  // the last record with a value
   for (size_t i = 0; i < s.size(); ++i) {
-    if (!HoldsNoValue(s, i)) {
+    if (!SeriesHoldsNoValue(s, i)) {
       last = i;
     } else if (last != SIZE_MAX && static_cast<double>(s.time[i]) - s.time[last] < shortest) {
       keep[i] = 0;
@@ -73,7 +73,7 @@ OrderFault CheckSeriesOrder(const CorrSeries& s, int32_t tolerance) {
   if (CheckOrder(s.time, -1) == OrderFault::kUnsorted) return OrderFault::kUnsorted;
   size_t last = SIZE_MAX;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (HoldsNoValue(s, i)) continue;
+    if (SeriesHoldsNoValue(s, i)) continue;
     if (last != SIZE_MAX && static_cast<int64_t>(s.time[i]) - s.time[last] <= tolerance) return OrderFault::kReplicate;
     last = i;
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 
 namespace velantis {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "host/model/host_error.h"
-#include "host/text_tools.h"
-#include "host/ui.h"
+#include "host/text/text_tools.h"
+#include "host/ui/ui.h"
 #include "host/xlsx/xlsx_reader.h"
 
 namespace velantis {

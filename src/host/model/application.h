@@ -73,7 +73,7 @@ class Application {
   // Where a time-series viewer shown without a window writes the picture of its view before it
   // closes (a .png path); empty: no picture.
   std::string viewer_picture;
-  // The front end that shows loaded viewers in windows (host/viewer_presenter.h); none: the
+  // The front end that shows loaded viewers in windows (host/ui/viewer_presenter.h); none: the
   // viewers close right after loading. Not owned.
   ViewerPresenter* viewer_presenter = nullptr;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 
 namespace velantis {
 

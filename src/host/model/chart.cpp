@@ -4,7 +4,7 @@
 
 #include "host/model/cell_value.h"
 #include "host/model/host_error.h"
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 
 namespace velantis {
 

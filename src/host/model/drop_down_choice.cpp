@@ -3,7 +3,7 @@
 #include "host/model/shape.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 
 namespace velantis {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/cell_address.h"
+#include "host/text/cell_address.h"
 #include "host/model/chart.h"
 #include "host/model/shape.h"
 #include "host/model/style.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "host/locale.h"
-#include "host/vb_date.h"
-#include "host/vb_text.h"
+#include "host/locale/locale.h"
+#include "host/text/vb_date.h"
+#include "host/text/vb_text.h"
 #include "velantis2_number_format.h"
 
 namespace velantis {

@@ -4,7 +4,7 @@
 
 #include "host/model/application.h"
 #include "host/model/host_error.h"
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 #include "host/xlsx/xlsx_writer.h"
 
 namespace velantis {

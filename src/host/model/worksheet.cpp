@@ -6,12 +6,12 @@
 #include <iterator>
 #include <sstream>
 
-#include "host/file_bytes.h"
+#include "host/files/file_bytes.h"
 #include "host/model/host_error.h"
 #include "host/model/range.h"
 #include "host/model/text_metrics.h"
-#include "host/png_resolution.h"
-#include "host/text_tools.h"
+#include "host/files/png_resolution.h"
+#include "host/text/text_tools.h"
 
 namespace velantis {
 

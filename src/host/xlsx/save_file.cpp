@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/model/host_error.h"
-#include "host/stop_signals.h"
+#include "host/process/stop_signals.h"
 
 namespace velantis {
 

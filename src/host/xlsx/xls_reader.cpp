@@ -8,11 +8,11 @@
 #include <optional>
 #include <string_view>
 
-#include "host/isolated_call.h"
+#include "host/process/isolated_call.h"
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
-#include "host/text_tools.h"
-#include "host/vb_date.h"
+#include "host/text/text_tools.h"
+#include "host/text/vb_date.h"
 #include "velantis2_number_parse.h"
 
 namespace velantis {

@@ -7,7 +7,7 @@
 
 #include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 #include "host/xlsx/xlsx_package_names.h"
 
 namespace velantis {

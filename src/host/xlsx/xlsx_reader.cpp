@@ -14,7 +14,7 @@
 #include <tuple>
 #include <pugixml.hpp>
 
-#include "host/file_kind.h"
+#include "host/files/file_kind.h"
 #include "host/model/drop_down_choice.h"
 #include "host/model/host_error.h"
 #include "host/model/palette.h"
@@ -24,6 +24,7 @@
 #include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
 
 namespace velantis {
@@ -217,14 +218,6 @@ bool ToBool(const pugi::xml_attribute& a, bool fallback = false) {
   if (!a) return fallback;
   std::string v = a.value();
   return v == "1" || v == "true";
-}
-
-// The relationships part of `part`.
-std::string RelsPartOf(const std::string& part) {
-  auto slash = part.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "" : part.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? part : part.substr(slash + 1);
-  return dir + "_rels/" + name + ".rels";
 }
 
 // The parts inside the file that `part` refers to, by relationship id (targets outside the

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "host/model/host_error.h"
-#include "host/parallel_tasks.h"
+#include "host/process/parallel_tasks.h"
 
 namespace velantis {
 

@@ -1,0 +1,32 @@
+#include "host/files/file_kind.h"
+
+#include "velantis2_number_format.h"
+
+namespace velantis {
+
+std::string NotAnOrdinaryFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  switch (st.type()) {
+    case std::filesystem::file_type::regular: return "";
+    case std::filesystem::file_type::directory: return " is a folder, not a file";
+    case std::filesystem::file_type::not_found: return " does NOT exist";
+    case std::filesystem::file_type::none:
+    case std::filesystem::file_type::unknown: return " cannot be reached (" + ec.message() + ")";
+    default: return " is not an ordinary file (a pipe, device or socket)";
+  }
+}
+
+std::string FileSizeText(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+  if (ec) return "";
+  if (bytes < 1024) return std::to_string(bytes) + " bytes";
+  const char* const units[] = {"KB", "MB", "GB", "TB"};
+  double v = double(bytes) / 1024;
+  int u = 0;
+  while (v >= 1024 && u < 3) v /= 1024, ++u;
+  return numbers::FormatFixed(v, 1) + " " + units[u];
+}
+
+}  // namespace velantis

@@ -1,0 +1,74 @@
+#include "host/files/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/process/stop_signals.h"
+#include "host/ui/ui.h"
+#include "velantis2_files.h"
+
+namespace velantis {
+
+namespace fs = std::filesystem;
+
+bool NameIsTaken(const fs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool AskToOverwrite(Ui& ui, const std::string& shown_name) {
+  return ui.Message("The file " + shown_name + " exists\r\n\r\nOverwrite it ?", "Velantis: Overwrite file ?",
+                    MsgIcon::Exclamation, MsgButtons::YesNo, 2) == MsgAnswer::Yes;
+}
+
+bool MayWriteOutputFile(Ui& ui, const fs::path& path, const std::string& shown_name) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
+  return AskToOverwrite(ui, shown_name);
+}
+
+std::string ReplaceFileNoFollow(const fs::path& path, std::string_view bytes) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::string pattern = (folder / ("." + path.filename().string() + ".velantis-XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  // A stop while the file is written removes the temporary beside the output file.
+  StopSignalHold registering;
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return "The file " + path.string() + " cannot be created: " + std::strerror(errno);
+  const std::string temporary(name.data());
+  RemoveOnStopSignal(temporary, /*folder=*/false);
+  registering.Release();
+  const auto remove_temporary = [&] {
+    StopSignalHold hold;
+    ForgetOnStopSignal(temporary);
+    ::unlink(temporary.c_str());
+  };
+  // mkostemp makes the file for its owner only; an output file gets what a new file gets.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  const bool written = files::WriteAll(fd, bytes);
+  const int write_error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    remove_temporary();
+    return "The file " + path.string() + " cannot be written: " + std::strerror(written ? EIO : write_error);
+  }
+  StopSignalHold replacing;
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    remove_temporary();
+    return "The file " + path.string() + " cannot be replaced: " + std::strerror(error);
+  }
+  ForgetOnStopSignal(temporary);
+  return {};
+}
+
+}  // namespace velantis

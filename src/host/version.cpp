@@ -1,7 +1,0 @@
-#include "host/version.h"
-
-namespace velantis {
-
-const char* ProgramVersion() { return VELANTIS_VERSION; }
-
-}  // namespace velantis
