@@ -8,6 +8,7 @@
 
 #include "host/text/cell_address.h"
 #include "host/model/chart.h"
+#include "host/model/helper_cells.h"
 #include "host/model/shape.h"
 #include "host/model/style.h"
 #include "host/model/text_metrics.h"
@@ -145,12 +146,15 @@ std::vector<RangeRef> SeparateGroups(const UsedCells& used, const RangeRef& r) {
   return boxes;
 }
 
-// Cuts a block wider than `width` points along its empty columns, and where it has none along its
-// empty rows, then cuts the parts again, until each part fits or cannot be cut.
+// Cuts a block wider than `width` points, or one that holds a helper cell, along its empty columns,
+// and where it has none along its empty rows, then cuts the parts again, until each part fits or
+// cannot be cut.
 void CutIntoBlocks(const Worksheet& ws, const UsedCells& used, RangeRef r, int parent, bool columns, int depth,
-                   double width, int& next_id, std::vector<Block>& out) {
+                   double width, const std::vector<RangeRef>& helpers, int& next_id, std::vector<Block>& out) {
   if (!Tighten(used, r)) return;
-  if (ws.ColumnLeft(r.last.col + 1) - ws.ColumnLeft(r.first.col) <= width || depth > 8) {
+  const bool holds_helper =
+      std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return h.Intersects(r); });
+  if ((ws.ColumnLeft(r.last.col + 1) - ws.ColumnLeft(r.first.col) <= width && !holds_helper) || depth > 8) {
     out.push_back({r, parent});
     return;
   }
@@ -167,7 +171,7 @@ void CutIntoBlocks(const Worksheet& ws, const UsedCells& used, RangeRef r, int p
         part.first.row = a;
         part.last.row = b;
       }
-      CutIntoBlocks(ws, used, part, id, !across, depth + 1, width, next_id, out);
+      CutIntoBlocks(ws, used, part, id, !across, depth + 1, width, helpers, next_id, out);
     }
     return;
   }
@@ -176,7 +180,7 @@ void CutIntoBlocks(const Worksheet& ws, const UsedCells& used, RangeRef r, int p
   const std::vector<RangeRef> groups = SeparateGroups(used, r);
   if (groups.size() >= 2 && groups.size() <= 24) {
     const int id = next_id++;
-    for (const RangeRef& g : groups) CutIntoBlocks(ws, used, g, id, true, depth + 1, width, next_id, out);
+    for (const RangeRef& g : groups) CutIntoBlocks(ws, used, g, id, true, depth + 1, width, helpers, next_id, out);
     return;
   }
   out.push_back({r, parent});
@@ -193,7 +197,7 @@ RangeRef Bounds(const RangeRef& a, const RangeRef& b) {
 // over every other range it reaches into (so that no cell prints twice); the joined range stands
 // where the first of them stood. Nothing when the rectangle is wider than `width` points.
 std::optional<std::vector<RangeRef>> Joined(const Worksheet& ws, const std::vector<RangeRef>& ranges, std::size_t i,
-                                            std::size_t j, double width) {
+                                            std::size_t j, double width, const std::vector<RangeRef>& helpers) {
   std::vector<bool> inside(ranges.size(), false);
   inside[i] = inside[j] = true;
   RangeRef joined = Bounds(ranges[i], ranges[j]);
@@ -207,6 +211,8 @@ std::optional<std::vector<RangeRef>> Joined(const Worksheet& ws, const std::vect
     }
   }
   if (BlockWidth(ws, joined) > width) return std::nullopt;
+  if (std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return joined.Intersects(h); }))
+    return std::nullopt;
   std::vector<RangeRef> out;
   bool placed = false;
   for (std::size_t k = 0; k < ranges.size(); ++k) {
@@ -223,7 +229,8 @@ std::optional<std::vector<RangeRef>> Joined(const Worksheet& ws, const std::vect
 // Text that runs on past the last column of a range into empty cells prints whole: the range takes
 // in the empty columns the text covers, where the page width still holds them and no other range
 // stands there.
-void TakeInOverflowingText(const Worksheet& ws, std::vector<RangeRef>& ranges, double width) {
+void TakeInOverflowingText(const Worksheet& ws, std::vector<RangeRef>& ranges, double width,
+                           const std::vector<RangeRef>& helpers) {
   constexpr double kPointsPerCharacter = 5.25;  // a character of the standard font, 7 pixels
   for (RangeRef& r : ranges) {
     int last = r.last.col;
@@ -248,7 +255,7 @@ void TakeInOverflowingText(const Worksheet& ws, std::vector<RangeRef>& ranges, d
       wider.last.col = last;
       const bool alone = std::none_of(ranges.begin(), ranges.end(), [&](const RangeRef& o) {
         return !(o == r) && o.Intersects(wider);
-      });
+      }) && std::none_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return h.Intersects(wider); });
       if (alone && BlockWidth(ws, wider) <= width) break;
     }
     r.last.col = last;
@@ -271,13 +278,16 @@ double PrintableHeight(const PageSetup& p) {
   return paper - 72 * (p.top_margin + p.bottom_margin);
 }
 
-// Below this scale the text of a sheet is too small to read: a sheet wider than the page at this
-// scale prints block by block, each block on pages of its own, with narrow side margins.
-constexpr int kReadableZoom = 50;
+// Printed text is read without effort from 6 points up: a sheet prints at no smaller scale than
+// the one that gives its smallest cell text that size (60 % for cells of 10 points, 75 % for 8).
+// A sheet wider than the page at that scale prints block by block, each block on pages of its
+// own, with narrow side margins, and a block wider still on more pages side by side. A sheet of
+// drawings alone prints block by block below half its size, and joins a strip of a few rows to a
+// neighbour down to 40 %.
+constexpr double kLeastPrintedPoints = 6;
+constexpr int kDrawingsBlockZoom = 50;
+constexpr int kDrawingsJoinedZoom = 40;
 constexpr double kNarrowSideMargin = 0.25;
-// A block a few rows high prints on a page of its own, nearly blank, unless it shares a range with
-// a neighbour; for that the scale may go down to this one, still read without effort.
-constexpr int kLeastJoinedZoom = 40;
 // Joining tries every pair of ranges; a sheet cut into more blocks than this keeps the joins of
 // neighbours only.
 constexpr std::size_t kMostRangesPaired = 64;
@@ -296,12 +306,13 @@ struct PrintedExtent {
   std::vector<Box> drawings;
 };
 
-PrintedExtent ExtentPrinted(const Worksheet& ws, int row_limit) {
+PrintedExtent ExtentPrinted(const Worksheet& ws, int row_limit, const std::vector<RangeRef>& helpers = {}) {
   PrintedExtent e;
   const double bottom_limit = row_limit > 0 ? ws.RowTop(row_limit + 1) : 1e300;
   ws.ForEachCell([&](int row, int col, const Cell& cell) {
     if (row_limit > 0 && row > row_limit) return;
     if (!cell.has_formula && (cell.value.IsEmpty() || cell.value.AsText().empty())) return;
+    if (std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return h.Contains({row, col}); })) return;
     e.last_row = std::max(e.last_row, row);
     e.last_col = std::max(e.last_col, col);
     e.cells_shown.push_back({row, col});
@@ -323,10 +334,59 @@ PrintedExtent ExtentPrinted(const Worksheet& ws, int row_limit) {
   return e;
 }
 
+// The least scale at which every cell text printed of the sheet is read without effort (its
+// smallest font at kLeastPrintedPoints or more); 0 for a sheet that prints no cell text.
+int ReadableZoom(const Worksheet& ws, const std::vector<std::pair<int, int>>& cells_shown) {
+  double smallest = 0;
+  for (const auto& [row, col] : cells_shown) {
+    if (ws.RowHidden(row) || ws.ColumnHidden(col)) continue;
+    const double size = ws.Style(row, col).font.size;
+    if (size > 0 && (smallest == 0 || size < smallest)) smallest = size;
+  }
+  if (smallest == 0) return 0;
+  return std::clamp(int(std::ceil(100 * kLeastPrintedPoints / smallest - 1e-9)), 10, 100);
+}
+
+// Cuts a range wider than `width` points into ranges side by side, each as wide as fits: a cut
+// falls on the right edge of the last column that fits, or further left where that runs through
+// no drawing (a drawing wider than `width` is cut nowhere and prints smaller). Each part keeps only
+// the rows its used cells hold.
+std::vector<RangeRef> SlicedToWidth(const Worksheet& ws, const UsedCells& used, const RangeRef& r, double width,
+                                    const std::vector<Box>& drawings) {
+  std::vector<RangeRef> out;
+  const double range_top = ws.RowTop(r.first.row), range_bottom = ws.RowTop(r.last.row + 1);
+  // True when the edge between `col` and `col + 1` runs through a drawing of the range's rows.
+  auto cuts_a_drawing = [&](int col) {
+    const double x = ws.ColumnLeft(col + 1);
+    return std::any_of(drawings.begin(), drawings.end(), [&](const Box& d) {
+      return d.top < range_bottom && d.bottom > range_top && d.left < x - 0.5 && d.right > x + 0.5;
+    });
+  };
+  int first = r.first.col;
+  while (first <= r.last.col) {
+    int last = first;
+    while (last < r.last.col && BlockWidth(ws, {{r.first.row, first}, {r.first.row, last + 1}}) <= width) ++last;
+    if (last < r.last.col) {
+      int clean = last;
+      while (clean > first && cuts_a_drawing(clean)) --clean;
+      if (clean > first || !cuts_a_drawing(clean)) {
+        last = clean;
+      } else {  // a drawing wider than the page: the part ends where it does
+        while (last < r.last.col && cuts_a_drawing(last)) ++last;
+      }
+    }
+    RangeRef part{{r.first.row, first}, {r.last.row, last}};
+    if (Tighten(used, part)) out.push_back(part);
+    first = last + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 void FitPrintedPages(Worksheet& ws, int row_limit) {
-  const PrintedExtent extent = ExtentPrinted(ws, row_limit);
+  const std::vector<RangeRef> helpers = HelperCells(ws);
+  const PrintedExtent extent = ExtentPrinted(ws, row_limit, helpers);
   const int last_row = extent.last_row, last_col = extent.last_col;
   const std::vector<Box>& drawings = extent.drawings;
   const std::vector<std::pair<int, int>>& cells_shown = extent.cells_shown;
@@ -334,9 +394,10 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
 
   // The blocks the sheet is made of: what its cells show and its drawings cover.
   UsedCells used(last_row, last_col);
-  ws.ForEachCell([&](int row, int col, const Cell& cell) {
-    if (row <= last_row && col <= last_col && !cell.value.IsEmpty() && !cell.value.AsText().empty()) used.Mark(row, col);
-  });
+  for (const auto& [row, col] : cells_shown) {
+    const Cell* cell = ws.FindCell(row, col);
+    if (cell != nullptr && !cell->value.IsEmpty() && !cell->value.AsText().empty()) used.Mark(row, col);
+  }
   for (const Box& d : drawings) {
     const CellRef from = ws.CellAtPoint(d.left, d.top), to = ws.CellAtPoint(d.right - 0.01, d.bottom - 0.01);
     for (int row = from.row; row <= std::min(to.row, last_row); ++row)
@@ -348,19 +409,15 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
   for (int col = 1; col <= last_col; ++col)
     if (ws.ColumnHidden(col) || ws.ColumnWidth(col) <= 0)
       for (int row = 1; row <= last_row; ++row) used.Clear(row, col);
+  // The least scale of the text, and the one below which the sheet prints block by block.
+  const int readable = ReadableZoom(ws, cells_shown);
+  const int block_zoom = readable > 0 ? readable : kDrawingsBlockZoom;
 
   PageSetup& p = ws.page_setup;
   p.paper_size = 9;
   p.fit_to_pages_wide.reset();
   p.fit_to_pages_tall.reset();
   const RangeRef whole{{1, 1}, {last_row, last_col}};
-  std::vector<Block> blocks;
-  {
-    PageSetup widest = p;
-    widest.orientation = PageOrientation::Landscape;
-    int next_id = 1;
-    CutIntoBlocks(ws, used, whole, 0, true, 0, PrintableWidth(widest) * 100 / kReadableZoom, next_id, blocks);
-  }
 
   // The pages printed of `ranges` at the page setup's scale, each filled to its foot (the saved file
   // breaks them on as many pages, see PrintedPageBreaks). A page of empty rows between two blocks
@@ -391,45 +448,62 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
     return pages;
   };
 
-  // The whole sheet in one range: landscape where a wide sheet prints larger that way on no more
-  // pages.
-  auto print_whole = [&] {
-    const std::vector<RangeRef> ranges{whole};
+  // The whole sheet in one range, with the text that runs on past its last column: landscape
+  // where a wide sheet prints larger that way on no more pages. Nothing when it holds a helper
+  // cell or prints smaller than is readable either way.
+  auto print_whole = [&]() -> bool {
+    if (std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return whole.Intersects(h); }))
+      return false;
+    std::vector<RangeRef> ranges{whole};
+    TakeInOverflowingText(ws, ranges, 1e12, helpers);
+    const PageSetup before = p;
     auto pages_at = [&](PageOrientation orientation) {
       p.orientation = orientation;
-      p.zoom = ZoomThatFits(p, BlockWidth(ws, whole));
+      p.zoom = ZoomThatFits(p, BlockWidth(ws, ranges.front()));
       return pages_of(ranges);
     };
     const std::size_t landscape_pages = pages_at(PageOrientation::Landscape);
     const int landscape_zoom = p.zoom;
     const std::size_t portrait_pages = pages_at(PageOrientation::Portrait);
-    if (landscape_zoom > p.zoom && landscape_pages <= portrait_pages) {
+    const int portrait_zoom = p.zoom;
+    if (std::max(landscape_zoom, portrait_zoom) < readable) {
+      p = before;
+      return false;
+    }
+    if (portrait_zoom < readable || (landscape_zoom > portrait_zoom && landscape_pages <= portrait_pages)) {
       p.orientation = PageOrientation::Landscape;
       p.zoom = landscape_zoom;
     }
     p.print_area = PrintAreaText(ranges);
+    return true;
   };
-  if (blocks.size() < 2) {
-    print_whole();
-    return;
-  }
-
-  // Block by block: across the paper, with narrow side margins, the scale fitting the widest range.
   const double left_margin = p.left_margin, right_margin = p.right_margin;
+  std::vector<Block> blocks;
+  {
+    PageSetup widest = p;
+    widest.orientation = PageOrientation::Landscape;
+    int next_id = 1;
+    CutIntoBlocks(ws, used, whole, 0, true, 0, PrintableWidth(widest) * 100 / block_zoom, helpers, next_id, blocks);
+  }
+  if (blocks.size() < 2 && print_whole()) return;
+
+  // Block by block: across the paper, with narrow side margins, the scale fitting the widest range;
+  // a block too wide to read on one page prints on more pages side by side.
   p.orientation = PageOrientation::Landscape;
   p.left_margin = p.right_margin = kNarrowSideMargin;
+  auto width_at = [&](int zoom) { return PrintableWidth(p) * 100 / zoom; };
   std::vector<RangeRef> ranges;
-  for (const Block& b : blocks) ranges.push_back(b.range);
+  for (const Block& b : blocks)
+    for (const RangeRef& part : SlicedToWidth(ws, used, b.range, width_at(block_zoom), drawings)) ranges.push_back(part);
   auto zoom_of = [&](const std::vector<RangeRef>& rs) {
     double widest = 0;
     for (const RangeRef& r : rs) widest = std::max(widest, BlockWidth(ws, r));
     return ZoomThatFits(p, widest);
   };
-  auto width_at = [&](int zoom) { return PrintableWidth(p) * 100 / zoom; };
   int zoom = zoom_of(ranges);
   // Blocks next to each other in the order they were cut share a range where it fits the width.
   for (std::size_t i = 0; i + 1 < ranges.size();) {
-    if (auto joined = Joined(ws, ranges, i, i + 1, width_at(zoom)))
+    if (auto joined = Joined(ws, ranges, i, i + 1, width_at(zoom), helpers))
       ranges = std::move(*joined);
     else
       ++i;
@@ -445,7 +519,7 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
       std::size_t best_pages = pages;
       for (std::size_t i = 0; i < ranges.size(); ++i)
         for (std::size_t j = i + 1; j < ranges.size(); ++j) {
-          auto joined = Joined(ws, ranges, i, j, width_at(zoom));
+          auto joined = Joined(ws, ranges, i, j, width_at(zoom), helpers);
           if (!joined) continue;
           const std::size_t n = pages_at(*joined, zoom);
           if (n < best_pages) {
@@ -460,9 +534,9 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
   };
   join_to_save_pages();
   // A range too short to fill a good part of a page (a strip of a few rows) joins the neighbour
-  // that keeps the print largest, down to the least scale still read with ease, where that prints
-  // fewer pages.
+  // that keeps the print largest, down to the least readable scale, where that prints fewer pages.
   const double quarter_page = PrintableHeight(p) / 4 * 100;
+  const int least_joined = std::min(readable > 0 ? readable : kDrawingsJoinedZoom, zoom);
   for (bool joined_one = true; joined_one && ranges.size() >= 2 && ranges.size() <= kMostRangesPaired;) {
     joined_one = false;
     const std::size_t pages = pages_at(ranges, zoom);
@@ -473,7 +547,7 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
       if (height * zoom >= quarter_page) continue;
       for (std::size_t j = 0; j < ranges.size(); ++j) {
         if (j == i) continue;
-        auto joined = Joined(ws, ranges, std::min(i, j), std::max(i, j), width_at(kLeastJoinedZoom));
+        auto joined = Joined(ws, ranges, std::min(i, j), std::max(i, j), width_at(least_joined), helpers);
         if (!joined) continue;
         const int z = std::min(zoom, zoom_of(*joined));
         if (z > best_zoom && pages_at(*joined, z) < pages) {
@@ -492,11 +566,12 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
   if (ranges.size() < 2) {  // the blocks came together again: the sheet prints whole
     p.left_margin = left_margin;
     p.right_margin = right_margin;
-    print_whole();
-    return;
+    if (print_whole()) return;
+    p.orientation = PageOrientation::Landscape;
+    p.left_margin = p.right_margin = kNarrowSideMargin;
   }
   p.zoom = zoom_of(ranges);
-  TakeInOverflowingText(ws, ranges, width_at(p.zoom));
+  TakeInOverflowingText(ws, ranges, width_at(p.zoom), helpers);
   p.print_area = PrintAreaText(ranges);
 }
 
