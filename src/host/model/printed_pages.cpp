@@ -146,9 +146,9 @@ std::vector<RangeRef> SeparateGroups(const UsedCells& used, const RangeRef& r) {
   return boxes;
 }
 
-// Cuts a block wider than `width` points, or one that holds a helper cell, along its empty columns,
-// and where it has none along its empty rows, then cuts the parts again, until each part fits or
-// cannot be cut.
+// Cuts a block wider than `width` points along its empty columns, or one that holds a helper cell
+// along its empty columns and rows, then cuts the parts again, until each part fits or cannot be
+// cut.
 void CutIntoBlocks(const Worksheet& ws, const UsedCells& used, RangeRef r, int parent, bool columns, int depth,
                    double width, const std::vector<RangeRef>& helpers, int& next_id, std::vector<Block>& out) {
   if (!Tighten(used, r)) return;
@@ -158,7 +158,11 @@ void CutIntoBlocks(const Worksheet& ws, const UsedCells& used, RangeRef r, int p
     out.push_back({r, parent});
     return;
   }
+  // A block too wide but for its helper cells is cut along its empty columns only: cut along its
+  // rows, its headings would print apart from their tables, each a strip on a page of its own (it
+  // goes on over more pages side by side instead, see SlicedToWidth).
   for (bool across : {columns, !columns}) {
+    if (!holds_helper && !across) continue;
     const auto runs = Runs(used, r, across);
     if (runs.size() < 2) continue;
     const int id = next_id++;
@@ -235,13 +239,21 @@ void TakeInOverflowingText(const Worksheet& ws, std::vector<RangeRef>& ranges, d
   for (RangeRef& r : ranges) {
     int last = r.last.col;
     for (int row = r.first.row; row <= r.last.row; ++row) {
-      const Cell* cell = ws.FindCell(row, r.last.col);
-      if (cell == nullptr || !cell->value.IsText() || cell->value.Text().empty()) continue;
-      const CellStyle& style = ws.Style(row, r.last.col);
+      // The last cell of the row within the range that shows something: a text there runs on
+      // over the empty cells after it, up to the range's edge and past it.
+      int from = r.last.col;
+      const Cell* cell = nullptr;
+      for (; from >= r.first.col; --from) {
+        cell = ws.FindCell(row, from);
+        if (cell != nullptr && !cell->value.IsEmpty() && !cell->value.AsText().empty()) break;
+      }
+      if (from < r.first.col || !cell->value.IsText()) continue;
+      const CellStyle& style = ws.Style(row, from);
       if (style.alignment.wrap || (style.alignment.horizontal != HAlign::General && style.alignment.horizontal != HAlign::Left))
         continue;
       double beyond = TextWidthInCharacters(cell->value.Text(), style.font) * kPointsPerCharacter -
-                      BlockWidth(ws, {{row, r.last.col}, {row, r.last.col}});
+                      BlockWidth(ws, {{row, from}, {row, r.last.col}});
+      if (beyond <= 0) continue;
       int col = r.last.col;
       for (; beyond > 0 && col < r.last.col + 64; ++col) {
         const Cell* next = ws.FindCell(row, col + 1);
