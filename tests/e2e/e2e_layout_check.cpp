@@ -1450,7 +1450,9 @@ std::vector<std::string> TextPrintedTooSmall(const SavedXlsx& book, const std::v
     }
     const double printed = smallest * layout.scale / 100;
     // Where charts or pictures that share a column stand side by side wider than the page at a
-    // larger scale, no page could print them whole any larger: the scale is the one they allow.
+    // larger scale, no page could print them whole any larger: the scale is the one they allow,
+    // or up to 3 points less where that prints fewer pages.
+    constexpr int kScaleSlack = 4;
     const double printable = ((layout.orientation == "landscape" ? 842 : 595) - 72 * (layout.left + layout.right)) * 0.8;
     std::vector<DrawingObject> drawings;
     for (const DrawingObject& o : book.objects())
@@ -1470,7 +1472,28 @@ std::vector<std::string> TextPrintedTooSmall(const SavedXlsx& book, const std::v
           }
         }
       }
-      forced = forced || (sheet->ColumnLeft(last + 1) - sheet->ColumnLeft(first)) * (layout.scale + 3) / 100 > printable;
+      forced = forced || (sheet->ColumnLeft(last + 1) - sheet->ColumnLeft(first)) * (layout.scale + kScaleSlack) / 100 > printable;
+    }
+    // Likewise drawings stacked in a column that share a row with the next (no page break can
+    // fall between them) and together stand taller than the page at a larger scale.
+    const double printable_height = (layout.orientation == "landscape" ? 595 : 842) - 72 * 1.5;
+    for (const DrawingObject& a : drawings) {
+      double top = a.top, bottom = a.bottom;
+      int first = a.from_row, last = a.to_row;
+      for (bool grew = true; grew;) {
+        grew = false;
+        for (const DrawingObject& b : drawings) {
+          const bool same_columns = b.from_col <= a.to_col && b.to_col >= a.from_col;
+          if (same_columns && b.from_row <= last && b.to_row >= first && (b.from_row < first || b.to_row > last)) {
+            first = std::min(first, b.from_row);
+            last = std::max(last, b.to_row);
+            top = std::min(top, b.top);
+            bottom = std::max(bottom, b.bottom);
+            grew = true;
+          }
+        }
+      }
+      forced = forced || (bottom - top) * (layout.scale + kScaleSlack) / 100 > printable_height;
     }
     if (smallest > 0 && printed < least_points - 0.05 && !forced) {
       char text[64];

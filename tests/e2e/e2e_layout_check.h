@@ -145,8 +145,9 @@ std::vector<std::string> DrawingsCutByPrintedPages(const SavedXlsx& book);
 // Sheets that print cell text smaller than `least_points` (its font size at the sheet's scale),
 // among the sheets with a print area other than those in `fixed` (whose page setup is not the
 // program's to choose): the smallest text printed of each, with its cell. A sheet whose charts or
-// pictures side by side (sharing a column) fill the page width at its scale is not reported: no
-// larger scale prints them whole.
+// pictures side by side (sharing a column) fill the page width at its scale, or whose drawings
+// stacked with no row between them fill the page height, is not reported: no larger scale prints
+// them whole.
 std::vector<std::string> TextPrintedTooSmall(const SavedXlsx& book, const std::vector<std::string>& fixed,
                                              double least_points = 6);
 // Helper cells (by sheet, ranges like "A100:A199") that a print area takes in while they hold

@@ -369,6 +369,78 @@ TEST(PrintedPages, HelperCellsOfADropDownAreNotPrinted) {
   EXPECT_TRUE(printed(50, 5)) << "the chart: " << ws.page_setup.print_area;
 }
 
+// The linked cell that numbers the choice, on the row where the choice is shown beside its label,
+// is part of the form's line and prints with it; the list the entries come from does not.
+TEST(PrintedPages, ALinkedCellBesideTheChoiceItNumbersPrintsWithTheForm) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Form");
+  for (int row = 1; row <= 17; ++row) ws.SetValue(row, 2, "Setting " + std::to_string(row));
+  ws.SetValue(20, 1, 1);  // the linked cell
+  ws.SetValue(20, 2, "Selected curve");
+  for (int k = 0; k < 6; ++k) ws.SetValue(21 + k, 1, "Curve " + std::to_string(k + 1));
+  Shape& drop = ws.AddDropDown("Drop Down 1", ws.ColumnLeft(4), ws.RowTop(20), 100, 12);
+  drop.drop_down.list_fill_range = "$A$21:$A$26";
+  drop.drop_down.linked_cell = "$A$20";
+  const std::vector<RangeRef> helpers = HelperCells(ws);
+  auto helper = [&](int row) {
+    return std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return h.Contains({row, 1}); });
+  };
+  EXPECT_FALSE(helper(20));
+  for (int row = 21; row <= 26; ++row) EXPECT_TRUE(helper(row)) << "A" << row;
+  FitPrintedPages(ws);
+  const std::vector<RangeRef> ranges = PrintAreaRanges(ws.page_setup.print_area);
+  ASSERT_EQ(ranges.size(), 1u) << ws.page_setup.print_area;
+  EXPECT_EQ(ranges[0].last.row, 20) << ws.page_setup.print_area;
+  EXPECT_EQ(ranges[0].first.col, 1) << ws.page_setup.print_area;
+}
+
+// A table beside a wide chart prints block by block, with the narrow side margins of that; fitted
+// again (the next Run), the sheet gives the same pages, not the whole sheet smaller in those
+// margins.
+TEST(PrintedPages, ASecondFitGivesWhatTheFirstGave) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Fit");
+  for (int row = 1; row <= 35; ++row)
+    for (int col = 1; col <= 7; ++col) ws.SetValue(row, col, row * 10 + col);
+  ws.AddChart(ws.ColumnLeft(9), ws.RowTop(19), 620, 240).chart.AddSeries("s", "=Fit!$A$1:$A$5");
+  FitPrintedPages(ws);
+  const PageSetup first = ws.page_setup;
+  ASSERT_EQ(PrintAreaRanges(first.print_area).size(), 2u) << first.print_area;
+  FitPrintedPages(ws);
+  EXPECT_EQ(ws.page_setup.print_area, first.print_area);
+  EXPECT_EQ(ws.page_setup.zoom, first.zoom);
+  EXPECT_EQ(ws.page_setup.orientation, first.orientation);
+  EXPECT_EQ(ws.page_setup.left_margin, first.left_margin);
+}
+
+// A table of 10-point text beside charts stacked 5 points apart, each sharing a row with the next,
+// taller together than a page at any readable scale: no row edge falls clear between them, so the
+// sheet prints on one page at the largest scale that holds them, rather than readable with a chart
+// cut in two. Two such charts fit one page at a readable scale.
+TEST(PrintedPages, ChartsStackedWithNoRowBetweenThemPrintWhole) {
+  for (int charts : {2, 3}) {
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Comparison");
+    for (int row = 1; row <= 40; ++row)
+      for (int col = 1; col <= 7; ++col) ws.SetValue(row, col, row * 10 + col);
+    for (int k = 0; k < charts; ++k) {
+      ChartObject& chart = ws.AddChart(ws.ColumnLeft(8) + 10, 5 + k * 385.0, 380, 380);
+      chart.chart.AddSeries("s", "=Comparison!$A$1:$A$5");
+    }
+    FitPrintedPages(ws);
+    const PageSetup& p = ws.page_setup;
+    ASSERT_EQ(PrintAreaRanges(p.print_area).size(), 1u) << p.print_area;
+    const std::vector<int> breaks = PrintedPageBreaks(ws);
+    for (const DrawingRows& d : RowsOfDrawings(ws))
+      for (int b : breaks) EXPECT_FALSE(d.first < b && b <= d.last) << charts << " charts: a page from row " << b;
+    if (charts == 2)
+      EXPECT_GE(p.zoom, 60) << "10-point text printed at 6 points or more";
+    else
+      EXPECT_LT(p.zoom, 60);
+    EXPECT_TRUE(breaks.empty()) << charts << " charts";
+  }
+}
+
 // A heading longer than its column on a sheet that prints in one range: the print area takes in
 // the empty columns the text runs on into, so that the page does not cut it.
 TEST(PrintedPages, AHeadingRunningOnPastTheSheetsLastColumnPrintsWhole) {

@@ -5,7 +5,7 @@
 #include "host/model/drop_down_choice.h"
 #include "host/model/shape.h"
 #include "host/model/worksheet.h"
-#include "host/text_tools.h"
+#include "host/text/text_tools.h"
 
 namespace velantis {
 
@@ -39,7 +39,9 @@ std::vector<RangeRef> HelperCells(const Worksheet& ws) {
   for (const auto& shape : ws.Shapes()) {
     if (shape->kind != ShapeKind::DropDown) continue;
     const std::optional<CellRef> shown = DropDownChoiceCell(ws, *shape);
-    if (auto linked = on_this_sheet(shape->drop_down.linked_cell); linked && !(shown && *shown == linked->first))
+    // A linked cell on the row of the cell that shows the choice stands in the form's line beside
+    // its label (the number of the entry chosen) and prints with it.
+    if (auto linked = on_this_sheet(shape->drop_down.linked_cell); linked && !(shown && shown->row == linked->first.row))
       out.push_back(GrownInItsColumn(ws, RangeRef::Cell(linked->first.row, linked->first.col)));
     if (auto list = on_this_sheet(shape->drop_down.list_fill_range))
       for (int col = list->first.col; col <= list->last.col && col - list->first.col < 16; ++col)

@@ -14,7 +14,8 @@ namespace velantis {
 class Worksheet;
 
 // The helper cells of the sheet as ranges of one column each (in no particular order). The cell
-// that shows a drop-down's choice is no helper cell, even where it is the linked cell too.
+// that shows a drop-down's choice is no helper cell, even where it is the linked cell too, nor is
+// a linked cell on that cell's row: it stands in the form beside the choice it numbers.
 std::vector<RangeRef> HelperCells(const Worksheet& ws);
 
 }  // namespace velantis

@@ -309,6 +309,11 @@ struct Box {
   double left, top, right, bottom;
 };
 
+// A drawing that reaches less than this many points into a column, as another program's rounding
+// of its anchor leaves a chart that ended on a column's edge, does not take that column in (the
+// blocks beside it stay apart).
+constexpr double kColumnReach = 1.0;
+
 // What a sheet prints: the last row and column that show something or lie under a drawing (0 when
 // nothing does), the cells that show something (row, column; in order) and the drawings.
 // With `row_limit` above 0, cells and drawings below that row are left out.
@@ -342,7 +347,7 @@ PrintedExtent ExtentPrinted(const Worksheet& ws, int row_limit, const std::vecto
     if (shape->visible && shape->kind == ShapeKind::Picture) add(shape->left, shape->top, shape->width, shape->height);
   }
   if (bottom > 0) e.last_row = std::max(e.last_row, ws.CellAtPoint(0, bottom - 0.01).row);
-  if (right > 0) e.last_col = std::max(e.last_col, ws.CellAtPoint(right - 0.01, 0).col);
+  if (right > 0) e.last_col = std::max(e.last_col, ws.CellAtPoint(right - kColumnReach, 0).col);
   return e;
 }
 
@@ -394,6 +399,19 @@ std::vector<RangeRef> SlicedToWidth(const Worksheet& ws, const UsedCells& used, 
   return out;
 }
 
+// The charts and pictures that the page breaks of the sheet's print area (at its scale) cut in two.
+std::size_t DrawingsCut(const Worksheet& ws, const std::vector<DrawingRows>& drawing_rows) {
+  const std::vector<int> breaks = PrintedPageBreaks(ws, false);
+  return std::size_t(std::count_if(drawing_rows.begin(), drawing_rows.end(), [&](const DrawingRows& d) {
+    return std::any_of(breaks.begin(), breaks.end(), [&](int row) { return d.first < row && row <= d.last; });
+  }));
+}
+
+// A sheet printed block by block takes a scale up to this many points smaller than the one that
+// fits its widest block where that prints fewer pages: the rows of a short block that another
+// block's page breaks would put on a page of their own, say.
+constexpr int kFewPointsSmaller = 3;
+
 }  // namespace
 
 void FitPrintedPages(Worksheet& ws, int row_limit) {
@@ -411,7 +429,8 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
     if (cell != nullptr && !cell->value.IsEmpty() && !cell->value.AsText().empty()) used.Mark(row, col);
   }
   for (const Box& d : drawings) {
-    const CellRef from = ws.CellAtPoint(d.left, d.top), to = ws.CellAtPoint(d.right - 0.01, d.bottom - 0.01);
+    const CellRef from = ws.CellAtPoint(std::min(d.left + kColumnReach, d.right), d.top),
+                  to = ws.CellAtPoint(d.right - kColumnReach, d.bottom - 0.01);
     for (int row = from.row; row <= std::min(to.row, last_row); ++row)
       for (int col = from.col; col <= std::min(to.col, last_col); ++col) used.Mark(row, col);
   }
@@ -429,7 +448,12 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
   p.paper_size = 9;
   p.fit_to_pages_wide.reset();
   p.fit_to_pages_tall.reset();
+  // The narrow side margins are the ones an earlier fit gave for printing block by block: the
+  // sheet starts again from the usual ones, so that a second fit gives what the first gave.
+  if (std::abs(p.left_margin - kNarrowSideMargin) < 1e-3 && std::abs(p.right_margin - kNarrowSideMargin) < 1e-3)
+    p.left_margin = p.right_margin = PageSetup{}.left_margin;
   const RangeRef whole{{1, 1}, {last_row, last_col}};
+  const std::vector<DrawingRows> drawing_rows = RowsOfDrawings(ws);
 
   // The pages printed of `ranges` at the page setup's scale, each filled to its foot (the saved file
   // breaks them on as many pages, see PrintedPageBreaks). A page of empty rows between two blocks
@@ -469,20 +493,44 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
     std::vector<RangeRef> ranges{whole};
     TakeInOverflowingText(ws, ranges, 1e12, helpers);
     const PageSetup before = p;
-    auto pages_at = [&](PageOrientation orientation) {
+    // The scale that fits the width, or where its pages cut a chart or picture in two, the largest
+    // smaller one whose pages keep every drawing whole: readable where that can be, and smaller
+    // only where drawings stacked with no row edge clear between them are taller than a page at
+    // every readable scale. `forced` tells that the scale went below the readable one for them.
+    auto pages_at = [&](PageOrientation orientation, bool& forced) {
       p.orientation = orientation;
-      p.zoom = ZoomThatFits(p, BlockWidth(ws, ranges.front()));
-      return pages_of(ranges);
+      const int fit = ZoomThatFits(p, BlockWidth(ws, ranges.front()));
+      p.zoom = fit;
+      forced = false;
+      const std::size_t pages = pages_of(ranges);
+      if (drawings.empty() || DrawingsCut(ws, drawing_rows) == 0) return pages;
+      for (int z = fit - 1; z >= 10; --z) {
+        p.zoom = z;
+        const std::size_t n = pages_of(ranges);
+        if (DrawingsCut(ws, drawing_rows) > 0) continue;
+        forced = fit >= readable && z < readable;
+        return n;
+      }
+      p.zoom = fit;
+      return pages;
     };
-    const std::size_t landscape_pages = pages_at(PageOrientation::Landscape);
+    bool landscape_forced = false, portrait_forced = false;
+    const std::size_t landscape_pages = pages_at(PageOrientation::Landscape, landscape_forced);
     const int landscape_zoom = p.zoom;
-    const std::size_t portrait_pages = pages_at(PageOrientation::Portrait);
+    const std::size_t portrait_pages = pages_at(PageOrientation::Portrait, portrait_forced);
     const int portrait_zoom = p.zoom;
-    if (std::max(landscape_zoom, portrait_zoom) < readable) {
-      p = before;
-      return false;
-    }
-    if (portrait_zoom < readable || (landscape_zoom > portrait_zoom && landscape_pages <= portrait_pages)) {
+    const bool landscape_readable = landscape_zoom >= readable, portrait_readable = portrait_zoom >= readable;
+    if (!landscape_readable && !portrait_readable) {
+      if (!landscape_forced && !portrait_forced) {
+        p = before;
+        return false;
+      }
+      // Drawings that no readable page holds whole: the orientation that prints them larger.
+      if (landscape_zoom > portrait_zoom) {
+        p.orientation = PageOrientation::Landscape;
+        p.zoom = landscape_zoom;
+      }
+    } else if (!portrait_readable || (landscape_readable && landscape_zoom > portrait_zoom && landscape_pages <= portrait_pages)) {
       p.orientation = PageOrientation::Landscape;
       p.zoom = landscape_zoom;
     }
@@ -582,8 +630,21 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
     p.orientation = PageOrientation::Landscape;
     p.left_margin = p.right_margin = kNarrowSideMargin;
   }
-  p.zoom = zoom_of(ranges);
-  TakeInOverflowingText(ws, ranges, width_at(p.zoom), helpers);
+  const int fit = zoom_of(ranges);
+  p.zoom = fit;
+  TakeInOverflowingText(ws, ranges, width_at(fit), helpers);
+  int best_zoom = fit;
+  std::size_t best_pages = pages_at(ranges, fit);
+  const std::size_t cut_at_fit = drawings.empty() ? 0 : DrawingsCut(ws, drawing_rows);
+  const int least = std::max(fit - kFewPointsSmaller, readable > 0 && readable <= fit ? readable : 10);
+  for (int z = fit - 1; z >= least; --z) {
+    const std::size_t n = pages_at(ranges, z);
+    if (n < best_pages && (drawings.empty() || DrawingsCut(ws, drawing_rows) <= cut_at_fit)) {
+      best_pages = n;
+      best_zoom = z;
+    }
+  }
+  p.zoom = best_zoom;
   p.print_area = PrintAreaText(ranges);
 }
 
