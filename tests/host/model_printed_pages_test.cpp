@@ -268,17 +268,20 @@ TEST(PrintedPages, EachBlockOfAPrintAreaFillsItsPagesEvenly) {
   const double page_height = (595 - 72 * (ws.page_setup.top_margin + ws.page_setup.bottom_margin)) * 0.96;
   const int rows_per_page = int(page_height / ws.RowHeight(1));
   const int last_row = 2 * rows_per_page + rows_per_page / 5;  // full pages leave a fifth of one
-  ws.page_setup.print_area = "$A$1:$C$" + std::to_string(last_row) + ",$E$1:$F$10";
-  std::vector<int> firsts{1};
-  for (int b : PrintedPageBreaks(ws)) firsts.push_back(b);
-  firsts.push_back(last_row + 1);
-  ASSERT_EQ(firsts.size(), 4u) << "three pages";
-  int fewest = last_row, most = 0;
-  for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
-    fewest = std::min(fewest, firsts[k + 1] - firsts[k]);
-    most = std::max(most, firsts[k + 1] - firsts[k]);
+  // A print area of one range too: its last page holds no remnant of a few rows.
+  for (const std::string& beside : {std::string(",$E$1:$F$10"), std::string()}) {
+    ws.page_setup.print_area = "$A$1:$C$" + std::to_string(last_row) + beside;
+    std::vector<int> firsts{1};
+    for (int b : PrintedPageBreaks(ws)) firsts.push_back(b);
+    firsts.push_back(last_row + 1);
+    ASSERT_EQ(firsts.size(), 4u) << "three pages of " << ws.page_setup.print_area;
+    int fewest = last_row, most = 0;
+    for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
+      fewest = std::min(fewest, firsts[k + 1] - firsts[k]);
+      most = std::max(most, firsts[k + 1] - firsts[k]);
+    }
+    EXPECT_LE(most - fewest, 2) << "pages of " << fewest << " to " << most << " rows of " << ws.page_setup.print_area;
   }
-  EXPECT_LE(most - fewest, 2) << "pages of " << fewest << " to " << most << " rows";
 }
 
 // A column of labels longer than the column, beside a table printed apart: each label runs on over

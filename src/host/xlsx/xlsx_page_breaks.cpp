@@ -110,9 +110,8 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
     return pages;
   };
   // A break holds for the whole sheet: each block of the print area is broken where it no longer
-  // fits a page, and a break another block needs starts a page in this one too. A print area of
-  // several blocks fills the pages of each block evenly, so that no block ends on a page that
-  // holds only a remnant of it (the least page height that breaks it into no more pages).
+  // fits a page, and a break another block needs starts a page in this one too. The pages of each
+  // block are filled evenly, so that no block ends on a page that holds only a remnant of it (the least page height that breaks it into no more pages).
   // The pages of all the blocks when the block `from` is broken at `page` and the later ones at
   // the full height, after the breaks `placed` (a break holds in every block it falls in).
   // With the pages, the breaks that cut a drawing more than a sliver: filling pages evenly must not
@@ -130,7 +129,7 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
   };
   for (std::size_t k = 0; k < areas.size(); ++k) {
     double page = height;
-    if (even && areas.size() >= 2 && top_of(areas[k].last.row + 1) - top_of(areas[k].first.row) > height) {
+    if (even && top_of(areas[k].last.row + 1) - top_of(areas[k].first.row) > height) {
       const auto [pages, cuts] = pages_from(k, height, breaks);
       double low = height / 2;
       for (int step = 0; step < 10; ++step) {
