@@ -1495,6 +1495,34 @@ std::vector<std::string> TextPrintedTooSmall(const SavedXlsx& book, const std::v
       }
       forced = forced || (bottom - top) * (layout.scale + kScaleSlack) / 100 > printable_height;
     }
+    // A table longer than a page and too wide for it at the readable scale would go on over pages
+    // side by side; where its columns beyond the first page's width hold a page-high stretch of
+    // only a few cells (rows whose labels print on another page), it prints whole, at the scale
+    // the table allows.
+    if (smallest > 0 && printed < least_points - 0.05) {
+      const double readable = least_points / smallest;
+      const double page_width = printable / readable, page_height = printable_height / readable;
+      for (const AreaRange& r : ranges) {
+        if (sheet->ColumnLeft(r.last_col + 1) - sheet->ColumnLeft(r.first_col) <= page_width ||
+            sheet->RowTop(r.last_row + 1) - sheet->RowTop(r.first_row) <= page_height)
+          continue;
+        int beyond = r.first_col;
+        while (beyond <= r.last_col && sheet->ColumnLeft(beyond + 1) - sheet->ColumnLeft(r.first_col) <= page_width) ++beyond;
+        std::map<int, int> cells_in_row;
+        for (const auto& [row, col] : sheet->filled)
+          if (row >= r.first_row && row <= r.last_row && col >= beyond && col <= r.last_col) ++cells_in_row[row];
+        // Every stretch a page high within the table that ends at a row with cells.
+        for (auto end = cells_in_row.begin(); end != cells_in_row.end() && !forced; ++end) {
+          if (sheet->RowTop(end->first + 1) - sheet->RowTop(r.first_row) < page_height) continue;
+          int count = 0;
+          for (auto it = std::make_reverse_iterator(std::next(end)); it != cells_in_row.rend(); ++it) {
+            if (sheet->RowTop(end->first + 1) - sheet->RowTop(it->first) > page_height) break;
+            count += it->second;
+          }
+          forced = count < 8;
+        }
+      }
+    }
     if (smallest > 0 && printed < least_points - 0.05 && !forced) {
       char text[64];
       std::snprintf(text, sizeof text, "%.1f", printed);

@@ -147,7 +147,8 @@ std::vector<std::string> DrawingsCutByPrintedPages(const SavedXlsx& book);
 // program's to choose): the smallest text printed of each, with its cell. A sheet whose charts or
 // pictures side by side (sharing a column) fill the page width at its scale, or whose drawings
 // stacked with no row between them fill the page height, is not reported: no larger scale prints
-// them whole.
+// them whole. Nor is one that prints a long table whole where, printed readable on pages side by
+// side, its right-hand columns would fill a page with only a few cells.
 std::vector<std::string> TextPrintedTooSmall(const SavedXlsx& book, const std::vector<std::string>& fixed,
                                              double least_points = 6);
 // Helper cells (by sheet, ranges like "A100:A199") that a print area takes in while they hold

@@ -416,6 +416,31 @@ TEST(PrintedPages, ASecondFitGivesWhatTheFirstGave) {
   EXPECT_EQ(ws.page_setup.left_margin, first.left_margin);
 }
 
+// A long table too wide to read on one page goes on over pages side by side; where its right-hand
+// columns are sparse (a page of them would show a few numbers without their row labels), it
+// prints whole instead.
+TEST(PrintedPages, ALongWideTableWithSparseRightColumnsPrintsWhole) {
+  for (bool sparse : {false, true}) {
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Table");
+    for (int col = 1; col <= 16; ++col) ws.SetColumnWidth(col, 20);
+    for (int row = 1; row <= 300; ++row)
+      for (int col = 1; col <= 16; ++col) {
+        const bool right = col > 8;
+        if (!right || !sparse || row <= 40 || row == 200) ws.SetValue(row, col, row * 100 + col);
+      }
+    FitPrintedPages(ws);
+    const std::vector<RangeRef> ranges = PrintAreaRanges(ws.page_setup.print_area);
+    if (sparse) {
+      ASSERT_EQ(ranges.size(), 1u) << ws.page_setup.print_area;
+      EXPECT_EQ(ranges[0].last.col, 16);
+    } else {
+      EXPECT_GE(ranges.size(), 2u) << ws.page_setup.print_area;
+      EXPECT_GE(ws.page_setup.zoom, 60);
+    }
+  }
+}
+
 // A table of 10-point text beside charts stacked 5 points apart, each sharing a row with the next,
 // taller together than a page at any readable scale: no row edge falls clear between them, so the
 // sheet prints on one page at the largest scale that holds them, rather than readable with a chart

@@ -412,6 +412,31 @@ std::size_t DrawingsCut(const Worksheet& ws, const std::vector<DrawingRows>& dra
 // block's page breaks would put on a page of their own, say.
 constexpr int kFewPointsSmaller = 3;
 
+// True when `part`, a part of a table cut into parts side by side, prints a page (between the
+// row `breaks`) that shows only a few of its cells: a sparse stretch of the table's right-hand
+// columns, whose row labels print on another page. Such a table prints whole, smaller, rather
+// than on pages a reader cannot use.
+bool PrintsANearlyBlankPage(const Worksheet& ws, const UsedCells& used, const RangeRef& part,
+                            const std::vector<int>& breaks, const std::vector<Box>& drawings) {
+  constexpr int kFewCells = 8;
+  std::vector<int> firsts{part.first.row};
+  for (int b : breaks)
+    if (b > part.first.row && b <= part.last.row) firsts.push_back(b);
+  firsts.push_back(part.last.row + 1);
+  const double left = ws.ColumnLeft(part.first.col), right = ws.ColumnLeft(part.last.col + 1);
+  for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
+    int cells = 0;
+    for (int row = firsts[k]; row < firsts[k + 1] && cells < kFewCells; ++row)
+      for (int col = part.first.col; col <= part.last.col; ++col) cells += used.Used(row, col) ? 1 : 0;
+    const double top = ws.RowTop(firsts[k]), bottom = ws.RowTop(firsts[k + 1]);
+    const bool drawn = std::any_of(drawings.begin(), drawings.end(), [&](const Box& d) {
+      return d.top < bottom && d.bottom > top && d.left < right && d.right > left;
+    });
+    if (cells > 0 && cells < kFewCells && !drawn) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void FitPrintedPages(Worksheet& ws, int row_limit) {
@@ -552,100 +577,127 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
   p.orientation = PageOrientation::Landscape;
   p.left_margin = p.right_margin = kNarrowSideMargin;
   auto width_at = [&](int zoom) { return PrintableWidth(p) * 100 / zoom; };
-  std::vector<RangeRef> ranges;
-  for (const Block& b : blocks)
-    for (const RangeRef& part : SlicedToWidth(ws, used, b.range, width_at(block_zoom), drawings)) ranges.push_back(part);
   auto zoom_of = [&](const std::vector<RangeRef>& rs) {
     double widest = 0;
     for (const RangeRef& r : rs) widest = std::max(widest, BlockWidth(ws, r));
     return ZoomThatFits(p, widest);
   };
-  int zoom = zoom_of(ranges);
-  // Blocks next to each other in the order they were cut share a range where it fits the width.
-  for (std::size_t i = 0; i + 1 < ranges.size();) {
-    if (auto joined = Joined(ws, ranges, i, i + 1, width_at(zoom), helpers))
-      ranges = std::move(*joined);
-    else
-      ++i;
-  }
-  // Then any two that print on fewer pages together than apart, the join that saves most first.
-  auto pages_at = [&](const std::vector<RangeRef>& rs, int z) {
-    p.zoom = z;
-    return pages_of(rs);
-  };
-  auto join_to_save_pages = [&] {
-    for (std::size_t pages = pages_at(ranges, zoom); ranges.size() >= 2 && ranges.size() <= kMostRangesPaired;) {
+  std::vector<std::vector<RangeRef>> sliced;
+  for (const Block& b : blocks) sliced.push_back(SlicedToWidth(ws, used, b.range, width_at(block_zoom), drawings));
+  // Lays the blocks out, those of `keep_whole` unsliced; true when they came together again and
+  // the sheet printed whole.
+  auto print_blocks = [&](const std::vector<bool>& keep_whole) -> bool {
+    p.orientation = PageOrientation::Landscape;
+    p.left_margin = p.right_margin = kNarrowSideMargin;
+    std::vector<RangeRef> ranges;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+      if (keep_whole[k])
+        ranges.push_back(blocks[k].range);
+      else
+        ranges.insert(ranges.end(), sliced[k].begin(), sliced[k].end());
+    }
+    int zoom = zoom_of(ranges);
+    // Blocks next to each other in the order they were cut share a range where it fits the width.
+    for (std::size_t i = 0; i + 1 < ranges.size();) {
+      if (auto joined = Joined(ws, ranges, i, i + 1, width_at(zoom), helpers))
+        ranges = std::move(*joined);
+      else
+        ++i;
+    }
+    // Then any two that print on fewer pages together than apart, the join that saves most first.
+    auto pages_at = [&](const std::vector<RangeRef>& rs, int z) {
+      p.zoom = z;
+      return pages_of(rs);
+    };
+    auto join_to_save_pages = [&] {
+      for (std::size_t pages = pages_at(ranges, zoom); ranges.size() >= 2 && ranges.size() <= kMostRangesPaired;) {
+        std::optional<std::vector<RangeRef>> best;
+        std::size_t best_pages = pages;
+        for (std::size_t i = 0; i < ranges.size(); ++i)
+          for (std::size_t j = i + 1; j < ranges.size(); ++j) {
+            auto joined = Joined(ws, ranges, i, j, width_at(zoom), helpers);
+            if (!joined) continue;
+            const std::size_t n = pages_at(*joined, zoom);
+            if (n < best_pages) {
+              best_pages = n;
+              best = std::move(joined);
+            }
+          }
+        if (!best) break;
+        ranges = std::move(*best);
+        pages = best_pages;
+      }
+    };
+    join_to_save_pages();
+    // A range too short to fill a good part of a page (a strip of a few rows) joins the neighbour
+    // that keeps the print largest, down to the least readable scale, where that prints fewer pages.
+    const double quarter_page = PrintableHeight(p) / 4 * 100;
+    const int least_joined = std::min(readable > 0 ? readable : kDrawingsJoinedZoom, zoom);
+    for (bool joined_one = true; joined_one && ranges.size() >= 2 && ranges.size() <= kMostRangesPaired;) {
+      joined_one = false;
+      const std::size_t pages = pages_at(ranges, zoom);
       std::optional<std::vector<RangeRef>> best;
-      std::size_t best_pages = pages;
-      for (std::size_t i = 0; i < ranges.size(); ++i)
-        for (std::size_t j = i + 1; j < ranges.size(); ++j) {
-          auto joined = Joined(ws, ranges, i, j, width_at(zoom), helpers);
+      int best_zoom = 0;
+      for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const double height = ws.RowTop(ranges[i].last.row + 1) - ws.RowTop(ranges[i].first.row);
+        if (height * zoom >= quarter_page) continue;
+        for (std::size_t j = 0; j < ranges.size(); ++j) {
+          if (j == i) continue;
+          auto joined = Joined(ws, ranges, std::min(i, j), std::max(i, j), width_at(least_joined), helpers);
           if (!joined) continue;
-          const std::size_t n = pages_at(*joined, zoom);
-          if (n < best_pages) {
-            best_pages = n;
+          const int z = std::min(zoom, zoom_of(*joined));
+          if (z > best_zoom && pages_at(*joined, z) < pages) {
+            best_zoom = z;
             best = std::move(joined);
           }
         }
-      if (!best) break;
-      ranges = std::move(*best);
-      pages = best_pages;
-    }
-  };
-  join_to_save_pages();
-  // A range too short to fill a good part of a page (a strip of a few rows) joins the neighbour
-  // that keeps the print largest, down to the least readable scale, where that prints fewer pages.
-  const double quarter_page = PrintableHeight(p) / 4 * 100;
-  const int least_joined = std::min(readable > 0 ? readable : kDrawingsJoinedZoom, zoom);
-  for (bool joined_one = true; joined_one && ranges.size() >= 2 && ranges.size() <= kMostRangesPaired;) {
-    joined_one = false;
-    const std::size_t pages = pages_at(ranges, zoom);
-    std::optional<std::vector<RangeRef>> best;
-    int best_zoom = 0;
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-      const double height = ws.RowTop(ranges[i].last.row + 1) - ws.RowTop(ranges[i].first.row);
-      if (height * zoom >= quarter_page) continue;
-      for (std::size_t j = 0; j < ranges.size(); ++j) {
-        if (j == i) continue;
-        auto joined = Joined(ws, ranges, std::min(i, j), std::max(i, j), width_at(least_joined), helpers);
-        if (!joined) continue;
-        const int z = std::min(zoom, zoom_of(*joined));
-        if (z > best_zoom && pages_at(*joined, z) < pages) {
-          best_zoom = z;
-          best = std::move(joined);
-        }
+      }
+      if (best) {
+        ranges = std::move(*best);
+        zoom = best_zoom;
+        joined_one = true;
       }
     }
-    if (best) {
-      ranges = std::move(*best);
-      zoom = best_zoom;
-      joined_one = true;
+    join_to_save_pages();
+    if (ranges.size() < 2) {  // the blocks came together again: the sheet prints whole
+      p.left_margin = left_margin;
+      p.right_margin = right_margin;
+      if (print_whole()) return true;
+      p.orientation = PageOrientation::Landscape;
+      p.left_margin = p.right_margin = kNarrowSideMargin;
     }
-  }
-  join_to_save_pages();
-  if (ranges.size() < 2) {  // the blocks came together again: the sheet prints whole
-    p.left_margin = left_margin;
-    p.right_margin = right_margin;
-    if (print_whole()) return;
-    p.orientation = PageOrientation::Landscape;
-    p.left_margin = p.right_margin = kNarrowSideMargin;
-  }
-  const int fit = zoom_of(ranges);
-  p.zoom = fit;
-  TakeInOverflowingText(ws, ranges, width_at(fit), helpers);
-  int best_zoom = fit;
-  std::size_t best_pages = pages_at(ranges, fit);
-  const std::size_t cut_at_fit = drawings.empty() ? 0 : DrawingsCut(ws, drawing_rows);
-  const int least = std::max(fit - kFewPointsSmaller, readable > 0 && readable <= fit ? readable : 10);
-  for (int z = fit - 1; z >= least; --z) {
-    const std::size_t n = pages_at(ranges, z);
-    if (n < best_pages && (drawings.empty() || DrawingsCut(ws, drawing_rows) <= cut_at_fit)) {
-      best_pages = n;
-      best_zoom = z;
+    const int fit = zoom_of(ranges);
+    p.zoom = fit;
+    TakeInOverflowingText(ws, ranges, width_at(fit), helpers);
+    int best_zoom = fit;
+    std::size_t best_pages = pages_at(ranges, fit);
+    const std::size_t cut_at_fit = drawings.empty() ? 0 : DrawingsCut(ws, drawing_rows);
+    const int least = std::max(fit - kFewPointsSmaller, readable > 0 && readable <= fit ? readable : 10);
+    for (int z = fit - 1; z >= least; --z) {
+      const std::size_t n = pages_at(ranges, z);
+      if (n < best_pages && (drawings.empty() || DrawingsCut(ws, drawing_rows) <= cut_at_fit)) {
+        best_pages = n;
+        best_zoom = z;
+      }
     }
+    p.zoom = best_zoom;
+    p.print_area = PrintAreaText(ranges);
+    return false;
+  };
+  std::vector<bool> keep_whole(blocks.size(), false);
+  if (print_blocks(keep_whole)) return;
+  // A table longer than a page cut into parts side by side, one of which prints a page that shows
+  // only a few cells, prints whole.
+  const std::vector<int> breaks = PrintedPageBreaks(ws);
+  bool sparse = false;
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    const RangeRef& r = blocks[k].range;
+    const bool long_table = std::any_of(breaks.begin(), breaks.end(), [&](int b) { return b > r.first.row && b <= r.last.row; });
+    for (const RangeRef& part : sliced[k])
+      if (sliced[k].size() >= 2 && long_table && !keep_whole[k] && PrintsANearlyBlankPage(ws, used, part, breaks, drawings))
+        sparse = keep_whole[k] = true;
   }
-  p.zoom = best_zoom;
-  p.print_area = PrintAreaText(ranges);
+  if (sparse) print_blocks(keep_whole);
 }
 
 void FitPrintedPages(Workbook& wb, const std::vector<std::string>& sheets) {
