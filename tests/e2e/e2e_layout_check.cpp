@@ -167,8 +167,35 @@ double ColumnPixels(double width) {
   return std::floor((256 * width + std::floor(128.0 / 7)) / 256 * 7);
 }
 
+// The font size and the alignment of each cell format of the workbook (by its index in cellXfs).
+struct CellFormat {
+  double points = 11;
+  bool runs_on = true;  // text runs on into empty cells on its right
+};
+
+std::vector<CellFormat> CellFormats(const std::string& styles_xml) {
+  std::vector<CellFormat> out;
+  pugi::xml_document doc;
+  if (styles_xml.empty() || !doc.load_string(styles_xml.c_str())) return out;
+  std::vector<double> fonts;
+  for (pugi::xml_node f : Child(doc.document_element(), "fonts").children())
+    if (Local(f) == "font") fonts.push_back(Attr(Child(f, "sz"), "val").as_double(11));
+  for (pugi::xml_node xf : Child(doc.document_element(), "cellXfs").children()) {
+    if (Local(xf) != "xf") continue;
+    CellFormat format;
+    const std::size_t font = xf.attribute("fontId").as_uint();
+    if (font < fonts.size()) format.points = fonts[font];
+    if (pugi::xml_node a = Child(xf, "alignment")) {
+      const std::string horizontal = a.attribute("horizontal").as_string();
+      format.runs_on = !a.attribute("wrapText").as_bool() && (horizontal.empty() || horizontal == "general" || horizontal == "left");
+    }
+    out.push_back(format);
+  }
+  return out;
+}
+
 SavedSheet ReadSheet(const std::string& name, const std::string& part, const std::string& xml,
-                     const std::vector<std::string>& shared) {
+                     const std::vector<std::string>& shared, const std::vector<CellFormat>& formats) {
   SavedSheet sheet;
   sheet.name = name;
   sheet.part = part;
@@ -214,6 +241,10 @@ SavedSheet ReadSheet(const std::string& name, const std::string& part, const std
       if (HasVisibleText(shown)) {
         sheet.filled.insert({cr, cc});
         sheet.shown[{cr, cc}] = shown;
+        const std::size_t format = c.attribute("s").as_uint();
+        const CellFormat f = format < formats.size() ? formats[format] : CellFormat{};
+        sheet.font_points[{cr, cc}] = f.points;
+        if (f.runs_on && (type == "s" || type == "inlineStr" || type == "str")) sheet.runs_on.insert({cr, cc});
       }
       if (type == "s" || type == "inlineStr" || type == "str")
         for (const std::string& w : WordsOf(shown)) sheet.words.insert(w);
@@ -427,6 +458,7 @@ SavedXlsx::SavedXlsx(const fs::path& file) {
       for (pugi::xml_node si : doc.document_element().children())
         if (Local(si) == "si") shared.push_back(TextsOf(si, "t"));
   }
+  const std::vector<CellFormat> formats = CellFormats(Part("xl/styles.xml"));
   pugi::xml_document wb;
   if (!wb.load_string(Part("xl/workbook.xml").c_str())) throw std::runtime_error(file.string() + " has no workbook part");
   const auto rels = Relationships(*this, "xl/workbook.xml");
@@ -435,7 +467,7 @@ SavedXlsx::SavedXlsx(const fs::path& file) {
     if (it == rels.end() || Part(it->second).empty()) continue;
     // Worksheets and chart sheets alike (a chart sheet has a drawing and no cells).
     const std::string xml = Part(it->second);
-    sheets_.push_back(ReadSheet(s.attribute("name").as_string(), it->second, xml, shared));
+    sheets_.push_back(ReadSheet(s.attribute("name").as_string(), it->second, xml, shared, formats));
   }
   for (const SavedSheet& sheet : sheets_) {
     pugi::xml_document doc;
@@ -1118,6 +1150,7 @@ struct PrintLayout {
   std::string orientation = "portrait";
   int scale = 100;
   double header = 0.3, footer = 0.3;
+  double left = 0.7, right = 0.7;  // side margins, inches
 };
 
 std::map<std::string, PrintLayout> PrintLayouts(const SavedXlsx& book) {
@@ -1139,6 +1172,8 @@ std::map<std::string, PrintLayout> PrintLayouts(const SavedXlsx& book) {
     if (pugi::xml_node margins = Child(doc.document_element(), "pageMargins")) {
       layout.header = margins.attribute("header").as_double(layout.header);
       layout.footer = margins.attribute("footer").as_double(layout.footer);
+      layout.left = margins.attribute("left").as_double(layout.left);
+      layout.right = margins.attribute("right").as_double(layout.right);
     }
   }
   for (pugi::xml_node d : Child(wb.document_element(), "definedNames").children()) {
@@ -1198,6 +1233,8 @@ std::map<std::string, int> SheetsWithAPrintArea(const SavedXlsx& book) {
   return out;
 }
 }  // namespace
+
+const char* const kThinPage = "thin, under 0.5 % ink";
 
 std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const fs::path& xlsx,
                                                     const fs::path& scratch,
@@ -1313,6 +1350,7 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
   const std::map<std::string, PrintLayout> layouts = PrintLayouts(book);
   std::map<std::string, int> pages_of;
   constexpr double kNearlyBlank = 0.001;  // a line of a title covers about half of that
+  constexpr double kThin = 0.005;          // a page with no more ink is hardly worth the paper
   constexpr double kInk = 0.63;           // a pixel darker than this share of white is drawn
   constexpr double kHeaderLine = 12.0 / 72;  // the height of the header's (and the footer's) line, inches
   for (std::size_t k = 0; k < files.size(); ++k) {
@@ -1328,7 +1366,7 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
     };
     double ink = body_ink(files[k], 30);
     const int sharp = std::min(300, 72 * 100 / std::max(layout.scale, 1));
-    if (ink < kNearlyBlank && sharp > 30) {
+    if (ink < kThin && sharp > 30) {
       const fs::path folder = scratch / "sharp";
       fs::remove_all(folder);
       fs::create_directories(folder);
@@ -1340,11 +1378,12 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
       if (sharper.exit_code == 0)
         for (const auto& e : fs::directory_iterator(folder)) ink = body_ink(e.path(), sharp);
     }
-    if (ink < kNearlyBlank) {
+    if (ink < kThin) {
       std::string words;
       for (const std::string& w : WordsOf(page_texts[k]))
         if (w.find('[') == std::string::npos && words.size() < 80) words += " " + w;
-      out.push_back("page " + std::to_string(k + 1) + " of the PDF, of \"" + page_sheet[k] + "\", is nearly blank (" +
+      out.push_back("page " + std::to_string(k + 1) + " of the PDF, of \"" + page_sheet[k] + "\", is " +
+                    (ink < kNearlyBlank ? "nearly blank" : std::string(kThinPage)) + " (" +
                     std::to_string(std::lround(ink * 10000)) + " of 10000 pixels drawn at " +
                     std::to_string(std::max(sharp, 30)) + " per inch):" + words);
     }
@@ -1354,6 +1393,201 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
     if (pages > expected)
       out.push_back("\"" + sheet + "\" prints on " + std::to_string(pages) + " pages where its page breaks make " +
                     std::to_string(expected) + ": LibreOffice broke a page that did not fit");
+  }
+  return out;
+}
+
+namespace {
+
+// The ranges of a print area as the layout holds it ("A1:R3,T1:U37"), zero-based
+// (first row, first column, last row, last column).
+struct AreaRange {
+  int first_row, first_col, last_row, last_col;
+  bool Contains(int row, int col) const {
+    return row >= first_row && row <= last_row && col >= first_col && col <= last_col;
+  }
+};
+
+std::vector<AreaRange> AreaRanges(const std::string& area) {
+  std::vector<AreaRange> out;
+  std::stringstream in(area);
+  std::string block;
+  while (std::getline(in, block, ',')) {
+    const std::size_t colon = block.find(':');
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    if (!ParseCell(block.substr(0, colon), r1, c1)) continue;
+    if (colon == std::string::npos) {
+      r2 = r1;
+      c2 = c1;
+    } else if (!ParseCell(block.substr(colon + 1), r2, c2)) {
+      continue;
+    }
+    out.push_back({std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> TextPrintedTooSmall(const SavedXlsx& book, const std::vector<std::string>& fixed,
+                                             double least_points) {
+  std::vector<std::string> out;
+  for (const auto& [name, layout] : PrintLayouts(book)) {
+    if (layout.area.empty() || std::find(fixed.begin(), fixed.end(), name) != fixed.end()) continue;
+    const SavedSheet* sheet = book.Sheet(name);
+    if (sheet == nullptr) continue;
+    const std::vector<AreaRange> ranges = AreaRanges(layout.area);
+    double smallest = 0;
+    std::pair<int, int> at{0, 0};
+    for (const auto& [cell, points] : sheet->font_points) {
+      if (sheet->ColumnWidth(cell.second) <= 0 || sheet->RowHeight(cell.first) <= 0) continue;
+      if (std::none_of(ranges.begin(), ranges.end(), [&](const AreaRange& r) { return r.Contains(cell.first, cell.second); }))
+        continue;
+      if (smallest == 0 || points < smallest) {
+        smallest = points;
+        at = cell;
+      }
+    }
+    const double printed = smallest * layout.scale / 100;
+    // Where charts or pictures that share a column stand side by side wider than the page at a
+    // larger scale, no page could print them whole any larger: the scale is the one they allow,
+    // or up to 3 points less where that prints fewer pages.
+    constexpr int kScaleSlack = 4;
+    const double printable = ((layout.orientation == "landscape" ? 842 : 595) - 72 * (layout.left + layout.right)) * 0.8;
+    std::vector<DrawingObject> drawings;
+    for (const DrawingObject& o : book.objects())
+      if (o.sheet == name && std::any_of(ranges.begin(), ranges.end(), [&](const AreaRange& r) { return r.Contains(o.from_row, o.from_col); }))
+        drawings.push_back(o);
+    bool forced = false;
+    for (const DrawingObject& a : drawings) {
+      int first = a.from_col, last = a.to_col;
+      for (bool grew = true; grew;) {
+        grew = false;
+        for (const DrawingObject& b : drawings) {
+          const bool same_rows = b.from_row <= a.to_row && b.to_row >= a.from_row;
+          if (same_rows && b.from_col <= last && b.to_col >= first && (b.from_col < first || b.to_col > last)) {
+            first = std::min(first, b.from_col);
+            last = std::max(last, b.to_col);
+            grew = true;
+          }
+        }
+      }
+      forced = forced || (sheet->ColumnLeft(last + 1) - sheet->ColumnLeft(first)) * (layout.scale + kScaleSlack) / 100 > printable;
+    }
+    // Likewise drawings stacked in a column that share a row with the next (no page break can
+    // fall between them) and together stand taller than the page at a larger scale.
+    const double printable_height = (layout.orientation == "landscape" ? 595 : 842) - 72 * 1.5;
+    for (const DrawingObject& a : drawings) {
+      double top = a.top, bottom = a.bottom;
+      int first = a.from_row, last = a.to_row;
+      for (bool grew = true; grew;) {
+        grew = false;
+        for (const DrawingObject& b : drawings) {
+          const bool same_columns = b.from_col <= a.to_col && b.to_col >= a.from_col;
+          if (same_columns && b.from_row <= last && b.to_row >= first && (b.from_row < first || b.to_row > last)) {
+            first = std::min(first, b.from_row);
+            last = std::max(last, b.to_row);
+            top = std::min(top, b.top);
+            bottom = std::max(bottom, b.bottom);
+            grew = true;
+          }
+        }
+      }
+      forced = forced || (bottom - top) * (layout.scale + kScaleSlack) / 100 > printable_height;
+    }
+    // A table longer than a page and too wide for it at the readable scale would go on over pages
+    // side by side; where its columns beyond the first page's width hold a page-high stretch of
+    // only a few cells (rows whose labels print on another page), it prints whole, at the scale
+    // the table allows.
+    if (smallest > 0 && printed < least_points - 0.05) {
+      const double readable = least_points / smallest;
+      const double page_width = printable / readable, page_height = printable_height / readable;
+      for (const AreaRange& r : ranges) {
+        if (sheet->ColumnLeft(r.last_col + 1) - sheet->ColumnLeft(r.first_col) <= page_width ||
+            sheet->RowTop(r.last_row + 1) - sheet->RowTop(r.first_row) <= page_height)
+          continue;
+        int beyond = r.first_col;
+        while (beyond <= r.last_col && sheet->ColumnLeft(beyond + 1) - sheet->ColumnLeft(r.first_col) <= page_width) ++beyond;
+        std::map<int, int> cells_in_row;
+        for (const auto& [row, col] : sheet->filled)
+          if (row >= r.first_row && row <= r.last_row && col >= beyond && col <= r.last_col) ++cells_in_row[row];
+        // Every stretch a page high within the table that ends at a row with cells.
+        for (auto end = cells_in_row.begin(); end != cells_in_row.end() && !forced; ++end) {
+          if (sheet->RowTop(end->first + 1) - sheet->RowTop(r.first_row) < page_height) continue;
+          int count = 0;
+          for (auto it = std::make_reverse_iterator(std::next(end)); it != cells_in_row.rend(); ++it) {
+            if (sheet->RowTop(end->first + 1) - sheet->RowTop(it->first) > page_height) break;
+            count += it->second;
+          }
+          forced = count < 8;
+        }
+      }
+    }
+    if (smallest > 0 && printed < least_points - 0.05 && !forced) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.1f", printed);
+      out.push_back("\"" + name + "\" prints " + CellName(at.first, at.second) + " (" + std::to_string(int(smallest)) +
+                    " pt) at " + std::to_string(layout.scale) + " %: " + text + " pt");
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> HelperCellsPrinted(const SavedXlsx& book,
+                                            const std::map<std::string, std::vector<std::string>>& helpers) {
+  std::vector<std::string> out;
+  const std::map<std::string, PrintLayout> layouts = PrintLayouts(book);
+  for (const auto& [name, areas] : helpers) {
+    const SavedSheet* sheet = book.Sheet(name);
+    const auto layout = layouts.find(name);
+    if (sheet == nullptr || layout == layouts.end()) continue;
+    const std::vector<AreaRange> printed = AreaRanges(layout->second.area);
+    for (const std::string& helper : areas)
+      for (const AreaRange& h : AreaRanges(helper))
+        for (const auto& [row, col] : sheet->filled) {
+          if (!h.Contains(row, col)) continue;
+          if (std::any_of(printed.begin(), printed.end(), [&](const AreaRange& r) { return r.Contains(row, col); })) {
+            out.push_back("\"" + name + "\" prints its helper cell " + CellName(row, col) + " (" + sheet->shown.at({row, col}) +
+                          ") in " + layout->second.area);
+            break;
+          }
+        }
+  }
+  return out;
+}
+
+std::vector<std::string> TextCutAtPrintAreaEdges(const SavedXlsx& book) {
+  std::vector<std::string> out;
+  constexpr double kCharacterEm = 0.5;
+  for (const auto& [name, layout] : PrintLayouts(book)) {
+    const SavedSheet* sheet = book.Sheet(name);
+    if (sheet == nullptr || layout.area.empty()) continue;
+    const std::vector<AreaRange> ranges = AreaRanges(layout.area);
+    for (const AreaRange& r : ranges) {
+      const double edge = sheet->ColumnLeft(r.last_col + 1);
+      for (int row = r.first_row; row <= r.last_row; ++row) {
+        // The last text of the row within the range, and where its run stops: at the next filled
+        // cell, or where it ends.
+        for (int col = r.last_col; col >= r.first_col; --col) {
+          if (!sheet->Filled(row, col)) continue;
+          if (sheet->runs_on.count({row, col}) == 0) break;
+          const std::string& text = sheet->shown.at({row, col});
+          std::size_t characters = 0;
+          for (unsigned char ch : text) characters += (ch & 0xC0) != 0x80 ? 1 : 0;
+          const double end = sheet->ColumnLeft(col) + characters * sheet->font_points.at({row, col}) * kCharacterEm;
+          double stop = end;
+          for (int next = r.last_col + 1; sheet->ColumnLeft(next) < end && next < kColumnsInSheet; ++next)
+            if (sheet->Filled(row, next)) {
+              stop = std::min(end, sheet->ColumnLeft(next));
+              break;
+            }
+          if (stop > edge + 1)
+            out.push_back("\"" + name + "\" cuts the text of " + CellName(row, col) + " (\"" + text.substr(0, 40) +
+                          "\") at the edge of " + CellName(r.first_row, r.first_col) + ":" + CellName(r.last_row, r.last_col));
+          break;
+        }
+      }
+    }
   }
   return out;
 }

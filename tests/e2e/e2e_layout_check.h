@@ -34,6 +34,10 @@ struct SavedSheet {
   std::set<std::pair<int, int>> filled;
   std::set<std::string> words;  // the words (three letters or more) of its text cells
   std::map<std::pair<int, int>, std::string> shown;  // what each filled cell shows (its value or text)
+  // The font size of each filled cell, in points, and whether its text runs on into the empty
+  // cells on its right (a text, neither wrapped nor aligned otherwise than left).
+  std::map<std::pair<int, int>, double> font_points;
+  std::set<std::pair<int, int>> runs_on;
   double default_column_points = 48;  // 64 pixels, the standard column
   double default_row_points = 15;
   std::map<int, double> column_points;  // zero-based column -> width in points (0 when hidden)
@@ -138,6 +142,24 @@ std::vector<std::string> UnreadableDateAxes(const SavedXlsx& book);
 // ignoring the row breaks.
 std::vector<std::string> DrawingsCutByPrintedPages(const SavedXlsx& book);
 
+// Sheets that print cell text smaller than `least_points` (its font size at the sheet's scale),
+// among the sheets with a print area other than those in `fixed` (whose page setup is not the
+// program's to choose): the smallest text printed of each, with its cell. A sheet whose charts or
+// pictures side by side (sharing a column) fill the page width at its scale, or whose drawings
+// stacked with no row between them fill the page height, is not reported: no larger scale prints
+// them whole. Nor is one that prints a long table whole where, printed readable on pages side by
+// side, its right-hand columns would fill a page with only a few cells.
+std::vector<std::string> TextPrintedTooSmall(const SavedXlsx& book, const std::vector<std::string>& fixed,
+                                             double least_points = 6);
+// Helper cells (by sheet, ranges like "A100:A199") that a print area takes in while they hold
+// something.
+std::vector<std::string> HelperCellsPrinted(const SavedXlsx& book,
+                                            const std::map<std::string, std::vector<std::string>>& helpers);
+// Text that runs on past the right edge of a print area's range into cells left out of it: the
+// printed page cuts it. The text's width is estimated from its font (half the font size a
+// character, which short of the widest letters every text reaches).
+std::vector<std::string> TextCutAtPrintAreaEdges(const SavedXlsx& book);
+
 // The sheets named that the workbook has and gives no print area.
 std::vector<std::string> SheetsWithoutAPrintArea(const SavedXlsx& book, const std::vector<std::string>& sheets);
 
@@ -149,6 +171,9 @@ std::vector<std::string> SheetsWithoutAPrintArea(const SavedXlsx& book, const st
 // sides of it. `environment` is the environment the
 // programs run in. When LibreOffice, pdftoppm or pdftotext is not installed nothing is checked
 // and `missing_tool` names it.
+// The words of a fault of LibreOfficeRenderingFaults for a page under 0.5 % ink that is not
+// nearly blank.
+extern const char* const kThinPage;
 std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const std::filesystem::path& xlsx,
                                                     const std::filesystem::path& scratch,
                                                     const std::vector<std::string>& environment,

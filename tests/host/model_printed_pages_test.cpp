@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/model/chart.h"
+#include "host/model/helper_cells.h"
+#include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/xlsx/xlsx_page_breaks.h"
@@ -141,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                                           {78, 2, 480, 250}, {100, 2, 480, 250}, {122, 2, 480, 250}}},
         PagesCase{"ChartsSideBySide", 0, {{1, 1, 600, 300}, {1, 14, 600, 300}, {26, 1, 600, 300}, {26, 14, 600, 300},
                                           {51, 1, 600, 300}, {51, 14, 600, 300}, {76, 1, 600, 300}}},
-        PagesCase{"ALongTableThenACharts", 90, {{92, 2, 400, 300}, {92, 10, 400, 300}}},
+        // upright its numbers would print at 47 %, too small to read: across the paper
+        PagesCase{"ALongTableThenACharts", 90, {{92, 2, 400, 300}, {92, 10, 400, 300}}, 0, true},
         PagesCase{"ChartsAndTheirDataFarBelow", 30, {{32, 2, 480, 250}, {54, 2, 480, 250}}, 1000},
         // one row of three charts: a third of its size upright, half across the paper
         PagesCase{"ARowOfChartsAcross", 8, {{10, 1, 480, 250}, {10, 10, 480, 250}, {10, 19, 480, 250}}, 0, true},
@@ -205,18 +208,13 @@ TEST(PrintedPages, AWideFormPrintsBlockByBlockLargeEnoughToRead) {
   for (const RangeRef& r : blocks) EXPECT_GE(r.last.row, 1);
   const auto chart_block = std::find_if(blocks.begin(), blocks.end(), [](const RangeRef& r) { return r.Contains({80, 54}); });
   EXPECT_NE(chart_block, blocks.end()) << "the chart under the options prints with them: " << area;
-  // The three rows of file names do not print alone on a nearly blank page: they share a range
-  // with the list of settings beside them, which the page width still holds at a readable scale.
-  const auto files_block = std::find_if(blocks.begin(), blocks.end(), [](const RangeRef& r) { return r.Contains({1, 1}); });
-  ASSERT_NE(files_block, blocks.end()) << area;
-  EXPECT_TRUE(files_block->Contains({37, 21})) << area;
-
-  // The scale fits the widest block, not the whole form, and is large enough to read.
+  // The scale fits the widest block, not the whole form, and prints the text of 10 points at 6 or
+  // more.
   std::smatch scale;
   const int zoom = std::regex_search(sheet, scale, std::regex(R"re(<pageSetup[^>]*scale="(\d+)")re")) ? std::stoi(scale[1]) : 100;
   const bool landscape = std::regex_search(sheet, std::regex(R"re(<pageSetup[^>]*orientation="landscape")re"));
   const double printable = (landscape ? 842 : 595) - 72 * SideMargins(sheet);
-  EXPECT_GE(zoom, 40) << area;
+  EXPECT_GE(zoom, 60) << area;
   EXPECT_GE(zoom, int(100 * printable / whole_width) * 2) << area;
   for (const RangeRef& r : blocks)
     EXPECT_LE((ws.ColumnLeft(r.last.col + 1) - ws.ColumnLeft(r.first.col)) * 1.2 * zoom / 100.0, printable)
@@ -240,7 +238,7 @@ TEST(PrintedPages, AStripOverATablePrintsWithIt) {
     for (int row = first_row; row <= last_row; ++row)
       for (int col = first_col; col <= last_col; ++col) ws.SetValue(row, col, "v" + std::to_string(row * 100 + col));
   };
-  for (int col = 3; col <= 17; ++col) ws.SetColumnWidth(col, 16);
+  for (int col = 3; col <= 17; ++col) ws.SetColumnWidth(col, 12);
   fill(1, 3, 2, 16);    // the strip, C1:P3, its last row from G on
   fill(3, 7, 3, 16);
   fill(4, 3, 5, 6);     // C4:F5, meeting the strip only at a corner
@@ -270,17 +268,20 @@ TEST(PrintedPages, EachBlockOfAPrintAreaFillsItsPagesEvenly) {
   const double page_height = (595 - 72 * (ws.page_setup.top_margin + ws.page_setup.bottom_margin)) * 0.96;
   const int rows_per_page = int(page_height / ws.RowHeight(1));
   const int last_row = 2 * rows_per_page + rows_per_page / 5;  // full pages leave a fifth of one
-  ws.page_setup.print_area = "$A$1:$C$" + std::to_string(last_row) + ",$E$1:$F$10";
-  std::vector<int> firsts{1};
-  for (int b : PrintedPageBreaks(ws)) firsts.push_back(b);
-  firsts.push_back(last_row + 1);
-  ASSERT_EQ(firsts.size(), 4u) << "three pages";
-  int fewest = last_row, most = 0;
-  for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
-    fewest = std::min(fewest, firsts[k + 1] - firsts[k]);
-    most = std::max(most, firsts[k + 1] - firsts[k]);
+  // A print area of one range too: its last page holds no remnant of a few rows.
+  for (const std::string& beside : {std::string(",$E$1:$F$10"), std::string()}) {
+    ws.page_setup.print_area = "$A$1:$C$" + std::to_string(last_row) + beside;
+    std::vector<int> firsts{1};
+    for (int b : PrintedPageBreaks(ws)) firsts.push_back(b);
+    firsts.push_back(last_row + 1);
+    ASSERT_EQ(firsts.size(), 4u) << "three pages of " << ws.page_setup.print_area;
+    int fewest = last_row, most = 0;
+    for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
+      fewest = std::min(fewest, firsts[k + 1] - firsts[k]);
+      most = std::max(most, firsts[k + 1] - firsts[k]);
+    }
+    EXPECT_LE(most - fewest, 2) << "pages of " << fewest << " to " << most << " rows of " << ws.page_setup.print_area;
   }
-  EXPECT_LE(most - fewest, 2) << "pages of " << fewest << " to " << most << " rows";
 }
 
 // A column of labels longer than the column, beside a table printed apart: each label runs on over
@@ -291,13 +292,195 @@ TEST(PrintedPages, LabelsRunningOnPastTheirColumnPrintWhole) {
   ws.SetColumnWidth(1, 10);
   for (int row = 1; row <= 60; ++row) {
     ws.SetValue(row, 1, "A label of some forty characters, long " + std::to_string(row));
-    for (int col = 4; col <= 27; ++col) ws.SetValue(row, col, row * 100 + col);
+    for (int col = 4; col <= 25; ++col) ws.SetValue(row, col, row * 100 + col);
   }
   FitPrintedPages(ws);
   const std::vector<RangeRef> ranges = PrintAreaRanges(ws.page_setup.print_area);
   ASSERT_EQ(ranges.size(), 2u) << ws.page_setup.print_area;
   EXPECT_EQ(RangeAddress(ranges[0]), "A1:C60") << ws.page_setup.print_area;
-  EXPECT_EQ(RangeAddress(ranges[1]), "D1:AA60") << ws.page_setup.print_area;
+  EXPECT_EQ(RangeAddress(ranges[1]), "D1:Y60") << ws.page_setup.print_area;
+}
+
+// Cell text prints at 6 points or more: a table of 8-point text too wide for a page at 75 % prints
+// at that scale or larger on pages side by side, every cell once, rather than on one page where
+// the text would be 4 points high.
+TEST(PrintedPages, SmallTextPrintsLargeEnoughOnMorePagesSideBySide) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Form");
+  for (int row = 1; row <= 40; ++row)
+    for (int col = 1; col <= 40; ++col) {
+      ws.SetValue(row, col, row * 100 + col);
+      ws.Cells(row, col).SetFontSize(8);
+    }
+  FitPrintedPages(ws);
+  const PageSetup& p = ws.page_setup;
+  EXPECT_GE(p.zoom * 8, 600) << p.zoom << " %";
+  const std::vector<RangeRef> ranges = PrintAreaRanges(p.print_area);
+  ASSERT_GE(ranges.size(), 2u) << p.print_area;
+  const double printable = ((p.orientation == PageOrientation::Landscape ? 842 : 595) -
+                            72 * (p.left_margin + p.right_margin)) * 0.8;
+  for (const RangeRef& r : ranges)
+    EXPECT_LE((ws.ColumnLeft(r.last.col + 1) - ws.ColumnLeft(r.first.col)) * p.zoom / 100, printable + 0.01)
+        << RangeAddress(r);
+  for (int row = 1; row <= 40; ++row)
+    for (int col = 1; col <= 40; ++col)
+      EXPECT_EQ(std::count_if(ranges.begin(), ranges.end(), [&](const RangeRef& r) { return r.Contains({row, col}); }), 1)
+          << CellAddress(row, col) << " in " << p.print_area;
+
+  // A print area of many ranges, and the program's own kept with the sheet, survive a save.
+  std::string many;
+  for (int k = 0; k < 20; ++k) many += (many.empty() ? "" : ",") + RangeAddress(RangeRef::Block(1 + 10 * k, 1, 5 + 10 * k, 40));
+  ws.page_setup.print_area = ws.page_setup.fitted_print_area = many;
+  testing::TempFolder dir;
+  SaveWorkbookXlsx(wb, (dir / "many.xlsx").string());
+  auto loaded = LoadWorkbookXlsx((dir / "many.xlsx").string());
+  const PageSetup& back = loaded->GetWorksheet("Form").page_setup;
+  EXPECT_EQ(PrintAreaRanges(back.print_area), PrintAreaRanges(many));
+  EXPECT_EQ(PrintAreaRanges(back.fitted_print_area), PrintAreaRanges(many));
+}
+
+// The cells a sheet keeps for a drop-down (its linked cell, with the counts kept next to it, and
+// the list of its entries) print nowhere, whatever stands around them; the cell that shows the
+// choice prints with the form.
+TEST(PrintedPages, HelperCellsOfADropDownAreNotPrinted) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Form");
+  for (int row = 1; row <= 20; ++row) ws.SetValue(row, 1, "Setting " + std::to_string(row));
+  for (int row = 1; row <= 30; ++row)
+    for (int col = 3; col <= 8; ++col) ws.SetValue(row, col, row * 10 + col);
+  ws.AddChart(ws.ColumnLeft(3), ws.RowTop(40), 300, 200).chart.AddSeries("s", "=Form!$C$1:$C$5");
+  ws.SetValue(50, 1, 20);  // counts kept with the list
+  ws.SetValue(51, 1, 4);
+  ws.SetValue(52, 1, 2);   // the linked cell
+  for (int k = 0; k < 4; ++k) ws.SetValue(53 + k, 1, "Entry " + std::to_string(k + 1));
+  Shape& drop = ws.AddDropDown("Drop Down 1", ws.ColumnLeft(2), ws.RowTop(5), 100, 12);
+  drop.drop_down.list_fill_range = "$A$53:$A$56";
+  drop.drop_down.linked_cell = "$A$52";
+  const std::vector<RangeRef> helpers = HelperCells(ws);
+  for (int row = 50; row <= 56; ++row)
+    EXPECT_TRUE(std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return h.Contains({row, 1}); }))
+        << "A" << row;
+  FitPrintedPages(ws);
+  const std::vector<RangeRef> ranges = PrintAreaRanges(ws.page_setup.print_area);
+  ASSERT_FALSE(ranges.empty());
+  auto printed = [&](int row, int col) {
+    return std::any_of(ranges.begin(), ranges.end(), [&](const RangeRef& r) { return r.Contains({row, col}); });
+  };
+  for (int row = 50; row <= 56; ++row) EXPECT_FALSE(printed(row, 1)) << "A" << row << " in " << ws.page_setup.print_area;
+  EXPECT_TRUE(printed(20, 1)) << ws.page_setup.print_area;
+  EXPECT_TRUE(printed(30, 8)) << ws.page_setup.print_area;
+  EXPECT_TRUE(printed(50, 5)) << "the chart: " << ws.page_setup.print_area;
+}
+
+// The linked cell that numbers the choice, on the row where the choice is shown beside its label,
+// is part of the form's line and prints with it; the list the entries come from does not.
+TEST(PrintedPages, ALinkedCellBesideTheChoiceItNumbersPrintsWithTheForm) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Form");
+  for (int row = 1; row <= 17; ++row) ws.SetValue(row, 2, "Setting " + std::to_string(row));
+  ws.SetValue(20, 1, 1);  // the linked cell
+  ws.SetValue(20, 2, "Selected curve");
+  for (int k = 0; k < 6; ++k) ws.SetValue(21 + k, 1, "Curve " + std::to_string(k + 1));
+  Shape& drop = ws.AddDropDown("Drop Down 1", ws.ColumnLeft(4), ws.RowTop(20), 100, 12);
+  drop.drop_down.list_fill_range = "$A$21:$A$26";
+  drop.drop_down.linked_cell = "$A$20";
+  const std::vector<RangeRef> helpers = HelperCells(ws);
+  auto helper = [&](int row) {
+    return std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return h.Contains({row, 1}); });
+  };
+  EXPECT_FALSE(helper(20));
+  for (int row = 21; row <= 26; ++row) EXPECT_TRUE(helper(row)) << "A" << row;
+  FitPrintedPages(ws);
+  const std::vector<RangeRef> ranges = PrintAreaRanges(ws.page_setup.print_area);
+  ASSERT_EQ(ranges.size(), 1u) << ws.page_setup.print_area;
+  EXPECT_EQ(ranges[0].last.row, 20) << ws.page_setup.print_area;
+  EXPECT_EQ(ranges[0].first.col, 1) << ws.page_setup.print_area;
+}
+
+// A table beside a wide chart prints block by block, with the narrow side margins of that; fitted
+// again (the next Run), the sheet gives the same pages, not the whole sheet smaller in those
+// margins.
+TEST(PrintedPages, ASecondFitGivesWhatTheFirstGave) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Fit");
+  for (int row = 1; row <= 35; ++row)
+    for (int col = 1; col <= 7; ++col) ws.SetValue(row, col, row * 10 + col);
+  ws.AddChart(ws.ColumnLeft(9), ws.RowTop(19), 620, 240).chart.AddSeries("s", "=Fit!$A$1:$A$5");
+  FitPrintedPages(ws);
+  const PageSetup first = ws.page_setup;
+  ASSERT_EQ(PrintAreaRanges(first.print_area).size(), 2u) << first.print_area;
+  FitPrintedPages(ws);
+  EXPECT_EQ(ws.page_setup.print_area, first.print_area);
+  EXPECT_EQ(ws.page_setup.zoom, first.zoom);
+  EXPECT_EQ(ws.page_setup.orientation, first.orientation);
+  EXPECT_EQ(ws.page_setup.left_margin, first.left_margin);
+}
+
+// A long table too wide to read on one page goes on over pages side by side; where its right-hand
+// columns are sparse (a page of them would show a few numbers without their row labels), it
+// prints whole instead.
+TEST(PrintedPages, ALongWideTableWithSparseRightColumnsPrintsWhole) {
+  for (bool sparse : {false, true}) {
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Table");
+    for (int col = 1; col <= 16; ++col) ws.SetColumnWidth(col, 20);
+    for (int row = 1; row <= 300; ++row)
+      for (int col = 1; col <= 16; ++col) {
+        const bool right = col > 8;
+        if (!right || !sparse || row <= 40 || row == 200) ws.SetValue(row, col, row * 100 + col);
+      }
+    FitPrintedPages(ws);
+    const std::vector<RangeRef> ranges = PrintAreaRanges(ws.page_setup.print_area);
+    if (sparse) {
+      ASSERT_EQ(ranges.size(), 1u) << ws.page_setup.print_area;
+      EXPECT_EQ(ranges[0].last.col, 16);
+    } else {
+      EXPECT_GE(ranges.size(), 2u) << ws.page_setup.print_area;
+      EXPECT_GE(ws.page_setup.zoom, 60);
+    }
+  }
+}
+
+// A table of 10-point text beside charts stacked 5 points apart, each sharing a row with the next,
+// taller together than a page at any readable scale: no row edge falls clear between them, so the
+// sheet prints on one page at the largest scale that holds them, rather than readable with a chart
+// cut in two. Two such charts fit one page at a readable scale.
+TEST(PrintedPages, ChartsStackedWithNoRowBetweenThemPrintWhole) {
+  for (int charts : {2, 3}) {
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Comparison");
+    for (int row = 1; row <= 40; ++row)
+      for (int col = 1; col <= 7; ++col) ws.SetValue(row, col, row * 10 + col);
+    for (int k = 0; k < charts; ++k) {
+      ChartObject& chart = ws.AddChart(ws.ColumnLeft(8) + 10, 5 + k * 385.0, 380, 380);
+      chart.chart.AddSeries("s", "=Comparison!$A$1:$A$5");
+    }
+    FitPrintedPages(ws);
+    const PageSetup& p = ws.page_setup;
+    ASSERT_EQ(PrintAreaRanges(p.print_area).size(), 1u) << p.print_area;
+    const std::vector<int> breaks = PrintedPageBreaks(ws);
+    for (const DrawingRows& d : RowsOfDrawings(ws))
+      for (int b : breaks) EXPECT_FALSE(d.first < b && b <= d.last) << charts << " charts: a page from row " << b;
+    if (charts == 2)
+      EXPECT_GE(p.zoom, 60) << "10-point text printed at 6 points or more";
+    else
+      EXPECT_LT(p.zoom, 60);
+    EXPECT_TRUE(breaks.empty()) << charts << " charts";
+  }
+}
+
+// A heading longer than its column on a sheet that prints in one range: the print area takes in
+// the empty columns the text runs on into, so that the page does not cut it.
+TEST(PrintedPages, AHeadingRunningOnPastTheSheetsLastColumnPrintsWhole) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Form");
+  ws.SetColumnWidth(1, 40);
+  ws.SetValue(1, 1, "A heading of the correlations of the series files of every mast pair, in full");
+  FitPrintedPages(ws);
+  const std::vector<RangeRef> ranges = PrintAreaRanges(ws.page_setup.print_area);
+  ASSERT_EQ(ranges.size(), 1u) << ws.page_setup.print_area;
+  const double text = TextWidthInCharacters(ws.Value(1, 1).Text(), ws.Style(1, 1).font) * 5.25;
+  EXPECT_GE(ws.ColumnLeft(ranges[0].last.col + 1), text) << ws.page_setup.print_area;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "host/text/cell_address.h"
 #include "host/model/chart.h"
+#include "host/model/helper_cells.h"
 #include "host/model/shape.h"
 #include "host/model/style.h"
 #include "host/model/text_metrics.h"
@@ -145,16 +146,23 @@ std::vector<RangeRef> SeparateGroups(const UsedCells& used, const RangeRef& r) {
   return boxes;
 }
 
-// Cuts a block wider than `width` points along its empty columns, and where it has none along its
-// empty rows, then cuts the parts again, until each part fits or cannot be cut.
+// Cuts a block wider than `width` points along its empty columns, or one that holds a helper cell
+// along its empty columns and rows, then cuts the parts again, until each part fits or cannot be
+// cut.
 void CutIntoBlocks(const Worksheet& ws, const UsedCells& used, RangeRef r, int parent, bool columns, int depth,
-                   double width, int& next_id, std::vector<Block>& out) {
+                   double width, const std::vector<RangeRef>& helpers, int& next_id, std::vector<Block>& out) {
   if (!Tighten(used, r)) return;
-  if (ws.ColumnLeft(r.last.col + 1) - ws.ColumnLeft(r.first.col) <= width || depth > 8) {
+  const bool holds_helper =
+      std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return h.Intersects(r); });
+  if ((ws.ColumnLeft(r.last.col + 1) - ws.ColumnLeft(r.first.col) <= width && !holds_helper) || depth > 8) {
     out.push_back({r, parent});
     return;
   }
+  // A block too wide but for its helper cells is cut along its empty columns only: cut along its
+  // rows, its headings would print apart from their tables, each a strip on a page of its own (it
+  // goes on over more pages side by side instead, see SlicedToWidth).
   for (bool across : {columns, !columns}) {
+    if (!holds_helper && !across) continue;
     const auto runs = Runs(used, r, across);
     if (runs.size() < 2) continue;
     const int id = next_id++;
@@ -167,7 +175,7 @@ void CutIntoBlocks(const Worksheet& ws, const UsedCells& used, RangeRef r, int p
         part.first.row = a;
         part.last.row = b;
       }
-      CutIntoBlocks(ws, used, part, id, !across, depth + 1, width, next_id, out);
+      CutIntoBlocks(ws, used, part, id, !across, depth + 1, width, helpers, next_id, out);
     }
     return;
   }
@@ -176,7 +184,7 @@ void CutIntoBlocks(const Worksheet& ws, const UsedCells& used, RangeRef r, int p
   const std::vector<RangeRef> groups = SeparateGroups(used, r);
   if (groups.size() >= 2 && groups.size() <= 24) {
     const int id = next_id++;
-    for (const RangeRef& g : groups) CutIntoBlocks(ws, used, g, id, true, depth + 1, width, next_id, out);
+    for (const RangeRef& g : groups) CutIntoBlocks(ws, used, g, id, true, depth + 1, width, helpers, next_id, out);
     return;
   }
   out.push_back({r, parent});
@@ -193,7 +201,7 @@ RangeRef Bounds(const RangeRef& a, const RangeRef& b) {
 // over every other range it reaches into (so that no cell prints twice); the joined range stands
 // where the first of them stood. Nothing when the rectangle is wider than `width` points.
 std::optional<std::vector<RangeRef>> Joined(const Worksheet& ws, const std::vector<RangeRef>& ranges, std::size_t i,
-                                            std::size_t j, double width) {
+                                            std::size_t j, double width, const std::vector<RangeRef>& helpers) {
   std::vector<bool> inside(ranges.size(), false);
   inside[i] = inside[j] = true;
   RangeRef joined = Bounds(ranges[i], ranges[j]);
@@ -207,6 +215,8 @@ std::optional<std::vector<RangeRef>> Joined(const Worksheet& ws, const std::vect
     }
   }
   if (BlockWidth(ws, joined) > width) return std::nullopt;
+  if (std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return joined.Intersects(h); }))
+    return std::nullopt;
   std::vector<RangeRef> out;
   bool placed = false;
   for (std::size_t k = 0; k < ranges.size(); ++k) {
@@ -223,18 +233,27 @@ std::optional<std::vector<RangeRef>> Joined(const Worksheet& ws, const std::vect
 // Text that runs on past the last column of a range into empty cells prints whole: the range takes
 // in the empty columns the text covers, where the page width still holds them and no other range
 // stands there.
-void TakeInOverflowingText(const Worksheet& ws, std::vector<RangeRef>& ranges, double width) {
+void TakeInOverflowingText(const Worksheet& ws, std::vector<RangeRef>& ranges, double width,
+                           const std::vector<RangeRef>& helpers) {
   constexpr double kPointsPerCharacter = 5.25;  // a character of the standard font, 7 pixels
   for (RangeRef& r : ranges) {
     int last = r.last.col;
     for (int row = r.first.row; row <= r.last.row; ++row) {
-      const Cell* cell = ws.FindCell(row, r.last.col);
-      if (cell == nullptr || !cell->value.IsText() || cell->value.Text().empty()) continue;
-      const CellStyle& style = ws.Style(row, r.last.col);
+      // The last cell of the row within the range that shows something: a text there runs on
+      // over the empty cells after it, up to the range's edge and past it.
+      int from = r.last.col;
+      const Cell* cell = nullptr;
+      for (; from >= r.first.col; --from) {
+        cell = ws.FindCell(row, from);
+        if (cell != nullptr && !cell->value.IsEmpty() && !cell->value.AsText().empty()) break;
+      }
+      if (from < r.first.col || !cell->value.IsText()) continue;
+      const CellStyle& style = ws.Style(row, from);
       if (style.alignment.wrap || (style.alignment.horizontal != HAlign::General && style.alignment.horizontal != HAlign::Left))
         continue;
       double beyond = TextWidthInCharacters(cell->value.Text(), style.font) * kPointsPerCharacter -
-                      BlockWidth(ws, {{row, r.last.col}, {row, r.last.col}});
+                      BlockWidth(ws, {{row, from}, {row, r.last.col}});
+      if (beyond <= 0) continue;
       int col = r.last.col;
       for (; beyond > 0 && col < r.last.col + 64; ++col) {
         const Cell* next = ws.FindCell(row, col + 1);
@@ -248,7 +267,7 @@ void TakeInOverflowingText(const Worksheet& ws, std::vector<RangeRef>& ranges, d
       wider.last.col = last;
       const bool alone = std::none_of(ranges.begin(), ranges.end(), [&](const RangeRef& o) {
         return !(o == r) && o.Intersects(wider);
-      });
+      }) && std::none_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return h.Intersects(wider); });
       if (alone && BlockWidth(ws, wider) <= width) break;
     }
     r.last.col = last;
@@ -271,13 +290,16 @@ double PrintableHeight(const PageSetup& p) {
   return paper - 72 * (p.top_margin + p.bottom_margin);
 }
 
-// Below this scale the text of a sheet is too small to read: a sheet wider than the page at this
-// scale prints block by block, each block on pages of its own, with narrow side margins.
-constexpr int kReadableZoom = 50;
+// Printed text is read without effort from 6 points up: a sheet prints at no smaller scale than
+// the one that gives its smallest cell text that size (60 % for cells of 10 points, 75 % for 8).
+// A sheet wider than the page at that scale prints block by block, each block on pages of its
+// own, with narrow side margins, and a block wider still on more pages side by side. A sheet of
+// drawings alone prints block by block below half its size, and joins a strip of a few rows to a
+// neighbour down to 40 %.
+constexpr double kLeastPrintedPoints = 6;
+constexpr int kDrawingsBlockZoom = 50;
+constexpr int kDrawingsJoinedZoom = 40;
 constexpr double kNarrowSideMargin = 0.25;
-// A block a few rows high prints on a page of its own, nearly blank, unless it shares a range with
-// a neighbour; for that the scale may go down to this one, still read without effort.
-constexpr int kLeastJoinedZoom = 40;
 // Joining tries every pair of ranges; a sheet cut into more blocks than this keeps the joins of
 // neighbours only.
 constexpr std::size_t kMostRangesPaired = 64;
@@ -286,6 +308,11 @@ constexpr std::size_t kMostRangesPaired = 64;
 struct Box {
   double left, top, right, bottom;
 };
+
+// A drawing that reaches less than this many points into a column, as another program's rounding
+// of its anchor leaves a chart that ended on a column's edge, does not take that column in (the
+// blocks beside it stay apart).
+constexpr double kColumnReach = 1.0;
 
 // What a sheet prints: the last row and column that show something or lie under a drawing (0 when
 // nothing does), the cells that show something (row, column; in order) and the drawings.
@@ -296,12 +323,13 @@ struct PrintedExtent {
   std::vector<Box> drawings;
 };
 
-PrintedExtent ExtentPrinted(const Worksheet& ws, int row_limit) {
+PrintedExtent ExtentPrinted(const Worksheet& ws, int row_limit, const std::vector<RangeRef>& helpers = {}) {
   PrintedExtent e;
   const double bottom_limit = row_limit > 0 ? ws.RowTop(row_limit + 1) : 1e300;
   ws.ForEachCell([&](int row, int col, const Cell& cell) {
     if (row_limit > 0 && row > row_limit) return;
     if (!cell.has_formula && (cell.value.IsEmpty() || cell.value.AsText().empty())) return;
+    if (std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return h.Contains({row, col}); })) return;
     e.last_row = std::max(e.last_row, row);
     e.last_col = std::max(e.last_col, col);
     e.cells_shown.push_back({row, col});
@@ -319,14 +347,101 @@ PrintedExtent ExtentPrinted(const Worksheet& ws, int row_limit) {
     if (shape->visible && shape->kind == ShapeKind::Picture) add(shape->left, shape->top, shape->width, shape->height);
   }
   if (bottom > 0) e.last_row = std::max(e.last_row, ws.CellAtPoint(0, bottom - 0.01).row);
-  if (right > 0) e.last_col = std::max(e.last_col, ws.CellAtPoint(right - 0.01, 0).col);
+  if (right > 0) e.last_col = std::max(e.last_col, ws.CellAtPoint(right - kColumnReach, 0).col);
   return e;
+}
+
+// The least scale at which every cell text printed of the sheet is read without effort (its
+// smallest font at kLeastPrintedPoints or more); 0 for a sheet that prints no cell text.
+int ReadableZoom(const Worksheet& ws, const std::vector<std::pair<int, int>>& cells_shown) {
+  double smallest = 0;
+  for (const auto& [row, col] : cells_shown) {
+    if (ws.RowHidden(row) || ws.ColumnHidden(col)) continue;
+    const double size = ws.Style(row, col).font.size;
+    if (size > 0 && (smallest == 0 || size < smallest)) smallest = size;
+  }
+  if (smallest == 0) return 0;
+  return std::clamp(int(std::ceil(100 * kLeastPrintedPoints / smallest - 1e-9)), 10, 100);
+}
+
+// Cuts a range wider than `width` points into ranges side by side, each as wide as fits: a cut
+// falls on the right edge of the last column that fits, or further left where that runs through
+// no drawing (a drawing wider than `width` is cut nowhere and prints smaller). Each part keeps only
+// the rows its used cells hold.
+std::vector<RangeRef> SlicedToWidth(const Worksheet& ws, const UsedCells& used, const RangeRef& r, double width,
+                                    const std::vector<Box>& drawings) {
+  std::vector<RangeRef> out;
+  const double range_top = ws.RowTop(r.first.row), range_bottom = ws.RowTop(r.last.row + 1);
+  // True when the edge between `col` and `col + 1` runs through a drawing of the range's rows.
+  auto cuts_a_drawing = [&](int col) {
+    const double x = ws.ColumnLeft(col + 1);
+    return std::any_of(drawings.begin(), drawings.end(), [&](const Box& d) {
+      return d.top < range_bottom && d.bottom > range_top && d.left < x - 0.5 && d.right > x + 0.5;
+    });
+  };
+  int first = r.first.col;
+  while (first <= r.last.col) {
+    int last = first;
+    while (last < r.last.col && BlockWidth(ws, {{r.first.row, first}, {r.first.row, last + 1}}) <= width) ++last;
+    if (last < r.last.col) {
+      int clean = last;
+      while (clean > first && cuts_a_drawing(clean)) --clean;
+      if (clean > first || !cuts_a_drawing(clean)) {
+        last = clean;
+      } else {  // a drawing wider than the page: the part ends where it does
+        while (last < r.last.col && cuts_a_drawing(last)) ++last;
+      }
+    }
+    RangeRef part{{r.first.row, first}, {r.last.row, last}};
+    if (Tighten(used, part)) out.push_back(part);
+    first = last + 1;
+  }
+  return out;
+}
+
+// The charts and pictures that the page breaks of the sheet's print area (at its scale) cut in two.
+std::size_t DrawingsCut(const Worksheet& ws, const std::vector<DrawingRows>& drawing_rows) {
+  const std::vector<int> breaks = PrintedPageBreaks(ws, false);
+  return std::size_t(std::count_if(drawing_rows.begin(), drawing_rows.end(), [&](const DrawingRows& d) {
+    return std::any_of(breaks.begin(), breaks.end(), [&](int row) { return d.first < row && row <= d.last; });
+  }));
+}
+
+// A sheet printed block by block takes a scale up to this many points smaller than the one that
+// fits its widest block where that prints fewer pages: the rows of a short block that another
+// block's page breaks would put on a page of their own, say.
+constexpr int kFewPointsSmaller = 3;
+
+// True when `part`, a part of a table cut into parts side by side, prints a page (between the
+// row `breaks`) that shows only a few of its cells: a sparse stretch of the table's right-hand
+// columns, whose row labels print on another page. Such a table prints whole, smaller, rather
+// than on pages a reader cannot use.
+bool PrintsANearlyBlankPage(const Worksheet& ws, const UsedCells& used, const RangeRef& part,
+                            const std::vector<int>& breaks, const std::vector<Box>& drawings) {
+  constexpr int kFewCells = 8;
+  std::vector<int> firsts{part.first.row};
+  for (int b : breaks)
+    if (b > part.first.row && b <= part.last.row) firsts.push_back(b);
+  firsts.push_back(part.last.row + 1);
+  const double left = ws.ColumnLeft(part.first.col), right = ws.ColumnLeft(part.last.col + 1);
+  for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
+    int cells = 0;
+    for (int row = firsts[k]; row < firsts[k + 1] && cells < kFewCells; ++row)
+      for (int col = part.first.col; col <= part.last.col; ++col) cells += used.Used(row, col) ? 1 : 0;
+    const double top = ws.RowTop(firsts[k]), bottom = ws.RowTop(firsts[k + 1]);
+    const bool drawn = std::any_of(drawings.begin(), drawings.end(), [&](const Box& d) {
+      return d.top < bottom && d.bottom > top && d.left < right && d.right > left;
+    });
+    if (cells > 0 && cells < kFewCells && !drawn) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 void FitPrintedPages(Worksheet& ws, int row_limit) {
-  const PrintedExtent extent = ExtentPrinted(ws, row_limit);
+  const std::vector<RangeRef> helpers = HelperCells(ws);
+  const PrintedExtent extent = ExtentPrinted(ws, row_limit, helpers);
   const int last_row = extent.last_row, last_col = extent.last_col;
   const std::vector<Box>& drawings = extent.drawings;
   const std::vector<std::pair<int, int>>& cells_shown = extent.cells_shown;
@@ -334,11 +449,13 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
 
   // The blocks the sheet is made of: what its cells show and its drawings cover.
   UsedCells used(last_row, last_col);
-  ws.ForEachCell([&](int row, int col, const Cell& cell) {
-    if (row <= last_row && col <= last_col && !cell.value.IsEmpty() && !cell.value.AsText().empty()) used.Mark(row, col);
-  });
+  for (const auto& [row, col] : cells_shown) {
+    const Cell* cell = ws.FindCell(row, col);
+    if (cell != nullptr && !cell->value.IsEmpty() && !cell->value.AsText().empty()) used.Mark(row, col);
+  }
   for (const Box& d : drawings) {
-    const CellRef from = ws.CellAtPoint(d.left, d.top), to = ws.CellAtPoint(d.right - 0.01, d.bottom - 0.01);
+    const CellRef from = ws.CellAtPoint(std::min(d.left + kColumnReach, d.right), d.top),
+                  to = ws.CellAtPoint(d.right - kColumnReach, d.bottom - 0.01);
     for (int row = from.row; row <= std::min(to.row, last_row); ++row)
       for (int col = from.col; col <= std::min(to.col, last_col); ++col) used.Mark(row, col);
   }
@@ -348,19 +465,20 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
   for (int col = 1; col <= last_col; ++col)
     if (ws.ColumnHidden(col) || ws.ColumnWidth(col) <= 0)
       for (int row = 1; row <= last_row; ++row) used.Clear(row, col);
+  // The least scale of the text, and the one below which the sheet prints block by block.
+  const int readable = ReadableZoom(ws, cells_shown);
+  const int block_zoom = readable > 0 ? readable : kDrawingsBlockZoom;
 
   PageSetup& p = ws.page_setup;
   p.paper_size = 9;
   p.fit_to_pages_wide.reset();
   p.fit_to_pages_tall.reset();
+  // The narrow side margins are the ones an earlier fit gave for printing block by block: the
+  // sheet starts again from the usual ones, so that a second fit gives what the first gave.
+  if (std::abs(p.left_margin - kNarrowSideMargin) < 1e-3 && std::abs(p.right_margin - kNarrowSideMargin) < 1e-3)
+    p.left_margin = p.right_margin = PageSetup{}.left_margin;
   const RangeRef whole{{1, 1}, {last_row, last_col}};
-  std::vector<Block> blocks;
-  {
-    PageSetup widest = p;
-    widest.orientation = PageOrientation::Landscape;
-    int next_id = 1;
-    CutIntoBlocks(ws, used, whole, 0, true, 0, PrintableWidth(widest) * 100 / kReadableZoom, next_id, blocks);
-  }
+  const std::vector<DrawingRows> drawing_rows = RowsOfDrawings(ws);
 
   // The pages printed of `ranges` at the page setup's scale, each filled to its foot (the saved file
   // breaks them on as many pages, see PrintedPageBreaks). A page of empty rows between two blocks
@@ -391,113 +509,195 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
     return pages;
   };
 
-  // The whole sheet in one range: landscape where a wide sheet prints larger that way on no more
-  // pages.
-  auto print_whole = [&] {
-    const std::vector<RangeRef> ranges{whole};
-    auto pages_at = [&](PageOrientation orientation) {
+  // The whole sheet in one range, with the text that runs on past its last column: landscape
+  // where a wide sheet prints larger that way on no more pages. Nothing when it holds a helper
+  // cell or prints smaller than is readable either way.
+  auto print_whole = [&]() -> bool {
+    if (std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return whole.Intersects(h); }))
+      return false;
+    std::vector<RangeRef> ranges{whole};
+    TakeInOverflowingText(ws, ranges, 1e12, helpers);
+    const PageSetup before = p;
+    // The scale that fits the width, or where its pages cut a chart or picture in two, the largest
+    // smaller one whose pages keep every drawing whole: readable where that can be, and smaller
+    // only where drawings stacked with no row edge clear between them are taller than a page at
+    // every readable scale. `forced` tells that the scale went below the readable one for them.
+    auto pages_at = [&](PageOrientation orientation, bool& forced) {
       p.orientation = orientation;
-      p.zoom = ZoomThatFits(p, BlockWidth(ws, whole));
-      return pages_of(ranges);
+      const int fit = ZoomThatFits(p, BlockWidth(ws, ranges.front()));
+      p.zoom = fit;
+      forced = false;
+      const std::size_t pages = pages_of(ranges);
+      if (drawings.empty() || DrawingsCut(ws, drawing_rows) == 0) return pages;
+      for (int z = fit - 1; z >= 10; --z) {
+        p.zoom = z;
+        const std::size_t n = pages_of(ranges);
+        if (DrawingsCut(ws, drawing_rows) > 0) continue;
+        forced = fit >= readable && z < readable;
+        return n;
+      }
+      p.zoom = fit;
+      return pages;
     };
-    const std::size_t landscape_pages = pages_at(PageOrientation::Landscape);
+    bool landscape_forced = false, portrait_forced = false;
+    const std::size_t landscape_pages = pages_at(PageOrientation::Landscape, landscape_forced);
     const int landscape_zoom = p.zoom;
-    const std::size_t portrait_pages = pages_at(PageOrientation::Portrait);
-    if (landscape_zoom > p.zoom && landscape_pages <= portrait_pages) {
+    const std::size_t portrait_pages = pages_at(PageOrientation::Portrait, portrait_forced);
+    const int portrait_zoom = p.zoom;
+    const bool landscape_readable = landscape_zoom >= readable, portrait_readable = portrait_zoom >= readable;
+    if (!landscape_readable && !portrait_readable) {
+      if (!landscape_forced && !portrait_forced) {
+        p = before;
+        return false;
+      }
+      // Drawings that no readable page holds whole: the orientation that prints them larger.
+      if (landscape_zoom > portrait_zoom) {
+        p.orientation = PageOrientation::Landscape;
+        p.zoom = landscape_zoom;
+      }
+    } else if (!portrait_readable || (landscape_readable && landscape_zoom > portrait_zoom && landscape_pages <= portrait_pages)) {
       p.orientation = PageOrientation::Landscape;
       p.zoom = landscape_zoom;
     }
     p.print_area = PrintAreaText(ranges);
+    return true;
   };
-  if (blocks.size() < 2) {
-    print_whole();
-    return;
-  }
-
-  // Block by block: across the paper, with narrow side margins, the scale fitting the widest range.
   const double left_margin = p.left_margin, right_margin = p.right_margin;
+  std::vector<Block> blocks;
+  {
+    PageSetup widest = p;
+    widest.orientation = PageOrientation::Landscape;
+    int next_id = 1;
+    CutIntoBlocks(ws, used, whole, 0, true, 0, PrintableWidth(widest) * 100 / block_zoom, helpers, next_id, blocks);
+  }
+  if (blocks.size() < 2 && print_whole()) return;
+
+  // Block by block: across the paper, with narrow side margins, the scale fitting the widest range;
+  // a block too wide to read on one page prints on more pages side by side.
   p.orientation = PageOrientation::Landscape;
   p.left_margin = p.right_margin = kNarrowSideMargin;
-  std::vector<RangeRef> ranges;
-  for (const Block& b : blocks) ranges.push_back(b.range);
+  auto width_at = [&](int zoom) { return PrintableWidth(p) * 100 / zoom; };
   auto zoom_of = [&](const std::vector<RangeRef>& rs) {
     double widest = 0;
     for (const RangeRef& r : rs) widest = std::max(widest, BlockWidth(ws, r));
     return ZoomThatFits(p, widest);
   };
-  auto width_at = [&](int zoom) { return PrintableWidth(p) * 100 / zoom; };
-  int zoom = zoom_of(ranges);
-  // Blocks next to each other in the order they were cut share a range where it fits the width.
-  for (std::size_t i = 0; i + 1 < ranges.size();) {
-    if (auto joined = Joined(ws, ranges, i, i + 1, width_at(zoom)))
-      ranges = std::move(*joined);
-    else
-      ++i;
-  }
-  // Then any two that print on fewer pages together than apart, the join that saves most first.
-  auto pages_at = [&](const std::vector<RangeRef>& rs, int z) {
-    p.zoom = z;
-    return pages_of(rs);
-  };
-  auto join_to_save_pages = [&] {
-    for (std::size_t pages = pages_at(ranges, zoom); ranges.size() >= 2 && ranges.size() <= kMostRangesPaired;) {
+  std::vector<std::vector<RangeRef>> sliced;
+  for (const Block& b : blocks) sliced.push_back(SlicedToWidth(ws, used, b.range, width_at(block_zoom), drawings));
+  // Lays the blocks out, those of `keep_whole` unsliced; true when they came together again and
+  // the sheet printed whole.
+  auto print_blocks = [&](const std::vector<bool>& keep_whole) -> bool {
+    p.orientation = PageOrientation::Landscape;
+    p.left_margin = p.right_margin = kNarrowSideMargin;
+    std::vector<RangeRef> ranges;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+      if (keep_whole[k])
+        ranges.push_back(blocks[k].range);
+      else
+        ranges.insert(ranges.end(), sliced[k].begin(), sliced[k].end());
+    }
+    int zoom = zoom_of(ranges);
+    // Blocks next to each other in the order they were cut share a range where it fits the width.
+    for (std::size_t i = 0; i + 1 < ranges.size();) {
+      if (auto joined = Joined(ws, ranges, i, i + 1, width_at(zoom), helpers))
+        ranges = std::move(*joined);
+      else
+        ++i;
+    }
+    // Then any two that print on fewer pages together than apart, the join that saves most first.
+    auto pages_at = [&](const std::vector<RangeRef>& rs, int z) {
+      p.zoom = z;
+      return pages_of(rs);
+    };
+    auto join_to_save_pages = [&] {
+      for (std::size_t pages = pages_at(ranges, zoom); ranges.size() >= 2 && ranges.size() <= kMostRangesPaired;) {
+        std::optional<std::vector<RangeRef>> best;
+        std::size_t best_pages = pages;
+        for (std::size_t i = 0; i < ranges.size(); ++i)
+          for (std::size_t j = i + 1; j < ranges.size(); ++j) {
+            auto joined = Joined(ws, ranges, i, j, width_at(zoom), helpers);
+            if (!joined) continue;
+            const std::size_t n = pages_at(*joined, zoom);
+            if (n < best_pages) {
+              best_pages = n;
+              best = std::move(joined);
+            }
+          }
+        if (!best) break;
+        ranges = std::move(*best);
+        pages = best_pages;
+      }
+    };
+    join_to_save_pages();
+    // A range too short to fill a good part of a page (a strip of a few rows) joins the neighbour
+    // that keeps the print largest, down to the least readable scale, where that prints fewer pages.
+    const double quarter_page = PrintableHeight(p) / 4 * 100;
+    const int least_joined = std::min(readable > 0 ? readable : kDrawingsJoinedZoom, zoom);
+    for (bool joined_one = true; joined_one && ranges.size() >= 2 && ranges.size() <= kMostRangesPaired;) {
+      joined_one = false;
+      const std::size_t pages = pages_at(ranges, zoom);
       std::optional<std::vector<RangeRef>> best;
-      std::size_t best_pages = pages;
-      for (std::size_t i = 0; i < ranges.size(); ++i)
-        for (std::size_t j = i + 1; j < ranges.size(); ++j) {
-          auto joined = Joined(ws, ranges, i, j, width_at(zoom));
+      int best_zoom = 0;
+      for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const double height = ws.RowTop(ranges[i].last.row + 1) - ws.RowTop(ranges[i].first.row);
+        if (height * zoom >= quarter_page) continue;
+        for (std::size_t j = 0; j < ranges.size(); ++j) {
+          if (j == i) continue;
+          auto joined = Joined(ws, ranges, std::min(i, j), std::max(i, j), width_at(least_joined), helpers);
           if (!joined) continue;
-          const std::size_t n = pages_at(*joined, zoom);
-          if (n < best_pages) {
-            best_pages = n;
+          const int z = std::min(zoom, zoom_of(*joined));
+          if (z > best_zoom && pages_at(*joined, z) < pages) {
+            best_zoom = z;
             best = std::move(joined);
           }
         }
-      if (!best) break;
-      ranges = std::move(*best);
-      pages = best_pages;
-    }
-  };
-  join_to_save_pages();
-  // A range too short to fill a good part of a page (a strip of a few rows) joins the neighbour
-  // that keeps the print largest, down to the least scale still read with ease, where that prints
-  // fewer pages.
-  const double quarter_page = PrintableHeight(p) / 4 * 100;
-  for (bool joined_one = true; joined_one && ranges.size() >= 2 && ranges.size() <= kMostRangesPaired;) {
-    joined_one = false;
-    const std::size_t pages = pages_at(ranges, zoom);
-    std::optional<std::vector<RangeRef>> best;
-    int best_zoom = 0;
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-      const double height = ws.RowTop(ranges[i].last.row + 1) - ws.RowTop(ranges[i].first.row);
-      if (height * zoom >= quarter_page) continue;
-      for (std::size_t j = 0; j < ranges.size(); ++j) {
-        if (j == i) continue;
-        auto joined = Joined(ws, ranges, std::min(i, j), std::max(i, j), width_at(kLeastJoinedZoom));
-        if (!joined) continue;
-        const int z = std::min(zoom, zoom_of(*joined));
-        if (z > best_zoom && pages_at(*joined, z) < pages) {
-          best_zoom = z;
-          best = std::move(joined);
-        }
+      }
+      if (best) {
+        ranges = std::move(*best);
+        zoom = best_zoom;
+        joined_one = true;
       }
     }
-    if (best) {
-      ranges = std::move(*best);
-      zoom = best_zoom;
-      joined_one = true;
+    join_to_save_pages();
+    if (ranges.size() < 2) {  // the blocks came together again: the sheet prints whole
+      p.left_margin = left_margin;
+      p.right_margin = right_margin;
+      if (print_whole()) return true;
+      p.orientation = PageOrientation::Landscape;
+      p.left_margin = p.right_margin = kNarrowSideMargin;
     }
+    const int fit = zoom_of(ranges);
+    p.zoom = fit;
+    TakeInOverflowingText(ws, ranges, width_at(fit), helpers);
+    int best_zoom = fit;
+    std::size_t best_pages = pages_at(ranges, fit);
+    const std::size_t cut_at_fit = drawings.empty() ? 0 : DrawingsCut(ws, drawing_rows);
+    const int least = std::max(fit - kFewPointsSmaller, readable > 0 && readable <= fit ? readable : 10);
+    for (int z = fit - 1; z >= least; --z) {
+      const std::size_t n = pages_at(ranges, z);
+      if (n < best_pages && (drawings.empty() || DrawingsCut(ws, drawing_rows) <= cut_at_fit)) {
+        best_pages = n;
+        best_zoom = z;
+      }
+    }
+    p.zoom = best_zoom;
+    p.print_area = PrintAreaText(ranges);
+    return false;
+  };
+  std::vector<bool> keep_whole(blocks.size(), false);
+  if (print_blocks(keep_whole)) return;
+  // A table longer than a page cut into parts side by side, one of which prints a page that shows
+  // only a few cells, prints whole.
+  const std::vector<int> breaks = PrintedPageBreaks(ws);
+  bool sparse = false;
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    const RangeRef& r = blocks[k].range;
+    const bool long_table = std::any_of(breaks.begin(), breaks.end(), [&](int b) { return b > r.first.row && b <= r.last.row; });
+    for (const RangeRef& part : sliced[k])
+      if (sliced[k].size() >= 2 && long_table && !keep_whole[k] && PrintsANearlyBlankPage(ws, used, part, breaks, drawings))
+        sparse = keep_whole[k] = true;
   }
-  join_to_save_pages();
-  if (ranges.size() < 2) {  // the blocks came together again: the sheet prints whole
-    p.left_margin = left_margin;
-    p.right_margin = right_margin;
-    print_whole();
-    return;
-  }
-  p.zoom = zoom_of(ranges);
-  TakeInOverflowingText(ws, ranges, width_at(p.zoom));
-  p.print_area = PrintAreaText(ranges);
+  if (sparse) print_blocks(keep_whole);
 }
 
 void FitPrintedPages(Workbook& wb, const std::vector<std::string>& sheets) {

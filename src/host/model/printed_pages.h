@@ -14,13 +14,16 @@ class Worksheet;
 class Workbook;
 
 // Sets the print area, the scale and the row breaks of the sheet (A4 with its margins; landscape
-// where that prints it larger on no more pages than portrait). A sheet too wide to read on one
-// page width prints block by block, across the paper with narrow side margins: its blocks (cells
-// and drawings apart from the others across empty columns, or empty rows) each get a range of the
-// print area, and the scale fits the widest range. Blocks share a range where together they fit
-// the page width and print on fewer pages; a block a few rows high shares one with a neighbour
-// even where the scale must go down for it, to no less than 40 %. Text running on past the last
-// column of a range into empty cells prints with it.
+// where that prints it larger on no more pages than portrait). The scale is never smaller than the
+// one that prints the sheet's smallest cell text at 6 points (60 % for text of 10 points): a sheet
+// too wide for that prints block by block, across the paper with narrow side margins: its blocks
+// (cells and drawings apart from the others across empty columns, or empty rows) each get a range
+// of the print area, a block wider than the page goes on over more pages side by side, and the
+// scale fits the widest range. Blocks share a range where together they fit the page width and
+// print on fewer pages; a block a few rows high shares one with a neighbour where the scale can
+// hold it. Text running on past the last column of a range into empty cells prints with it. The
+// cells the sheet keeps for its drop-downs (HelperCells) are never inside the print area. A sheet
+// of drawings alone prints whole down to any scale, block by block below 50 %.
 // A sheet that shows nothing keeps its page setup. With `last_row` (above 0), cells and drawings
 // below that row (a block of chart data, say) are left out of the printed pages.
 void FitPrintedPages(Worksheet& ws, int last_row = 0);

@@ -110,11 +110,12 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
     return pages;
   };
   // A break holds for the whole sheet: each block of the print area is broken where it no longer
-  // fits a page, and a break another block needs starts a page in this one too. A print area of
-  // several blocks fills the pages of each block evenly, so that no block ends on a page that
-  // holds only a remnant of it (the least page height that breaks it into no more pages).
+  // fits a page, and a break another block needs starts a page in this one too. The pages of each
+  // block are filled evenly, so that no block ends on a page that holds only a remnant of it (the least page height that breaks it into no more pages).
   // The pages of all the blocks when the block `from` is broken at `page` and the later ones at
   // the full height, after the breaks `placed` (a break holds in every block it falls in).
+  // With the pages, the breaks that cut a drawing more than a sliver: filling pages evenly must not
+  // cut a drawing that the full pages keep whole.
   auto pages_from = [&](std::size_t from, double page, std::vector<int> placed) {
     break_block(areas[from], page, placed);
     for (std::size_t k = from + 1; k < areas.size(); ++k) break_block(areas[k], height, placed);
@@ -122,16 +123,19 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
     for (const RangeRef& a : areas)
       pages += 1 + std::size_t(std::upper_bound(placed.begin(), placed.end(), a.last.row) -
                                std::upper_bound(placed.begin(), placed.end(), a.first.row));
-    return pages;
+    std::size_t cuts = 0;
+    for (int row : placed) cuts += row < int(cut_depth.size()) && cut_depth[std::size_t(row)] > kSliver ? 1 : 0;
+    return std::pair{pages, cuts};
   };
   for (std::size_t k = 0; k < areas.size(); ++k) {
     double page = height;
-    if (even && areas.size() >= 2 && top_of(areas[k].last.row + 1) - top_of(areas[k].first.row) > height) {
-      const std::size_t pages = pages_from(k, height, breaks);
+    if (even && top_of(areas[k].last.row + 1) - top_of(areas[k].first.row) > height) {
+      const auto [pages, cuts] = pages_from(k, height, breaks);
       double low = height / 2;
       for (int step = 0; step < 10; ++step) {
         const double mid = (low + page) / 2;
-        if (pages_from(k, mid, breaks) <= pages)
+        const auto [mid_pages, mid_cuts] = pages_from(k, mid, breaks);
+        if (mid_pages <= pages && mid_cuts <= cuts)
           page = mid;
         else
           low = mid;

@@ -32,10 +32,10 @@ std::vector<DrawingRows> RowsOfDrawings(const Worksheet& ws);
 // The rows (1-based, ascending) that begin a new page; none for a sheet without a print area
 // or one fitted to a number of pages. Where no row edge of a page's height is clear of every
 // drawing, the page ends where it cuts the least off a drawing, a point at most, or else at the
-// foot of the page. The breaks hold for the whole sheet: with several blocks,
-// each is broken where it no longer fits a page, its pages filled evenly (no block ends on a page
-// with a remnant of it) where that adds no page to the sheet. With `even` false each page is
-// filled to its foot (the same number of pages, found faster).
+// foot of the page. The breaks hold for the whole sheet: each block (and a print area of one) is
+// broken where it no longer fits a page, its pages filled evenly (no block ends on a page with a
+// remnant of it) where that adds no page to the sheet. With `even` false each page is filled to
+// its foot (the same number of pages, found faster).
 std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even = true);
 
 }  // namespace velantis
