@@ -399,12 +399,20 @@ std::vector<RangeRef> SlicedToWidth(const Worksheet& ws, const UsedCells& used, 
   return out;
 }
 
-// The charts and pictures that the page breaks of the sheet's print area (at its scale) cut in two.
-std::size_t DrawingsCut(const Worksheet& ws, const std::vector<DrawingRows>& drawing_rows) {
-  const std::vector<int> breaks = PrintedPageBreaks(ws, false);
+// The charts and pictures that the page `breaks` cut in two.
+std::size_t DrawingsCut(const std::vector<DrawingRows>& drawing_rows, const std::vector<int>& breaks) {
   return std::size_t(std::count_if(drawing_rows.begin(), drawing_rows.end(), [&](const DrawingRows& d) {
     return std::any_of(breaks.begin(), breaks.end(), [&](int row) { return d.first < row && row <= d.last; });
   }));
+}
+
+// The first row of each page `r` prints on between the row `breaks`, and the row after its last.
+std::vector<int> PageFirstRows(const RangeRef& r, const std::vector<int>& breaks) {
+  std::vector<int> firsts{r.first.row};
+  for (int b : breaks)
+    if (b > r.first.row && b <= r.last.row) firsts.push_back(b);
+  firsts.push_back(r.last.row + 1);
+  return firsts;
 }
 
 // A sheet printed block by block takes a scale up to this many points smaller than the one that
@@ -419,10 +427,7 @@ constexpr int kFewPointsSmaller = 3;
 bool PrintsANearlyBlankPage(const Worksheet& ws, const UsedCells& used, const RangeRef& part,
                             const std::vector<int>& breaks, const std::vector<Box>& drawings) {
   constexpr int kFewCells = 8;
-  std::vector<int> firsts{part.first.row};
-  for (int b : breaks)
-    if (b > part.first.row && b <= part.last.row) firsts.push_back(b);
-  firsts.push_back(part.last.row + 1);
+  const std::vector<int> firsts = PageFirstRows(part, breaks);
   const double left = ws.ColumnLeft(part.first.col), right = ws.ColumnLeft(part.last.col + 1);
   for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
     int cells = 0;
@@ -482,16 +487,15 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
 
   // The pages printed of `ranges` at the page setup's scale, each filled to its foot (the saved file
   // breaks them on as many pages, see PrintedPageBreaks). A page of empty rows between two blocks
-  // prints nothing and does not count.
+  // prints nothing and does not count. The breaks stay in `breaks_counted`.
+  std::vector<int> breaks_counted;
   auto pages_of = [&](const std::vector<RangeRef>& ranges) {
     p.print_area = PrintAreaText(ranges);
-    const std::vector<int> breaks = PrintedPageBreaks(ws, false);
+    breaks_counted = PrintedPageBreaks(ws, false);
+    const std::vector<int>& breaks = breaks_counted;
     std::size_t pages = 0;
     for (const RangeRef& r : ranges) {
-      std::vector<int> firsts{r.first.row};
-      for (int b : breaks)
-        if (b > r.first.row && b <= r.last.row) firsts.push_back(b);
-      firsts.push_back(r.last.row + 1);
+      const std::vector<int> firsts = PageFirstRows(r, breaks);
       for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
         const int first = firsts[k], next = firsts[k + 1];
         const double top = ws.RowTop(first), end = ws.RowTop(next);
@@ -528,11 +532,11 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
       p.zoom = fit;
       forced = false;
       const std::size_t pages = pages_of(ranges);
-      if (drawings.empty() || DrawingsCut(ws, drawing_rows) == 0) return pages;
+      if (drawings.empty() || DrawingsCut(drawing_rows, breaks_counted) == 0) return pages;
       for (int z = fit - 1; z >= 10; --z) {
         p.zoom = z;
         const std::size_t n = pages_of(ranges);
-        if (DrawingsCut(ws, drawing_rows) > 0) continue;
+        if (DrawingsCut(drawing_rows, breaks_counted) > 0) continue;
         forced = fit >= readable && z < readable;
         return n;
       }
@@ -671,11 +675,11 @@ void FitPrintedPages(Worksheet& ws, int row_limit) {
     TakeInOverflowingText(ws, ranges, width_at(fit), helpers);
     int best_zoom = fit;
     std::size_t best_pages = pages_at(ranges, fit);
-    const std::size_t cut_at_fit = drawings.empty() ? 0 : DrawingsCut(ws, drawing_rows);
+    const std::size_t cut_at_fit = drawings.empty() ? 0 : DrawingsCut(drawing_rows, breaks_counted);
     const int least = std::max(fit - kFewPointsSmaller, readable > 0 && readable <= fit ? readable : 10);
     for (int z = fit - 1; z >= least; --z) {
       const std::size_t n = pages_at(ranges, z);
-      if (n < best_pages && (drawings.empty() || DrawingsCut(ws, drawing_rows) <= cut_at_fit)) {
+      if (n < best_pages && (drawings.empty() || DrawingsCut(drawing_rows, breaks_counted) <= cut_at_fit)) {
         best_pages = n;
         best_zoom = z;
       }
@@ -717,17 +721,11 @@ void FitPrintedPagesTall(Worksheet& ws, int pages_tall) {
   p.fit_to_pages_wide.reset();
   p.fit_to_pages_tall.reset();
   const std::vector<DrawingRows> drawing_rows = RowsOfDrawings(ws);
-  auto whole = [&](const std::vector<int>& breaks) {
-    return std::none_of(breaks.begin(), breaks.end(), [&](int row) {
-      return std::any_of(drawing_rows.begin(), drawing_rows.end(),
-                         [&](const DrawingRows& d) { return d.first < row && row <= d.last; });
-    });
-  };
   const int widest = ZoomThatFits(p, ws.ColumnLeft(last_col + 1));
   for (int zoom = widest; zoom >= 10; --zoom) {
     p.zoom = zoom;
     const std::vector<int> breaks = PrintedPageBreaks(ws);
-    if (breaks.size() < std::size_t(std::max(pages_tall, 1)) && whole(breaks)) return;
+    if (breaks.size() < std::size_t(std::max(pages_tall, 1)) && DrawingsCut(drawing_rows, breaks) == 0) return;
   }
   p.zoom = 10;
 }
