@@ -7,6 +7,7 @@
 #include "host/model/worksheet.h"
 #include "host/text/text_tools.h"
 #include "host/xlsx/xlsx_page_breaks.h"
+#include "workbook/corr_printed_cells.h"
 #include "workbook/corr_template.h"
 #include "workbook/runinput_template.h"
 #include "workbook/runoutput_template.h"
@@ -110,7 +111,16 @@ bool FitUserInputSheetPrintedPages(Worksheet& ws) {
   const PageSetup& p = ws.page_setup;
   if (!p.print_area.empty() && !p.fitted_print_area.empty() && !SamePrintArea(p.print_area, p.fitted_print_area))
     return false;
-  FitPrintedPages(ws);
+  if (SameNameIgnoringCase(ws.name(), "Belvanne2") && ShowsOnlyItsHeading(ws)) {
+    // The heading names a list that is empty: the area is the list's first cell, and the sheet
+    // prints no page until a series file is listed (a page with one line on it helps no reader).
+    ws.page_setup.print_area = "$A$2";
+  } else if (SameNameIgnoringCase(ws.name(), "Belvanne")) {
+    // The stored table of a direction sector without concurrent data shows its labels alone.
+    FitPrintedPages(ws, 0, StoredTablesWithoutValues(ws));
+  } else {
+    FitPrintedPages(ws);
+  }
   ws.page_setup.fitted_print_area = ws.page_setup.print_area;
   return true;
 }

@@ -187,10 +187,12 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       rendering.faults = {"not checked: " + missing + " is not installed"};
       rendering.pending_reason = "the rendering tools are not installed";
     }
-    // Pages thin but not blank are a check of their own, not asserted yet.
-    Check thin{"no printed page under 0.5 % ink", {},
-               "a block of a few rows too wide for one readable page, and a block that another block's row "
-               "breaks cut short, still print on thin pages"};
+    // Pages thin but not blank are a check of their own. At 64 sectors the sample's winds fill a
+    // few sectors sparsely: their rows of the tables and their pictures of a few points print thin,
+    // and that case reports them without failing.
+    Check thin{"no printed page under 0.5 % ink", {}};
+    if (c.correlation_sectors_entry != 0)
+      thin.pending_reason = "the sparse sectors of a 64-sector correlation of the sample print thin pages";
     std::vector<std::string> others;
     for (std::string& fault : rendering.faults)
       (fault.find(kThinPage) != std::string::npos ? thin.faults : others).push_back(std::move(fault));

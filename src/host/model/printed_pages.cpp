@@ -444,8 +444,9 @@ bool PrintsANearlyBlankPage(const Worksheet& ws, const UsedCells& used, const Ra
 
 }  // namespace
 
-void FitPrintedPages(Worksheet& ws, int row_limit) {
-  const std::vector<RangeRef> helpers = HelperCells(ws);
+void FitPrintedPages(Worksheet& ws, int row_limit, const std::vector<RangeRef>& left_out) {
+  std::vector<RangeRef> helpers = HelperCells(ws);
+  helpers.insert(helpers.end(), left_out.begin(), left_out.end());
   const PrintedExtent extent = ExtentPrinted(ws, row_limit, helpers);
   const int last_row = extent.last_row, last_col = extent.last_col;
   const std::vector<Box>& drawings = extent.drawings;

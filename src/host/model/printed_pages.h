@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/model/address.h"
+
 namespace velantis {
 
 class Worksheet;
@@ -25,8 +27,10 @@ class Workbook;
 // cells the sheet keeps for its drop-downs (HelperCells) are never inside the print area. A sheet
 // of drawings alone prints whole down to any scale, block by block below 50 %.
 // A sheet that shows nothing keeps its page setup. With `last_row` (above 0), cells and drawings
-// below that row (a block of chart data, say) are left out of the printed pages.
-void FitPrintedPages(Worksheet& ws, int last_row = 0);
+// below that row (a block of chart data, say) are left out of the printed pages. The cells of
+// `left_out` print as helper cells do: never (the rows of a table that hold nothing but its
+// labels, say); the ranges around them print apart.
+void FitPrintedPages(Worksheet& ws, int last_row = 0, const std::vector<RangeRef>& left_out = {});
 
 // Sets the print area and the largest scale at which the sheet prints one page wide and no more
 // than `pages_tall` pages tall with its row breaks (those of the saved file) between its drawings;
