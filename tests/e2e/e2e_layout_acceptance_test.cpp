@@ -187,11 +187,11 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       rendering.faults = {"not checked: " + missing + " is not installed"};
       rendering.pending_reason = "the rendering tools are not installed";
     }
-    // Pages thin but not blank are a check of their own. At 64 sectors the sample's winds fill a
-    // few sectors sparsely: their rows of the tables and their pictures of a few points print thin,
-    // and that case reports them without failing.
+    // Pages thin but not blank are a check of their own. At 64 sectors the sample's winds leave
+    // more than a quarter of the sectors empty and others with a reading or two: the sheet prints
+    // whole and small, and its pages of those sectors thin; that case reports them without failing.
     Check thin{"no printed page under 0.5 % ink", {}};
-    if (c.correlation_sectors_entry != 0)
+    if (!c.real_data && c.correlation_sectors_entry != 0)
       thin.pending_reason = "the sparse sectors of a 64-sector correlation of the sample print thin pages";
     std::vector<std::string> others;
     for (std::string& fault : rendering.faults)
@@ -220,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Books, SavedWorkbookLayout,
                                            BookCase{"RealDataEnglish", true, "english"},
                                            BookCase{"RealDataGreek", true, "greek"},
                                            // the sixth entry: 64 direction sectors
-                                           BookCase{"SampleSixtyFourSectors", false, "english", 6}),
+                                           BookCase{"SampleSixtyFourSectors", false, "english", 6},
+                                           BookCase{"RealDataSixtyFourSectors", true, "english", 6}),
                          PrintCase);
 
 // A workbook saved by another program, and when: before its first run, after a run, or after a

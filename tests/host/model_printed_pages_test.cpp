@@ -284,6 +284,33 @@ TEST(PrintedPages, EachBlockOfAPrintAreaFillsItsPagesEvenly) {
   }
 }
 
+// Breaks hold for the whole sheet: a long block's break a few rows below the start of a block beside
+// it would print that block's first rows alone on a page. The page ends above that block instead
+// (where that still fills most of the page), and a block that starts higher is broken as before.
+TEST(PrintedPages, ABreakDoesNotLeaveAnotherBlocksFirstRowsOnAPageOfTheirOwn) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Form");
+  ws.page_setup.orientation = PageOrientation::Landscape;
+  ws.page_setup.zoom = 100;
+  const double page_height = (595 - 72 * (ws.page_setup.top_margin + ws.page_setup.bottom_margin)) * 0.96;
+  const int rows_per_page = int(page_height / ws.RowHeight(1));
+  struct Case {
+    int beside_first;  // the first row of the block beside
+    int first_break;   // the row the second page starts at
+  };
+  const Case cases[] = {
+      {rows_per_page - 3, rows_per_page - 3},  // three rows before the full page's foot: the page ends above
+      {rows_per_page / 3, rows_per_page + 1},  // a third of the way down: the full page, as before
+  };
+  for (const Case& c : cases) {
+    ws.page_setup.print_area = "$A$1:$C$" + std::to_string(3 * rows_per_page) + ",$E$" +
+                               std::to_string(c.beside_first) + ":$F$" + std::to_string(c.beside_first + 40);
+    const std::vector<int> breaks = PrintedPageBreaks(ws, false);
+    ASSERT_FALSE(breaks.empty()) << ws.page_setup.print_area;
+    EXPECT_EQ(breaks.front(), c.first_break) << ws.page_setup.print_area;
+  }
+}
+
 // A column of labels longer than the column, beside a table printed apart: each label runs on over
 // the empty columns up to the table, and prints whole there, as the sheet shows it.
 TEST(PrintedPages, LabelsRunningOnPastTheirColumnPrintWhole) {

@@ -104,7 +104,17 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
         if (cut == 0) clean = r;
         if (cut <= kSliver && (sliver == 0 || cut <= cut_depth[std::size_t(sliver)])) sliver = r;
       }
-      first = clean > 0 ? clean : sliver > 0 ? sliver : fits;
+      int chosen = clean > 0 ? clean : sliver > 0 ? sliver : fits;
+      // A break a few rows below the first row of another block would leave that block a first
+      // page of those few rows: the page ends above that block instead, where its edge is clean
+      // and the page is at least half full.
+      for (const RangeRef& other : areas) {
+        const int start = other.first.row;
+        if (start <= first || start >= chosen || cut_depth[std::size_t(start)] != 0) continue;
+        if (top_of(chosen) - top_of(start) < page / 4 && top_of(start) - top_of(first) >= page / 2)
+          chosen = std::min(chosen, start);
+      }
+      first = chosen;
       out.insert(std::upper_bound(out.begin(), out.end(), first), first);
     }
     return pages;
