@@ -12,12 +12,8 @@ namespace {
 constexpr int kStoredTablesFirstRow = 201;  // the heading of the "all directions" table
 constexpr int kFirstValueColumn = 4;        // D
 constexpr int kLastValueColumn = 17;        // Q
-constexpr int kMostBins = 1000;
-constexpr int kMostSectors = 1000;
-
-bool Shows(const Cell* cell) {
-  return cell != nullptr && (cell->has_formula || (!cell->value.IsEmpty() && !cell->value.AsText().empty()));
-}
+constexpr int kMostBins = 40;      // the engine's capacities
+constexpr int kMostSectors = 64;
 
 std::optional<int> CountIn(const Worksheet& ws, int row, int col, int most) {
   const std::optional<double> d = ws.Value(row, col).AsNumber();
@@ -39,7 +35,10 @@ std::vector<RangeRef> StoredTablesWithoutValues(const Worksheet& belvanne) {
     if (last > kMaxRows) break;
     bool any = false;
     for (int row = heading + 1; row <= last && !any; ++row)
-      for (int col = kFirstValueColumn; col <= kLastValueColumn && !any; ++col) any = Shows(belvanne.FindCell(row, col));
+      for (int col = kFirstValueColumn; col <= kLastValueColumn && !any; ++col) {
+        const Cell* cell = belvanne.FindCell(row, col);
+        any = cell != nullptr && cell->Shows();
+      }
     if (any) continue;
     if (!out.empty() && out.back().last.row + 1 == heading)
       out.back().last.row = last;
@@ -52,7 +51,7 @@ std::vector<RangeRef> StoredTablesWithoutValues(const Worksheet& belvanne) {
 bool ShowsOnlyItsHeading(const Worksheet& belvanne2) {
   bool other = false;
   belvanne2.ForEachCell([&](int row, int col, const Cell& cell) {
-    if (!(row == 1 && col == 1) && Shows(&cell)) other = true;
+    if (!(row == 1 && col == 1) && cell.Shows()) other = true;
   });
   return !other && belvanne2.Charts().empty() && belvanne2.Shapes().empty();
 }

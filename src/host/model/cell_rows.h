@@ -21,6 +21,8 @@ struct Cell {
   bool has_formula = false;    // the formula text is kept in the sheet's formula table
   bool has_runs = false;       // per-character fonts are kept in the sheet's run table
   bool IsBlank() const { return value.IsEmpty() && style == 0 && !has_formula; }
+  // True when the cell shows something: a formula, or a value whose text is not empty.
+  bool Shows() const { return has_formula || (!value.IsEmpty() && !value.AsText().empty()); }
 };
 
 class CellRows {

@@ -14,7 +14,7 @@ namespace {
 bool Shows(const Worksheet& ws, int row, int col) {
   if (row < 1 || col < 1 || row > kMaxRows || col > kMaxColumns) return false;
   const Cell* cell = ws.FindCell(row, col);
-  return cell != nullptr && (cell->has_formula || (!cell->value.IsEmpty() && !cell->value.AsText().empty()));
+  return cell != nullptr && cell->Shows();
 }
 
 // A helper range grows up and down its column over the filled cells next to it, as long as each

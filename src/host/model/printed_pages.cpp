@@ -328,7 +328,7 @@ PrintedExtent ExtentPrinted(const Worksheet& ws, int row_limit, const std::vecto
   const double bottom_limit = row_limit > 0 ? ws.RowTop(row_limit + 1) : 1e300;
   ws.ForEachCell([&](int row, int col, const Cell& cell) {
     if (row_limit > 0 && row > row_limit) return;
-    if (!cell.has_formula && (cell.value.IsEmpty() || cell.value.AsText().empty())) return;
+    if (!cell.Shows()) return;
     if (std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return h.Contains({row, col}); })) return;
     e.last_row = std::max(e.last_row, row);
     e.last_col = std::max(e.last_col, col);
