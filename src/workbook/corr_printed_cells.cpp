@@ -32,7 +32,6 @@ std::vector<RangeRef> StoredTablesWithoutValues(const Worksheet& belvanne) {
   for (int k = 0; k < *sectors + 2; ++k) {
     const int heading = kStoredTablesFirstRow + k * (*bins + 1);
     const int last = heading + *bins;
-    if (last > kMaxRows) break;
     bool any = false;
     for (int row = heading + 1; row <= last && !any; ++row)
       for (int col = kFirstValueColumn; col <= kLastValueColumn && !any; ++col) {
