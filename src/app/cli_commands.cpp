@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "app/cli_session.h"
+#include "app/drop_down_pick.h"
 #include "app/cli_viewers.h"
 
 namespace velantis {
@@ -173,11 +176,21 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
         ->required()
         ->check(CLI::IsMember({"SelectDirRoutine", "PowerCurveCopyRoutine", "ListBoxPrepRoutine",
                                "MyRoutine"}));
+    auto pick = std::make_shared<std::pair<std::string, std::string>>();
+    sub->add_option("--pick", *pick,
+                    "CELL TEXT: the entry TEXT picked in the drop-down whose choice CELL (such as "
+                    "Belvanne!H7) shows, taken as the workbook's choice before the routine runs; "
+                    "it must be one of the list's entries");
     sub->add_option("workbook", *workbook, "The Velantis workbook (.xlsx)")->required();
-    commands.push_back({sub, [name, workbook](const GlobalCliOptions& g) {
+    commands.push_back({sub, [name, workbook, pick](const GlobalCliOptions& g) {
                           CliSession session(UiOptions(g), g.json_ui);
                           session.ConnectAddin();
                           if (!session.OpenWorkbook(*workbook)) return kExitStopped;
+                          if (!pick->first.empty()) {
+                            const std::string refused =
+                                TakePickedEntry(*session.app().ActiveWorkbook(), pick->first, pick->second);
+                            if (!refused.empty()) return session.Fail(refused);
+                          }
                           Connect& c = session.connect();
                           if (*name == "SelectDirRoutine") c.SelectDirRoutine();
                           if (*name == "PowerCurveCopyRoutine") c.PowerCurveCopyRoutine();

@@ -10,7 +10,10 @@
 # open belongs to the program, which has ended the conversation (and saved) before opening it.
 # Picking an entry of one of the workbook's drop-downs runs that drop-down's routine on the saved
 # workbook and shows the result in the same window: the extension listens to the cells that show
-# the lists on every Velantis workbook Calc loads (a job on the office's OnLoad event).
+# the lists on every Velantis workbook Calc loads (a job on the office's OnLoad event). A pick that
+# is the workbook's only unsaved change is not saved first: the program is told the entry picked
+# and takes it into the file as it is on disk (the office's save of a workbook full of charts
+# takes far longer than the routine).
 
 import json
 import os
@@ -651,12 +654,14 @@ def clear_end_summary(frame):
 _command_running = threading.Lock()
 
 
-def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None):
+def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, picked_text=None):
     """Starts `velantis ARGUMENTS` for the workbook of `frame` (its path appended for a workbook
     command); returns at once, True when the command started. Runs on Calc's main thread: the save
     before the command and the questions of the extension itself happen here, the conversation
     with the program on a thread of its own. `picked` is the (sheet, cell) of a drop-down pick that
-    the command answers: that cell stays selected after the reload."""
+    the command answers: that cell stays selected after the reload. With `picked_text` the pick is
+    the workbook's only unsaved change: the program takes the entry into the saved file itself
+    (`--pick`), and the workbook is not saved first."""
     script = ScriptedAnswers()
     if not _command_running.acquire(blocking=False):
         busy = CalcDialogs(ctx, frame, script)
@@ -677,7 +682,11 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None):
                                  "text": "Save the workbook as an Excel 2007-365 (.xlsx) file first: Velantis "
                                          "works on the saved file."})
                 return False
-            if model.isModified():
+            if picked is not None and picked_text is not None:
+                arguments = arguments + ["--pick", "%s!%s" % picked, picked_text]
+                script.record({"type": "pick_given_to_command", "sheet": picked[0], "cell": picked[1],
+                               "text": picked_text})
+            elif model.isModified():
                 if ask_before_saving:
                     answer = dialogs.message({"type": "message", "title": "Velantis", "icon": "question",
                                               "buttons": "ok_cancel", "default": "OK",
@@ -808,10 +817,17 @@ def run_menu_item(ctx, frame, variable):
 
 class Pick:
     """An entry picked in a drop-down: the window, the cell that shows the list, the text picked
-    and the routine the pick runs."""
+    and the routine the pick runs. `changes` is the workbook's DocumentChanges and `alone` the
+    number of its changes when the pick was its only unsaved change (None otherwise)."""
 
-    def __init__(self, frame, sheet, cell, text, routine):
+    def __init__(self, frame, sheet, cell, text, routine, changes=None, alone=None):
         self.frame, self.sheet, self.cell, self.text, self.routine = frame, sheet, cell, text, routine
+        self.changes, self.alone = changes, alone
+
+    def only_change(self, model):
+        """True while the pick is still the only unsaved change of `model`."""
+        return self.alone is not None and self.changes is not None and self.changes.model == model and \
+            self.changes.count == self.alone and model.isModified()
 
     def same_cell(self, other):
         return self.frame == other.frame and (self.sheet, self.cell) == (other.sheet, other.cell)
@@ -856,44 +872,102 @@ def _start_pick(ctx, pick):
     if not sheets.hasByName(pick.sheet):
         return False
     cell = sheets.getByName(pick.sheet).getCellRangeByName(pick.cell)
+    alone = pick.only_change(model)
     if pick.text is not None and cell.getString() != pick.text:
         # Picked in the workbook that the command before has since replaced with its saved result:
         # the pick is made again in the workbook shown now.
+        alone = not model.isModified()
         pause_drop_downs(model, True)
         try:
             cell.setString(pick.text)
         finally:
             pause_drop_downs(model, False)
     return start_command(ctx, pick.frame, ["macro", pick.routine], ask_before_saving=False,
-                         picked=(pick.sheet, pick.cell))
+                         picked=(pick.sheet, pick.cell), picked_text=pick.text if alone else None)
 
 
 class DropDownListener(unohelper.Base, XModifyListener):
     """The cell that shows a drop-down's list: a pick there runs the drop-down's routine on the
     saved workbook (`velantis macro ROUTINE BOOK`), which then comes back into the window."""
 
-    def __init__(self, ctx, model, sheet, cell, routine):
+    def __init__(self, ctx, model, sheet, cell, routine, changes):
         self.ctx = ctx
         self.model = model
         self.sheet = sheet
         self.cell = cell
         self.routine = routine
+        self.changes = changes
 
     def modified(self, event):
-        # The cell may have been changed on any thread (by a macro or another program): the text
-        # is taken now, the routine starts on the main thread once the edit is over.
+        # The cell may have been changed on any thread (by a macro or another program): the text,
+        # and whether the pick is the workbook's only unsaved change, are taken now (during the
+        # edit); the routine starts on the main thread once the edit is over.
         try:
             text = event.Source.getString()
         except Exception:
             text = None
-        MainThread(self.ctx).later(lambda: self._take(text))
+        alone = None
+        try:
+            if text is not None and self.changes.pick_is_only_change(self.sheet, self.cell, text):
+                alone = self.changes.count
+        except Exception:
+            alone = None
+        MainThread(self.ctx).later(lambda: self._take(text, alone))
 
-    def _take(self, text):
+    def _take(self, text, alone):
         try:
             frame = self.model.getCurrentController().getFrame()
-            take_pick(self.ctx, Pick(frame, self.sheet, self.cell, text, self.routine))
+            take_pick(self.ctx, Pick(frame, self.sheet, self.cell, text, self.routine, self.changes, alone))
         except Exception:
             ScriptedAnswers().record({"type": "extension_error", "text": traceback.format_exc()})
+
+    def disposing(self, source):
+        pass
+
+
+class DocumentChanges(unohelper.Base, XModifyListener):
+    """Follows the unsaved changes of a workbook (the document tells its listeners of every change,
+    before the cell that changed tells its own), so that a pick can tell whether it is the only
+    one: it is when the workbook was unmodified until the change that the pick made, that change
+    already showed the pick in its cell, and the pick's cell is the window's whole selection (a
+    paste or a fill that reaches the cell changes others with it)."""
+
+    def __init__(self, model):
+        self.model = model
+        self.count = 0  # the changes the document told of
+        self.clean = not model.isModified()
+        self.clean_before_last = False  # the last change was the first after an unmodified state
+        self.shown_when_clean = self._shown() if self.clean else {}
+        self.shown_at_last = {}
+
+    def _shown(self):
+        sheets = self.model.getSheets()
+        return {(sheet, cell): sheets.getByName(sheet).getCellRangeByName(cell).getString()
+                for sheet, cell, _ in DROP_DOWN_ROUTINES if sheets.hasByName(sheet)}
+
+    def modified(self, event):
+        try:
+            self.count += 1
+            if not self.model.isModified():  # saved, or marked unmodified
+                self.clean, self.clean_before_last = True, False
+                self.shown_when_clean = self._shown()
+                return
+            self.clean_before_last = self.clean
+            self.shown_at_last = self._shown() if self.clean else {}
+            self.clean = False
+        except Exception:
+            self.clean, self.clean_before_last = False, False
+
+    def pick_is_only_change(self, sheet, cell, text):
+        if not self.clean_before_last or self.shown_at_last.get((sheet, cell)) != text or \
+                self.shown_when_clean.get((sheet, cell)) == text:
+            return False
+        selection = self.model.getCurrentController().getSelection()
+        if not selection.supportsService("com.sun.star.sheet.SheetCell"):
+            return False
+        address = selection.getCellAddress()
+        target = self.model.getSheets().getByName(sheet).getCellRangeByName(cell).getCellAddress()
+        return (address.Sheet, address.Column, address.Row) == (target.Sheet, target.Column, target.Row)
 
     def disposing(self, source):
         pass
@@ -929,9 +1003,11 @@ def watch_drop_downs(ctx, model):
             return
     sheets = model.getSheets()
     listeners = []
+    changes = DocumentChanges(model)
+    model.addModifyListener(changes)
     for sheet_name, cell, routine in DROP_DOWN_ROUTINES:
         if sheets.hasByName(sheet_name):
-            listener = DropDownListener(ctx, model, sheet_name, cell, routine)
+            listener = DropDownListener(ctx, model, sheet_name, cell, routine, changes)
             target = sheets.getByName(sheet_name).getCellRangeByName(cell)
             target.addModifyListener(listener)
             listeners.append((target, listener))

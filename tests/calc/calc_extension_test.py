@@ -14,12 +14,15 @@ import fcntl
 import json
 import math
 import os
+import posixpath
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
 
 import uno
 import unohelper
@@ -201,6 +204,47 @@ def selected_cell(frame):
         if column < 0:
             break
     return selection.getSpreadsheet().getName(), "%s%d" % (name, address.Row + 1)
+
+
+NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+      "r": "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+      "pr": "http://schemas.openxmlformats.org/package/2006/relationships",
+      "xdr": "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing",
+      "a": "http://schemas.openxmlformats.org/drawingml/2006/main",
+      "c": "http://schemas.openxmlformats.org/drawingml/2006/chart"}
+
+
+def _related(book, part, rel_id=None, rel_type=None):
+    """The part that `part` refers to by relationship id or by the end of its type."""
+    folder, name = posixpath.split(part)
+    rels = ElementTree.fromstring(book.read(posixpath.join(folder, "_rels", name + ".rels")))
+    for rel in rels.findall("pr:Relationship", NS):
+        if rel.get("Id") == rel_id or (rel_type and rel.get("Type").endswith(rel_type)):
+            target = rel.get("Target")
+            return target.lstrip("/") if target.startswith("/") else posixpath.normpath(posixpath.join(folder, target))
+    raise AssertionError("%s refers to no %s" % (part, rel_id or rel_type))
+
+
+def saved_chart_title(path, sheet, index):
+    """The title of a sheet's chart (1-based, in the drawing's order) in a saved .xlsx as the file
+    holds it: ("link", formula) for a title linked to a cell, ("text", text) for a fixed one, or
+    None."""
+    with zipfile.ZipFile(path) as book:
+        workbook = ElementTree.fromstring(book.read("xl/workbook.xml"))
+        rel_id = [s.get("{%s}id" % NS["r"]) for s in workbook.find("m:sheets", NS) if s.get("name") == sheet][0]
+        sheet_part = _related(book, "xl/workbook.xml", rel_id)
+        drawing_part = _related(book, sheet_part, rel_type="/drawing")
+        drawing = ElementTree.fromstring(book.read(drawing_part))
+        frames = [f for anchor in drawing for f in anchor.findall("xdr:graphicFrame", NS)]
+        chart_ref = frames[index - 1].find("a:graphic/a:graphicData/c:chart", NS)
+        chart = ElementTree.fromstring(book.read(_related(book, drawing_part, chart_ref.get("{%s}id" % NS["r"]))))
+    title = chart.find("c:chart/c:title", NS)
+    if title is None:
+        return None
+    link = title.find("c:tx/c:strRef/c:f", NS)
+    if link is not None:
+        return "link", link.text
+    return "text", "".join(t.text or "" for t in title.iter("{%s}t" % NS["a"]))
 
 
 def density_ratio_at_elevation(metres):
@@ -509,6 +553,67 @@ class CalcExtensionTest(unittest.TestCase):
         self.assert_curve_two_is_shown(frame)
         self.assert_direction_two_is_shown(frame)
         self.assertEqual(selected_cell(frame), ("Belvanne", "H7"))
+        frame.getController().getModel().close(True)
+
+    def pick_in_selected_cell(self, frame, sheet, cell, text):
+        """A pick as the user makes it: the cell is selected (its arrow is clicked) and the entry
+        goes into it."""
+        model = frame.getController().getModel()
+        target = model.getSheets().getByName(sheet).getCellRangeByName(cell)
+        frame.getController().select(target)
+        target.setString(text)
+
+    def test_9_a_pick_that_is_the_only_change_is_not_saved_by_the_office_first(self):
+        book = self.correlated_book("alone.xlsx")
+        # Chart 2 on Belvanne takes its title from the selection cell A145 (16 sectors).
+        self.assertEqual(saved_chart_title(book, "Belvanne", 2), ("link", "Belvanne!$A$145"))
+        frame = self.open_and_reload(book)
+        self.script([])
+        self.pick_in_selected_cell(frame, "Belvanne", "H7", "Only: SSW")
+        events = wait_for_outcome(self.transcript)
+        outcomes = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual([(o["command"], o["exit"], o["saved"]) for o in outcomes], [("macro", 0, book)], events)
+        self.assertEqual([e for e in events if e["type"] == "saved_before_command"], [], events)
+        # The office's save would have turned the title's link into fixed text; the program wrote
+        # the file, so the title reads the pick.
+        title = saved_chart_title(book, "Belvanne", 2)
+        self.assertIn(title, (("link", "Belvanne!$A$145"), ("text", "Only: SSW")), title)
+        belvanne = frame.getController().getModel().getSheets().getByName("Belvanne")
+        self.assertEqual(belvanne.getCellRangeByName("H7").getString(), "Only: SSW")
+        self.assertEqual(belvanne.getCellRangeByName("A126").getValue(), 11)  # SSW: the tenth of 16 sectors
+        self.assertEqual(belvanne.getCellRangeByName("A145").getString().rstrip(), "Only: SSW")
+        self.assertEqual(selected_cell(frame), ("Belvanne", "H7"))
+
+        # An entry the list does not hold stops the routine on the cell; the file stays as it was.
+        with open(book, "rb") as f:
+            before = f.read()
+        self.script([])
+        self.pick_in_selected_cell(frame, "Belvanne", "H7", "Only: XYZ")
+        events = wait_for_outcome(self.transcript)
+        outcomes = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual([(o["exit"], o["saved"]) for o in outcomes], [(1, None)], events)
+        messages = [e["text"] for e in events if e["type"] == "message" and "origin" not in e]
+        self.assertTrue(any('Belvanne!H7 holds "Only: XYZ"' in m for m in messages), messages)
+        with open(book, "rb") as f:
+            self.assertEqual(f.read(), before)
+        frame.getController().getModel().close(True)
+
+    def test_9b_a_pick_after_another_unsaved_change_saves_both_first(self):
+        book = self.correlated_book("edited.xlsx")
+        frame = self.open_and_reload(book)
+        self.script([])
+        sheets = frame.getController().getModel().getSheets()
+        sheets.getByName("Belvanne").getCellRangeByName("Z3").setString("checked by hand")
+        self.pick_in_selected_cell(frame, "Belvanne", "H7", "Only: SSW")
+        events = wait_for_outcome(self.transcript)
+        outcomes = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual([(o["command"], o["exit"], o["saved"]) for o in outcomes], [("macro", 0, book)], events)
+        self.assertEqual(len([e for e in events if e["type"] == "saved_before_command"]), 1, events)
+        self.assertEqual([e for e in events if e["type"] == "pick_given_to_command"], [], events)
+        # The reloaded workbook has the edit and the pick.
+        belvanne = frame.getController().getModel().getSheets().getByName("Belvanne")
+        self.assertEqual(belvanne.getCellRangeByName("Z3").getString(), "checked by hand")
+        self.assertEqual(belvanne.getCellRangeByName("A126").getValue(), 11)
         frame.getController().getModel().close(True)
 
     def test_8_an_input_box_opens_over_calcs_window(self):

@@ -13,6 +13,7 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 
 namespace velantis::e2e {
 namespace {
@@ -81,6 +82,65 @@ TEST(CorrelateCommand, CorrelatesTheBelvanneSeriesAndSavesTheResults) {
   Worksheet& ws = app.OpenWorkbook(book.string()).GetWorksheet("Belvanne");
   EXPECT_FALSE(ws.Value(199, 3).AsText().empty());
   EXPECT_EQ(ws.Value(6, 10), ws.Value(199, 3));
+}
+
+// A front end that has not saved a pick hands it to the drop-down's routine (`--pick CELL TEXT`):
+// an entry of the list becomes the choice in the saved file; anything else stops the command
+// naming the cell, and the file stays as it was.
+TEST(CorrelateCommand, APickGivenToTheRoutineIsCheckedAgainstItsList) {
+  Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
+  WriteCorrelateSeries(sandbox / "ref.txt", 1, 0);
+  WriteCorrelateSeries(sandbox / "target.txt", 0.9, 10);
+  const std::filesystem::path book = sandbox / "book.xlsx";
+  EditBelvanne(book, [&](Worksheet& ws) {
+    ws.SetValue(2, 1, (sandbox / "ref.txt").string());
+    ws.SetValue(4, 1, (sandbox / "target.txt").string());
+    ws.SetValue(100, 1, 1);
+  });
+  ASSERT_EQ(sandbox.Velantis({"--yes", "correlate", "book.xlsx"}).exit_code, 0);
+  struct Case {
+    const char* routine;
+    const char* cell;
+    const char* text;
+    const char* refusal;  // empty: the text is an entry and becomes the choice
+    const char* sheet;    // the choice: the linked cell's position and the text the list's cell shows
+    int linked_row, linked_col, position, shown_row, shown_col;
+  };
+  const Case cases[] = {
+      {"SelectDirRoutine", "Belvanne!H7", "Only: NNE", "", "Belvanne", 126, 1, 3, 7, 8},
+      {"SelectDirRoutine", "Belvanne!A126", "Only: ENE", "", "Belvanne", 126, 1, 5, 7, 8},
+      {"PowerCurveCopyRoutine", "Input!AZ20", "Generic 600kW stall", "", "Input", 20, 49, 2, 20, 52},
+      {"SelectDirRoutine", "Belvanne!H7", "Only: XYZ",
+       "The cell Belvanne!H7 holds \"Only: XYZ\", which is not one of the entries of its drop-down list.\r\n"
+       "It takes \"All directions included\", \"Only:  N \", \"Only: NNE\"",
+       "", 0, 0, 0, 0, 0},
+      {"PowerCurveCopyRoutine", "Input!AZ20", "No such curve",
+       "The cell Input!AZ20 holds \"No such curve\", which is not one of the entries of its drop-down list.",
+       "", 0, 0, 0, 0, 0},
+      {"SelectDirRoutine", "Belvanne!H8", "Only: NNE",
+       "The cell Belvanne!H8 shows no drop-down list of the workbook", "", 0, 0, 0, 0, 0},
+      {"SelectDirRoutine", "Nowhere!H7", "Only: NNE", "The workbook has no sheet \"Nowhere\"", "", 0, 0, 0, 0, 0},
+      {"SelectDirRoutine", "H7", "Only: NNE", "\"H7\" names no cell of a sheet", "", 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.routine) + " --pick " + c.cell + " \"" + c.text + "\"");
+    const std::string bytes = testing::TempFolder::ReadFile(book);
+    const CommandResult r = sandbox.Velantis({"--batch", "macro", c.routine, "--pick", c.cell, c.text, "book.xlsx"});
+    if (*c.refusal != '\0') {
+      EXPECT_EQ(r.exit_code, 1) << r.Describe();
+      EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.Describe();
+      EXPECT_EQ(testing::TempFolder::ReadFile(book), bytes) << "the file was changed";
+      continue;
+    }
+    ASSERT_EQ(r.exit_code, 0) << r.Describe();
+    testing::ScriptedUi ui;
+    Application app(ui);
+    Worksheet& ws = app.OpenWorkbook(book.string()).GetWorksheet(c.sheet);
+    EXPECT_EQ(ws.Value(c.linked_row, c.linked_col), CellValue(c.position));
+    const SavedXlsx parts(book);
+    EXPECT_EQ(parts.Sheet(c.sheet)->shown.at({c.shown_row - 1, c.shown_col - 1}), c.text);
+  }
 }
 
 TEST(CorrelateCommand, AveragedRunCountsTheHourlyBlocks) {
