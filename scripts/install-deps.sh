@@ -19,6 +19,8 @@ packages=(
   qt6-base-dev
   poppler-utils
   xvfb xauth libxcb1-dev
+  # bench/calc_pick.py picks in Calc's window with the keyboard.
+  xdotool
   clang libclang-rt-14-dev
 )
 

@@ -817,17 +817,18 @@ def run_menu_item(ctx, frame, variable):
 
 class Pick:
     """An entry picked in a drop-down: the window, the cell that shows the list, the text picked
-    and the routine the pick runs. `changes` is the workbook's DocumentChanges and `alone` the
-    number of its changes when the pick was its only unsaved change (None otherwise)."""
+    and the routine the pick runs. `changes` is the workbook's DocumentChanges; `alone` says
+    that the pick was its only unsaved change when it was made."""
 
-    def __init__(self, frame, sheet, cell, text, routine, changes=None, alone=None):
+    def __init__(self, frame, sheet, cell, text, routine, changes=None, alone=False):
         self.frame, self.sheet, self.cell, self.text, self.routine = frame, sheet, cell, text, routine
         self.changes, self.alone = changes, alone
 
     def only_change(self, model):
-        """True while the pick is still the only unsaved change of `model`."""
-        return self.alone is not None and self.changes is not None and self.changes.model == model and \
-            self.changes.count == self.alone and model.isModified()
+        """True while the pick is still the only unsaved change of `model`: nothing was done
+        since but the pick (one step to undo since the workbook was last unmodified)."""
+        return self.alone and self.changes is not None and self.changes.model == model and \
+            model.isModified() and self.changes.steps_since_clean() == 1
 
     def same_cell(self, other):
         return self.frame == other.frame and (self.sheet, self.cell) == (other.sheet, other.cell)
@@ -906,12 +907,10 @@ class DropDownListener(unohelper.Base, XModifyListener):
             text = event.Source.getString()
         except Exception:
             text = None
-        alone = None
         try:
-            if text is not None and self.changes.pick_is_only_change(self.sheet, self.cell, text):
-                alone = self.changes.count
+            alone = text is not None and self.changes.pick_is_only_change(self.sheet, self.cell, text)
         except Exception:
-            alone = None
+            alone = False
         MainThread(self.ctx).later(lambda: self._take(text, alone))
 
     def _take(self, text, alone):
@@ -930,15 +929,28 @@ class DocumentChanges(unohelper.Base, XModifyListener):
     before the cell that changed tells its own), so that a pick can tell whether it is the only
     one: it is when the workbook was unmodified until the change that the pick made, that change
     already showed the pick in its cell, and the pick's cell is the window's whole selection (a
-    paste or a fill that reaches the cell changes others with it)."""
+    paste or a fill that reaches the cell changes others with it). Until the pick's routine starts,
+    the steps to undo tell whether anything was done after it."""
 
     def __init__(self, model):
         self.model = model
-        self.count = 0  # the changes the document told of
         self.clean = not model.isModified()
         self.clean_before_last = False  # the last change was the first after an unmodified state
         self.shown_when_clean = self._shown() if self.clean else {}
         self.shown_at_last = {}
+        self.steps_when_clean = self._steps() if self.clean else None
+
+    def _steps(self):
+        return len(self.model.getUndoManager().getAllUndoActionTitles())
+
+    def steps_since_clean(self):
+        """The steps to undo made since the workbook was last unmodified (None when unknown)."""
+        if self.steps_when_clean is None:
+            return None
+        try:
+            return self._steps() - self.steps_when_clean
+        except Exception:
+            return None
 
     def _shown(self):
         sheets = self.model.getSheets()
@@ -947,16 +959,16 @@ class DocumentChanges(unohelper.Base, XModifyListener):
 
     def modified(self, event):
         try:
-            self.count += 1
             if not self.model.isModified():  # saved, or marked unmodified
                 self.clean, self.clean_before_last = True, False
                 self.shown_when_clean = self._shown()
+                self.steps_when_clean = self._steps()
                 return
             self.clean_before_last = self.clean
             self.shown_at_last = self._shown() if self.clean else {}
             self.clean = False
         except Exception:
-            self.clean, self.clean_before_last = False, False
+            self.clean, self.clean_before_last, self.steps_when_clean = False, False, None
 
     def pick_is_only_change(self, sheet, cell, text):
         if not self.clean_before_last or self.shown_at_last.get((sheet, cell)) != text or \
