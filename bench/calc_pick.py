@@ -169,7 +169,8 @@ def calc_window(name):
         if found:
             return found[-1]
         time.sleep(0.2)
-    raise RuntimeError("no window of %s on the display" % name)
+    raise RuntimeError("no window of %s on the display: this soffice shows no windows (Calc with its "
+                       "window is Debian's libreoffice-calc, not libreoffice-calc-nogui)" % name)
 
 
 def select_h7(calc, frame):
