@@ -178,9 +178,10 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
                                "MyRoutine"}));
     auto pick = std::make_shared<std::pair<std::string, std::string>>();
     sub->add_option("--pick", *pick,
-                    "CELL TEXT: the entry TEXT picked in the drop-down whose choice CELL (such as "
-                    "Belvanne!H7) shows, taken as the workbook's choice before the routine runs; "
-                    "it must be one of the list's entries");
+                    "The entry TEXT picked in the drop-down whose choice CELL (such as Belvanne!H7) "
+                    "shows, taken as the workbook's choice before the routine runs; it must be one "
+                    "of the list's entries")
+        ->type_name("CELL TEXT");
     sub->add_option("workbook", *workbook, "The Velantis workbook (.xlsx)")->required();
     commands.push_back({sub, [name, workbook, pick](const GlobalCliOptions& g) {
                           CliSession session(UiOptions(g), g.json_ui);
