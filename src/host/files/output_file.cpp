@@ -91,8 +91,8 @@ std::string ReplaceFileNoFollow(const fs::path& path, std::string_view bytes) {
     return "The file " + path.string() + " cannot be written: " + std::strerror(written ? EIO : write_error);
   }
   StopSignalHold replacing;
-  // What became a device, pipe or folder meanwhile is never replaced.
-  if (const std::string kind = OutputNameIsNoFile(path, {}); !kind.empty()) {
+  // A device, pipe or socket of that name is never replaced (the rename itself refuses a folder).
+  if (const std::string kind = OutputNameIsNoFile(path, {}); !kind.empty() && kind != "a folder") {
     remove_temporary();
     return "The file " + path.string() + " was not written: that name is " + kind + " now, not an ordinary file.";
   }
