@@ -173,6 +173,10 @@ int CliSession::SaveAndSummarise(CommandOutcome outcome) {
     }
     try {
       workbook_->Save();
+    } catch (const FileChangedMeanwhile&) {
+      // Another program's save while the command ran stays as it is: its work is the user's.
+      app_.DropHeldClosingStatus();
+      return Fail(ChangedByAnotherProgramMessage(workbook_->path()));
     } catch (const std::exception& e) {
       app_.DropHeldClosingStatus();
       return Fail("The workbook \"" + workbook_->path() + "\" could not be saved: " + e.what() +

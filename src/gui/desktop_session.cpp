@@ -59,22 +59,13 @@ bool DesktopSession::OpenWorkbook(const std::string& path) {
   if (previous != nullptr && previous != workbook_) app_.CloseWorkbook(*previous);
   app_.ActivateWorkbook(*workbook_);
   connect_.command_workbook_path = path;
-  opened_ = StampOf(path);
   return true;
 }
 
-DesktopSession::FileStamp DesktopSession::StampOf(const std::string& path) {
-  std::error_code ec;
-  FileStamp stamp;
-  stamp.time = std::filesystem::last_write_time(path, ec);
-  stamp.size = std::filesystem::file_size(path, ec);
-  if (ec) stamp.size = 0;
-  return stamp;
-}
-
 bool DesktopSession::ChangedOnDisk() const {
-  if (workbook_ == nullptr || workbook_->path().empty()) return false;
-  return !(StampOf(workbook_->path()) == opened_);
+  if (workbook_ == nullptr || workbook_->path().empty() || !workbook_->file_as_read) return false;
+  // The file as it was read or last saved (which file, its size and time).
+  return FileStamp::Of(workbook_->path()) != *workbook_->file_as_read;
 }
 
 bool DesktopSession::ChangesWorkbook(const CommandBarControl& control) const {
@@ -185,22 +176,22 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
 
 bool DesktopSession::SaveWorkbook() {
   if (workbook_ == nullptr || workbook_->path().empty()) return true;
-  if (ChangedOnDisk()) {
-    ui_.Message("The workbook \"" + workbook_->path() +
-                    "\" was changed by another program while the command ran. The command's results "
-                    "were not saved over it; run the command again.",
-                "Velantis", MsgIcon::Exclamation);
+  const auto changed_meanwhile = [this] {
+    ui_.Message(ChangedByAnotherProgramMessage(workbook_->path()), "Velantis", MsgIcon::Exclamation);
     return false;
-  }
+  };
+  if (ChangedOnDisk()) return changed_meanwhile();
   try {
+    // The save itself checks the file once more, just before it replaces it.
     workbook_->Save();
+  } catch (const FileChangedMeanwhile&) {
+    return changed_meanwhile();
   } catch (const std::exception& e) {
     ui_.Message("The workbook \"" + workbook_->path() + "\" could not be saved: " + e.what() +
                     "\nThe file on disk was left as it was.",
                 "Velantis", MsgIcon::Critical);
     return false;
   }
-  opened_ = StampOf(workbook_->path());
   return true;
 }
 

@@ -5,8 +5,6 @@
 // command line clicks, and a completed command saves the workbook as the command line does
 // (atomically, over the original file).
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "addin/connect.h"
@@ -47,12 +45,6 @@ class DesktopSession {
   bool ChangedOnDisk() const;
 
  private:
-  struct FileStamp {
-    std::filesystem::file_time_type time{};
-    std::uintmax_t size = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
-  static FileStamp StampOf(const std::string& path);
   bool ChangesWorkbook(const CommandBarControl& control) const;
   bool SaveWorkbook();
   CommandOutcome ChooseAndSave(CommandBarControl& control, int list_index);
@@ -63,7 +55,6 @@ class DesktopSession {
   CommandBars bars_;
   Connect connect_;
   Workbook* workbook_ = nullptr;
-  FileStamp opened_;  // the workbook file as opened or last saved
 };
 
 }  // namespace velantis::gui

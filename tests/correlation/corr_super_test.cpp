@@ -2,6 +2,7 @@
 // file and the eight matrices of Belvanne2, and the checks that stop the command.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -142,6 +143,33 @@ TEST_F(SuperTest, AnEarlierResultFileIsReplacedOnlyWithConsentAndALinkIsNeverWri
   EXPECT_EQ(TempFolder::ReadFile(bait), "bait");
   EXPECT_FALSE(std::filesystem::is_symlink(result));
   EXPECT_EQ(Lines(TempFolder::ReadFile(result)).at(0), "1");
+}
+
+TEST_F(SuperTest, AResultFileNameThatIsAPipeOrFolderIsRefusedWhateverTheAnswer) {
+  belvanne2().SetValue(2, 1, File("AB12_2009.bin"));
+  const std::filesystem::path result = work() / "SuperCorrel.txt";
+  struct Case {
+    const char* kind;
+    bool (*make)(const std::filesystem::path&);
+    bool (*still)(const std::filesystem::path&);
+  };
+  const Case cases[] = {
+      {"a named pipe (FIFO)", [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+       [](const std::filesystem::path& p) { return std::filesystem::is_fifo(std::filesystem::symlink_status(p)); }},
+      {"a folder", [](const std::filesystem::path& p) { return std::filesystem::create_directory(p); },
+       [](const std::filesystem::path& p) { return std::filesystem::is_directory(std::filesystem::symlink_status(p)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::filesystem::remove(result);
+    ASSERT_TRUE(c.make(result));
+    ui_.ExpectMessage("Velantis: File Name Error",
+                      "The result file " + result.string() + " is " + c.kind + ", not an ordinary file",
+                      MsgAnswer::Ok, TextMatch::Contains);
+    EXPECT_FALSE(Super());
+    EXPECT_EQ(EngineCall(), "") << "stopped before any pair";
+    EXPECT_TRUE(c.still(result));
+  }
 }
 
 TEST_F(SuperTest, AFileNameWithADoubleQuoteStopsBeforeAnyPair) {

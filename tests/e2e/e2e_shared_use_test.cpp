@@ -24,6 +24,7 @@
 #include "host/files/workbook_lock.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
+#include "workbook/new_workbook.h"
 
 namespace velantis::e2e {
 namespace {
@@ -259,6 +260,112 @@ TEST(SharedUse, ADamagedEngineLibraryIsAMessageNotACrash) {
   EXPECT_NE(r.err.find("is damaged"), std::string::npos) << r.Describe();
   EXPECT_NE(r.err.find((library / "libvelantis2.so").string()), std::string::npos) << r.Describe();
   EXPECT_TRUE(CommandFolders(sandbox).empty());
+}
+
+// The sandbox's environment with VELANTIS_LIBRARY_DIR (and the other names of `changes`) set.
+std::vector<std::string> SharedUseEnvironmentWith(const Sandbox& sandbox, const std::vector<std::string>& changes) {
+  std::vector<std::string> env;
+  for (const std::string& e : sandbox.Environment()) {
+    const std::string name = e.substr(0, e.find('=') + 1);
+    if (std::none_of(changes.begin(), changes.end(), [&](const std::string& c) { return c.rfind(name, 0) == 0; })) {
+      env.push_back(e);
+    }
+  }
+  env.insert(env.end(), changes.begin(), changes.end());
+  return env;
+}
+
+// A copy of the sample workbook `book` as another program saved it, with a cell of its own.
+std::string OtherProgramsWorkbook(const Sandbox& sandbox, const fs::path& book) {
+  const fs::path other = sandbox / "other.xlsx";
+  fs::copy_file(book, other);
+  {
+    SavedWorkbook edited(other);
+    edited.sheet("Input").SetValue(2, 40, std::string("saved by another program"));
+    edited.workbook().Save();
+  }
+  return TempFolder::ReadFile(other);
+}
+
+// What a command whose workbook another program saved over must have left: exit 1, the message
+// naming the workbook, the other program's bytes, nothing of the command beside it.
+void ExpectTheOtherProgramsFileKept(const Sandbox& sandbox, const CommandResult& r, const std::string& others) {
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_NE(r.err.find("The workbook \"" + (sandbox / "book.xlsx").string() +
+                       "\" was changed by another program while the command ran, so nothing was saved"),
+            std::string::npos)
+      << r.Describe();
+  EXPECT_EQ(r.err.find("Ready !"), std::string::npos) << r.Describe();
+  EXPECT_TRUE(TempFolder::ReadFile(sandbox / "book.xlsx") == others) << "the other program's save was replaced";
+  for (const fs::directory_entry& e : fs::directory_iterator(sandbox.files())) {
+    EXPECT_NE(e.path().filename().string().rfind(".book.xlsx.", 0), 0u) << e.path() << " was left beside the workbook";
+  }
+  EXPECT_TRUE(CommandFolders(sandbox).empty());
+}
+
+TEST(SharedUse, AWorkbookSavedByAnotherProgramDuringTheCommandIsNeverSavedOver) {
+  // The other program saves while the engine works (the fake engine plays it): into the file
+  // itself as `cp` does, or as a new file renamed over it as spreadsheet programs do.
+  for (const char* mode : {"write", "rename"}) {
+    SCOPED_TRACE(mode);
+    const Sandbox sandbox;
+    ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+    const std::string others = OtherProgramsWorkbook(sandbox, sandbox / "book.xlsx");
+    const fs::path fake = fs::path(VELANTIS_FAKE_ENGINE_ROOT) / "fake-engine";
+    const std::vector<std::string> env = SharedUseEnvironmentWith(
+        sandbox, {"VELANTIS_LIBRARY_DIR=" + fake.string(), std::string("FAKE_VESK_OTHER_PROGRAM_SAVE=") + mode + "|" +
+                                                               (sandbox / "other.xlsx").string() + "|" +
+                                                               (sandbox / "book.xlsx").string()});
+    const CommandResult r = RunVelantis(sandbox, {"run", "book.xlsx", "--batch"}, env);
+    ExpectTheOtherProgramsFileKept(sandbox, r, others);
+    EXPECT_FALSE(fs::exists(sandbox / ".book.xlsx.lock"));
+  }
+}
+
+TEST(SharedUse, AWorkbookCopiedOverOneSecondIntoATenYearRunIsKept) {
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  // Ten years of the sample's records: the sample year and the nine after it.
+  {
+    const fs::path data = sandbox / kSampleMastFile;
+    std::ifstream in(data);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    in.close();
+    std::ofstream out(data, std::ios::trunc);
+    out << lines.front() << "\n";
+    for (int year = 0; year < 10; ++year) {
+      for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.size() < 10 || line.compare(0, 5, "29/02") == 0) continue;
+        out << line.substr(0, 6) << std::stoi(line.substr(6, 4)) + year << line.substr(10) << "\n";
+      }
+    }
+  }
+  {
+    SavedWorkbook wb(sandbox / "book.xlsx");
+    Worksheet& input = wb.sheet("Input");
+    const double first = input.Value(6, 21).AsNumber().value_or(0);
+    input.SetValue(7, 21, DateSerial(Year(first) + 9, 12, 31) + TimeSerial(23, 50, 0));
+    wb.workbook().Save();
+  }
+  const std::string others = OtherProgramsWorkbook(sandbox, sandbox / "book.xlsx");
+  std::atomic<bool> done{false};
+  auto run = std::async(std::launch::async, [&] {
+    CommandResult r = RunVelantis(sandbox, {"run", "book.xlsx", "--batch"}, sandbox.Environment());
+    done = true;
+    return r;
+  });
+  // The command has read the workbook once it works in its own folder.
+  for (int i = 0; i < 6000 && !done && CommandFolders(sandbox).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const bool running = !done;
+  fs::copy_file(sandbox / "other.xlsx", sandbox / "book.xlsx", fs::copy_options::overwrite_existing);
+  const CommandResult r = run.get();
+  ASSERT_TRUE(running) << "the ten-year run ended within a second\n" << r.Describe();
+  ExpectTheOtherProgramsFileKept(sandbox, r, others);
 }
 
 }  // namespace

@@ -10,12 +10,18 @@
 //   sector_bin_count S B C     SectorBinCounts(S, B) = C
 // vesk also records the scalar arguments it received in fake_vesk_call.txt, so the tests can
 // check what the add-in passed. Without a script, vesk succeeds and changes nothing.
+//
+// With FAKE_VESK_OTHER_PROGRAM_SAVE="MODE|SOURCE|TARGET" in the environment, vesk plays another
+// program that saves over the workbook while the command runs: MODE "write" writes SOURCE's bytes
+// into TARGET itself (as `cp` does), "rename" writes them to a new file renamed over TARGET (as
+// spreadsheet programs save).
 
 #include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -31,6 +37,28 @@ std::string g_working_folder;
 
 [[maybe_unused]] std::string InWorkingFolder(const std::string& name) {
   return g_working_folder.empty() ? name : g_working_folder + "/" + name;
+}
+
+// The other program's save that FAKE_VESK_OTHER_PROGRAM_SAVE asks for.
+[[maybe_unused]] void SaveAsAnotherProgram() {
+  const char* asked = std::getenv("FAKE_VESK_OTHER_PROGRAM_SAVE");
+  if (asked == nullptr) return;
+  const std::string text(asked);
+  const std::size_t first = text.find('|');
+  const std::size_t second = text.find('|', first + 1);
+  if (first == std::string::npos || second == std::string::npos) return;
+  const std::string mode = text.substr(0, first);
+  const std::string source = text.substr(first + 1, second - first - 1);
+  const std::string target = text.substr(second + 1);
+  std::ifstream in(source, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (mode == "write") {
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+  } else if (mode == "rename") {
+    const std::string temporary = target + ".other-program-save";
+    std::ofstream(temporary, std::ios::binary | std::ios::trunc) << bytes;
+    std::rename(temporary.c_str(), target.c_str());
+  }
 }
 
 // Offset in a column-major block with the given lower bounds and lengths.
@@ -87,6 +115,7 @@ VELANTIS2_API void vesk(float* PolarSectorEdges, float* PolarTimeShare, float* P
                         float* SpeedUpRatios, int32_t* SpeedUpCounts, const int32_t* SectorCount,
                         const int32_t* SpeedBinCount, float* SectorLevelTable,
                         int32_t* LibraryResult) {
+  SaveAsAnotherProgram();
   {
     std::ofstream call(InWorkingFolder("fake_vesk_call.txt"));
     call << "polar_sectors " << *PolarSectorCount << "\n"

@@ -22,6 +22,35 @@ bool NameIsTaken(const fs::path& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::string OutputNameIsNoFile(const fs::path& path, const fs::path& workbook) {
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0) return "";
+  if (!workbook.empty()) {
+    struct stat book {};
+    const auto same = [&](const struct stat& other) {
+      return other.st_dev == named.st_dev && other.st_ino == named.st_ino;
+    };
+    if ((::lstat(workbook.c_str(), &book) == 0 && same(book)) || (::stat(workbook.c_str(), &book) == 0 && same(book))) {
+      return "the workbook itself";
+    }
+  }
+  if (S_ISREG(named.st_mode) || S_ISLNK(named.st_mode)) return "";
+  if (S_ISDIR(named.st_mode)) return "a folder";
+  if (S_ISFIFO(named.st_mode)) return "a named pipe (FIFO)";
+  if (S_ISCHR(named.st_mode) || S_ISBLK(named.st_mode)) return "a device";
+  if (S_ISSOCK(named.st_mode)) return "a socket";
+  return "a special file";
+}
+
+std::string RefusedOutputNameMessage(const std::string& what, const std::string& kind) {
+  if (kind == "the workbook itself") {
+    return what + " is the workbook itself, which the command saves at its end: the output would be lost under "
+                  "it.\r\n\r\nName another file; nothing was written.";
+  }
+  return what + " is " + kind + ", not an ordinary file: the command writes its output only as a file of its " +
+         "own.\r\n\r\nName a new file or an ordinary one; nothing was written.";
+}
+
 bool AskToOverwrite(Ui& ui, const std::string& shown_name) {
   return ui.Message("The file " + shown_name + " exists\r\n\r\nOverwrite it ?", "Velantis: Overwrite file ?",
                     MsgIcon::Exclamation, MsgButtons::YesNo, 2) == MsgAnswer::Yes;
@@ -62,6 +91,11 @@ std::string ReplaceFileNoFollow(const fs::path& path, std::string_view bytes) {
     return "The file " + path.string() + " cannot be written: " + std::strerror(written ? EIO : write_error);
   }
   StopSignalHold replacing;
+  // A device, pipe or socket of that name is never replaced (the rename itself refuses a folder).
+  if (const std::string kind = OutputNameIsNoFile(path, {}); !kind.empty() && kind != "a folder") {
+    remove_temporary();
+    return "The file " + path.string() + " was not written: that name is " + kind + " now, not an ordinary file.";
+  }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
     remove_temporary();

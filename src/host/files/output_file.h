@@ -19,6 +19,18 @@ bool NameIsTaken(const std::filesystem::path& path);
 // with No the default, the exclamation icon, titled "Velantis: Overwrite file ?". True for Yes.
 bool AskToOverwrite(Ui& ui, const std::string& shown_name);
 
+// What an output name stands for when no output file may go there: "a folder", "a named pipe
+// (FIFO)", "a device", "a socket", or "the workbook itself" (`workbook`, the command's workbook,
+// under the name it was opened by or as its real file); "" when nothing has that name, or an
+// ordinary file or a symbolic link has it (a link is replaced, never written through). A device
+// or pipe would take the output as its own (/dev/null replaced, a reader fed), and an output
+// over the workbook would be lost under the workbook's save.
+std::string OutputNameIsNoFile(const std::filesystem::path& path, const std::filesystem::path& workbook);
+
+// The message that refuses such a name: `what` names the file and the cell that gives it ("The
+// output file in U37, NAME"), `kind` is what OutputNameIsNoFile gave.
+std::string RefusedOutputNameMessage(const std::string& what, const std::string& kind);
+
 // Asks the overwrite question when something other than a folder has that name; true when
 // nothing does or the user answered Yes.
 bool MayWriteOutputFile(Ui& ui, const std::filesystem::path& path, const std::string& shown_name);

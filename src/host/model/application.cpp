@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/files/file_stamp.h"
 #include "host/model/host_error.h"
 #include "host/text/text_tools.h"
 #include "host/ui/ui.h"
@@ -15,7 +16,11 @@ Application::~Application() = default;
 Workbook& Application::AddWorkbook() { return AdoptWorkbook(std::make_unique<Workbook>(this)); }
 
 Workbook& Application::OpenWorkbook(const std::string& path) {
-  return AdoptWorkbook(LoadWorkbookXlsx(path, this));
+  // Taken before the file is read: a change while it is read counts as a change since.
+  const FileStamp before = FileStamp::Of(path);
+  std::unique_ptr<Workbook> wb = LoadWorkbookXlsx(path, this);
+  wb->file_as_read = before;
+  return AdoptWorkbook(std::move(wb));
 }
 
 Workbook& Application::AdoptWorkbook(std::unique_ptr<Workbook> wb) {

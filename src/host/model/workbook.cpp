@@ -239,12 +239,14 @@ std::string Workbook::Name() const {
 
 void Workbook::Save() {
   if (path_.empty()) throw HostError("The workbook has no file name yet.");
-  SaveWorkbookXlsx(*this, path_);
+  file_as_read = SaveWorkbookXlsx(*this, path_, file_as_read ? &*file_as_read : nullptr);
   saved = true;
 }
 
 void Workbook::SaveAs(const std::string& path) {
-  SaveWorkbookXlsx(*this, path);
+  // Under its own name, the file it was read from is what it may replace.
+  const FileStamp* expected = path == path_ && file_as_read ? &*file_as_read : nullptr;
+  file_as_read = SaveWorkbookXlsx(*this, path, expected);
   path_ = path;
   saved = true;
 }

@@ -5,9 +5,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/files/file_stamp.h"
 #include "host/model/sheet.h"
 #include "host/model/worksheet.h"
 
@@ -84,6 +86,11 @@ class Workbook {
   std::vector<std::string> sheets_put_back;
   // True when the file as opened had no sheet of that name (names compared as the host does).
   bool LackedSheet(const std::string& name) const;
+
+  // The file at path() as it was read or last saved (no stamp for a workbook never read or
+  // saved). A save over that file refuses to replace it when it is no longer that one: another
+  // program saved it meanwhile (FileChangedMeanwhile, a HostError).
+  std::optional<FileStamp> file_as_read;
 
   // Saves to the path / to a new path as .xlsx, atomically. Throws HostError.
   void Save();

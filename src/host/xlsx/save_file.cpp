@@ -109,8 +109,24 @@ std::string NotStartedBecauseUnsavable(const std::string& path, const std::strin
          "\nThe file on disk was left as it was.";
 }
 
-FileReplacement::FileReplacement(const std::string& path) : path_(path), writes_past_limit_(WritesPastFileSizeLimit()) {
+FileChangedMeanwhile::FileChangedMeanwhile(const std::string& path)
+    : HostError("Cannot save '" + path +
+                "': another program changed the file since it was read, so it was not replaced.") {}
+
+std::string ChangedByAnotherProgramMessage(const std::string& path) {
+  return "The workbook \"" + path +
+         "\" was changed by another program while the command ran, so nothing was saved: the file is as "
+         "the other program left it, without this command's results. Run the command again.";
+}
+
+FileReplacement::FileReplacement(const std::string& path, const FileStamp* expected)
+    : path_(path), writes_past_limit_(WritesPastFileSizeLimit()) {
   target_ = CheckReplaceable(path, &existed_, &original_);
+  if (expected != nullptr) {
+    check_expected_ = true;
+    expected_ = *expected;
+    if (FileStamp::Of(target_) != expected_) throw FileChangedMeanwhile(path_);
+  }
   const fs::path dir = target_.parent_path();
   RemoveStaleTemps(target_);
   std::string pattern = (dir / (SaveTempPrefix(target_) + "XXXXXX")).string();
@@ -168,10 +184,17 @@ void FileReplacement::Commit() {
     close(fd);
     Fail(std::string("the file could not be written to the disk (") + std::strerror(err) + ")");
   }
+  saved_ = FileStamp::OfOpenFile(fd);
   close(fd);
   {
     // A stop comes either before the rename (the file stays as it was) or after it.
     StopSignalHold hold;
+    // Another program's save while this file was written is never replaced.
+    if (check_expected_ && FileStamp::Of(target_) != expected_) {
+      RemoveTemp();
+      temp_.clear();
+      throw FileChangedMeanwhile(path_);
+    }
     if (rename(temp_.c_str(), target_.c_str()) != 0) Fail(std::strerror(errno));
     ForgetOnStopSignal(temp_);
     committed_ = true;

@@ -13,6 +13,9 @@
 //    written if the program were stopped during the copy.
 //  - A write past the limit on file size of the process (ulimit -f) fails the save like a full
 //    disk does, with that limit named, whatever the library that wrote the file made of it.
+//  - Given the stamp of the file as it was read, a file that is no longer that one (another
+//    program saved over it meanwhile, in place or by a rename) is not replaced: checked when the
+//    replacement begins and again just before the rename (FileChangedMeanwhile).
 //  - Temporaries of saves that were killed (hidden files ".NAME.velantis-save-*" older than
 //    ten minutes, of this file only) are removed by the next save of the same file.
 
@@ -21,13 +24,24 @@
 
 #include <sys/stat.h>
 
+#include "host/files/file_stamp.h"
+#include "host/model/host_error.h"
+
 namespace velantis {
+
+// The file to be replaced was changed by another program since it was read: nothing was saved.
+class FileChangedMeanwhile : public HostError {
+ public:
+  explicit FileChangedMeanwhile(const std::string& path);
+};
 
 class FileReplacement {
  public:
   // Checks the target and creates the temporary file. Throws HostError naming `path` when the
-  // file cannot be replaced (read-only, hard-linked, not a regular file, folder missing).
-  explicit FileReplacement(const std::string& path);
+  // file cannot be replaced (read-only, hard-linked, not a regular file, folder missing), and
+  // FileChangedMeanwhile when `expected` (the file as it was read) is given and the file is no
+  // longer that one.
+  explicit FileReplacement(const std::string& path, const FileStamp* expected = nullptr);
   // Removes the temporary file unless Commit succeeded.
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
@@ -39,8 +53,11 @@ class FileReplacement {
   const std::filesystem::path& target() const { return target_; }
 
   // Flushes the temporary file, gives it the mode and owner, renames it over the target and
-  // flushes the folder. Throws HostError naming the file on failure (the original is kept).
+  // flushes the folder. Throws HostError naming the file on failure (the original is kept), and
+  // FileChangedMeanwhile when the file changed since it was read (checked just before the rename).
   void Commit();
+  // The stamp of the file as this replacement saved it (after Commit).
+  const FileStamp& saved() const { return saved_; }
 
   // Throws HostError "Cannot save 'PATH': WHY." after removing the temporary file.
   [[noreturn]] void Fail(const std::string& why);
@@ -54,6 +71,9 @@ class FileReplacement {
   bool existed_ = false;
   struct stat original_ {};
   bool committed_ = false;
+  bool check_expected_ = false;
+  FileStamp expected_;
+  FileStamp saved_;
   unsigned long writes_past_limit_ = 0;  // WritesPastFileSizeLimit() when the save began
 };
 
@@ -64,6 +84,9 @@ std::string WhyFileCannotBeReplaced(const std::string& path);
 // The message of a command refused before it started because its workbook could not be saved
 // afterwards; `refused` is what WhyFileCannotBeReplaced gave.
 std::string NotStartedBecauseUnsavable(const std::string& path, const std::string& refused);
+
+// The message of a command whose workbook another program saved while the command ran.
+std::string ChangedByAnotherProgramMessage(const std::string& path);
 
 // The prefix of the hidden temporary files of saves of `file` (in the file's folder).
 std::string SaveTempPrefix(const std::filesystem::path& file);

@@ -514,11 +514,11 @@ void Finish(const std::string& tmp, const Workbook& model, const WrittenContent&
 
 }  // namespace
 
-void SaveWorkbookXlsx(const Workbook& model, const std::string& path) {
+FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const FileStamp* expected) {
   if (model.SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets to save.");
   // The writer prints every number with the C library: "." whatever the process locale.
   const ClassicNumbersInThisThread classic_numbers;
-  FileReplacement file(path);
+  FileReplacement file(path, expected);
   const std::string& tmp = file.temp_path();
   auto fail = [&](const std::string& why) { file.Fail(why); };
   lxw_workbook_options opt{};
@@ -543,6 +543,7 @@ void SaveWorkbookXlsx(const Workbook& model, const std::string& path) {
     fail(e.what());
   }
   file.Commit();
+  return file.saved();
 }
 
 }  // namespace velantis

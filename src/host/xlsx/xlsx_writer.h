@@ -7,12 +7,16 @@
 
 #include <string>
 
+#include "host/files/file_stamp.h"
+
 namespace velantis {
 
 class Workbook;
 
 // Writes `wb` to `path` through a temporary file in the same folder renamed over `path`, so a
-// failure leaves an existing file untouched. Throws HostError naming the file on failure.
-void SaveWorkbookXlsx(const Workbook& wb, const std::string& path);
+// failure leaves an existing file untouched. Throws HostError naming the file on failure, and
+// FileChangedMeanwhile (save_file.h) when `expected` is given and the file at `path` is no longer
+// that one. The stamp of the saved file.
+FileStamp SaveWorkbookXlsx(const Workbook& wb, const std::string& path, const FileStamp* expected = nullptr);
 
 }  // namespace velantis

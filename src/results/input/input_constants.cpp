@@ -206,6 +206,12 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
 
 namespace {
 
+// The file of the workbook the command works on; empty for a workbook never saved.
+std::filesystem::path CommandWorkbookFile(const RunContext& ctx) {
+  const Workbook* wb = ctx.app.ActiveWorkbook();
+  return wb == nullptr ? std::filesystem::path() : std::filesystem::path(wb->path());
+}
+
 // Folder and overwrite checks of an output file named in U34 or U37.
 bool CheckOutputFile(const RunContext& ctx, const std::string& name, int row) {
   if (HasQuoteOrLineBreak(name)) {
@@ -223,6 +229,11 @@ bool CheckOutputFile(const RunContext& ctx, const std::string& name, int row) {
   }
   std::filesystem::path path(name);
   if (path.is_relative()) path = std::filesystem::path(ctx.state.TempDir) / path;
+  // A device, pipe, folder or the workbook itself never takes the output, whatever the answer.
+  if (const std::string kind = OutputNameIsNoFile(path, CommandWorkbookFile(ctx)); !kind.empty()) {
+    return FailAt(ctx, RefusedOutputNameMessage("The output file in U" + std::to_string(row) + ", " + name + ",", kind),
+                  row, kColU);
+  }
   // A link of that name counts as an existing file: the engine replaces it.
   if (!MayWriteOutputFile(ctx.ui(), path, name)) {
     SelectCell(ctx, "Input", row, kColU);
@@ -237,7 +248,12 @@ bool CheckHourlyExportFile(const RunContext& ctx) {
   if (ctx.settings == nullptr) return true;
   ReadExportSwitch(ctx.state, *ctx.settings);
   const std::filesystem::path file = HourlyExportFileOf(ctx.state);
-  if (file.empty() || MayWriteOutputFile(ctx.ui(), file, file.string())) return true;
+  if (file.empty()) return true;
+  if (const std::string kind = OutputNameIsNoFile(file, CommandWorkbookFile(ctx)); !kind.empty()) {
+    return FailAt(ctx, RefusedOutputNameMessage("The one-hour export of the file in U37, " + file.string() + ",", kind),
+                  37, kColU);
+  }
+  if (MayWriteOutputFile(ctx.ui(), file, file.string())) return true;
   SelectCell(ctx, "Input", 37, kColU);
   return false;
 }
