@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 
 #include "host/ui/command_bars.h"
 #include "host/files/folders.h"
@@ -47,7 +49,13 @@ void Connect::OnConnection(Application& application, CommandBars& command_bars,
   };
   step("results language", [&] {
     if (settings.RegKeyExists(kSettingsRoot, kSettingsKey)) {
-      GreekResults = ReadsAsTrue(settings.Read("GreekLanguage"));
+      const RegValue language = settings.Read("GreekLanguage");
+      GreekResults = ReadsAsTrue(language);
+      // A value that is no number says nothing of a language: named, and the results are in English.
+      const std::optional<std::string> stored = settings.StoredText("GreekLanguage");
+      if (!NumericValue(language) && stored && *stored != "\"\"")
+        throw std::runtime_error(settings.InvalidValueText(
+            "GreekLanguage", "expected 0 for results in English or -1 for results in Greek; the results are in English"));
     } else {
       settings.RegCreateKey(kSettingsRoot, kSettingsKey);
       settings.Write("GreekLanguage", false);

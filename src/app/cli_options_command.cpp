@@ -93,7 +93,9 @@ CliCommand DefineOptionsCommand(CLI::App& app) {
                   "A Velantis workbook (.xlsx): its Advanced Options block is checked first and takes the changes");
   sub->add_flag("--defaults", args->defaults, "Reset every row to its default value");
   sub->add_option("--set", args->settings, "Set one row: ROW=VALUE (row 0 to 64); repeatable")
-      ->check(CLI::Validator(CheckSetting, "ROW=VALUE"));
+      ->check(CLI::Validator(CheckSetting, "ROW=VALUE"))
+      // One value per --set: the workbook's name after it is the workbook, never a second value.
+      ->allow_extra_args(false);
   return {sub, [args](const GlobalCliOptions& g) {
             CliSession session(ConsoleUiOptions{g.batch, g.yes, g.quiet}, g.json_ui);
             session.ConnectAddin();

@@ -25,6 +25,22 @@ std::unique_ptr<Ui> MakeUi(ConsoleUiOptions options, bool json_ui) {
   return std::make_unique<ConsoleUi>(options);
 }
 
+// Why the reader could not open the workbook at `path`, for a message that names the file
+// itself: the reader's own words name it too, and the file is named once.
+std::string ReaderCause(std::string why, const std::string& path) {
+  const std::string quoted = "'" + path + "'";
+  struct Wording {
+    std::string reader, cause;
+  };
+  for (const Wording& w : {Wording{"The workbook file " + quoted + " cannot be opened: ", ""},
+                           Wording{"The workbook file " + quoted + " ", "it "},
+                           Wording{"The workbook " + quoted + " ", "it "}, Wording{quoted + " ", "it "},
+                           Wording{"The .xls workbook " + quoted + " ", "the .xls workbook "}}) {
+    if (why.rfind(w.reader, 0) == 0) return w.cause + why.substr(w.reader.size());
+  }
+  return why;
+}
+
 }  // namespace
 
 CliSession::CliSession(ConsoleUiOptions options, bool json_ui)
@@ -63,7 +79,9 @@ void CliSession::ConnectAddin() {
   // A damaged settings file stops the command here, once, before anything is changed.
   settings_.RegKeyExists(kSettingsRoot, kSettingsKey);
   // The host follows the user's regional settings, as a spreadsheet host follows the system's.
-  app_.international = RegionalSettings(ProcessEnvironment, &settings_);
+  std::vector<std::string> settings_problems;
+  app_.international = RegionalSettings(ProcessEnvironment, &settings_, &settings_problems);
+  for (const std::string& problem : settings_problems) std::cerr << "velantis: " << problem << '\n';
   connect_.OnConnection(app_, bars_, settings_);
   for (const std::string& problem : connect_.connection_problems()) {
     std::cerr << "velantis: " << problem << '\n';
@@ -113,11 +131,7 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
          (size.empty() ? std::string() : " for a workbook of " + size) + ".");
     return false;
   } catch (const std::exception& e) {
-    // The reader's own words already say which file could not be opened.
-    std::string why = e.what();
-    const std::string said = "The workbook file '" + path + "' cannot be opened: ";
-    if (why.rfind(said, 0) == 0) why.erase(0, said.size());
-    Fail("The workbook file \"" + path + "\" cannot be opened: " + why);
+    Fail("The workbook file \"" + path + "\" cannot be opened: " + ReaderCause(e.what(), path));
     return false;
   }
   // A drop-down's cell holding none of its entries: no command guesses which one is meant.

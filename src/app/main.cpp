@@ -8,6 +8,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
+#include "host/files/folders.h"
 #include "host/process/command_heap.h"
 #include "host/ui/json_line_ui.h"
 #include "host/files/settings_store.h"
@@ -36,6 +37,8 @@ int RunParsedCommand(std::vector<CliCommand>& commands, const GlobalCliOptions& 
 
 int main(int argc, char** argv) {
   using namespace velantis;
+  // The folders named in the environment mean what they meant where the program was started.
+  Folders::MakeFolderVariablesAbsolute();
   PrepareCommandHeap();
   // Ctrl-C, a kill or a closed terminal stop the command and take its working folder with it.
   InstallStopSignalHandlers();

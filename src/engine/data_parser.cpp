@@ -129,13 +129,22 @@ std::string NotTextCause(std::string_view head) {
   if (starts("\xD0\xCF\x11\xE0")) return "The file is not a text file: it is an .xls workbook. Save its data as text first.";
   if (starts("BZh") || starts("\xFD" "7zXZ") || starts("7z\xBC\xAF"))
     return "The file is not a text file: it is a compressed archive. Unpack it first.";
-  size_t zeros = 0, evenZeros = 0, oddZeros = 0;
+  size_t zeros = 0, evenZeros = 0, oddZeros = 0, controls = 0;
   for (size_t i = 0; i < head.size(); ++i) {
-    if (head[i] != '\0') continue;
+    const auto byte = static_cast<unsigned char>(head[i]);
+    // Control characters other than the blanks and line ends of text (tab, line feed, vertical
+    // tab, form feed, carriage return) and the end-of-file mark of old DOS files.
+    if ((byte < 0x20 && (byte < '\t' || byte > '\r') && byte != 0x1A) || byte == 0x7F) ++controls;
+    if (byte != 0) continue;
     ++zeros;
     (i % 2 == 0 ? evenZeros : oddZeros) += 1;
   }
-  if (head.empty() || zeros * 8 < head.size()) return {};
+  if (head.empty()) return {};
+  if (zeros * 8 < head.size()) {
+    // Text holds next to no control characters; bytes at random hold one in nine.
+    if (controls * 32 < head.size()) return {};
+    return "The file is not a text file: its first bytes hold binary data (control characters).";
+  }
   // Text of a Western script in UTF-16 has a zero byte in every other place.
   const size_t half = head.size() / 2;
   if ((evenZeros * 10 >= half * 9 && oddZeros * 10 < half) || (oddZeros * 10 >= half * 9 && evenZeros * 10 < half))

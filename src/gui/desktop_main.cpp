@@ -7,12 +7,15 @@
 #include "gui/desktop_procedures.h"
 #include "gui/gui_text.h"
 #include "gui/main_window.h"
+#include "host/files/folders.h"
 #include "host/process/stop_signals.h"
 #include "host/locale/numeric_locale.h"
 #include "host/files/settings_store.h"
 
 int main(int argc, char** argv) {
   using namespace velantis;
+  // The folders named in the environment mean what they meant where the program was started.
+  Folders::MakeFolderVariablesAbsolute();
   InstallStopSignalHandlers();
   QApplication qt(argc, argv);
   // Qt took the whole locale from the environment; libraries print numbers with ".".

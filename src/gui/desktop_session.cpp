@@ -26,7 +26,11 @@ DesktopSession::DesktopSession(Ui& ui, SettingsStore& settings)
 
 void DesktopSession::ConnectAddin() {
   // The host follows the user's regional settings, as a spreadsheet host follows the system's.
-  app_.international = RegionalSettings(ProcessEnvironment, &settings_);
+  std::vector<std::string> settings_problems;
+  app_.international = RegionalSettings(ProcessEnvironment, &settings_, &settings_problems);
+  std::string settings_text;
+  for (const std::string& problem : settings_problems) settings_text += problem + "\n";
+  if (!settings_text.empty()) ui_.Message(settings_text, "Velantis", MsgIcon::Exclamation);
   connect_.OnConnection(app_, bars_, settings_);
   // The desktop offers the Advanced Options editor in its menu.
   if (connect_.MenuItem4b != nullptr) connect_.MenuItem4b->visible = true;

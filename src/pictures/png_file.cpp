@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "host/files/file_kind.h"
+
 namespace velantis::graph_render {
 
 namespace {
@@ -22,10 +25,37 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// Where the encoder writes, and the error number of a write the file refused (0 while none did).
+struct PngOutput {
+  std::FILE* file;
+  int write_error;
+};
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, out->file) != length) {
+    out->write_error = errno != 0 ? errno : EIO;
+    png_error(png, "Write Error");
+  }
+}
+
+void FlushBytes(png_structp png) {
+  auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
+  if (std::fflush(out->file) != 0) {
+    out->write_error = errno != 0 ? errno : EIO;
+    png_error(png, "Write Error");
+  }
+}
+
+// An error of the encoder ends the encoding by the long jump below, in silence: the message
+// that the picture was not written is the caller's.
+[[noreturn]] void EncoderError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void EncoderWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by a long jump; nothing with a destructor lives in this frame.
-bool Encode(std::FILE* out, const std::uint8_t* const* rows, int width, int height, double dpi, char* message,
+bool Encode(PngOutput* out, const std::uint8_t* const* rows, int width, int height, double dpi, char* message,
             std::size_t message_size) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, EncoderError, EncoderWarning);
   if (png == nullptr) {
     std::snprintf(message, message_size, "out of memory");
     return false;
@@ -36,7 +66,7 @@ bool Encode(std::FILE* out, const std::uint8_t* const* rows, int width, int heig
     std::snprintf(message, message_size, "the PNG encoder failed");
     return false;
   }
-  png_init_io(png, out);
+  png_set_write_fn(png, out, WriteBytes, FlushBytes);
   png_set_compression_level(png, Z_BEST_SPEED);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -78,11 +108,15 @@ void WriteRgb24Png(const std::uint8_t* data, int width, int height, int stride, 
   if (fd >= 0 && !out) ::close(fd);
   if (!out) throw std::runtime_error("graph picture " + file.string() + " could not be created");
   char message[128] = "";
-  const bool encoded = Encode(out.get(), rows.data(), width, height, dpi, message, sizeof message);
+  PngOutput png_out{out.get(), 0};
+  errno = 0;
+  const bool encoded = Encode(&png_out, rows.data(), width, height, dpi, message, sizeof message);
+  errno = 0;
   const bool closed = std::fclose(out.release()) == 0;
+  if (png_out.write_error == 0 && !closed) png_out.write_error = errno != 0 ? errno : EIO;
   if (!encoded || !closed) {
     throw std::runtime_error("graph picture " + file.string() + " could not be written: " +
-                             (encoded ? std::string("the disk refused it") : std::string(message)));
+                             (png_out.write_error != 0 ? WriteFailureText(png_out.write_error, file) : std::string(message)));
   }
 }
 

@@ -11,7 +11,7 @@ namespace velantis::graph_render {
 // `data` holds `height` rows of `stride` bytes, each pixel a native-endian 32-bit 0x00RRGGBB
 // (cairo's RGB24). With `dpi` above 0 the file carries that resolution (its pHYs chunk). The file
 // must not exist yet (a link in its place is refused). Throws std::runtime_error naming the file
-// when it cannot be written.
+// when it cannot be written, and the cause of a write the file refused.
 void WriteRgb24Png(const std::uint8_t* data, int width, int height, int stride, const std::filesystem::path& file,
                    double dpi = 0);
 

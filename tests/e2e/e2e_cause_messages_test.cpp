@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -288,6 +290,196 @@ TEST(CauseMessages, LinesWithoutValuesBetweenTheTimeStepsAreNoReplicatesInACorre
   const CommandResult r = sandbox.Velantis({"--batch", "correlate", "book.xlsx"}, std::chrono::seconds(400));
   EXPECT_EQ(r.exit_code, 0) << r.Describe();
   EXPECT_EQ((r.out + r.err).find("Replicate data"), std::string::npos) << r.Describe();
+}
+
+// The environment of the sandbox with `name` set to `value`, or left out when `value` is empty.
+std::vector<std::string> WithVariable(std::vector<std::string> env, const std::string& name, const std::string& value) {
+  const std::string prefix = name + "=";
+  std::erase_if(env, [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+  if (!value.empty()) env.push_back(prefix + value);
+  return env;
+}
+
+std::string Random(std::size_t bytes) {
+  std::mt19937 random(46);
+  std::string text(bytes, '\0');
+  for (char& c : text) c = char(random() & 0xFF);
+  return text;
+}
+
+void WriteSettings(const Sandbox& sandbox, const std::string& values) {
+  const fs::path folder = sandbox.files().parent_path() / "config" / "velantis";
+  fs::create_directories(folder);
+  WriteDataFile(folder / "settings.json",
+                "{\"keys\": {\"HKEY_CURRENT_USER\\\\Software\\\\Velantis\": {" + values + "}}}");
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+TEST(CauseMessages, EachUnclearStopNamesItsCause) {
+  constexpr int kColU = 21;
+  struct Command {
+    std::vector<std::string> argv;  // after the program (or the whole line for `wrapped`)
+    std::vector<std::string> env;
+  };
+  struct Case {
+    const char* what;
+    // Prepares the sandbox and gives the command to run in its folder of files.
+    std::function<Command(const Sandbox&)> prepare;
+    int exit_code;
+    std::vector<std::string> texts;
+    // Further checks of the outcome.
+    std::function<void(const Sandbox&, const CommandResult&)> check = {};
+  };
+  const auto plain = [](const Sandbox& sandbox, std::vector<std::string> argv) {
+    argv.insert(argv.begin(), VELANTIS_EXECUTABLE);
+    return Command{argv, sandbox.Environment()};
+  };
+  const auto input_cell = [](const Sandbox& sandbox, int row, int col, CellValue value) {
+    EditBook(sandbox / "book.xlsx", [&](Workbook& wb) { wb.GetWorksheet("Input").SetValue(row, col, value); });
+  };
+  // A working folder of its own that a relative name reaches, left empty by the command.
+  const auto working_folder_left_empty = [](const char* name) {
+    return [name](const Sandbox& sandbox, const CommandResult& r) {
+      EXPECT_TRUE(fs::is_directory(sandbox / name)) << r.Describe();
+      EXPECT_TRUE(fs::is_empty(sandbox / name)) << r.Describe();
+      EXPECT_NE(r.err.find("Ready !"), std::string::npos) << r.Describe();
+    };
+  };
+  const std::vector<Case> cases = {
+      {"U9 empty",
+       [&](const Sandbox& sandbox) {
+         EditBook(sandbox / "book.xlsx", [&](Workbook& wb) { wb.GetWorksheet("Input").ClearCell(9, kColU, true, false, false); });
+         return plain(sandbox, {"run", "book.xlsx", "--batch"});
+       },
+       1, {"The Time Step (in minutes) must be a number greater than 0 !!", "The cell U9 is empty !!", "Cell: Input!U9"}},
+      {"a relative TMPDIR naming an existing folder",
+       [&](const Sandbox& sandbox) {
+         fs::create_directory(sandbox / "d1777");
+         fs::permissions(sandbox / "d1777", fs::perms::owner_all, fs::perm_options::replace);
+         std::vector<std::string> env = WithVariable(sandbox.Environment(), "VELANTIS_WORK_DIR", "");
+         env = WithVariable(WithVariable(env, "XDG_RUNTIME_DIR", ""), "TMPDIR", "d1777");
+         return Command{{VELANTIS_EXECUTABLE, "run", "book.xlsx", "--batch"}, env};
+       },
+       0, {}, working_folder_left_empty("d1777")},
+      {"a relative VELANTIS_WORK_DIR",
+       [&](const Sandbox& sandbox) {
+         return Command{{VELANTIS_EXECUTABLE, "run", "book.xlsx", "--batch"},
+                        WithVariable(sandbox.Environment(), "VELANTIS_WORK_DIR", "work")};
+       },
+       0, {}, working_folder_left_empty("work")},
+      {"A3 a Windows path in --batch",
+       [&](const Sandbox& sandbox) {
+         input_cell(sandbox, 3, 1, CellValue("C:\\Data\\mast.txt"));
+         return plain(sandbox, {"--batch", "run", "book.xlsx"});
+       },
+       1,
+       {"[Velantis: Select the Folder of the ASCII Data files]",
+        "No folder was chosen for the data file C:\\Data\\mast.txt (Input!A3): nobody was there to choose one, so the "
+        "command stopped."}},
+      {"A3 * in --batch",
+       [&](const Sandbox& sandbox) {
+         input_cell(sandbox, 3, 1, CellValue("*"));
+         return plain(sandbox, {"--batch", "run", "book.xlsx"});
+       },
+       1, {"No folder was chosen for the data files * (Input!A3): nobody was there to choose one"}},
+      {"a data file of random bytes",
+       [&](const Sandbox& sandbox) {
+         WriteDataFile(sandbox / "data.txt", Random(100000));
+         input_cell(sandbox, 3, 1, CellValue((sandbox / "data.txt").string()));
+         return plain(sandbox, {"run", "book.xlsx", "--batch"});
+       },
+       1, {"Date format NOT supported", "The file is not a text file: its first bytes hold binary data"},
+       [](const Sandbox&, const CommandResult& r) {
+         EXPECT_EQ(r.err.find("The fields were taken as separated by"), std::string::npos) << r.Describe();
+       }},
+      {"options --set 3=45 BOOK.xlsx",
+       [&](const Sandbox& sandbox) { return plain(sandbox, {"options", "--set", "3=45", "book.xlsx", "--batch"}); },
+       0, {},
+       [](const Sandbox& sandbox, const CommandResult& r) {
+         // The change went into the workbook's block: a later listing of that workbook shows it.
+         const CommandResult listed = sandbox.Velantis({"options", "book.xlsx"});
+         bool changed = false;
+         for (const std::string& line : Lines(listed.out))
+           changed = changed || (line.rfind(" 3 * ", 0) == 0 && line.substr(line.size() - 3) == " 45");
+         EXPECT_TRUE(changed) << r.Describe() << listed.Describe();
+       }},
+      {"a full working folder",
+       [&](const Sandbox& sandbox) {
+         // A short data file: the engine's files fit in the folder, the pictures do not. The
+         // folder is a small file system of its own, mounted where only the command sees it.
+         const fs::path data = sandbox / "velantis_sample_mast.txt";
+         const std::vector<std::string> lines = Lines(TempFolder::ReadFile(data));
+         std::string text;
+         for (std::size_t i = 0; i < 2000 && i < lines.size(); ++i) text += lines[i] + "\n";
+         WriteDataFile(data, text);
+         if (std::system("/usr/bin/unshare -m true 2>/dev/null") != 0) return Command{};
+         return Command{{"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+                         "mount -t tmpfs -o size=768k,mode=0700 tmpfs \"$0\" && exec \"$@\"", sandbox.work().string(),
+                         VELANTIS_EXECUTABLE, "--batch", "run", "book.xlsx"},
+                        sandbox.Environment()};
+       },
+       3, {"could not be written: no space is left on the device of the folder "},
+       [](const Sandbox& sandbox, const CommandResult& r) {
+         EXPECT_NE(r.err.find("no space is left on the device of the folder " + sandbox.work().string() + "/velantis-"),
+                   std::string::npos)
+             << r.Describe();
+         EXPECT_EQ(r.err.find("the PNG encoder failed"), std::string::npos) << r.Describe();
+         EXPECT_EQ(r.err.find("libpng error"), std::string::npos) << r.Describe();
+       }},
+      {"a damaged workbook",
+       [&](const Sandbox& sandbox) {
+         std::string bytes = TempFolder::ReadFile(sandbox / "book.xlsx");
+         WriteDataFile(sandbox / "book.xlsx", bytes.substr(0, bytes.size() / 2));
+         return plain(sandbox, {"--batch", "clear", "book.xlsx"});
+       },
+       1, {"The workbook file \"book.xlsx\" cannot be opened: it is not an .xlsx workbook"},
+       [](const Sandbox&, const CommandResult& r) { EXPECT_EQ(Occurrences(r.err, "book.xlsx"), 1u) << r.Describe(); }},
+      {"a workbook with a damaged part",
+       [&](const Sandbox& sandbox) {
+         EditPart(sandbox / "book.xlsx", "xl/worksheets/sheet2.xml", "<sheetData>", "<sheetData><row>");
+         return plain(sandbox, {"--batch", "clear", "book.xlsx"});
+       },
+       1, {"The workbook file \"book.xlsx\" cannot be opened: it is damaged: xl/worksheets/sheet2.xml"},
+       [](const Sandbox&, const CommandResult& r) { EXPECT_EQ(Occurrences(r.err, "book.xlsx"), 1u) << r.Describe(); }},
+      {"GreekLanguage \"yes\"",
+       [&](const Sandbox& sandbox) {
+         WriteSettings(sandbox, "\"GreekLanguage\": \"yes\"");
+         return plain(sandbox, {"--batch", "clear", "book.xlsx"});
+       },
+       0,
+       {"The setting GreekLanguage \"yes\" in the settings file ",
+        "is not valid: expected 0 for results in English or -1 for results in Greek"}},
+      {"DecimalSeparator a list",
+       [&](const Sandbox& sandbox) {
+         WriteSettings(sandbox, "\"DecimalSeparator\": [\",\"]");
+         return plain(sandbox, {"--batch", "clear", "book.xlsx"});
+       },
+       0, {"The setting DecimalSeparator [\",\"] in the settings file ", "is not valid: expected a text"}},
+  };
+  for (const Case& c : cases) {
+    const Sandbox sandbox;
+    ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+    const Command command = c.prepare(sandbox);
+    if (command.argv.empty()) {
+      std::cerr << "Not tried: " << c.what << " (a file system of its own cannot be mounted here)\n";
+      continue;
+    }
+    const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");
+    const CommandResult r = RunProgram(command.argv, command.env, sandbox.files(), std::chrono::seconds(240));
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.what << "\n" << r.Describe();
+    for (const std::string& text : c.texts)
+      EXPECT_NE((r.out + r.err).find(text), std::string::npos) << c.what << ": no \"" << text << "\"\n" << r.Describe();
+    if (c.exit_code == 1) {
+      EXPECT_EQ(r.err.find("Ready !"), std::string::npos) << c.what << "\n" << r.Describe();
+      EXPECT_EQ(TempFolder::ReadFile(sandbox / "book.xlsx"), before) << c.what << ": the workbook changed";
+    }
+    if (c.check) c.check(sandbox, r);
+  }
 }
 
 #if defined(__SANITIZE_ADDRESS__)

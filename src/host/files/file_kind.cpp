@@ -1,5 +1,8 @@
 #include "host/files/file_kind.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "velantis2_number_format.h"
 
 namespace velantis {
@@ -15,6 +18,14 @@ std::string NotAnOrdinaryFile(const std::filesystem::path& path) {
     case std::filesystem::file_type::unknown: return " cannot be reached (" + ec.message() + ")";
     default: return " is not an ordinary file (a pipe, device or socket)";
   }
+}
+
+std::string WriteFailureText(int error, const std::filesystem::path& file) {
+  if (error == ENOSPC || error == EDQUOT) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    return "no space is left on the device of the folder " + folder.string();
+  }
+  return std::strerror(error);
 }
 
 std::string FileSizeText(const std::filesystem::path& path) {

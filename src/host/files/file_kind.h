@@ -13,6 +13,11 @@ namespace velantis {
 // device or socket)", " cannot be reached (<reason>)".
 std::string NotAnOrdinaryFile(const std::filesystem::path& path);
 
+// Why a write into `file` failed with the error number `error`, for a message: for a full device
+// (ENOSPC, or EDQUOT for a full quota) that no space is left there, naming the file's folder; else
+// the system's words for the error.
+std::string WriteFailureText(int error, const std::filesystem::path& file);
+
 // The size of the file at `path` for people ("812 bytes", "3.4 MB", "20.0 GB"); "" when it
 // cannot be read.
 std::string FileSizeText(const std::filesystem::path& path);

@@ -258,6 +258,16 @@ fs::path Folders::LibraryFolder() {
   return fs::path(VELANTIS_INSTALL_LIBRARY_DIR);
 }
 
+void Folders::MakeFolderVariablesAbsolute() {
+  for (const char* name : {"VELANTIS_WORK_DIR", "XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* value = Env(name);
+    if (value == nullptr || fs::path(value).is_absolute()) continue;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(value, ec);
+    if (!ec) ::setenv(name, absolute.lexically_normal().c_str(), 1);
+  }
+}
+
 bool Folders::ChangeToAddinsFolder() { return ChangeTo(LibraryFolder()); }
 
 bool Folders::ChangeToTempFolder() {

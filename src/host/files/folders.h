@@ -43,6 +43,12 @@ class Folders {
   // user, no access for group and others); else the reason, naming the folder.
   static std::string CheckPrivateFolder(const std::filesystem::path& folder);
 
+  // Makes $VELANTIS_WORK_DIR, $XDG_RUNTIME_DIR and $TMPDIR absolute when they name a folder
+  // relative to the current one: a command changes its current folder before it makes its own
+  // folder there, and hands the variables on to the programs it starts. Called once at the start
+  // of the program, before any other thread runs.
+  static void MakeFolderVariablesAbsolute();
+
   // The library folder: $VELANTIS_LIBRARY_DIR, else the first of <program>/../lib/velantis,
   // <program>/../lib, the build's lib folder and the install's lib folder that holds the engine
   // library; the install's lib folder when none does.

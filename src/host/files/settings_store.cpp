@@ -221,6 +221,31 @@ RegValue SettingsStore::RegReadValue(RegRoot root, const std::string& key,
   return {};
 }
 
+std::optional<std::string> SettingsStore::StoredText(const std::string& name) {
+  Json data = Load(file_);
+  Json* values = FindKey(data, NormalKey(kSettingsRoot, kSettingsKey));
+  if (values == nullptr) return std::nullopt;
+  for (const auto& [value_name, value] : values->items()) {
+    if (!SameNameIgnoringCase(value_name, name)) continue;
+    // Shown whole up to a line's length; a longer value only by its start.
+    constexpr std::size_t kShown = 60;
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > kShown) {
+      std::size_t cut = kShown;
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+      text = text.substr(0, cut) + "...";
+    }
+    return text;
+  }
+  return std::nullopt;
+}
+
+std::string SettingsStore::InvalidValueText(const std::string& name, const std::string& why) {
+  const std::optional<std::string> stored = StoredText(name);
+  return "The setting " + name + (stored ? " " + *stored : std::string()) + " in the settings file " +
+         file_.string() + " is not valid: " + why + ".";
+}
+
 void SettingsStore::RegWriteValue(RegRoot root, const std::string& key, const std::string& name,
                                   const RegData& value) {
   Json data = Load(file_);

@@ -67,6 +67,13 @@ class SettingsStore {
     RegWriteValue(kSettingsRoot, kSettingsKey, name, value);
   }
 
+  // The value `name` of the program's key as the file holds it, in JSON ("\"yes\"", "[\",\"]"), so
+  // that a value of a type no read takes can be named; nothing when the file holds no such value.
+  std::optional<std::string> StoredText(const std::string& name);
+  // The message for a value of the program's key that cannot be used: "The setting NAME VALUE in
+  // the settings file FILE is not valid: WHY."
+  std::string InvalidValueText(const std::string& name, const std::string& why);
+
   // Return code of the last operation (kRegSuccess, kRegFileNotFound, ...).
   int32_t last_result() const { return last_result_; }
 

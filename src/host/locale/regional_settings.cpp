@@ -32,9 +32,16 @@ std::optional<std::string> LocaleItem(const std::string& name, int mask, nl_item
   return text;
 }
 
-std::optional<std::string> SettingText(SettingsStore* settings, const std::string& name) {
+std::optional<std::string> SettingText(SettingsStore* settings, const std::string& name,
+                                       std::vector<std::string>* problems) {
   if (settings == nullptr) return std::nullopt;
   const RegValue value = settings->Read(name);
+  if (std::holds_alternative<std::monostate>(value)) {
+    // A value the file holds in a type that reads as nothing is named rather than passed over.
+    if (problems != nullptr && settings->StoredText(name))
+      problems->push_back(settings->InvalidValueText(name, "expected a text; the regional settings' value is used"));
+    return std::nullopt;
+  }
   if (IsEmpty(value)) return std::nullopt;
   std::string text = RegValueText(value);
   if (text.empty()) return std::nullopt;
@@ -75,7 +82,8 @@ std::optional<std::string> DateMaskOf(const std::string& format) {
   return mask;
 }
 
-HostInternational RegionalSettings(const EnvironmentLookup& environment, SettingsStore* settings) {
+HostInternational RegionalSettings(const EnvironmentLookup& environment, SettingsStore* settings,
+                                   std::vector<std::string>* problems) {
   HostInternational result;
   const std::string numeric = LocaleNameFor(environment, "LC_NUMERIC");
   if (std::optional<std::string> point = LocaleItem(numeric, LC_NUMERIC_MASK, RADIXCHAR); point && !point->empty()) {
@@ -92,9 +100,9 @@ HostInternational RegionalSettings(const EnvironmentLookup& environment, Setting
   if (std::optional<std::string> format = LocaleItem(time, LC_TIME_MASK, D_FMT)) {
     if (std::optional<std::string> mask = DateMaskOf(*format)) result.date_format = *mask;
   }
-  if (std::optional<std::string> v = SettingText(settings, "DecimalSeparator")) result.decimal_separator = *v;
-  if (std::optional<std::string> v = SettingText(settings, "ThousandsSeparator")) result.thousands_separator = *v;
-  if (std::optional<std::string> v = SettingText(settings, "DateFormat")) result.date_format = *v;
+  if (std::optional<std::string> v = SettingText(settings, "DecimalSeparator", problems)) result.decimal_separator = *v;
+  if (std::optional<std::string> v = SettingText(settings, "ThousandsSeparator", problems)) result.thousands_separator = *v;
+  if (std::optional<std::string> v = SettingText(settings, "DateFormat", problems)) result.date_format = *v;
   return result;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/model/application.h"
 
@@ -25,8 +26,10 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const std::st
 std::optional<std::string> ProcessEnvironment(const std::string& name);
 
 // The international settings of the locale that `environment` names, overridden by `settings`
-// (when given).
-HostInternational RegionalSettings(const EnvironmentLookup& environment, SettingsStore* settings);
+// (when given). A setting of a type that gives no text (a list, an object, true or false) is not
+// taken; with `problems` given, a message naming it is added there.
+HostInternational RegionalSettings(const EnvironmentLookup& environment, SettingsStore* settings,
+                                   std::vector<std::string>* problems = nullptr);
 
 // The locale's short date format ("%d.%m.%Y") in the host's mask language ("dd.mm.yyyy");
 // nothing when it does not name a day, a month and a year.

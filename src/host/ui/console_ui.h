@@ -38,6 +38,7 @@ class ConsoleUi : public Ui {
   std::optional<long> ChooseColour(long initial_colour) override;
   void OpenTextFile(const std::string& path) override;
   void ShowStatus(const std::string& text) override;
+  bool CanAsk() const override { return MayAsk(); }
 
   const ConsoleUiOptions& options() const { return options_; }
 

@@ -60,6 +60,9 @@ class Ui {
   virtual void OpenTextFile(const std::string& path) = 0;
   // Status-bar and progress text of long work.
   virtual void ShowStatus(const std::string& text) = 0;
+  // False when nobody is there to answer a dialog (a command line in batch mode or without a
+  // terminal): every dialog then takes its default answer, and a chooser gives nothing.
+  virtual bool CanAsk() const { return true; }
 
   // Short form for the common case.
   MsgAnswer Message(const std::string& text, const std::string& title = "Velantis",

@@ -131,9 +131,11 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
       step_minutes ? ToLong(*step_minutes * 60.0) : std::nullopt;
   if (!step_seconds || *step_seconds <= 0) {
     std::string text = "The Time Step (in minutes) must be a number greater than 0 !!";
-    // A cell that holds no number says why (a formula without its value, an error value).
-    if (!step_minutes && !(step_cell.IsEmpty() && input.Formula(9, kColU).empty()))
-      text += std::string(kCrLf) + kCrLf + NotANumberText(input, 9, kColU);
+    // A cell that holds no number says why (empty, a formula without its value, an error value).
+    if (!step_minutes) {
+      const bool empty = step_cell.IsEmpty() && input.Formula(9, kColU).empty();
+      text += std::string(kCrLf) + kCrLf + (empty ? std::string("The cell U9 is empty !!") : NotANumberText(input, 9, kColU));
+    }
     return FailAt(ctx, text, 9, kColU);
   }
   s.TimeStepSeconds = *step_seconds;

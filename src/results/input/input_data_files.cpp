@@ -125,6 +125,19 @@ class DataFileTableReader {
     return StopWithMessage(ctx_, text, MsgIcon::Critical, "Velantis", "Input", row, col);
   }
 
+  // The folder dialog gave no folder: the user's cancel ends the run without a message; when
+  // nobody was there to answer it, the run says why it stops.
+  bool NoFolderChosen(const std::string& what, int row) {
+    if (ctx_.ui().CanAsk()) {
+      SelectCell(ctx_, "Input", row, 1);
+      return false;
+    }
+    return StopWithMessage(ctx_,
+                           "No folder was chosen for the " + what + " (Input!A" + std::to_string(row) +
+                               "): nobody was there to choose one, so the command stopped.",
+                           MsgIcon::Critical, "Velantis", "Input", row, 1);
+  }
+
   bool ReadRow(int row, const std::string& entry) {
     if (entry.find_first_of("*?") != std::string::npos) return ReadPatternRow(row, entry);
     return ReadPlainRow(row, entry);
@@ -164,10 +177,7 @@ class DataFileTableReader {
       // Said before the folder dialog, so that a run with nobody to answer it names what it needed.
       ctx_.Status("Choose the folder of the data files " + pattern + " (Input!A" + std::to_string(row) + ")...");
       const std::optional<std::string> chosen = SelectDataFolder(ctx_);
-      if (!chosen) {
-        SelectCell(ctx_, "Input", row, 1);
-        return false;
-      }
+      if (!chosen) return NoFolderChosen("data files " + pattern, row);
       folder = WithTrailingSlash(*chosen);
       name_pattern = pattern;
     }
@@ -196,10 +206,7 @@ class DataFileTableReader {
         ctx_.Status("The data file " + name + " (Input!A" + std::to_string(row) + ") is not in " +
                     NamesFolder().string() + ": choose its folder...");
         const std::optional<std::string> chosen = SelectDataFolder(ctx_);
-        if (!chosen) {
-          SelectCell(ctx_, "Input", row, 1);
-          return false;
-        }
+        if (!chosen) return NoFolderChosen("data file " + name, row);
         name = WithTrailingSlash(*chosen) + name;
         if (!CheckPathText(row, name)) return false;
         if (Exists(name)) break;
