@@ -10,6 +10,7 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "workbook/command_chart_marks.h"
+#include "workbook/command_row_heights.h"
 #include "workbook/template.h"
 #include "workbook/template_restore.h"
 
@@ -161,6 +162,33 @@ TEST(CommandChartMarks, SlicesTheUserPulledOutStay) {
   RestoreFromTemplate(*wb);
   EXPECT_EQ(s.points.at(3).explosion, 0);
   EXPECT_EQ(s.points.at(9).explosion, 25);
+}
+
+// LibreOffice keeps row heights in whole pixels, rounded down: the heights the commands give
+// the result sheets' rows come back; a height of the user's on an input sheet, and heights that
+// are whole pixels, stay.
+TEST(CommandRowHeights, HeightsRoundedToPixelsComeBackOnTheResultSheets) {
+  auto wb = NewProductWorkbook();
+  Worksheet& hourly = wb->AddWorksheet("UhourT");
+  hourly.standard_height = 7.5;
+  hourly.SetRowHeight(1, 16.5);
+  Worksheet& tables = wb->GetWorksheet("Tables");
+  tables.SetRowHeight(1, 19.5);
+  tables.SetRowHeight(5, 10.5);
+  tables.SetRowHeight(6, 12.75);
+  tables.SetRowHeight(7, 33);
+  Worksheet& shear = wb->AddWorksheet("Shear");
+  shear.SetRowHeight(10, 35.25);
+  Worksheet& input = wb->GetWorksheet("Input");
+  input.SetRowHeight(40, 19.5);
+  RestoreFromTemplate(*wb);
+  EXPECT_EQ(hourly.standard_height, kHourlyTableRowHeight);
+  EXPECT_EQ(hourly.RowHeight(1), kHourlyHeadingRowHeight);
+  EXPECT_EQ(tables.RowHeight(1), kTableTitleRowHeight);
+  EXPECT_EQ(tables.RowHeight(5), 10.5);
+  EXPECT_EQ(tables.RowHeight(7), 33);
+  EXPECT_EQ(shear.RowHeight(10), 35.25);  // no height of the program's in whole pixels
+  EXPECT_EQ(input.RowHeight(40), 19.5);
 }
 
 }  // namespace
