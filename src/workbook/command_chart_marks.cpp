@@ -19,16 +19,16 @@ constexpr int kLargestSectorCount = 64;
 
 // Links the chart's title to `cell` with the cell's text, unless it follows that cell already
 // or the cell shows nothing (the command that fills it has not run, or Clear Data emptied it).
-bool LinkTitleToCell(Chart& chart, const Workbook& wb, const SheetRangeRef& cell) {
-  if (chart.title.link == cell) return false;
+bool LinkTitleToCell(ChartTitle& title, const Workbook& wb, const SheetRangeRef& cell) {
+  if (title.link == cell) return false;
   const Worksheet* sheet = wb.FindWorksheet(cell.sheet);
   if (sheet == nullptr) return false;
   const CellValue& value = sheet->Value(cell.range.first.row, cell.range.first.col);
   if (value.IsEmpty()) return false;
-  chart.title.visible = true;
-  chart.title.link = cell;
-  chart.title.text = value.AsText();
-  chart.title.runs.clear();
+  title.visible = true;
+  title.link = cell;
+  title.text = value.AsText();
+  title.runs.clear();
   return true;
 }
 
@@ -78,9 +78,24 @@ void RestorePieMarks(Workbook& wb, std::vector<std::string>& restored) {
     if (RestorePulledSlices(pie->chart.series.front())) restored.push_back("pulled slices of chart 12pie!" + name);
     const int sectors = PieSectorCount(pie->chart);
     if (sectors >= 1 && sectors <= kLargestSectorCount &&
-        LinkTitleToCell(pie->chart, wb, MonthlyPieTitleCell(m, sectors)))
+        LinkTitleToCell(pie->chart.title, wb, MonthlyPieTitleCell(m, sectors)))
       restored.push_back("title link of chart 12pie!" + name);
   }
+}
+
+// The power-curve chart shows PowerCurve's speeds and powers of the chosen curve from row 6:
+// its axis titles follow the headings above them.
+void RestorePowerCurveMarks(Workbook& wb, std::vector<std::string>& restored) {
+  Worksheet* input = wb.FindWorksheet("Input");
+  ChartObject* chart = input == nullptr ? nullptr : input->FindChart("Chart 1");
+  if (chart == nullptr || chart->chart.series.empty()) return;
+  const std::optional<SheetRangeRef>& speeds = chart->chart.series.front().categories.ref;
+  if (!speeds || speeds->sheet != "PowerCurve" || speeds->range.first.row != 6 || speeds->range.Columns() != 1) return;
+  const int column = speeds->range.first.col;
+  if (LinkTitleToCell(chart->chart.GetAxis(AxisKind::Category).title, wb, PowerCurveAxisTitleCell(column)))
+    restored.push_back("title link of the speed axis of chart Input!Chart 1");
+  if (LinkTitleToCell(chart->chart.GetAxis(AxisKind::Value).title, wb, PowerCurveAxisTitleCell(column + 1)))
+    restored.push_back("title link of the power axis of chart Input!Chart 1");
 }
 
 // The sector count a correlation left in Belvanne!A125, or 0 before the first one.
@@ -113,7 +128,7 @@ void RestoreBelvanneMarks(Workbook& wb, std::vector<std::string>& restored) {
   }
   for (int k = 1; k <= 2; ++k) {
     ChartObject* chart = k == 1 ? one : two;
-    if (chart != nullptr && LinkTitleToCell(chart->chart, wb, BelvanneChartTitleCell(k, sectors)))
+    if (chart != nullptr && LinkTitleToCell(chart->chart.title, wb, BelvanneChartTitleCell(k, sectors)))
       restored.push_back("title link of chart Belvanne!" + chart->name);
   }
 }
@@ -123,6 +138,8 @@ void RestoreBelvanneMarks(Workbook& wb, std::vector<std::string>& restored) {
 SheetRangeRef MonthlyPieTitleCell(int month, int sectors) {
   return SheetRangeRef{kTempData, RangeRef::Cell(month * (sectors + 1) + 1, 16)};
 }
+
+SheetRangeRef PowerCurveAxisTitleCell(int column) { return SheetRangeRef{"PowerCurve", RangeRef::Cell(5, column)}; }
 
 SheetRangeRef BelvanneChartTitleCell(int chart, int sectors) {
   if (chart == 1) return SheetRangeRef{"Belvanne", RangeRef::Cell(53, 3)};
@@ -145,6 +162,7 @@ void PlaceBelvanneCharts(const Worksheet& belvanne, ChartObject* one, ChartObjec
 
 void RestoreCommandChartMarks(Workbook& wb, std::vector<std::string>& restored) {
   RestorePieMarks(wb, restored);
+  RestorePowerCurveMarks(wb, restored);
   RestoreBelvanneMarks(wb, restored);
 }
 

@@ -32,6 +32,10 @@ SheetRangeRef MonthlyPieTitleCell(int month, int sectors);
 // "Chart 2" (the chosen entry of the direction selector, A(129 + sectors)) follow.
 SheetRangeRef BelvanneChartTitleCell(int chart, int sectors);
 
+// The cells that the axis titles of Input's power-curve chart ("Chart 1") follow: the heading
+// over the chosen curve's column `column` of PowerCurve (speeds) and over the next (power).
+SheetRangeRef PowerCurveAxisTitleCell(int column);
+
 // Places Belvanne's two charts side by side from column C, one standard column apart, below the
 // per-direction table and the turbulence-ratio picture of a correlation of `sectors` sectors:
 // from row 121, or lower when more sectors need it.
@@ -40,8 +44,8 @@ int BelvanneChartsRow(int sectors);
 void PlaceBelvanneCharts(const Worksheet& belvanne, ChartObject* one, ChartObject* two, int sectors);
 
 // Puts back what another program's save dropped from the program's charts, as the last command
-// that wrote them set it: the title links of the monthly pies (where TempData names the month)
-// and of Belvanne's charts (after a correlation, which leaves its sector count in A125), with
+// that wrote them set it: the title links of the monthly pies (where TempData names the month),
+// of the power-curve chart's axes (to the headings of the curve it shows) and of Belvanne's charts (after a correlation, which leaves its sector count in A125), with
 // the linked cell's text; Belvanne's charts below the table where the template put them back at
 // its own place; the pulled slices of the direction pies where the file kept their colours and
 // no slice is pulled out. One line per change in `restored`.

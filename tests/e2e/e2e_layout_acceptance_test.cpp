@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,32 @@ CommandResult SaveWithLibreOffice(const Sandbox& sandbox, const std::vector<fs::
   return RunProgram(argv, sandbox.Environment(), sandbox.files(), seconds(900));
 }
 
+// LibreOffice gives every series of a line chart the categories of the first, where the
+// program gives them to the first alone: the chart shows the same. A fault about a chart's ranges
+// that lists the same ranges, some of them twice, is dropped.
+std::vector<std::string> WithoutRepeatedRanges(std::vector<std::string> faults) {
+  auto distinct = [](const std::string& list) {
+    std::set<std::string> out;
+    std::size_t at = 0;
+    while (at < list.size()) {
+      std::size_t end = list.find(", ", at);
+      if (end == std::string::npos) end = list.size();
+      out.insert(list.substr(at, end - at));
+      at = end + 2;
+    }
+    return out;
+  };
+  std::erase_if(faults, [&](const std::string& fault) {
+    const std::size_t is = fault.find(": ranges [");
+    const std::size_t was = fault.find("] instead of [");
+    if (is == std::string::npos || was == std::string::npos || fault.back() != ']') return false;
+    const std::size_t from = is + 10;
+    return distinct(fault.substr(from, was - from)) ==
+           distinct(fault.substr(was + 14, fault.size() - 1 - (was + 14)));
+  });
+  return faults;
+}
+
 // After another program's save of a correlated workbook, a correlation and a Run give Belvanne
 // the charts it had (never a third one over the table, none over a filled cell), and every chart
 // what the program gave it (titles following their cells, pulled slices).
@@ -187,7 +214,7 @@ void ExpectForeignSavesKeepTheCorrelatedCharts(const Sandbox& sandbox, const fs:
     EXPECT_TRUE(covered.empty()) << JoinLines(covered);
     // openpyxl drops every chart: the template's come back, with what the correlation sets on
     // Belvanne's; those of the Run come back with its next Run.
-    std::vector<std::string> charts = ChartDifferences(expected, got);
+    std::vector<std::string> charts = WithoutRepeatedRanges(ChartDifferences(expected, got));
     if (file.rfind("openpyxl", 0) == 0)
       std::erase_if(charts, [](const std::string& fault) { return fault.rfind("Belvanne", 0) != 0; });
     EXPECT_TRUE(charts.empty()) << "charts:\n" << JoinLines(charts);
@@ -443,8 +470,8 @@ TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
     const CommandResult recorrelate = sandbox.Velantis({"correlate", name, "--batch"}, seconds(900));
     ASSERT_EQ(recorrelate.exit_code, 0) << name << ": " << recorrelate.Describe();
   }
-  const std::vector<std::string> recorrelated_charts =
-      ChartDifferences(SavedXlsx(sandbox / "recorrelated.xlsx"), SavedXlsx(sandbox / "LibreOffice-recorrelated.xlsx"));
+  const std::vector<std::string> recorrelated_charts = WithoutRepeatedRanges(
+      ChartDifferences(SavedXlsx(sandbox / "recorrelated.xlsx"), SavedXlsx(sandbox / "LibreOffice-recorrelated.xlsx")));
   EXPECT_TRUE(recorrelated_charts.empty()) << "saved by LibreOffice after a Run and a correlation, then correlated: charts:\n"
                                            << JoinLines(recorrelated_charts);
 }

@@ -164,6 +164,25 @@ TEST(CommandChartMarks, SlicesTheUserPulledOutStay) {
   EXPECT_EQ(s.points.at(9).explosion, 25);
 }
 
+// The power-curve chart's axis titles follow the headings of the curve it shows (the third:
+// PowerCurve E and F).
+TEST(CommandChartMarks, PowerCurveAxisTitlesFollowTheHeadingsOfTheCurveShown) {
+  auto wb = NewProductWorkbook();
+  Worksheet& curves = wb->GetWorksheet("PowerCurve");
+  curves.SetValue(5, 5, "Wind speed [m/s]");
+  curves.SetValue(5, 6, "Power [kW]");
+  Chart& chart = wb->GetWorksheet("Input").FindChart("Chart 1")->chart;
+  ASSERT_FALSE(chart.series.empty());
+  chart.series.front().categories.ref = SheetRangeRef{"PowerCurve", RangeRef::Block(6, 5, 105, 5)};
+  chart.series.front().values.ref = SheetRangeRef{"PowerCurve", RangeRef::Block(6, 6, 105, 6)};
+  chart.GetAxis(AxisKind::Category).title.Set("Wind speed [m/s]");
+  chart.GetAxis(AxisKind::Value).title.Set("Power [kW]");
+  RestoreFromTemplate(*wb);
+  EXPECT_EQ(chart.GetAxis(AxisKind::Category).title.link, PowerCurveAxisTitleCell(5));
+  EXPECT_EQ(chart.GetAxis(AxisKind::Value).title.link, PowerCurveAxisTitleCell(6));
+  EXPECT_EQ(chart.GetAxis(AxisKind::Value).title.text, "Power [kW]");
+}
+
 // LibreOffice keeps row heights in whole pixels, rounded down: the heights the commands give
 // the result sheets' rows come back; a height of the user's on an input sheet, and heights that
 // are whole pixels, stay.
