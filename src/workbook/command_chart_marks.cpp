@@ -146,6 +146,8 @@ SheetRangeRef BelvanneChartTitleCell(int chart, int sectors) {
   return SheetRangeRef{"Belvanne", RangeRef::Cell(129 + sectors, 1)};
 }
 
+// Below the per-direction table (rows 53 to 55 + n) and the turbulence-ratio picture that follows
+// it from row 57 + n (17 rows high), two rows apart.
 int BelvanneChartsRow(int sectors) { return std::max(kBelvanneTemplateChartsRow, 57 + sectors + 19); }
 
 void PlaceBelvanneCharts(const Worksheet& belvanne, ChartObject* one, ChartObject* two, int sectors) {
