@@ -11,6 +11,7 @@
 #include "host/model/worksheet.h"
 #include "host/text/vb_text.h"
 #include "results/sheet_builder_support.h"
+#include "workbook/command_chart_marks.h"
 
 namespace velantis {
 
@@ -18,10 +19,10 @@ namespace {
 
 constexpr const char* kSheet = "Belvanne";
 
-void LinkTitle(Chart& chart, const Worksheet& sheet, int row, int col) {
+void LinkTitle(Chart& chart, const Worksheet& sheet, const SheetRangeRef& cell) {
   chart.title.visible = true;
-  chart.title.link = SheetRangeRef{kSheet, RangeRef::Block(row, col, row, col)};
-  chart.title.text = sheet.Value(row, col).AsText();
+  chart.title.link = cell;
+  chart.title.text = sheet.Value(cell.range.first.row, cell.range.first.col).AsText();
   chart.title.runs.clear();
 }
 
@@ -32,23 +33,13 @@ void PointSeries(Chart& chart, int index, SeriesSource x, SeriesSource y) {
   }
 }
 
-// The two charts stand side by side from column C, one standard column apart, below the
-// per-direction table (rows 53 to 55 + n) and the turbulence-ratio picture that follows it from
-// row 57 + n (17 rows high): from row 121, or lower when more sectors need it. Chart 1 shows the
-// sector names at the foot of the plot, also where the direction differences go below zero.
+// The two charts stand side by side below the per-direction table and the turbulence-ratio
+// picture that follows it. Chart 1 shows the sector names at the foot of the plot, also where the
+// direction differences go below zero.
 void PlaceCharts(Worksheet& sheet, int sectors) {
-  const int row = std::max(121, 57 + sectors + 19);
   ChartObject* one = sheet.ChartAt(1);
-  ChartObject* two = sheet.ChartAt(2);
-  if (one != nullptr) {
-    one->left = sheet.ColumnLeft(3);
-    one->top = sheet.RowTop(row);
-    one->chart.GetAxis(AxisKind::Category).tick_label_position = TickLabelPosition::Low;
-  }
-  if (two != nullptr) {
-    two->left = one != nullptr ? one->left + one->width + 48 : sheet.ColumnLeft(14);
-    two->top = sheet.RowTop(row);
-  }
+  PlaceBelvanneCharts(sheet, one, sheet.ChartAt(2), sectors);
+  if (one != nullptr) one->chart.GetAxis(AxisKind::Category).tick_label_position = TickLabelPosition::Low;
 }
 
 }  // namespace
@@ -106,12 +97,12 @@ void WriteSelectorAndCharts(Worksheet& sheet, CorrelationRun& run) {
   // Step 9: the charts; a chart or series the workbook lacks is skipped.
   PlaceCharts(sheet, n);
   if (ChartObject* one = sheet.ChartAt(1)) {
-    LinkTitle(one->chart, sheet, 53, 3);
+    LinkTitle(one->chart, sheet, BelvanneChartTitleCell(1, n));
     PointSeries(one->chart, 1, SheetRangeSource(kSheet, 55, 3, 54 + n, 3), SheetRangeSource(kSheet, 55, 12, 54 + n, 12));
     PointSeries(one->chart, 2, SheetRangeSource(kSheet, 55, 3, 54 + n, 3), SheetRangeSource(kSheet, 55, 10, 54 + n, 10));
   }
   if (ChartObject* two = sheet.ChartAt(2)) {
-    LinkTitle(two->chart, sheet, 129 + n, 1);
+    LinkTitle(two->chart, sheet, BelvanneChartTitleCell(2, n));
     // The chart leaves out the two lowest bins; with fewer than three bins it shows them all
     // rather than a range that ends above its start.
     const int first = b >= 3 ? 12 : 10;

@@ -18,6 +18,7 @@
 #include "results/library_text_fields.h"
 #include "velantis2_slots.h"
 #include "velantis2_exchange_files.h"
+#include "workbook/command_row_heights.h"
 
 namespace velantis {
 
@@ -113,7 +114,7 @@ void WriteSpeedUpAverages(Worksheet& sheet, const CorrelationRun& run, int k, in
 void FormatSpeedUpTable(Worksheet& sheet, int nb, int k, int all_col, int average_row) {
   Range table = sheet.GetRange(kHeaderRow, 3, average_row, all_col);
   table.SetFontSize(8);
-  for (int r = kHeaderRow; r <= average_row; ++r) sheet.SetRowHeight(r, 10.5);
+  for (int r = kHeaderRow; r <= average_row; ++r) sheet.SetRowHeight(r, kNumberTableRowHeight);
   table.SetHorizontalAlignment(HAlign::Center);
   Range labels = sheet.GetRange(kHeaderRow, 3, average_row, 3);
   labels.SetBorder(Edge::Right, LineStyle::Continuous, BorderWeight::Thin);

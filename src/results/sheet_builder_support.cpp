@@ -7,6 +7,7 @@
 #include "host/model/range.h"
 #include "host/model/worksheet.h"
 #include "results/run_state.h"
+#include "workbook/command_row_heights.h"
 
 namespace velantis {
 
@@ -63,7 +64,7 @@ void WriteTableTitle(Worksheet& sheet, int row, const CellValue& title, long rgb
   cell.SetFontColour(Colour::FromRgb(rgb));
   cell.SetBold(true);
   cell.SetFontSize(11);
-  sheet.SetRowHeight(row, 20);
+  sheet.SetRowHeight(row, kTableTitleRowHeight);
 }
 
 }  // namespace velantis

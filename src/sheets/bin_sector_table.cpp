@@ -12,6 +12,7 @@
 #include "results/run_state.h"
 #include "results/sheet_builder_support.h"
 #include "velantis2_number_format.h"
+#include "workbook/command_row_heights.h"
 
 namespace velantis {
 namespace {
@@ -99,7 +100,7 @@ void WriteBinSectorTable(Worksheet& sheet, const RunState& state, int titleRow,
 
   // 8. Formats of the block F, later steps over earlier ones.
   Range block = sheet.GetRange(T + 1, 1, lastRow, lastCol);
-  block.SetRowHeight(10.5);
+  block.SetRowHeight(kNumberTableRowHeight);
   Range firstColumn = sheet.GetRange(T + 1, 1, lastRow, 1);
   firstColumn.SetHorizontalAlignment(HAlign::Right);
   firstColumn.SetBold(true);

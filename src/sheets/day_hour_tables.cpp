@@ -12,6 +12,7 @@
 #include "sheets/time_pattern_sheets.h"
 #include "sheets/time_period.h"
 #include "results/time_sheet_common.h"
+#include "workbook/command_row_heights.h"
 
 namespace velantis {
 namespace {
@@ -186,7 +187,7 @@ void FormatBlock(Worksheet& ws, const DayHourMember& mb, int r) {
     ws.GetRange(r, 26, r + 32, 26).SetFill(IndexColour(15));
     ws.SetColumnWidth(26, 3.4);
   }
-  ws.SetRowHeight(r, 17);
+  ws.SetRowHeight(r, kHourlyHeadingRowHeight);
   ws.GetRange(r, 1, r, cols).ClearFill();
   ws.GetRange(r + 1, 1, r + 1, cols).Format([&](CellStyle& s) {
     s.font.colour = IndexColour(2);
@@ -237,7 +238,7 @@ void BuildDayHourSheet(Application& app, const RunState& run, DayHourKind kind) 
   if (!pos.before && !pos.after && wb.SheetCount() > 0)
     pos = SheetPosition::After(wb.SheetAt(wb.SheetCount()));
   Worksheet& ws = wb.AddWorksheet(mb.sheet, pos);
-  ws.standard_height = 8;
+  ws.standard_height = kHourlyTableRowHeight;
   ws.standard_width = 2.6;
   ws.Activate();
   ws.gridlines = false;
@@ -251,7 +252,7 @@ void BuildDayHourSheet(Application& app, const RunState& run, DayHourKind kind) 
       s.font.colour = IndexColour(mb.titleColour);
       s.font.size = 12;
     });
-    ws.SetRowHeight(1, 17);
+    ws.SetRowHeight(1, kHourlyHeadingRowHeight);
   }
 
   const SlotInstrument presence = PresenceOf(kind, run);

@@ -18,6 +18,7 @@
 #include "sheets/sector_ranking.h"
 #include "results/sheet_builder_support.h"
 #include "velantis2_exchange_files.h"
+#include "workbook/command_chart_marks.h"
 
 namespace velantis {
 namespace {
@@ -171,13 +172,13 @@ void WriteBestSectors(Application& app, const RunInputs& state, const BestSector
                                ", outside 1 to " + std::to_string(n) + ".");
     PointFormat& point = slices->points[sector];
     point.fill = Colour::FromIndex(colourIndex);
-    point.explosion = 40;
+    point.explosion = kPulledSliceExplosion;
   };
-  if (best.bestEnergy.sector != 0) mark(best.bestEnergy.sector, 31);
-  if (best.secondEnergy.sector != 0) mark(best.secondEnergy.sector, 31);
+  if (best.bestEnergy.sector != 0) mark(best.bestEnergy.sector, kEnergySliceColourIndex);
+  if (best.secondEnergy.sector != 0) mark(best.secondEnergy.sector, kEnergySliceColourIndex);
   auto isEnergySector = [&](int s) { return s == best.bestEnergy.sector || s == best.secondEnergy.sector; };
-  if (best.bestTime.sector != 0 && !isEnergySector(best.bestTime.sector)) mark(best.bestTime.sector, 41);
-  if (best.secondTime.sector != 0 && !isEnergySector(best.secondTime.sector)) mark(best.secondTime.sector, 41);
+  if (best.bestTime.sector != 0 && !isEnergySector(best.bestTime.sector)) mark(best.bestTime.sector, kTimeSliceColourIndex);
+  if (best.secondTime.sector != 0 && !isEnergySector(best.secondTime.sector)) mark(best.secondTime.sector, kTimeSliceColourIndex);
 }
 
 }  // namespace velantis

@@ -21,6 +21,7 @@
 #include "results/sheet_builder_support.h"
 #include "sheets/tables_sheet.h"
 #include "velantis2_exchange_files.h"
+#include "workbook/command_row_heights.h"
 
 namespace velantis {
 namespace {
@@ -77,7 +78,7 @@ void WriteDistributionTable(Worksheet& sheet, const RunState& state, std::istrea
   sheet.GetRange(T + 30, 2, T + 31, 15).SetNumberFormat("0.0");
 
   Range block = sheet.GetRange(T + 1, 1, T + 31, 15);
-  block.SetRowHeight(10.5);
+  block.SetRowHeight(kNumberTableRowHeight);
   Range first = sheet.GetRange(T + 1, 1, T + 31, 1);
   first.SetHorizontalAlignment(HAlign::Right);
   first.SetBold(true);

@@ -16,6 +16,7 @@
 #include "sheets/time_pattern_sheets.h"
 #include "results/time_sheet_common.h"
 #include "velantis2_exchange_files.h"
+#include "workbook/command_chart_marks.h"
 
 namespace velantis {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 void MarkSlice(Series& s, int sector, int colourIndex) {
   PointFormat& p = s.points[sector];
   p.fill = Colour::FromIndex(colourIndex);
-  p.explosion = 40;
+  p.explosion = kPulledSliceExplosion;
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ void BuildMonthlyPieCharts(Application& app, const RunInputs& run) {
     chart.title.visible = true;
     chart.title.text = monthName;
     chart.title.runs.clear();
-    chart.title.link = SheetRangeRef{"TempData", RangeRef::Cell(t + 1, 16)};
+    chart.title.link = MonthlyPieTitleCell(m, n);
     if (chart.SeriesCount() == 0) chart.AddSeries();
     Series& series = *chart.SeriesAt(1);
     series.fill = {true, Colour::FromIndex(37)};
@@ -95,11 +96,11 @@ void BuildMonthlyPieCharts(Application& app, const RunInputs& run) {
     chart.first_slice_angle = RoundHalfEvenToInt(360.0 - (360.0 / n) / 2.0);
     series.categories.ref = SheetRangeRef{"TempData", RangeRef::Block(2, 4, n + 1, 4)};
     series.values.ref = SheetRangeRef{"TempData", RangeRef::Block(2, 5, n + 1, 5)};
-    if (energy.bestSector != 0) MarkSlice(series, energy.bestSector, 31);
-    if (energy.secondSector != 0) MarkSlice(series, energy.secondSector, 31);
+    if (energy.bestSector != 0) MarkSlice(series, energy.bestSector, kEnergySliceColourIndex);
+    if (energy.secondSector != 0) MarkSlice(series, energy.secondSector, kEnergySliceColourIndex);
     for (int sector : {time.bestSector, time.secondSector}) {
       if (sector != 0 && sector != energy.bestSector && sector != energy.secondSector) {
-        MarkSlice(series, sector, 41);
+        MarkSlice(series, sector, kTimeSliceColourIndex);
       }
     }
   }

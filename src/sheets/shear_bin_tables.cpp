@@ -12,6 +12,7 @@
 #include "sheets/bin_sector_table.h"
 #include "sheets/shear_tables.h"
 #include "velantis2_slots.h"
+#include "workbook/command_row_heights.h"
 
 namespace velantis {
 
@@ -24,7 +25,7 @@ void FormatBinTableFrame(Worksheet& sheet, int R, int C, int lastRow, int lastCo
                          const Colour& headerFont) {
   Range block = sheet.GetRange(R, C, lastRow, lastCol);
   block.SetFontSize(8);
-  block.SetRowHeight(10.5);
+  block.SetRowHeight(kNumberTableRowHeight);
   Range labels = sheet.GetRange(R, C, lastRow, C);
   labels.SetBorder(Edge::Right, LineStyle::Continuous, BorderWeight::Thin);
   labels.SetHorizontalAlignment(HAlign::Right);

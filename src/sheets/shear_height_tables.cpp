@@ -17,6 +17,7 @@
 #include "sheets/shear_tables.h"
 #include "velantis2_slots.h"
 #include "velantis2_exchange_files.h"
+#include "workbook/command_row_heights.h"
 
 namespace velantis {
 namespace {
@@ -46,7 +47,7 @@ struct PairTableLook {
 void FormatPairTable(Worksheet& sheet, int R, int C, int lastRow, int lastCol, int pairs, const PairTableLook& look) {
   Range block = sheet.GetRange(R, C, lastRow, lastCol);
   block.SetFontSize(8);
-  block.SetRowHeight(13);
+  block.SetRowHeight(kShearPairRowHeight);
   for (int i = 2; i <= 2 * pairs; i += 2) {
     sheet.GetRange(R + i - 1, C, R + i - 1, lastCol).SetNumberFormat(look.firstRowFormat);
     Range second = sheet.GetRange(R + i, C, R + i, lastCol);
@@ -122,7 +123,7 @@ void WriteWindSpeedStatisticsTable(ShearContext& c) {
   header.SetHorizontalAlignment(HAlign::Center);
   header.SetVerticalAlignment(VAlign::Center);
   header.SetFill(Colour::FromRgb(Rgb(0, 128, 128)));
-  header.SetRowHeight(36);
+  header.SetRowHeight(kShearHeaderRowHeight);
   ApplyDoubleOutline(sheet.GetRange(R, C, hub, C + 3));
   // A medium line between the last anemometer and the hub height.
   sheet.GetRange(R, C, R + ic, C + 3).SetBorder(Edge::Bottom, LineStyle::Continuous, BorderWeight::Medium);

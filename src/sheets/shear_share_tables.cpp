@@ -17,6 +17,7 @@
 #include "sheets/shear_tables.h"
 #include "velantis2_slots.h"
 #include "velantis2_exchange_files.h"
+#include "workbook/command_row_heights.h"
 
 namespace velantis {
 namespace {
@@ -32,7 +33,7 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
 void FormatShareTable(Worksheet& sheet, int R, int firstCol, int lastCol, long headerRgb) {
   Range block = sheet.GetRange(R, firstCol, R + 1, lastCol);
   block.SetFontSize(8);
-  block.SetRowHeight(10.5);
+  block.SetRowHeight(kNumberTableRowHeight);
   Range header = sheet.GetRange(R, firstCol, R, lastCol);
   header.SetHorizontalAlignment(HAlign::Center);
   header.SetBold(true);

@@ -16,6 +16,7 @@
 #include "results/library_text_fields.h"
 #include "results/sheet_builder_support.h"
 #include "velantis2_exchange_files.h"
+#include "workbook/command_row_heights.h"
 
 namespace velantis {
 namespace {
@@ -67,7 +68,7 @@ void WriteCraneWorkBlock(Worksheet& tables, const RunInputs& state, Worksheet& t
       if ((static_cast<unsigned char>(title[i]) & 0xC0) != 0x80) ++length;
     b32.SetCharactersFont(start, length, [](Font& f) { f.bold = false; });
   }
-  tables.SetRowHeight(32, 20);
+  tables.SetRowHeight(32, kTableTitleRowHeight);
 
   for (int k = 1; k <= 12; ++k) tables.SetValue(33, k + 1, tempData.Value(13 + k, 26));
   tables.SetValue(33, 14, state.GreekResults ? "Σύνολο" : "Total");
@@ -96,7 +97,7 @@ void WriteCraneWorkBlock(Worksheet& tables, const RunInputs& state, Worksheet& t
 
   Range block = tables.GetRange(33, 2, 34, 14);
   block.SetFontSize(8);
-  block.SetRowHeight(10.5);
+  block.SetRowHeight(kNumberTableRowHeight);
   block.SetHorizontalAlignment(HAlign::Center);
   Range header = tables.GetRange(33, 2, 33, 14);
   header.SetBold(true);
@@ -162,7 +163,7 @@ void BuildTablesSheet(Application& app, const RunState& state) {
   Worksheet& tables = wb.GetWorksheet("Tables");
   tables.Activate();
   tables.gridlines = false;
-  ResetCellsAndSizes(tables, 12, 5.5);
+  ResetCellsAndSizes(tables, kResultSheetRowHeight, 5.5);
 
   const std::filesystem::path binFile = WorkingFile(state, exchange_file::kSpeedBinStats);
   const BinStatsGrid grid = ReadBinStatsFile(binFile, state.SectorCount);

@@ -19,6 +19,7 @@
 #include "velantis2_number_format.h"
 #include "velantis2_slots.h"
 #include "velantis2_exchange_files.h"
+#include "workbook/command_row_heights.h"
 
 namespace velantis {
 namespace {
@@ -205,7 +206,7 @@ void WriteTurbulenceTable(Worksheet& sheet, const RunInputs& state, int table,
   // 9. Formats of the block, later steps over earlier ones.
   Range block = sheet.GetRange(T + 1, 1, lastRow, lastCol);
   block.SetFontSize(7);
-  block.SetRowHeight(10.5);
+  block.SetRowHeight(kNumberTableRowHeight);
   Range first = sheet.GetRange(T + 1, 1, lastRow, 1);
   first.SetHorizontalAlignment(HAlign::Right);
   first.SetBold(true);
@@ -308,7 +309,7 @@ void BuildTurbulenceSheet(Application& app, const RunInputs& state) {
   if (n >= 16 && n <= 64) width = 4;
   else if (n == 12) width = 5;
   else if (n >= 4 && n <= 8) width = 6;
-  ResetCellsAndSizes(ti, 12, width);
+  ResetCellsAndSizes(ti, kResultSheetRowHeight, width);
 
   // 6., 7. The tables.
   for (int table = 1; table <= 3; ++table) WriteTurbulenceTable(ti, state, table, grid);

@@ -3,6 +3,7 @@
 #include "host/model/chart.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "workbook/command_chart_marks.h"
 #include "workbook/template.h"
 
 namespace velantis {
@@ -67,7 +68,7 @@ void AddDropDowns(Worksheet& ws) {
 // mean speeds per bin of the displayed table, with the regression line. A correlation run
 // points both at its tables.
 void AddCharts(Worksheet& ws) {
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 1", 121, 3, 480, 250, ChartType::LineMarkers,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 1", BelvanneChartsRow(0), 3, 480, 250, ChartType::LineMarkers,
                                         "Correlation results per direction")) {
     const SeriesSource sectors{SheetRangeRef{"Belvanne", RangeRef::Block(55, 3, 70, 3)}, {}, {}};
     Series& diff = c->AddSeries();
@@ -83,7 +84,7 @@ void AddCharts(Worksheet& ws) {
     c->GetAxis(AxisKind::Category).tick_label_position = TickLabelPosition::Low;
   }
   // Beside chart 1 (C121, ten standard columns wide), with one column between them.
-  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", 121, 14, 400, 250, ChartType::XYScatter,
+  if (Chart* c = NewTemplateChartAtCell(ws, "Chart 2", BelvanneChartsRow(0), 14, 400, 250, ChartType::XYScatter,
                                         "All directions included")) {
     Series& s = c->AddSeries();
     s.name = "Mean wind speeds per bin";

@@ -50,11 +50,32 @@ int SharedRanges(const std::set<std::string>& a, const std::set<std::string>& b)
   return n;
 }
 
+// Where each range the chart's series show begins: its sheet, first cell and columns. A command
+// points a template chart at as many rows as the run has sectors, bins or days, so its ranges
+// keep their start and columns while their length changes.
+std::set<std::string> RangeStartsOf(const Chart& c) {
+  std::set<std::string> out;
+  auto add = [&](const std::optional<SheetRangeRef>& ref) {
+    if (!ref) return;
+    const RangeRef& r = ref->range;
+    const bool down = r.Columns() == 1 || r.Rows() > 1;  // a column of values grows downwards
+    RangeRef start = down ? RangeRef::Block(r.first.row, r.first.col, r.first.row, r.last.col)
+                          : RangeRef::Block(r.first.row, r.first.col, r.last.row, r.first.col);
+    out.insert(SheetReferenceText(ref->sheet, start) + (down ? " down" : " across"));
+  };
+  for (const Series& s : c.series) {
+    add(s.values.ref);
+    add(s.categories.ref);
+  }
+  return out;
+}
+
 struct Candidate {
   std::size_t template_index = 0;
   std::size_t chart_index = 0;
   bool same_place = false;
   int shared_ranges = 0;
+  int shared_starts = 0;  // ranges that begin where the template's begin, of another length
   int distance = 0;  // in rows and columns between the anchor cells
 };
 
@@ -112,25 +133,32 @@ std::vector<TemplateChartMatch> MatchTemplateCharts(const Worksheet& tpl, Worksh
   const auto& have = ws.Charts();
   std::vector<Candidate> candidates;
   std::vector<std::set<std::string>> have_ranges;
-  for (const auto& h : have) have_ranges.push_back(RangesOf(h->chart));
+  std::vector<std::set<std::string>> have_starts;
+  for (const auto& h : have) {
+    have_ranges.push_back(RangesOf(h->chart));
+    have_starts.push_back(RangeStartsOf(h->chart));
+  }
   for (std::size_t t = 0; t < wanted.size(); ++t) {
     const ChartObject& w = *wanted[t];
     const CellRef w_at = AnchorCell(tpl, w);
     const std::set<std::string> ranges = RangesOf(w.chart);
+    const std::set<std::string> starts = RangeStartsOf(w.chart);
     for (std::size_t h = 0; h < have.size(); ++h) {
       if (!SamePlotFamily(w.chart.type, have[h]->chart.type)) continue;
       const CellRef h_at = AnchorCell(ws, *have[h]);
-      Candidate c{t, h, false, SharedRanges(ranges, have_ranges[h]),
+      Candidate c{t, h, false, SharedRanges(ranges, have_ranges[h]), SharedRanges(starts, have_starts[h]),
                   std::abs(h_at.row - w_at.row) + std::abs(h_at.col - w_at.col)};
       // A corner on a cell border may fall in the cell before or after it.
       c.same_place = std::abs(h_at.row - w_at.row) <= 1 && std::abs(h_at.col - w_at.col) <= 1;
-      if (c.same_place || c.shared_ranges > 0) candidates.push_back(c);
+      if (c.same_place || c.shared_ranges > 0 || c.shared_starts > 0) candidates.push_back(c);
     }
   }
-  // The most alike pairs first: at the same place, then sharing more ranges, then nearer.
+  // The most alike pairs first: at the same place, then sharing more ranges, then more ranges
+  // that begin alike, then nearer.
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
     if (a.same_place != b.same_place) return a.same_place;
     if (a.shared_ranges != b.shared_ranges) return a.shared_ranges > b.shared_ranges;
+    if (a.shared_starts != b.shared_starts) return a.shared_starts > b.shared_starts;
     return a.distance < b.distance;
   });
   std::vector<TemplateChartMatch> out(wanted.size());

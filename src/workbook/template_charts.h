@@ -26,7 +26,9 @@ struct TemplateChartMatch {
 };
 
 // Pairs each chart of `tpl` with at most one chart of `ws`: one of the same kind of plot, anchored
-// in (nearly) the same cell or showing some of the same ranges; the nearest and most alike first.
+// in (nearly) the same cell or showing some of the same ranges, or ranges that begin where the
+// template's begin (a command points a chart at as many rows as its run has sectors or bins and
+// may move it below them); the nearest and most alike first.
 std::vector<TemplateChartMatch> MatchTemplateCharts(const Worksheet& tpl, Worksheet& ws);
 
 // Gives every recognised chart its template name (a chart of the user's that holds such a name

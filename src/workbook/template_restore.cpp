@@ -3,6 +3,8 @@
 #include "host/model/application.h"
 #include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
+#include "workbook/command_chart_marks.h"
+#include "workbook/command_row_heights.h"
 #include "workbook/runinput_template.h"
 #include "workbook/template.h"
 #include "workbook/template_charts.h"
@@ -128,6 +130,9 @@ RestoreReport RestoreFromTemplate(Workbook& wb) {
     }
     if (have) previous = have;
   }
+  // What the commands set on the program's charts after the template was filled in.
+  RestoreCommandChartMarks(wb, report.restored);
+  RestoreCommandRowHeights(wb, report.restored);
   if (active && active->IsVisible()) wb.Activate(*active);
   else if (Sheet* input = wb.FindSheet("Input")) wb.Activate(*input);
   return report;

@@ -24,7 +24,8 @@ struct RestoreReport {
 // column widths, merged ranges and notes, the styles of cells whose style was dropped, and the
 // template's cells where the loaded sheet holds nothing. On `Input`, `PowerCurve`, `Belvanne`
 // and `Belvanne2` only texts (labels) are put back into empty cells: no value the user may
-// have cleared on purpose comes back.
+// have cleared on purpose comes back. Then what the commands set on the program's charts and
+// rows beyond the template (command_chart_marks.h, command_row_heights.h).
 RestoreReport RestoreFromTemplate(Workbook& wb);
 
 // Opens an .xlsx workbook and, when it is the product's workbook saved by another program,

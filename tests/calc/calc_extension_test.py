@@ -15,6 +15,7 @@ import json
 import math
 import os
 import posixpath
+import re
 import shutil
 import subprocess
 import sys
@@ -133,6 +134,17 @@ class CalcSession:
         except subprocess.TimeoutExpired:
             self.process.kill()
         self.log.close()
+
+
+def title_links(book):
+    """The cells that the chart and axis titles of a saved workbook follow, read from its chart parts."""
+    links = []
+    with zipfile.ZipFile(book) as z:
+        for name in z.namelist():
+            if name.startswith("xl/charts/chart") and name.endswith(".xml"):
+                for title in re.findall(r"<c:title>.*?</c:title>", z.read(name).decode("utf-8"), re.S):
+                    links += re.findall(r"<c:f>([^<]*)</c:f>", title)
+    return links
 
 
 class OnMainThread(unohelper.Base, XCallback):
@@ -468,6 +480,13 @@ class CalcExtensionTest(unittest.TestCase):
         self.assertEqual([(o["command"], o["exit"], o["saved"]) for o in outcomes], [("macro", 0, book)], events)
         self.assert_direction_two_is_shown(frame)
         self.assertEqual(selected_cell(frame), ("Belvanne", "H7"))
+        # The office's save before the routine turns every title link into its text: the saved
+        # workbook has them back, chart 2's following the selection cell that shows the pick.
+        sectors = int(frame.getController().getModel().getSheets().getByName("Belvanne")
+                      .getCellRangeByName("A125").getValue())
+        links = title_links(book)
+        self.assertIn("Belvanne!$A$%d" % (129 + sectors), links)
+        self.assertIn("Belvanne!$C$53", links)
         # The curve picked before is still the workbook's.
         self.assert_curve_two_is_shown(frame)
         frame.getController().getModel().close(True)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,9 @@ struct BookCase {
   const char* name;
   bool real_data;
   const char* language;  // "english" or "greek"
-  int correlation_sectors_entry = 0;  // the entry picked in Belvanne's sector drop-down (A110); 0 keeps the book's
+  // The sector count picked in Belvanne's sector drop-down, as a user picks it: in the cell that
+  // shows the choice (A20), which wins over the linked cell. 0 keeps the book's.
+  int correlation_sectors = 0;
 };
 
 // Makes the workbook of a case in the sandbox: the sample, or the real year with its
@@ -133,12 +136,97 @@ std::vector<std::string> SheetsOfAFixedPageSetup(const SavedXlsx& book) {
   return out;
 }
 
+bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
+
+// Saves each workbook of `from` as `to` with openpyxl (load and save, as a script that fills
+// cells does), in one interpreter.
+CommandResult SaveWithOpenpyxl(const Sandbox& sandbox, const std::vector<std::pair<fs::path, fs::path>>& books) {
+  std::vector<std::string> argv{"/usr/bin/python3", "-c",
+                                "import openpyxl, sys\n"
+                                "a = sys.argv[1:]\n"
+                                "for i in range(0, len(a), 2):\n"
+                                "    openpyxl.load_workbook(a[i]).save(a[i + 1])\n"};
+  for (const auto& [from, to] : books) {
+    argv.push_back(from.string());
+    argv.push_back(to.string());
+  }
+  return RunProgram(argv, sandbox.Environment(), sandbox.files(), seconds(600));
+}
+
+// Saves the workbooks as xlsx with LibreOffice headless (one start for all) into `folder`, under
+// their own file names.
+CommandResult SaveWithLibreOffice(const Sandbox& sandbox, const std::vector<fs::path>& books, const fs::path& folder) {
+  fs::create_directories(folder);
+  std::vector<std::string> argv{"/usr/bin/soffice",
+                                "-env:UserInstallation=file://" + (sandbox.files() / "lo-profile").string(),
+                                "--headless", "--norestore", "--nolockcheck", "--convert-to", "xlsx", "--outdir",
+                                folder.string()};
+  for (const fs::path& b : books) argv.push_back(b.string());
+  return RunProgram(argv, sandbox.Environment(), sandbox.files(), seconds(900));
+}
+
+// LibreOffice gives every series of a line chart the categories of the first, where the
+// program gives them to the first alone: the chart shows the same. A fault about a chart's ranges
+// that lists the same ranges, some of them twice, is dropped.
+std::vector<std::string> WithoutRepeatedRanges(std::vector<std::string> faults) {
+  auto distinct = [](const std::string& list) {
+    std::set<std::string> out;
+    std::size_t at = 0;
+    while (at < list.size()) {
+      std::size_t end = list.find(", ", at);
+      if (end == std::string::npos) end = list.size();
+      out.insert(list.substr(at, end - at));
+      at = end + 2;
+    }
+    return out;
+  };
+  std::erase_if(faults, [&](const std::string& fault) {
+    const std::size_t is = fault.find(": ranges [");
+    const std::size_t was = fault.find("] instead of [");
+    if (is == std::string::npos || was == std::string::npos || fault.back() != ']') return false;
+    const std::size_t from = is + 10;
+    return distinct(fault.substr(from, was - from)) ==
+           distinct(fault.substr(was + 14, fault.size() - 1 - (was + 14)));
+  });
+  return faults;
+}
+
+// After another program's save of a correlated workbook, a correlation and a Run give Belvanne
+// the charts it had (never a third one over the table, none over a filled cell), and every chart
+// what the program gave it (titles following their cells, pulled slices).
+void ExpectForeignSavesKeepTheCorrelatedCharts(const Sandbox& sandbox, const fs::path& book, const SavedXlsx& expected) {
+  if (!fs::exists("/usr/bin/soffice") || !HaveOpenpyxl()) return;
+  const fs::path lo_folder = sandbox / "lo-saved";
+  const CommandResult lo = SaveWithLibreOffice(sandbox, {book}, lo_folder);
+  ASSERT_EQ(lo.exit_code, 0) << lo.Describe();
+  fs::copy_file(lo_folder / book.filename(), sandbox / "LibreOffice-correlate.xlsx");
+  fs::copy_file(lo_folder / book.filename(), sandbox / "LibreOffice-run.xlsx");
+  const CommandResult py = SaveWithOpenpyxl(sandbox, {{book, sandbox / "openpyxl-correlate.xlsx"}});
+  ASSERT_EQ(py.exit_code, 0) << py.Describe();
+  for (const char* name : {"LibreOffice-correlate.xlsx", "LibreOffice-run.xlsx", "openpyxl-correlate.xlsx"}) {
+    const std::string file(name);
+    const std::string command = file.find("-run") != std::string::npos ? "run" : "correlate";
+    SCOPED_TRACE("saved by another program, then " + command + ": " + file);
+    const CommandResult again = sandbox.Velantis({command, file, "--batch"}, seconds(900));
+    ASSERT_EQ(again.exit_code, 0) << again.Describe();
+    const SavedXlsx got(sandbox / file);
+    const std::vector<std::string> covered = ObjectsOverFilledCells(got, {"Belvanne"});
+    EXPECT_TRUE(covered.empty()) << JoinLines(covered);
+    // openpyxl drops every chart: the template's come back, with what the correlation sets on
+    // Belvanne's; those of the Run come back with its next Run.
+    std::vector<std::string> charts = WithoutRepeatedRanges(ChartDifferences(expected, got));
+    if (file.rfind("openpyxl", 0) == 0)
+      std::erase_if(charts, [](const std::string& fault) { return fault.rfind("Belvanne", 0) != 0; });
+    EXPECT_TRUE(charts.empty()) << "charts:\n" << JoinLines(charts);
+  }
+}
+
 class SavedWorkbookLayout : public ::testing::TestWithParam<BookCase> {};
 
 TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
   const BookCase& c = GetParam();
   if (c.real_data && !fs::exists(LayoutDataFile())) GTEST_SKIP() << "no real measurement data at " << LayoutDataFile();
-  if (kLayoutUnderSanitizers && c.correlation_sectors_entry != 0)
+  if (kLayoutUnderSanitizers && c.correlation_sectors != 0)
     GTEST_SKIP() << "a layout case: the sample's run and correlation run instrumented in the cases above";
   const Sandbox sandbox;
   const std::string book_name = std::string(c.name) + ".xlsx";
@@ -147,9 +235,9 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
   const CommandResult language = sandbox.Velantis({"language", c.language});
   ASSERT_EQ(language.exit_code, 0) << language.Describe();
   ASSERT_NO_FATAL_FAILURE(MakeBook(sandbox, book_name, c.real_data));
-  if (c.correlation_sectors_entry != 0) {
+  if (c.correlation_sectors != 0) {
     SavedWorkbook wb(book);
-    wb.sheet("Belvanne").SetValue(110, 1, c.correlation_sectors_entry);
+    wb.sheet("Belvanne").SetValue(20, 1, c.correlation_sectors);
     wb.workbook().Save();
   }
   const CommandResult run = sandbox.Velantis({"run", book_name, "--batch"}, seconds(900));
@@ -160,6 +248,12 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
   const SavedXlsx saved(book);
   ASSERT_NE(saved.Sheet("Results"), nullptr);
   ASSERT_NE(saved.Sheet("Belvanne"), nullptr);
+  if (c.correlation_sectors != 0) {
+    // The correlation ran with the sectors picked: it keeps their count in A125.
+    const auto count = saved.Sheet("Belvanne")->shown.find({124, 0});
+    ASSERT_NE(count, saved.Sheet("Belvanne")->shown.end()) << "Belvanne!A125 is empty";
+    ASSERT_EQ(count->second, std::to_string(c.correlation_sectors));
+  }
   ASSERT_FALSE(saved.objects().empty());
   std::vector<Check> checks = {
       {"every drawing anchor inside the sheet", AnchorsOutsideTheSheet(saved)},
@@ -191,7 +285,7 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
     // more than a quarter of the sectors empty and others with a reading or two: the sheet prints
     // whole and small, and its pages of those sectors thin; that case reports them without failing.
     Check thin{"no printed page under 0.5 % ink", {}};
-    if (!c.real_data && c.correlation_sectors_entry != 0)
+    if (!c.real_data && c.correlation_sectors != 0)
       thin.pending_reason = "the sparse sectors of a 64-sector correlation of the sample print thin pages";
     std::vector<std::string> others;
     for (std::string& fault : rendering.faults)
@@ -210,6 +304,7 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
     }
     EXPECT_TRUE(check.faults.empty()) << check.name << ":\n" << JoinLines(check.faults);
   }
+  if (c.correlation_sectors != 0) ExpectForeignSavesKeepTheCorrelatedCharts(sandbox, book, saved);
   // A test with a failure stays failed; the skip only adds the checks not asserted.
   if (!pending.empty()) GTEST_SKIP() << "not asserted yet:\n" << pending;
 }
@@ -219,9 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Books, SavedWorkbookLayout,
                                            BookCase{"SampleGreek", false, "greek"},
                                            BookCase{"RealDataEnglish", true, "english"},
                                            BookCase{"RealDataGreek", true, "greek"},
-                                           // the sixth entry: 64 direction sectors
-                                           BookCase{"SampleSixtyFourSectors", false, "english", 6},
-                                           BookCase{"RealDataSixtyFourSectors", true, "english", 6}),
+                                           BookCase{"SampleSixtyFourSectors", false, "english", 64},
+                                           BookCase{"RealDataSixtyFourSectors", true, "english", 64}),
                          PrintCase);
 
 // A workbook saved by another program, and when: before its first run, after a run, or after a
@@ -240,35 +334,6 @@ const char* WhenText(SavedWhen when) {
     case SavedWhen::AfterClear: return "after a run and Clear Data";
   }
   return "";
-}
-
-bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
-
-// Saves each workbook of `from` as `to` with openpyxl (load and save, as a script that fills
-// cells does), in one interpreter.
-CommandResult SaveWithOpenpyxl(const Sandbox& sandbox, const std::vector<std::pair<fs::path, fs::path>>& books) {
-  std::vector<std::string> argv{"/usr/bin/python3", "-c",
-                                "import openpyxl, sys\n"
-                                "a = sys.argv[1:]\n"
-                                "for i in range(0, len(a), 2):\n"
-                                "    openpyxl.load_workbook(a[i]).save(a[i + 1])\n"};
-  for (const auto& [from, to] : books) {
-    argv.push_back(from.string());
-    argv.push_back(to.string());
-  }
-  return RunProgram(argv, sandbox.Environment(), sandbox.files(), seconds(600));
-}
-
-// Saves the workbooks as xlsx with LibreOffice headless (one start for all) into `folder`, under
-// their own file names.
-CommandResult SaveWithLibreOffice(const Sandbox& sandbox, const std::vector<fs::path>& books, const fs::path& folder) {
-  fs::create_directories(folder);
-  std::vector<std::string> argv{"/usr/bin/soffice",
-                                "-env:UserInstallation=file://" + (sandbox.files() / "lo-profile").string(),
-                                "--headless", "--norestore", "--nolockcheck", "--convert-to", "xlsx", "--outdir",
-                                folder.string()};
-  for (const fs::path& b : books) argv.push_back(b.string());
-  return RunProgram(argv, sandbox.Environment(), sandbox.files(), seconds(900));
 }
 
 class ForeignSavedWorkbook : public ::testing::TestWithParam<BookCase> {};
@@ -383,9 +448,32 @@ TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
     SCOPED_TRACE(std::string("saved after a correlation: ") + name);
     const CommandResult again = sandbox.Velantis({"run", name, "--batch"}, seconds(900));
     ASSERT_EQ(again.exit_code, 0) << again.Describe();
-    const std::vector<std::string> lists = DataValidationDifferences(expected_lists, SavedXlsx(sandbox / name));
+    const SavedXlsx got(sandbox / name);
+    const std::vector<std::string> lists = DataValidationDifferences(expected_lists, got);
     EXPECT_TRUE(lists.empty()) << "data validations:\n" << JoinLines(lists);
+    // The charts too, with the cells their titles follow (Belvanne's follow its cells after a
+    // correlation); openpyxl drops the charts, which the Run puts back.
+    if (std::string(name).rfind("LibreOffice", 0) == 0) {
+      const std::vector<std::string> charts = ChartDifferences(expected_lists, got);
+      EXPECT_TRUE(charts.empty()) << "charts:\n" << JoinLines(charts);
+    }
   }
+
+  // A correlation of a workbook that LibreOffice saved after a Run and a correlation gives every
+  // chart what a correlation of the unsaved workbook gives: the monthly pies' and Belvanne's
+  // titles follow their cells, the best sectors stand out of the pies.
+  fs::copy_file(sandbox / "correlated-plain.xlsx", sandbox / "recorrelated.xlsx");
+  const CommandResult lo_ran = SaveWithLibreOffice(sandbox, {sandbox / "recorrelated.xlsx"}, sandbox / "lo-ran");
+  ASSERT_EQ(lo_ran.exit_code, 0) << lo_ran.Describe();
+  fs::rename(sandbox / "lo-ran" / "recorrelated.xlsx", sandbox / "LibreOffice-recorrelated.xlsx");
+  for (const char* name : {"recorrelated.xlsx", "LibreOffice-recorrelated.xlsx"}) {
+    const CommandResult recorrelate = sandbox.Velantis({"correlate", name, "--batch"}, seconds(900));
+    ASSERT_EQ(recorrelate.exit_code, 0) << name << ": " << recorrelate.Describe();
+  }
+  const std::vector<std::string> recorrelated_charts = WithoutRepeatedRanges(
+      ChartDifferences(SavedXlsx(sandbox / "recorrelated.xlsx"), SavedXlsx(sandbox / "LibreOffice-recorrelated.xlsx")));
+  EXPECT_TRUE(recorrelated_charts.empty()) << "saved by LibreOffice after a Run and a correlation, then correlated: charts:\n"
+                                           << JoinLines(recorrelated_charts);
 }
 
 // The print area a user sets on Input in a script, in LibreOffice or in both stays through a

@@ -660,6 +660,7 @@ std::vector<SavedChart> ChartsOf(const SavedXlsx& book) {
     if (LoadChartPart(book, o, doc)) {
       const pugi::xml_node chart = Child(doc.document_element(), "chart");
       c.title = TitleText(Child(chart, "title"));
+      c.title_link = Child(Child(Child(Child(chart, "title"), "tx"), "strRef"), "f").text().as_string();
       for (pugi::xml_node n : Child(chart, "plotArea").children()) {
         const std::string name = Local(n);
         if (name.size() > 5 && name.compare(name.size() - 5, 5, "Chart") == 0) c.plots.push_back(name);
@@ -781,6 +782,7 @@ std::vector<std::string> ChartDifferences(const SavedXlsx& expected, const Saved
       differs("plots", Joined(x.plots), Joined(y.plots));
       differs("ranges", Joined(x.ranges), Joined(y.ranges));
       differs("title", "\"" + x.title + "\"", "\"" + y.title + "\"");
+      differs("title link", "\"" + x.title_link + "\"", "\"" + y.title_link + "\"");
       differs("axis orientations", Joined(x.orientations), Joined(y.orientations));
       differs("axes", Joined(x.axes), Joined(y.axes));
       differs("markers", Joined(x.markers), Joined(y.markers));

@@ -96,6 +96,7 @@ struct SavedChart {
   std::vector<std::string> plots;   // "pieChart", "barChart", ...
   std::vector<std::string> ranges;  // every range reference of the chart, titles and series alike
   std::string title;                // the chart title's text, or its cached cell text
+  std::string title_link;           // the cell the chart title follows ("TempData!$P$18"), or empty
   std::vector<std::string> orientations;
   // Its axes in the file's order: "catAx", "valAx", "serAx", or "dateAx" with the spacing of its
   // labels ("dateAx 2 months").
@@ -109,8 +110,8 @@ std::vector<SavedChart> ChartsOf(const SavedXlsx& book);
 
 // What differs between the charts of a workbook and those of the expected one: the number of
 // charts on each sheet, then chart by chart in reading order (by anchor cell) the kinds of plot,
-// the ranges, the title text, the axis orientations and kinds, the markers shown and the
-// exploded pie points.
+// the ranges, the title text and the cell it follows, the axis orientations and kinds, the
+// markers shown and the exploded pie points.
 std::vector<std::string> ChartDifferences(const SavedXlsx& expected, const SavedXlsx& got);
 // Cells that show something else than in the expected workbook, sheet by sheet (a sheet that is
 // missing or added is one fault). Numbers that agree to fifteen significant digits, and the time

@@ -15,6 +15,7 @@
 #include "results/input/input_write_record.h"
 #include "velantis2_slots.h"
 #include "workbook/input_sheet_labels.h"
+#include "workbook/command_chart_marks.h"
 
 namespace velantis {
 
@@ -247,10 +248,10 @@ void ReadPowerCurve(const RunContext& ctx) {
     Chart& chart = chart_object->chart;
     ChartTitle& x_title = chart.GetAxis(AxisKind::Category).title;
     x_title.Set(curves.Value(5, c).AsText());
-    x_title.link = SheetRangeRef{"PowerCurve", RangeRef::Cell(5, c)};
+    x_title.link = PowerCurveAxisTitleCell(c);
     ChartTitle& y_title = chart.GetAxis(AxisKind::Value).title;
     y_title.Set(curves.Value(5, c + 1).AsText());
-    y_title.link = SheetRangeRef{"PowerCurve", RangeRef::Cell(5, c + 1)};
+    y_title.link = PowerCurveAxisTitleCell(c + 1);
   }
 
   const int control = ControlType(curves.Value(4, c + 1));
