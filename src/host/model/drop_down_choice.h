@@ -28,6 +28,11 @@ CellRef DropDownShownCell(const Worksheet& ws, const Shape& s);
 // can be used.
 std::optional<CellRef> DropDownChoiceCell(const Worksheet& ws, const Shape& s);
 
+// The text of the entry the control has chosen: the position in its linked cell (on its own
+// sheet) when that holds a number, no entry when it is empty, else the control's own position.
+// Empty when nothing is chosen.
+std::string DropDownChosenEntry(const Workbook& wb, const Worksheet& ws, const Shape& s);
+
 // Reads the choice back from what a spreadsheet program left in the file: an entry's text in the
 // cell under the control or in the linked cell becomes the control's position and the linked
 // cell's number; the text under the control is cleared (it is the control's, not the sheet's).
