@@ -207,7 +207,7 @@ TEST(StopMessages, APasteThatTookADropDownsListIsCheckedAndTheListComesBack) {
               std::string::npos)
         << r.Describe();
     EXPECT_NE(r.err.find("Cell: Input!AZ20"), std::string::npos) << r.Describe();
-    EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / "off.xlsx"), bytes) << "the file was changed";
+    EXPECT_TRUE(testing::TempFolder::ReadFile(sandbox / "off.xlsx") == bytes) << "the file was changed";
   }
 
   const CommandResult listed = PasteOverListWithOpenpyxl(sandbox, sandbox / "book.xlsx", sandbox / "entry.xlsx",
