@@ -417,6 +417,37 @@ TEST(TemplateRestore, EachDropDownsListBelongsOnItsOwnCellWhateverTheFileCarries
   }
 }
 
+// A paste onto H7 of a correlated workbook took the direction selector's list away in another
+// program: the list the correlation wrote beside its counts (A127 on, A125 sectors) is the
+// selector's again, so an entry in H7 is the choice and any other value stops the command.
+TEST(TemplateRestore, ThePastedOverSelectorFindsTheListTheCorrelationWrote) {
+  const std::vector<std::string> entries{"All directions included", "Only:  N ", "Only:  S ",
+                                         "Main dir. for each Site concurrently"};
+  for (const char* pasted : {"Only:  S ", "Foo"}) {
+    SCOPED_TRACE(pasted);
+    auto wb = NewProductWorkbook();
+    Worksheet& belvanne = wb->GetWorksheet("Belvanne");
+    belvanne.DeleteShape("Drop Down 1");
+    belvanne.SetValue(125, 1, 2);
+    belvanne.SetValue(126, 1, 1);
+    for (int i = 0; i < 4; ++i) belvanne.SetValue(127 + i, 1, entries[std::size_t(i)]);
+    belvanne.SetValue(7, 8, pasted);  // H7, no list on it
+    RestoreFromTemplate(*wb);
+    PutDropDownsOnTheirCells(*wb);
+    const Shape* selector = belvanne.FindShape("Drop Down 1");
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(DropDownEntries(*wb, belvanne, *selector), entries);
+    const std::vector<OffListChoice> off = OffListChoices(*wb);
+    if (std::string(pasted) == "Foo") {
+      ASSERT_EQ(off.size(), 1u);
+      EXPECT_EQ(off[0].cell, (CellRef{7, 8}));
+    } else {
+      EXPECT_TRUE(off.empty());
+      EXPECT_EQ(belvanne.Value(126, 1), CellValue(3.0));
+    }
+  }
+}
+
 TEST(TemplateRestore, LibreOfficeOpensTheNewWorkbookAndItsConversionLoads) {
   if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
   testing::TempFolder dir;
