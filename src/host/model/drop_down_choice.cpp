@@ -83,16 +83,17 @@ bool TakeShownChoice(const Workbook& wb, Worksheet& ws, Shape& s) {
   if (s.kind != ShapeKind::DropDown) return false;
   const auto entries = DropDownEntries(wb, ws, s);
   const auto linked = LinkedCellOnSheet(ws, s);
-  const CellRef under = OwnShownCell(s).value_or(DropDownShownCell(ws, s));
+  // The cell the list belongs on, else the cell under the control.
+  const CellRef shown = OwnShownCell(s).value_or(DropDownShownCell(ws, s));
   auto choose = [&](int position) {
     s.drop_down.value = position;
     if (linked) ws.SetValue(linked->row, linked->col, CellValue(double(position)));
   };
-  if (!linked || !(*linked == under)) {
-    const Cell* cell = ws.FindCell(under.row, under.col);
+  if (!linked || !(*linked == shown)) {
+    const Cell* cell = ws.FindCell(shown.row, shown.col);
     if (cell && !cell->has_formula) {
       if (int position = EntryPosition(entries, cell->value)) {
-        ws.ClearCell(under.row, under.col, true, false, false);
+        ws.ClearCell(shown.row, shown.col, true, false, false);
         choose(position);
         return true;
       }

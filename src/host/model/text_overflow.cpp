@@ -59,7 +59,7 @@ namespace {
 // Liberation Sans). A column without a width of its own is the sheet's base width in digits and 5
 // pixels of padding. On the screen at 100 % a twip is 1/15 pixel, and the columns are widened by
 // Calc's printer-to-screen factor of the standard font's text: a default column is 68 pixels on the
-// screen (963 twips, 64 pixels in print), and a column of 48 characters 382, not 361.
+// screen (963 twips, 64 pixels in print), and a column of 48 characters (5407 twips) 382.
 constexpr double kCalcDigitTwips = 111;
 constexpr double kTwipsPerPixel = 15;
 constexpr double kCalcScreenFactor = 1.059;
