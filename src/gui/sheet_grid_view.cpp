@@ -14,6 +14,7 @@
 
 #include "gui/gui_text.h"
 #include "host/model/address.h"
+#include "host/model/drop_down_choice.h"
 #include "host/model/text_metrics.h"
 #include "host/model/worksheet.h"
 #include "velantis2_number_format.h"
@@ -152,14 +153,14 @@ CellLook LookOf(const SheetTableModel& model, ScreenFonts& fonts, int row, int c
   if (sheet == nullptr) return look;
   const CellStyle& style = sheet->Style(row, col);
   if (style.fill.pattern == FillPattern::Solid) look.fill = ToQColor(style.fill.colour.Resolve(0xFFFFFF));
-  const CellValue value = sheet->Value(row, col);
+  const CellValue value = model.ShownValue(row, col);
   look.shown = ShownAlignment(value, style.alignment);
   look.vertical = style.alignment.vertical;
   const QString text = model.ShownCellText(row, col);
   if (text.isEmpty()) return look;
   look.number = value.IsNumber();
   const Cell* cell = sheet->FindCell(row, col);
-  if (value.IsText() && cell != nullptr && cell->has_runs) {
+  if (value.IsText() && cell != nullptr && cell->has_runs && !model.ShowsChosenEntry(row, col)) {
     look.pieces = PiecesOf(text, sheet->Runs(row, col), style.font, fonts);
   } else {
     TextPiece piece = Piece(text, style.font, fonts);
@@ -250,6 +251,7 @@ void SheetTableModel::SetSheet(const Worksheet* sheet) {
   beginResetModel();
   sheet_ = sheet;
   rows_ = columns_ = 0;
+  chosen_entries_.clear();
   if (sheet_ != nullptr) {
     int last_row = sheet_->active_cell.row, last_col = sheet_->active_cell.col;
     if (const auto used = sheet_->UsedRange()) {
@@ -259,6 +261,17 @@ void SheetTableModel::SetSheet(const Worksheet* sheet) {
     for (const RangeRef& merged : sheet_->MergedRanges()) {
       last_row = std::max(last_row, merged.last.row);
       last_col = std::max(last_col, merged.last.col);
+    }
+    // The drop-downs' chosen entries, each in the cell the file shows it in.
+    for (const auto& shape : sheet_->Shapes()) {
+      if (shape->kind != ShapeKind::DropDown) continue;
+      const std::optional<CellRef> at = DropDownChoiceCell(*sheet_, *shape);
+      if (!at) continue;
+      std::string entry = DropDownChosenEntry(sheet_->workbook(), *sheet_, *shape);
+      if (entry.empty()) continue;
+      chosen_entries_[{at->row, at->col}] = std::move(entry);
+      last_row = std::max(last_row, at->row);
+      last_col = std::max(last_col, at->col);
     }
     rows_ = std::min(kMaxShownRows, std::max(kMinRows, last_row + 5));
     columns_ = std::min(kMaxColumns, std::max(kMinColumns, last_col + 2));
@@ -273,9 +286,15 @@ void SheetTableModel::SetSeparators(std::string decimal_separator, std::string t
   endResetModel();
 }
 
+CellValue SheetTableModel::ShownValue(int row, int col) const {
+  if (sheet_ == nullptr) return {};
+  if (auto chosen = chosen_entries_.find({row, col}); chosen != chosen_entries_.end()) return CellValue(chosen->second);
+  return sheet_->Value(row, col);
+}
+
 QString SheetTableModel::ShownCellText(int row, int col) const {
   if (sheet_ == nullptr) return {};
-  const CellValue value = sheet_->Value(row, col);
+  const CellValue value = ShownValue(row, col);
   if (value.IsEmpty()) return {};
   return Q(ShownText(value, sheet_->Style(row, col).number_format, decimal_separator_, thousands_separator_));
 }
@@ -292,7 +311,7 @@ QVariant SheetTableModel::data(const QModelIndex& index, int role) const {
     return text.isEmpty() ? QVariant() : QVariant(text);
   }
   if (role == Qt::TextAlignmentRole) {
-    const HAlign shown = ShownAlignment(sheet_->Value(row, col), sheet_->Style(row, col).alignment);
+    const HAlign shown = ShownAlignment(ShownValue(row, col), sheet_->Style(row, col).alignment);
     const Qt::Alignment horizontal =
         shown == HAlign::Right ? Qt::AlignRight : (shown == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft);
     return int(Qt::AlignVCenter | horizontal);
@@ -316,7 +335,7 @@ SheetGridView::SheetGridView(QWidget* parent)
   setWordWrap(false);
   horizontalHeader()->setMinimumSectionSize(0);
   verticalHeader()->setMinimumSectionSize(0);
-  horizontalHeader()->setDefaultSectionSize(ShownColumnPixels(kDefaultColumnWidth));
+  horizontalHeader()->setDefaultSectionSize(ShownStandardColumnPixels(kDefaultColumnWidth));
   verticalHeader()->setDefaultSectionSize(PointsToPixels(kDefaultRowHeight));
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
@@ -329,8 +348,12 @@ void SheetGridView::ApplySheetLayout(const Worksheet& sheet) {
   // Nothing hidden of the sheet shown before.
   for (int c = 0; c < column_count && columns.hiddenSectionCount() > 0; ++c) setColumnHidden(c, false);
   for (int r = 0; r < row_count && rows.hiddenSectionCount() > 0; ++r) setRowHidden(r, false);
-  columns.setDefaultSectionSize(ShownColumnPixels(sheet.standard_width));
-  for (int c = 0; c < column_count; ++c) columns.resizeSection(c, ShownColumnPixels(sheet.ColumnWidth(c + 1)));
+  const int standard_width = ShownStandardColumnPixels(sheet.standard_width);
+  columns.setDefaultSectionSize(standard_width);
+  for (int c = 0; c < column_count; ++c) {
+    const auto own = sheet.ColumnWidths().find(c + 1);
+    columns.resizeSection(c, own != sheet.ColumnWidths().end() ? ShownColumnPixels(own->second) : standard_width);
+  }
   for (const IndexSpan& hidden : sheet.HiddenColumns()) {
     for (int c = hidden.first; c <= std::min(hidden.last, column_count); ++c) setColumnHidden(c - 1, true);
   }
@@ -387,12 +410,24 @@ QString SheetGridView::SelectedCell() const {
   return Q(CellAddress(chosen.front().row() + 1, chosen.front().column() + 1));
 }
 
+bool SheetGridView::MayRunOn(int row, int col) const {
+  const Worksheet* sheet = model_->sheet();
+  if (sheet == nullptr) return false;
+  if (!model_->ShowsChosenEntry(row, col)) return MayOverflow(*sheet, row, col);
+  const Alignment& alignment = sheet->Style(row, col).alignment;
+  return !alignment.wrap && alignment.horizontal != HAlign::Fill && alignment.horizontal != HAlign::Justify &&
+         !sheet->MergeAreaOf(row, col).has_value();
+}
+
 ColumnSpan SheetGridView::TextSpan(int row, int col) const {
   const Worksheet* sheet = model_->sheet();
-  if (sheet == nullptr || !MayOverflow(*sheet, row, col)) return {col, col};
+  if (sheet == nullptr || !MayRunOn(row, col)) return {col, col};
   // The text from its margin to a pixel before the next cell's edge.
   const int width = LookOf(*model_, *fonts_, row, col).Width() + kTextMargin + 1;
-  return CellTextSpan(*sheet, row, col, width, model_->columnCount());
+  const HAlign shown = ShownAlignment(model_->ShownValue(row, col), sheet->Style(row, col).alignment);
+  return OverflowSpan(
+      col, width, shown, [&](int c) { return ShownColumnPixels(*sheet, c); },
+      [&](int c) { return StopsOverflow(*sheet, row, c) || model_->ShowsChosenEntry(row, c); }, model_->columnCount());
 }
 
 void SheetGridView::paintEvent(QPaintEvent* event) {
@@ -416,7 +451,7 @@ void SheetGridView::PaintRunningTexts() {
     if (isRowHidden(r)) continue;
     const int top = rowViewportPosition(r), height = rowHeight(r) - grid;
     for (int c = 0; c < model_->columnCount(); ++c) {
-      if (isColumnHidden(c) || !MayOverflow(*sheet, r + 1, c + 1)) continue;
+      if (isColumnHidden(c) || !MayRunOn(r + 1, c + 1)) continue;
       const ColumnSpan span = TextSpan(r + 1, c + 1);
       if (span.first == span.last || span.last - 1 < first_col || span.first - 1 > last_col) continue;
       const int left = columnViewportPosition(span.first - 1);

@@ -10,9 +10,12 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QTableView>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "host/model/cell_value.h"
 #include "host/model/text_overflow.h"
 
 namespace velantis {
@@ -37,8 +40,13 @@ class SheetTableModel : public QAbstractTableModel {
   // The separators numbers are shown with (the user's regional settings); "." and "," at first.
   void SetSeparators(std::string decimal_separator, std::string thousands_separator);
   const std::string& decimal_separator() const { return decimal_separator_; }
-  // The text a cell shows (its number format applied); empty for an empty cell.
+  // The text a cell shows (its number format applied); empty for an empty cell. A drop-down's
+  // cell shows the chosen entry, as the file and a spreadsheet program show it.
   QString ShownCellText(int row, int col) const;
+  // The value a cell shows: its own, or the entry chosen in the drop-down whose cell it is.
+  CellValue ShownValue(int row, int col) const;
+  // Whether the cell shows a drop-down's chosen entry.
+  bool ShowsChosenEntry(int row, int col) const { return chosen_entries_.count({row, col}) > 0; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -51,6 +59,7 @@ class SheetTableModel : public QAbstractTableModel {
   std::string thousands_separator_ = ",";
   int rows_ = 0;
   int columns_ = 0;
+  std::map<std::pair<int, int>, std::string> chosen_entries_;  // (row, col) -> the entry shown
 };
 
 class SheetGridView : public QTableView {
@@ -65,6 +74,8 @@ class SheetGridView : public QTableView {
   QString SelectedCell() const;
   // The columns (1-based) the text of the cell (row, col) covers on the screen.
   ColumnSpan TextSpan(int row, int col) const;
+  // Whether the text the cell (row, col) shows may run on into its neighbours.
+  bool MayRunOn(int row, int col) const;
   // The fonts of the shown sheet on the screen.
   ScreenFonts& screen_fonts() const { return *fonts_; }
 

@@ -9,6 +9,7 @@
 #include "host/xlsx/xlsx_page_breaks.h"
 #include "workbook/corr_printed_cells.h"
 #include "workbook/corr_template.h"
+#include "workbook/drop_down_cells.h"
 #include "workbook/runinput_template.h"
 #include "workbook/runoutput_template.h"
 #include "workbook/sheetsdist_template.h"
@@ -31,6 +32,7 @@ const std::vector<TemplatePart>& TemplateParts() {
 
 void BuildProductWorkbook(Workbook& wb) {
   for (const TemplatePart& part : TemplateParts()) part.add(wb);
+  PutDropDownsOnTheirCells(wb);
   FitUserInputSheetsPrintedPages(wb);
   if (Sheet* input = wb.FindSheet("Input")) wb.Activate(*input);
   wb.saved = true;

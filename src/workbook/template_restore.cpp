@@ -5,6 +5,7 @@
 #include "host/model/workbook.h"
 #include "workbook/command_chart_marks.h"
 #include "workbook/command_row_heights.h"
+#include "workbook/drop_down_cells.h"
 #include "workbook/runinput_template.h"
 #include "workbook/template.h"
 #include "workbook/template_charts.h"
@@ -140,7 +141,11 @@ RestoreReport RestoreFromTemplate(Workbook& wb) {
 
 Workbook& OpenProductWorkbook(Application& app, const std::string& path) {
   Workbook& wb = app.OpenWorkbook(path);
-  if (!wb.from_own_writer && IsProductWorkbook(wb)) RestoreFromTemplate(wb);
+  if (IsProductWorkbook(wb)) {
+    if (!wb.from_own_writer) RestoreFromTemplate(wb);
+    // Also in a workbook this program saved before its drop-downs knew their cells.
+    PutDropDownsOnTheirCells(wb);
+  }
   return wb;
 }
 

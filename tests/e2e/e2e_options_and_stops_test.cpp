@@ -15,6 +15,7 @@
 #include "host/model/application.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
+#include "support/xlsx_parts.h"
 
 namespace velantis::e2e {
 namespace {
@@ -151,6 +152,78 @@ TEST(StopMessages, AnOffListDropDownValueStopsOnItsCell) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.Describe();
     EXPECT_NE(r.err.find(std::string("Cell: ") + c.sheet + "!" + c.cell), std::string::npos) << r.Describe();
     EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / name), bytes) << "the file was changed";
+  }
+}
+
+// A paste onto a drop-down's cell, as Calc makes it: the cell takes the pasted value and loses its
+// list (written here with openpyxl, the list taken off the cell).
+CommandResult PasteOverListWithOpenpyxl(const Sandbox& sandbox, const fs::path& from, const fs::path& to,
+                                        const std::string& sheet, const std::string& cell, const std::string& value) {
+  return RunProgram({"/usr/bin/python3", "-c",
+                     "import openpyxl, sys\n"
+                     "from openpyxl.worksheet.cell_range import MultiCellRange\n"
+                     "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                     "ws = wb[sys.argv[3]]\n"
+                     "kept = []\n"
+                     "for dv in ws.data_validations.dataValidation:\n"
+                     "    dv.sqref = MultiCellRange([r for r in dv.sqref.ranges if sys.argv[4] not in r])\n"
+                     "    if dv.sqref.ranges: kept.append(dv)\n"
+                     "ws.data_validations.dataValidation = kept\n"
+                     "ws[sys.argv[4]] = sys.argv[5]\n"
+                     "wb.save(sys.argv[2])\n",
+                     from.string(), to.string(), sheet, cell, value},
+                    sandbox.Environment(), sandbox.files(), std::chrono::seconds(300));
+}
+
+bool ListOn(const fs::path& book, const std::string& sheet, const std::string& cell) {
+  const testing::SavedXlsx saved(book);
+  for (const auto& v : saved.Validations(sheet))
+    if (v.type == "list" && v.sqref == cell) return true;
+  return false;
+}
+
+// Input!AZ20 after a paste: an off-list text stops the routine of its pick and the Run on AZ20
+// with the file as it was; an entry is the choice, and the command puts the list back on AZ20
+// (not on the linked cell AW20, which keeps the entry's position).
+TEST(StopMessages, APasteThatTookADropDownsListIsCheckedAndTheListComesBack) {
+  if (!StopsHaveOpenpyxl()) GTEST_SKIP() << "python3 with openpyxl is not installed";
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  ASSERT_TRUE(ListOn(sandbox / "book.xlsx", "Input", "AZ20"));
+
+  const CommandResult pasted =
+      PasteOverListWithOpenpyxl(sandbox, sandbox / "book.xlsx", sandbox / "off.xlsx", "Input", "AZ20", "Foo turbine");
+  ASSERT_EQ(pasted.exit_code, 0) << pasted.Describe();
+  ASSERT_FALSE(ListOn(sandbox / "off.xlsx", "Input", "AZ20"));
+  const std::string bytes = testing::TempFolder::ReadFile(sandbox / "off.xlsx");
+  const std::vector<std::vector<std::string>> commands{{"macro", "PowerCurveCopyRoutine", "off.xlsx", "--batch"},
+                                                       {"run", "off.xlsx", "--batch"}};
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.front());
+    const CommandResult r = sandbox.Velantis(command, std::chrono::seconds(600));
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_NE(r.err.find("[Velantis] The cell Input!AZ20 holds \"Foo turbine\", which is not one of the entries of "
+                         "its drop-down list.\r\nIt takes \"Generic 2MW pitch\", \"Generic 600kW stall\"."),
+              std::string::npos)
+        << r.Describe();
+    EXPECT_NE(r.err.find("Cell: Input!AZ20"), std::string::npos) << r.Describe();
+    EXPECT_TRUE(testing::TempFolder::ReadFile(sandbox / "off.xlsx") == bytes) << "the file was changed";
+  }
+
+  const CommandResult listed = PasteOverListWithOpenpyxl(sandbox, sandbox / "book.xlsx", sandbox / "entry.xlsx",
+                                                         "Input", "AZ20", "Generic 600kW stall");
+  ASSERT_EQ(listed.exit_code, 0) << listed.Describe();
+  for (const char* command : {"macro", "clear"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> arguments{command, "entry.xlsx", "--batch"};
+    if (std::string(command) == "macro") arguments = {"macro", "PowerCurveCopyRoutine", "entry.xlsx", "--batch"};
+    const CommandResult r = sandbox.Velantis(arguments, std::chrono::seconds(600));
+    ASSERT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_TRUE(ListOn(sandbox / "entry.xlsx", "Input", "AZ20"));
+    EXPECT_FALSE(ListOn(sandbox / "entry.xlsx", "Input", "AW20"));
+    const testing::SavedXlsx saved(sandbox / "entry.xlsx");
+    EXPECT_EQ(saved.CellText("Input", "AZ20"), "Generic 600kW stall");
+    EXPECT_EQ(saved.CellText("Input", "AW20"), "2");
   }
 }
 

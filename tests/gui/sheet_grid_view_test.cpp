@@ -18,6 +18,7 @@
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "workbook/template.h"
 
 namespace velantis::gui {
 namespace {
@@ -42,8 +43,9 @@ TEST_F(SheetGridLayout, ColumnsRowsAndMergedCellsTakeTheSheetsSizes) {
   grid.ShowSheet(&ws);
   EXPECT_EQ(grid.columnWidth(0), ShownColumnPixels(2.7));
   EXPECT_EQ(grid.columnWidth(1), ShownColumnPixels(46.7));
-  EXPECT_EQ(grid.columnWidth(1), 352);  // 46.7 characters as Calc lays them out at 100%
-  EXPECT_EQ(grid.columnWidth(2), ShownColumnPixels(kDefaultColumnWidth));
+  EXPECT_EQ(grid.columnWidth(1), 372);  // 46.7 characters as Calc lays them out at 100%
+  EXPECT_EQ(grid.columnWidth(2), ShownStandardColumnPixels(kDefaultColumnWidth));
+  EXPECT_EQ(grid.columnWidth(2), 68);  // a default column of Calc at 100%
   EXPECT_TRUE(grid.isColumnHidden(3));
   EXPECT_EQ(grid.rowHeight(0), 17);  // 12.75 points at 96 pixels to the inch
   EXPECT_EQ(grid.rowHeight(2), 40);
@@ -54,10 +56,28 @@ TEST_F(SheetGridLayout, ColumnsRowsAndMergedCellsTakeTheSheetsSizes) {
   // Another sheet shown in the same grid keeps none of it.
   Worksheet& plain = wb.AddWorksheet("Plain");
   grid.ShowSheet(&plain);
-  EXPECT_EQ(grid.columnWidth(1), ShownColumnPixels(kDefaultColumnWidth));
+  EXPECT_EQ(grid.columnWidth(1), ShownStandardColumnPixels(kDefaultColumnWidth));
   EXPECT_FALSE(grid.isColumnHidden(3));
   EXPECT_EQ(grid.rowHeight(2), 17);
   EXPECT_EQ(grid.columnSpan(4, 1), 1);
+}
+
+// Custom widths keep Calc's proportion to a default column (Calc 7.4 on the saved workbook: the
+// default column 963 twips; Input!A of 48 characters 5407, Input!T of 52 5851, Input!U of 22 2521,
+// Input!BB of 60 6739, Input!BF of 12 1411, Belvanne!A of 40 4519).
+TEST_F(SheetGridLayout, CustomWidthsKeepCalcsProportionToTheDefaultColumn) {
+  const struct {
+    double characters;
+    double calc_twips;
+  } widths[] = {{48, 5407}, {52, 5851}, {22, 2521}, {60, 6739}, {12, 1411}, {40, 4519}};
+  for (int c = 0; c < 6; ++c) ws.SetColumnWidth(c + 1, widths[c].characters);
+  SheetGridView grid;
+  grid.ShowSheet(&ws);
+  const double standard = grid.columnWidth(7);
+  for (int c = 0; c < 6; ++c) {
+    SCOPED_TRACE(widths[c].characters);
+    EXPECT_NEAR(grid.columnWidth(c) / standard, widths[c].calc_twips / 963, 1.0 / standard);
+  }
 }
 
 bool Ink(QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 3 * 110; }
@@ -117,6 +137,35 @@ TEST_F(SheetGridLayout, ANumberTooWideForItsCellShowsHashesAndNeverRunsOn) {
   const int b_left = grid.columnViewportPosition(1), b_right = b_left + grid.columnWidth(1);
   EXPECT_GT(InkColumns(image, grid, 2, b_left, b_right), 3);
   EXPECT_EQ(InkColumns(image, grid, 2, b_right + 1, b_right + 20), 0);
+}
+
+// A drop-down's cell shows the chosen entry, as the saved file and Calc show it: the power curve
+// in Input!AZ20 (its linked cell AW20 keeps the number), the air-density method in its linked
+// cell AW11; a text running on over the empty cells beside it like any other.
+TEST(SheetGridDropDowns, ADropDownsCellShowsTheChosenEntry) {
+  velantis::testing::QtApp();
+  auto wb = NewProductWorkbook();
+  Worksheet& input = wb->GetWorksheet("Input");
+  input.SetValue(20, 49, 2);  // AW20: the second curve
+  input.SetValue(11, 49, 3);  // AW11: monthly densities
+  ASSERT_TRUE(input.Value(20, 52).IsEmpty());
+  SheetGridView grid;
+  grid.resize(900, 400);
+  grid.ShowSheet(&input);
+  auto shown = [&](int row, int col) { return grid.model()->data(grid.model()->index(row - 1, col - 1)).toString(); };
+  EXPECT_EQ(shown(20, 52), "Generic 600kW stall");
+  EXPECT_EQ(shown(20, 49), "2");
+  EXPECT_EQ(shown(11, 49), "Monthly densities");
+  // On the screen: the entry's ink in AZ20, running on into BA20 as far as the text is long.
+  grid.scrollTo(grid.model()->index(19, 51), QAbstractItemView::PositionAtTop);
+  QApplication::processEvents();
+  const QImage image = grid.viewport()->grab().toImage();
+  const int left = grid.columnViewportPosition(51), right = left + grid.columnWidth(51);
+  const int text = int(std::ceil(QFontMetricsF(ShownFont(input.Style(20, 52).font)).horizontalAdvance("Generic 600kW stall")));
+  ASSERT_GT(text, grid.columnWidth(51));
+  EXPECT_GT(InkColumns(image, grid, 20, left, right), 20);
+  EXPECT_GT(InkColumns(image, grid, 20, right, left + text), 5);
+  EXPECT_EQ(grid.TextSpan(20, 52), (ColumnSpan{52, 53}));
 }
 
 }  // namespace

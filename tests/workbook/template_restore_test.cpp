@@ -17,6 +17,7 @@
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_parts.h"
+#include "workbook/drop_down_cells.h"
 #include "workbook/new_workbook.h"
 #include "workbook/template.h"
 #include "workbook/template_charts.h"
@@ -341,6 +342,109 @@ TEST(TemplateRestore, TheSelectorsListComesBackFromTheListOnItsCell) {
     EXPECT_EQ(selector->drop_down.value, 2);
     EXPECT_EQ(belvanne.Value(126, 1), CellValue(2.0));
     EXPECT_TRUE(OffListChoices(*wb).empty());
+  }
+}
+
+// A paste onto a drop-down's cell takes the cell's list with it, and a filled cell under a
+// control once sent its list to the linked cell. Each drop-down's list belongs on one cell: an
+// entry there is the choice and the list goes back on that cell alone, the linked cell keeping the
+// entry's position; a value that is none of its entries is found there, with or without a list in
+// the file, in a workbook another program saved (controls dropped) and in one saved before the
+// controls knew their cells.
+TEST(TemplateRestore, EachDropDownsListBelongsOnItsOwnCellWhateverTheFileCarries) {
+  struct Case {
+    const char* sheet;
+    const char* control;
+    int row, col;            // the drop-down's cell
+    CellValue value;         // what the paste left there
+    int linked_row, linked_col;
+    double position;         // the linked cell afterwards; 0: the value is off the list
+  };
+  const Case cases[] = {
+      {"Input", "Drop Down 3", 20, 52, CellValue("Generic 600kW stall"), 20, 49, 2},  // AZ20, AW20
+      {"Input", "Drop Down 3", 20, 52, CellValue("Foo turbine"), 20, 49, 0},
+      {"Input", "Drop Down 3", 20, 52, CellValue(2.0), 20, 49, 0},  // a position is no entry here
+      {"Input", "Drop Down 8", 11, 49, CellValue("Monthly densities"), 11, 49, 3},  // AW11
+      {"Input", "Drop Down 8", 11, 49, CellValue("Sea level"), 11, 49, 0},
+      {"Belvanne", "Drop Down 2", 12, 1, CellValue("3 hours"), 100, 1, 4},
+      {"Belvanne", "Drop Down 3", 20, 1, CellValue(36.0), 110, 1, 0},
+      {"Belvanne", "Drop Down 6", 22, 1, CellValue("2: y = a x"), 119, 1, 2},
+  };
+  testing::TempFolder dir;
+  for (const Case& c : cases) {
+    for (const bool foreign : {true, false}) {
+      SCOPED_TRACE(std::string(c.sheet) + "!" + CellAddress(c.row, c.col) + " = " + c.value.AsText() +
+                   (foreign ? ", controls dropped" : ", controls without their cells"));
+      auto wb = NewProductWorkbook();
+      Worksheet& ws = wb->GetWorksheet(c.sheet);
+      // Today's fault left the list and the chosen text on the linked cell.
+      ws.SetValue(c.linked_row, c.linked_col, DropDownEntries(*wb, ws, *ws.FindShape(c.control)).front());
+      FileListValidation stray;
+      stray.cells = {RangeRef::Cell(c.linked_row, c.linked_col)};
+      stray.items = {"stray"};
+      ws.file_list_validations = {stray};
+      ws.SetValue(c.row, c.col, c.value);
+      if (foreign) {
+        for (const char* name : {"Drop Down 1", "Drop Down 2", "Drop Down 3", "Drop Down 5", "Drop Down 6", "Drop Down 8"})
+          ws.DeleteShape(name);
+        RestoreFromTemplate(*wb);
+      } else {
+        for (const auto& shape : ws.Shapes()) shape->drop_down.shown_cell.clear();
+      }
+      PutDropDownsOnTheirCells(*wb);
+      const std::vector<OffListChoice> off = OffListChoices(*wb);
+      if (c.position == 0) {
+        ASSERT_EQ(off.size(), 1u);
+        EXPECT_EQ(off[0].sheet, &ws);
+        EXPECT_EQ(off[0].cell, (CellRef{c.row, c.col}));
+        EXPECT_EQ(off[0].entries, DropDownEntries(*wb, ws, *ws.FindShape(c.control)));
+        continue;
+      }
+      EXPECT_TRUE(off.empty());
+      EXPECT_EQ(ws.Value(c.linked_row, c.linked_col), CellValue(c.position));
+      const fs::path file = dir / "saved.xlsx";
+      SaveWorkbookXlsx(*wb, file.string());
+      const testing::SavedXlsx saved(file);
+      std::vector<std::string> lists;
+      for (const auto& v : saved.Validations(c.sheet)) lists.push_back(v.sqref);
+      EXPECT_NE(std::find(lists.begin(), lists.end(), CellAddress(c.row, c.col)), lists.end());
+      if (c.row != c.linked_row || c.col != c.linked_col) {
+        EXPECT_EQ(std::find(lists.begin(), lists.end(), CellAddress(c.linked_row, c.linked_col)), lists.end());
+        EXPECT_EQ(saved.CellText(c.sheet, CellAddress(c.linked_row, c.linked_col)), std::to_string(int(c.position)));
+      }
+      EXPECT_EQ(saved.CellText(c.sheet, CellAddress(c.row, c.col)), c.value.AsText());
+    }
+  }
+}
+
+// A paste onto H7 of a correlated workbook took the direction selector's list away in another
+// program: the list the correlation wrote beside its counts (A127 on, A125 sectors) is the
+// selector's again, so an entry in H7 is the choice and any other value stops the command.
+TEST(TemplateRestore, ThePastedOverSelectorFindsTheListTheCorrelationWrote) {
+  const std::vector<std::string> entries{"All directions included", "Only:  N ", "Only:  S ",
+                                         "Main dir. for each Site concurrently"};
+  for (const char* pasted : {"Only:  S ", "Foo"}) {
+    SCOPED_TRACE(pasted);
+    auto wb = NewProductWorkbook();
+    Worksheet& belvanne = wb->GetWorksheet("Belvanne");
+    belvanne.DeleteShape("Drop Down 1");
+    belvanne.SetValue(125, 1, 2);
+    belvanne.SetValue(126, 1, 1);
+    for (int i = 0; i < 4; ++i) belvanne.SetValue(127 + i, 1, entries[std::size_t(i)]);
+    belvanne.SetValue(7, 8, pasted);  // H7, no list on it
+    RestoreFromTemplate(*wb);
+    PutDropDownsOnTheirCells(*wb);
+    const Shape* selector = belvanne.FindShape("Drop Down 1");
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(DropDownEntries(*wb, belvanne, *selector), entries);
+    const std::vector<OffListChoice> off = OffListChoices(*wb);
+    if (std::string(pasted) == "Foo") {
+      ASSERT_EQ(off.size(), 1u);
+      EXPECT_EQ(off[0].cell, (CellRef{7, 8}));
+    } else {
+      EXPECT_TRUE(off.empty());
+      EXPECT_EQ(belvanne.Value(126, 1), CellValue(3.0));
+    }
   }
 }
 

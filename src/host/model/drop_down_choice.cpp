@@ -16,6 +16,12 @@ std::optional<CellRef> LinkedCellOnSheet(const Worksheet& ws, const Shape& s) {
   return linked->range.first;
 }
 
+// The cell the control's list belongs on, when it names one.
+std::optional<CellRef> OwnShownCell(const Shape& s) {
+  if (s.drop_down.shown_cell.empty()) return std::nullopt;
+  return ParseCellAddress(s.drop_down.shown_cell);
+}
+
 // 1-based position of a cell's shown value among the entries; 0 when it is none of them.
 int EntryPosition(const std::vector<std::string>& entries, const CellValue& v) {
   if (v.IsEmpty()) return 0;
@@ -48,26 +54,46 @@ CellRef DropDownShownCell(const Worksheet& ws, const Shape& s) {
 }
 
 std::optional<CellRef> DropDownChoiceCell(const Worksheet& ws, const Shape& s) {
+  if (auto own = OwnShownCell(s)) return own;
   CellRef under = DropDownShownCell(ws, s);
   const Cell* cell = ws.FindCell(under.row, under.col);
   if (!cell || (cell->value.IsEmpty() && !cell->has_formula)) return under;
   return LinkedCellOnSheet(ws, s);
 }
 
+std::string DropDownChosenEntry(const Workbook& wb, const Worksheet& ws, const Shape& s) {
+  if (s.kind != ShapeKind::DropDown) return {};
+  // The linked cell and the control agree in the host: a position set in the cell is the choice,
+  // and an emptied linked cell is no choice (the workbook's code may read the empty cell itself).
+  int chosen = s.drop_down.value;
+  if (const auto linked = LinkedCellOnSheet(ws, s)) {
+    const CellValue v = ws.Value(linked->row, linked->col);
+    if (auto n = v.AsNumber()) {
+      chosen = int(*n);
+    } else if (v.IsEmpty()) {
+      chosen = 0;
+    }
+  }
+  const auto entries = DropDownEntries(wb, ws, s);
+  if (chosen < 1 || std::size_t(chosen) > entries.size()) return {};
+  return entries[std::size_t(chosen - 1)];
+}
+
 bool TakeShownChoice(const Workbook& wb, Worksheet& ws, Shape& s) {
   if (s.kind != ShapeKind::DropDown) return false;
   const auto entries = DropDownEntries(wb, ws, s);
   const auto linked = LinkedCellOnSheet(ws, s);
-  const CellRef under = DropDownShownCell(ws, s);
+  // The cell the list belongs on, else the cell under the control.
+  const CellRef shown = OwnShownCell(s).value_or(DropDownShownCell(ws, s));
   auto choose = [&](int position) {
     s.drop_down.value = position;
     if (linked) ws.SetValue(linked->row, linked->col, CellValue(double(position)));
   };
-  if (!linked || !(*linked == under)) {
-    const Cell* cell = ws.FindCell(under.row, under.col);
+  if (!linked || !(*linked == shown)) {
+    const Cell* cell = ws.FindCell(shown.row, shown.col);
     if (cell && !cell->has_formula) {
       if (int position = EntryPosition(entries, cell->value)) {
-        ws.ClearCell(under.row, under.col, true, false, false);
+        ws.ClearCell(shown.row, shown.col, true, false, false);
         choose(position);
         return true;
       }
@@ -91,6 +117,7 @@ bool TakeShownChoice(const Workbook& wb, Worksheet& ws, Shape& s) {
 const FileListValidation* FileListOf(const Worksheet& ws, const Shape& s) {
   if (s.kind != ShapeKind::DropDown) return nullptr;
   std::vector<CellRef> cells{DropDownShownCell(ws, s)};
+  if (auto own = OwnShownCell(s)) cells.insert(cells.begin(), *own);
   if (auto linked = LinkedCellOnSheet(ws, s)) cells.push_back(*linked);
   for (const CellRef& c : cells)
     for (const FileListValidation& v : ws.file_list_validations)
@@ -104,14 +131,18 @@ std::vector<OffListChoice> OffListChoices(Workbook& wb) {
     if (sheet->kind() != SheetKind::Worksheet) continue;
     auto& ws = *static_cast<Worksheet*>(sheet);
     for (const auto& shape : ws.Shapes()) {
-      const FileListValidation* list = FileListOf(ws, *shape);
-      if (list == nullptr) continue;
+      if (shape->kind != ShapeKind::DropDown) continue;
+      // The cell the list belongs on, whatever the file carries there (a paste takes the list
+      // away with the cell); else the cell the file's list is on: under the control, or the
+      // linked cell.
+      std::optional<CellRef> own = OwnShownCell(*shape);
+      const FileListValidation* list = own ? nullptr : FileListOf(ws, *shape);
+      if (!own && list == nullptr) continue;
       const auto entries = DropDownEntries(wb, ws, *shape);
       if (entries.empty()) continue;
       const auto linked = LinkedCellOnSheet(ws, *shape);
       const CellRef under = DropDownShownCell(ws, *shape);
-      // The cell the file's list is on: under the control, or the linked cell.
-      const CellRef at = list->Covers(under) ? under : *linked;
+      const CellRef at = own ? *own : list->Covers(under) ? under : *linked;
       const Cell* cell = ws.FindCell(at.row, at.col);
       if (cell == nullptr || cell->has_formula || cell->value.IsEmpty()) continue;
       // A number in the linked cell is a position, not a shown entry.

@@ -23,14 +23,20 @@ std::vector<std::string> DropDownEntries(const Workbook& wb, const Worksheet& ws
 // The cell under the control's top-left corner: where the chosen text is shown.
 CellRef DropDownShownCell(const Worksheet& ws, const Shape& s);
 
-// The cell the file shows the drop-down's choice in: the cell under the control when the sheet
-// holds nothing there, else the linked cell (on the control's own sheet). Nothing when neither
-// can be used.
+// The cell the file shows the drop-down's choice in: the cell its list belongs on when it names
+// one (`DropDownControl::shown_cell`); else the cell under the control when the sheet holds nothing
+// there, else the linked cell (on the control's own sheet). Nothing when neither can be used.
 std::optional<CellRef> DropDownChoiceCell(const Worksheet& ws, const Shape& s);
 
+// The text of the entry the control has chosen: the position in its linked cell (on its own
+// sheet) when that holds a number, no entry when it is empty, else the control's own position.
+// Empty when nothing is chosen.
+std::string DropDownChosenEntry(const Workbook& wb, const Worksheet& ws, const Shape& s);
+
 // Reads the choice back from what a spreadsheet program left in the file: an entry's text in the
-// cell under the control or in the linked cell becomes the control's position and the linked
-// cell's number; the text under the control is cleared (it is the control's, not the sheet's).
+// cell its list belongs on (else the cell under the control) or in the linked cell becomes the
+// control's position and the linked cell's number; the text in the first is cleared (it is the
+// control's, not the sheet's).
 // True when a choice was taken.
 bool TakeShownChoice(const Workbook& wb, Worksheet& ws, Shape& s);
 
@@ -52,7 +58,8 @@ struct OffListChoice {
   std::vector<std::string> entries;
 };
 
-// The drop-downs of the workbook whose cell with the file's list holds an off-list value.
+// The drop-downs of the workbook whose cell holds an off-list value: the cell its list belongs on
+// (whether or not the file carries a list there), else the cell the file's list is on.
 std::vector<OffListChoice> OffListChoices(Workbook& wb);
 
 // "The cell Belvanne!A20 holds "36", which is none of the entries of its drop-down list: ..."

@@ -18,6 +18,9 @@ struct DropDownControl {
   int drop_down_lines = 8;
   int value = 0;                 // ListIndex, 1-based; 0 = nothing chosen
   std::string on_action;         // macro name
+  // The cell of the control's sheet that shows its list and chosen entry ("AZ20"); empty: the cell
+  // under the control, or the linked cell when that one is filled.
+  std::string shown_cell;
   friend bool operator==(const DropDownControl&, const DropDownControl&) = default;
 };
 

@@ -54,20 +54,39 @@ ColumnSpan OverflowSpan(int col, int text_width, HAlign shown, const std::functi
 }
 
 namespace {
-// A column is as many digits of the standard font wide as its saved width says. Excel counts a
-// digit of Arial 10 as 7 whole pixels at 96 dpi; Calc takes the digit at the font's exact size
-// (0.556 em of 13.33 pixels), so its columns are about 6% wider for the same text. The screen
-// follows Calc: a label that Calc shows whole is whole here.
-constexpr double kWholeDigitPixels = 7;
-constexpr double kExactDigitPixels = 0.556 * 10 * 96 / 72;
+// Calc lays a column out as its width in the file (characters of the standard font with the cell
+// padding, in 256ths) times the widest digit of the standard font: 111 twips for Arial 10 (set in
+// Liberation Sans). A column without a width of its own is the sheet's base width in digits and 5
+// pixels of padding. On the screen at 100 % a twip is 1/15 pixel, and the columns are widened by
+// Calc's printer-to-screen factor of the standard font's text: a default column is 68 pixels on the
+// screen (963 twips, 64 pixels in print), and a column of 48 characters (5407 twips) 382.
+constexpr double kCalcDigitTwips = 111;
+constexpr double kTwipsPerPixel = 15;
+constexpr double kCalcScreenFactor = 1.059;
+constexpr double kFileDigitPixels = 7;  // the digit the file's widths count in (whole pixels)
+
+int CalcTwipsToScreenPixels(double twips) {
+  return int(std::lround(twips / kTwipsPerPixel * kCalcScreenFactor));
+}
 }  // namespace
 
 int ShownColumnPixels(double width) {
-  return int(std::lround(ColumnWidthToPixels(width) * kExactDigitPixels / kWholeDigitPixels));
+  const int pixels = ColumnWidthToPixels(width);
+  if (pixels <= 0) return 0;
+  const double file_width = std::trunc(pixels / kFileDigitPixels * 256) / 256;
+  return CalcTwipsToScreenPixels(std::round(file_width * kCalcDigitTwips));
+}
+
+int ShownStandardColumnPixels(double standard_width) {
+  if (standard_width <= 0) return 0;
+  return CalcTwipsToScreenPixels(std::floor(standard_width) * kCalcDigitTwips + 5 * kTwipsPerPixel);
 }
 
 int ShownColumnPixels(const Worksheet& sheet, int col) {
-  return sheet.ColumnHidden(col) ? 0 : ShownColumnPixels(sheet.ColumnWidth(col));
+  if (sheet.ColumnHidden(col)) return 0;
+  const auto own = sheet.ColumnWidths().find(col);
+  return own != sheet.ColumnWidths().end() ? ShownColumnPixels(own->second)
+                                           : ShownStandardColumnPixels(sheet.standard_width);
 }
 
 bool StopsOverflow(const Worksheet& sheet, int row, int col) {

@@ -34,8 +34,12 @@ struct ColumnSpan {
 ColumnSpan OverflowSpan(int col, int text_width, HAlign shown, const std::function<int(int)>& column_width,
                         const std::function<bool(int)>& filled, int last_col);
 
-// A column `width` characters wide on the screen at 100%, in pixels, as Calc lays it out.
+// A column `width` characters wide (its own width, as the file holds it) on the screen at 100%, in
+// pixels, as Calc lays it out.
 int ShownColumnPixels(double width);
+// A column of a sheet whose standard width is `standard_width` characters and which has no width of
+// its own, on the screen at 100% as Calc lays it out.
+int ShownStandardColumnPixels(double standard_width);
 // The width of a column of `sheet` on the screen at 100% (0 when hidden).
 int ShownColumnPixels(const Worksheet& sheet, int col);
 

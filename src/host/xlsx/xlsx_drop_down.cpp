@@ -36,19 +36,7 @@ std::optional<DropDownList> DropDownListOf(const Workbook& wb, const Worksheet& 
       range.last.row = std::min(range.last.row, range.first.row + int(entries.size()) - 1);
     out.range = SheetReferenceText(source->sheet.empty() ? ws.name() : source->sheet, range);
   }
-  // The linked cell and the control agree in the host: a position set in the cell is the choice,
-  // and an emptied linked cell is no choice (the workbook's code may read the empty cell itself).
-  int chosen = s.drop_down.value;
-  if (auto linked = ParseSheetReference(s.drop_down.linked_cell);
-      linked && (linked->sheet.empty() || SameNameIgnoringCase(linked->sheet, ws.name()))) {
-    const CellValue& v = ws.Value(linked->range.first.row, linked->range.first.col);
-    if (auto n = v.AsNumber()) {
-      chosen = int(*n);
-    } else if (v.IsEmpty()) {
-      chosen = 0;
-    }
-  }
-  if (chosen >= 1 && std::size_t(chosen) <= entries.size()) out.shown = entries[std::size_t(chosen - 1)];
+  out.shown = DropDownChosenEntry(wb, ws, s);
   return out;
 }
 

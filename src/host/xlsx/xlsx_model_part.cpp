@@ -332,6 +332,7 @@ json ShapeJson(const Shape& s) {
     const auto& d = s.drop_down;
     j["drop_down"] = {{"list", d.list_fill_range}, {"items", d.items}, {"linked", d.linked_cell},
                       {"lines", d.drop_down_lines}, {"value", d.value}, {"macro", d.on_action}};
+    if (!d.shown_cell.empty()) j["drop_down"]["cell"] = d.shown_cell;
   }
   return j;
 }
@@ -430,6 +431,7 @@ void ApplyModelPart(Workbook& wb, const std::string& text) {
           shape->drop_down.drop_down_lines = d.value("lines", 8);
           shape->drop_down.value = d.value("value", 0);
           shape->drop_down.on_action = d.value("macro", "");
+          shape->drop_down.shown_cell = d.value("cell", "");
         }
         shape->width = Points(s, "width", shape->width);
         shape->height = Points(s, "height", shape->height);
