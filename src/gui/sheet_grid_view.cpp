@@ -275,7 +275,7 @@ void SheetTableModel::SetSeparators(std::string decimal_separator, std::string t
 
 QString SheetTableModel::ShownCellText(int row, int col) const {
   if (sheet_ == nullptr) return {};
-  const CellValue value = sheet_->Value(row, col);
+  const CellValue value = sheet_->ShownValue(row, col);
   if (value.IsEmpty()) return {};
   return Q(ShownText(value, sheet_->Style(row, col).number_format, decimal_separator_, thousands_separator_));
 }

@@ -85,6 +85,15 @@ class Workbook {
   // True when the file as opened had no sheet of that name (names compared as the host does).
   bool LackedSheet(const std::string& name) const;
 
+  // The date system of the cells: false counts a cell's date serial from 30 December 1899, as
+  // the host's Date does; true from 1 January 1904 (serial 0), as a workbook marked
+  // `<workbookPr date1904="1"/>` counts them (a spreadsheet program on a Mac saves so). The
+  // cells hold the serials of the workbook's own system, and the file keeps it.
+  bool date1904 = false;
+  // The host's Date of a date serial that a cell holds, and the serial a cell holds for a Date.
+  double DateOfSerial(double serial) const;
+  double SerialOfDate(double date) const;
+
   // Saves to the path / to a new path as .xlsx, atomically. Throws HostError.
   void Save();
   void SaveAs(const std::string& path);
