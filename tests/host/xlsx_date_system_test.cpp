@@ -27,7 +27,6 @@ namespace velantis {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::SavedXlsx;
 using testing::TempFolder;
 
 // 1 January 2021 as each system counts it.
@@ -67,7 +66,7 @@ void SaveDatedBook(const fs::path& file, double u6) {
 }
 
 // The date1904 attribute of the saved workbook part ("" when it has none).
-std::string SavedDateSystem(const SavedXlsx& saved) {
+std::string SavedDateSystem(const testing::SavedXlsx& saved) {
   const std::string xml = saved.Part("xl/workbook.xml");
   pugi::xml_document doc;
   EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size()));
@@ -105,7 +104,7 @@ TEST(DateSystem, A1904WorkbookIsReadInItsSystemAndSavedKeepingIt) {
 
     ws.SetValue(1, 1, "changed");
     SaveWorkbookXlsx(*wb, file.string());
-    const SavedXlsx saved(file);
+    const testing::SavedXlsx saved(file);
     EXPECT_EQ(SavedDateSystem(saved), "1");
     EXPECT_EQ(saved.CellText("Input", "U6"), std::optional<std::string>("42735"));
     EXPECT_NE(saved.ChartXml("Input", "Days").find("<c:date1904 val=\"1\""), std::string::npos)
@@ -127,7 +126,7 @@ TEST(DateSystem, A1900WorkbookStaysIn1900) {
     const Worksheet& ws = wb->GetWorksheet("Input");
     EXPECT_EQ(ShownText(ws.ShownValue(6, 21), ws.Style(6, 21).number_format), "01/01/2021 00:00");
     SaveWorkbookXlsx(*wb, file.string());
-    const SavedXlsx saved(file);
+    const testing::SavedXlsx saved(file);
     EXPECT_NE(SavedDateSystem(saved), "1");
     EXPECT_EQ(saved.ChartXml("Input", "Days").find("date1904"), std::string::npos);
     EXPECT_EQ(saved.CellText("Input", "U6"), std::optional<std::string>("44197"));

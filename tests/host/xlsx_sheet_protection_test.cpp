@@ -25,7 +25,6 @@ namespace velantis {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::SavedXlsx;
 using testing::TempFolder;
 
 using ProtectionAttributes = std::vector<std::pair<std::string, std::string>>;
@@ -73,7 +72,7 @@ struct SavedProtection {
   bool in_place = false;
   ProtectionAttributes attributes;
 };
-SavedProtection ProtectionOfSavedSheet(const SavedXlsx& saved, const std::string& sheet) {
+SavedProtection ProtectionOfSavedSheet(const testing::SavedXlsx& saved, const std::string& sheet) {
   SavedProtection out;
   const std::string xml = saved.Part(saved.SheetPart(sheet));
   pugi::xml_document doc;
@@ -104,7 +103,7 @@ TEST(SheetProtection, EachSheetKeepsItsProtectionAsItWasWhileItsCellsAreWritten)
       ws.page_setup.left_footer = "&D";
     }
     SaveWorkbookXlsx(wb, file.string());
-    const SavedXlsx saved(file);
+    const testing::SavedXlsx saved(file);
     for (const Case& c : cases)
       if (c.protection) ProtectSavedSheet(file, saved.SheetPart(c.sheet), *c.protection);
   }
@@ -113,7 +112,7 @@ TEST(SheetProtection, EachSheetKeepsItsProtectionAsItWasWhileItsCellsAreWritten)
     std::unique_ptr<Workbook> wb = LoadWorkbookXlsx(file.string());
     for (const Case& c : cases) wb->GetWorksheet(c.sheet).SetValue(3, 1, command);
     SaveWorkbookXlsx(*wb, file.string());
-    const SavedXlsx saved(file);
+    const testing::SavedXlsx saved(file);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.sheet) + " after command " + std::to_string(command));
       EXPECT_EQ(saved.CellText(c.sheet, "A3"), std::optional<std::string>(std::to_string(command)));
