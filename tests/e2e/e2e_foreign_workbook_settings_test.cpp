@@ -23,6 +23,7 @@
 #include "e2e/e2e_sandbox.h"
 #include "e2e/e2e_workbook_reader.h"
 #include "host/model/address.h"
+#include "host/model/style.h"
 #include "host/xlsx/xlsx_post_pass.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_parts.h"
@@ -194,6 +195,34 @@ TEST_F(ForeignSettings, A1904WorkbookRunsTheSamePeriodAndKeepsItsDateSystem) {
   const std::optional<std::string> mac_end = testing::SavedXlsx(*sandbox_ / "mac.xlsx").CellText("Input", "U7");
   ASSERT_TRUE(pc_end && mac_end);
   EXPECT_DOUBLE_EQ(std::stod(*mac_end), std::stod(*pc_end) - k1904Shift);
+}
+
+// The correlation of the sample in the 1904 system: the same sheets, with the periods' first and
+// last records (and any other date the correlation writes) counted from 1904.
+TEST_F(ForeignSettings, A1904WorkbookCorrelatesWithItsDatesCountedFrom1904) {
+  ASSERT_NO_FATAL_FAILURE(RequireReference());
+  fs::copy_file(*sandbox_ / "new.xlsx", *sandbox_ / "pc-correlated.xlsx");
+  ASSERT_NO_FATAL_FAILURE(MakeMacCopy(*sandbox_ / "new.xlsx", *sandbox_ / "mac-correlated.xlsx"));
+  for (const char* book : {"pc-correlated.xlsx", "mac-correlated.xlsx"}) {
+    const CommandResult r = sandbox_->Velantis({"correlate", book, "--batch"}, seconds(600));
+    ASSERT_EQ(r.exit_code, 0) << book << "\n" << r.Describe();
+  }
+  const SavedWorkbook pc(*sandbox_ / "pc-correlated.xlsx");
+  const SavedWorkbook mac(*sandbox_ / "mac-correlated.xlsx");
+  ASSERT_TRUE(mac.workbook().date1904);
+  const Worksheet& pc_sheet = pc.sheet("Belvanne");
+  const Worksheet& mac_sheet = mac.sheet("Belvanne");
+  std::set<std::string> dates;
+  pc_sheet.ForEachCell([&](int r, int c, const Cell& cell) {
+    const CellValue there = mac_sheet.Value(r, c);
+    if (cell.value.IsNumber() && IsDateFormat(pc_sheet.Style(r, c).number_format)) {
+      EXPECT_EQ(there.Number(), cell.value.Number() - k1904Shift) << CellAddress(r, c);
+      dates.insert(CellAddress(r, c));
+    } else if (cell.value.AsText().find("running for") == std::string::npos) {
+      EXPECT_EQ(there.AsText(), cell.value.AsText()) << CellAddress(r, c);
+    }
+  });
+  for (const char* cell : {"D2", "E2", "D4", "E4"}) EXPECT_EQ(dates.count(cell), 1u) << cell;
 }
 
 // Input, Results and TempData protected by another program, with a hashed password, the older
