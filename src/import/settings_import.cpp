@@ -38,10 +38,7 @@ const std::string kClosingMessage =
 void CopyValue(const Worksheet& source, int sr, int sc, Worksheet& target, int tr, int tc) {
   const CellValue v = source.Value(sr, sc);
   if (v.IsEmpty() && target.FindCell(tr, tc) == nullptr) return;
-  if (IsDateCell(source, sr, sc))
-    target.SetValue(tr, tc, target.workbook().SerialOfDate(source.workbook().DateOfSerial(v.Number())));
-  else
-    target.SetValue(tr, tc, v);
+  target.SetValue(tr, tc, ValueForWorkbook(source, sr, sc, target.workbook()));
 }
 
 void CopyBlock(const Worksheet& source, int r1, int c1, int r2, int c2, Worksheet& target, int tr, int tc) {

@@ -349,6 +349,13 @@ CellValue Worksheet::ShownValue(int row, int col) const {
   return ShownValueOf(workbook(), Value(row, col), Style(row, col).number_format);
 }
 
+CellValue ValueForWorkbook(const Worksheet& from, int row, int col, const Workbook& to) {
+  const CellValue value = from.Value(row, col);
+  if (!value.IsNumber() || from.workbook().date1904 == to.date1904 || !IsDateFormat(from.Style(row, col).number_format))
+    return value;
+  return to.SerialOfDate(from.workbook().DateOfSerial(value.Number()));
+}
+
 void Worksheet::AutoFitColumns(int first_col, int last_col, int first_row, int last_row) {
   if (first_col > last_col) std::swap(first_col, last_col);
   std::map<int, double> widest;

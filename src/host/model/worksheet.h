@@ -218,6 +218,10 @@ class Worksheet : public Sheet {
   std::vector<std::unique_ptr<Shape>> shapes_;
 };
 
+// The value of a cell of `from` as a cell of `to` holds it: a number of a date format keeps its
+// day and time when the two workbooks count dates in different systems.
+CellValue ValueForWorkbook(const Worksheet& from, int row, int col, const Workbook& to);
+
 // A chart sheet: a sheet that is one chart.
 class ChartSheet : public Sheet {
  public:
