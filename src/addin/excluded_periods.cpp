@@ -46,7 +46,7 @@ void LayOutBlock(Worksheet& input) {
 std::optional<double> CellDate(const Worksheet& sheet, int row, int col, const Locale& locale) {
   const CellValue v = sheet.Value(row, col);
   if (v.IsNumber()) {
-    if (IsDateFormat(sheet.Style(row, col).number_format)) return v.Number();
+    if (IsDateFormat(sheet.Style(row, col).number_format)) return sheet.workbook().DateOfSerial(v.Number());
     return std::nullopt;
   }
   if (v.IsText()) return ParseLocaleDate(v.Text(), locale);

@@ -12,6 +12,7 @@
 #include "pictures/graph_export.h"
 #include "pictures/graphsa_support.h"
 #include "pictures/graphsb_support.h"
+#include "host/model/workbook.h"
 #include "host/model/range.h"
 #include "host/model/worksheet.h"
 #include "results/output_text.h"
@@ -155,7 +156,7 @@ void WriteDailyTable(CorrGraphContext& c, const std::vector<DailyPeriod>& period
   for (int k = 1; k <= n; ++k) {
     const DailyPeriod& p = periods[std::size_t(k - 1)];
     const int row = t + 1 + k;
-    ws.SetValue(row, 3, p.Time);
+    ws.SetValue(row, 3, ws.workbook().SerialOfDate(p.Time));
     ws.SetValue(row, 4, double(p.CorrCoeff));
     ws.SetValue(row, 5, double(p.TimeShift));
     ws.SetValue(row, 6, double(p.RefSpeed));

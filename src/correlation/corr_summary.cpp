@@ -4,6 +4,7 @@
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_sheet_writers.h"
 #include "correlation/corr_text.h"
+#include "host/model/workbook.h"
 #include "host/model/palette.h"
 #include "host/model/worksheet.h"
 #include "host/text/vb_text.h"
@@ -55,12 +56,13 @@ void WriteSiteValues(Worksheet& sheet, const CorrelationRun& run) {
   sheet.SetValue(5, 6, gr ? "[1] στο κοινό διάστημα των " + count_text + " ταυτόχρονων δεδομένων"
                           : "[1] in the overlap period of the " + count_text + " concurrent data");
   sheet.SetValue(2, 3, run.Period.RefCount);
-  sheet.SetValue(2, 4, run.Period.RefStart);
-  sheet.SetValue(2, 5, run.Period.RefEnd);
+  const Workbook& wb = sheet.workbook();
+  sheet.SetValue(2, 4, wb.SerialOfDate(run.Period.RefStart));
+  sheet.SetValue(2, 5, wb.SerialOfDate(run.Period.RefEnd));
   sheet.SetValue(2, 6, a.Result(kMeanRef, kQtySpeed, 0, 0));
   sheet.SetValue(4, 3, run.Period.TargetCount);
-  sheet.SetValue(4, 4, run.Period.TargetStart);
-  sheet.SetValue(4, 5, run.Period.TargetEnd);
+  sheet.SetValue(4, 4, wb.SerialOfDate(run.Period.TargetStart));
+  sheet.SetValue(4, 5, wb.SerialOfDate(run.Period.TargetEnd));
   sheet.SetValue(4, 6, a.Result(kMeanTarget, kQtySpeed, 0, 0));
 }
 

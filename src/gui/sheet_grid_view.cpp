@@ -289,7 +289,7 @@ void SheetTableModel::SetSeparators(std::string decimal_separator, std::string t
 CellValue SheetTableModel::ShownValue(int row, int col) const {
   if (sheet_ == nullptr) return {};
   if (auto chosen = chosen_entries_.find({row, col}); chosen != chosen_entries_.end()) return CellValue(chosen->second);
-  return sheet_->Value(row, col);
+  return sheet_->ShownValue(row, col);
 }
 
 QString SheetTableModel::ShownCellText(int row, int col) const {

@@ -33,11 +33,12 @@ const std::string kClosingMessage =
     "Import Successful!\r\n\r\n**ATTENTION**\r\n\r\nRe-run Velantis to update the results,\r\n"
     "since ONLY the input settings were imported,\r\nNOT the results.";
 
-// Writes a value the way a value copy does: an empty source empties the target cell.
+// Writes a value the way a value copy does: an empty source empties the target cell. A date keeps
+// its day when the two workbooks count dates in different systems.
 void CopyValue(const Worksheet& source, int sr, int sc, Worksheet& target, int tr, int tc) {
   const CellValue v = source.Value(sr, sc);
   if (v.IsEmpty() && target.FindCell(tr, tc) == nullptr) return;
-  target.SetValue(tr, tc, v);
+  target.SetValue(tr, tc, ValueForWorkbook(source, sr, sc, target.workbook()));
 }
 
 void CopyBlock(const Worksheet& source, int r1, int c1, int r2, int c2, Worksheet& target, int tr, int tc) {

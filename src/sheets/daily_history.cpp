@@ -76,7 +76,7 @@ void BuildDailyHistory(Application& app, const RunState& run) {
   for (int i = 0; i < days; ++i) {
     const DateParts p = SplitDate(run.FirstDataTime + i);
     const int y = p.year, m = p.month, d = p.day;
-    const double date = firstDay + i;
+    const double date = tempData.workbook().SerialOfDate(firstDay + i);
     auto& l = left[std::size_t(i)];
     auto& rr = right[std::size_t(i)];
     l[0] = date;

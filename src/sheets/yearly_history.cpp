@@ -40,7 +40,7 @@ void BuildMonthlyHistoryPerYear(Application& app, const RunState& run) {
   for (std::size_t i = 0; i < months.size(); ++i) {
     const int m = months[i].month, y = months[i].year;
     auto& row = be[i];
-    row[0] = DateSerial(y, m, 1);
+    row[0] = t.workbook().SerialOfDate(DateSerial(y, m, 1));
     row[1] = double(run.MonthlyStats(slot, instrument, 1, m, y));
     row[2] = MonthCompletenessFraction(run.MonthlyCount(slot, instrument, m, y), y, m,
                                        run.TimeStepSeconds);
@@ -74,7 +74,7 @@ void BuildYearlyHistory(Application& app, const RunState& run) {
   const int last = Year(run.LastDataTime);
   int row = 2;
   for (int y = first; y <= last; ++y, ++row) {
-    t.SetValue(row, 62, DateSerial(y, 1, 1));
+    t.SetValue(row, 62, t.workbook().SerialOfDate(DateSerial(y, 1, 1)));
     t.SetValue(row, 63, double(run.YearlyStats(slot, instrument, 1, y)));
     t.SetValue(
         row, 64,

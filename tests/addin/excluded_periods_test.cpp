@@ -5,6 +5,7 @@
 #include "host/locale/host_locale.h"
 #include "host/model/application.h"
 #include "host/model/range.h"
+#include "host/model/workbook.h"
 #include "host/text/vb_date.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -69,6 +70,21 @@ TEST_F(PeriodsTest, PeriodsUpToTheFirstBlankStartByteForByte) {
   input.SetValue(5, kBF, CellValue("   "));
   SetDate(6, kBF, DateSerial(2022, 1, 1));
   input.SetValue(6, kBG, CellValue("abc"));
+  EXPECT_FALSE(Write());
+  EXPECT_EQ(File(), kHeader +
+                        "01/03/2021 10:00:00 - 01/03/2021 12:00:00\r\n"
+                        "15/12/2020 23:30:00 - 16/12/2020 00:00:00\r\n");
+}
+
+// In a workbook that counts dates from 1904 the date cells hold 1904 serials: the periods are the
+// same days and times; a typed text is read as it reads.
+TEST_F(PeriodsTest, DateCellsOfA1904WorkbookAreReadInItsSystem) {
+  wb.date1904 = true;
+  input.SetValue(1, kBF, CellValue(kPeriodsTitle));
+  SetDate(3, kBF, wb.SerialOfDate(DateSerial(2021, 3, 1) + TimeSerial(10, 0, 0)));
+  SetDate(3, kBG, wb.SerialOfDate(DateSerial(2021, 3, 1) + TimeSerial(12, 0, 0)));
+  input.SetValue(4, kBF, CellValue("15/12/2020 23:30"));
+  SetDate(4, kBG, wb.SerialOfDate(DateSerial(2020, 12, 16)));
   EXPECT_FALSE(Write());
   EXPECT_EQ(File(), kHeader +
                         "01/03/2021 10:00:00 - 01/03/2021 12:00:00\r\n"

@@ -6,6 +6,7 @@
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text/vb_date.h"
 #include "import/settings_import.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -322,6 +323,34 @@ TEST_F(ImportTest, OwnWorkbookGivesEverySettingBack) {
             std::string::npos)
       << said;
   EXPECT_EQ(said.find("Input!"), std::string::npos) << said;
+}
+
+// A source and a target that count dates in different systems (one saved on a Mac counts from
+// 1904): the start and end of the analysis keep their day and time, a plain number stays as it is.
+TEST_F(ImportTest, DatesKeepTheirDayAcrossDateSystems) {
+  const double start = DateSerial(2021, 1, 1);
+  const double end = DateSerial(2021, 12, 31) + TimeSerial(23, 50, 0);
+  struct Case {
+    bool source1904, target1904;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(std::string("source ") + (c.source1904 ? "1904" : "1900") + ", target " + (c.target1904 ? "1904" : "1900"));
+    auto wb = NewProductWorkbook(&app);
+    wb->date1904 = c.source1904;
+    Worksheet& in = wb->GetWorksheet("Input");
+    in.SetValue(6, U, wb->SerialOfDate(start));
+    in.SetValue(7, U, wb->SerialOfDate(end));
+    in.SetValue(10, U, 0.5);
+    const std::string path = Save(std::move(wb), "dates.xlsx");
+    Target().date1904 = c.target1904;
+    app.ActivateWorkbook(Target());
+    ui.ExpectMessage("Velantis", kClosing, MsgAnswer::Ok, TextMatch::StartsWith);
+    ASSERT_TRUE(ImportInputSettings(app, path, ImportChoice{true, false, false}));
+    const Worksheet& t = TargetInput();
+    EXPECT_DOUBLE_EQ(Target().DateOfSerial(t.Value(6, U).Number()), start);
+    EXPECT_DOUBLE_EQ(Target().DateOfSerial(t.Value(7, U).Number()), end);
+    EXPECT_DOUBLE_EQ(t.Value(10, U).Number(), 0.5);
+  }
 }
 
 // A source with more data files than the table holds: the rows beyond it are named, not copied.

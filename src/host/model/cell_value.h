@@ -1,7 +1,8 @@
 #pragma once
 
 // The typed value of one cell: empty, number, text, Boolean or error. A date is a number (the
-// serial day count since 30 Dec 1899) whose cell carries a date number format.
+// serial day count of its workbook's date system: from 30 Dec 1899, or from 1 Jan 1904 in a
+// workbook of `Workbook::date1904`) whose cell carries a date number format.
 
 #include <optional>
 #include <string>

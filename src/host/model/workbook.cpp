@@ -27,6 +27,15 @@ int Sheet::Index() const { return workbook_->IndexOf(*this); }
 void Sheet::Activate() { workbook_->Activate(*this); }
 
 Workbook::Workbook(Application* app) : app_(app) {}
+
+namespace {
+// 1 January 1904, serial 0 of the 1904 date system, as a Date of the host (days from 30 December 1899).
+constexpr double kDate1904Day = 1462;
+}  // namespace
+
+double Workbook::DateOfSerial(double serial) const { return date1904 ? serial + kDate1904Day : serial; }
+
+double Workbook::SerialOfDate(double date) const { return date1904 ? date - kDate1904Day : date; }
 Workbook::~Workbook() = default;
 
 Sheet& Workbook::SheetAt(int index) const {

@@ -92,6 +92,15 @@ class Workbook {
   // program saved it meanwhile (FileChangedMeanwhile, a HostError).
   std::optional<FileStamp> file_as_read;
 
+  // The date system of the cells: false counts a cell's date serial from 30 December 1899, as
+  // the host's Date does; true from 1 January 1904 (serial 0), as a workbook marked
+  // `<workbookPr date1904="1"/>` counts them (a spreadsheet program on a Mac saves so). The
+  // cells hold the serials of the workbook's own system, and the file keeps it.
+  bool date1904 = false;
+  // The host's Date of a date serial that a cell holds, and the serial a cell holds for a Date.
+  double DateOfSerial(double serial) const;
+  double SerialOfDate(double date) const;
+
   // Saves to the path / to a new path as .xlsx, atomically. Throws HostError.
   void Save();
   void SaveAs(const std::string& path);

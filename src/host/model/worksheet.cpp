@@ -10,6 +10,7 @@
 #include "host/model/host_error.h"
 #include "host/model/range.h"
 #include "host/model/text_metrics.h"
+#include "host/model/workbook.h"
 #include "host/files/png_resolution.h"
 #include "host/text/text_tools.h"
 
@@ -337,6 +338,24 @@ CellRef Worksheet::CellAtPoint(double left, double top) const {
   return c;
 }
 
+namespace {
+CellValue ShownValueOf(const Workbook& wb, const CellValue& value, const std::string& number_format) {
+  if (value.IsNumber() && wb.date1904 && IsDateFormat(number_format)) return wb.DateOfSerial(value.Number());
+  return value;
+}
+}  // namespace
+
+CellValue Worksheet::ShownValue(int row, int col) const {
+  return ShownValueOf(workbook(), Value(row, col), Style(row, col).number_format);
+}
+
+CellValue ValueForWorkbook(const Worksheet& from, int row, int col, const Workbook& to) {
+  const CellValue value = from.Value(row, col);
+  if (!value.IsNumber() || from.workbook().date1904 == to.date1904 || !IsDateFormat(from.Style(row, col).number_format))
+    return value;
+  return to.SerialOfDate(from.workbook().DateOfSerial(value.Number()));
+}
+
 void Worksheet::AutoFitColumns(int first_col, int last_col, int first_row, int last_row) {
   if (first_col > last_col) std::swap(first_col, last_col);
   std::map<int, double> widest;
@@ -344,7 +363,7 @@ void Worksheet::AutoFitColumns(int first_col, int last_col, int first_row, int l
   cells.ForEachStored(first_row, last_row, first_col, last_col, [&](int r, int c, const Cell& cell) {
     if (cell.value.IsEmpty() || MergeAreaOf(r, c)) return;
     const CellStyle& s = styles_.Get(cell.style);
-    double w = TextWidthInCharacters(ShownText(cell.value, s.number_format), s.font);
+    double w = TextWidthInCharacters(ShownText(ShownValueOf(workbook(), cell.value, s.number_format), s.number_format), s.font);
     widest[c] = std::max(widest[c], w);
   });
   for (const auto& [c, w] : widest) column_widths_[c] = std::min(255.0, std::max(w + 0.7, 1.0));

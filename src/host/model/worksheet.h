@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/model/address.h"
@@ -77,6 +78,10 @@ class Worksheet : public Sheet {
   void SetFormula(int row, int col, std::string formula, CellValue cached = {});
   // Sets a formula given in R1C1 form (relative to this cell), stored in A1 form.
   void SetFormulaR1C1(int row, int col, std::string_view formula, CellValue cached = {});
+
+  // The value as the cell shows it: a number of a date format as the host's Date (its serial
+  // counts in the workbook's date system), any other value as it is.
+  CellValue ShownValue(int row, int col) const;
 
   const CellStyle& Style(int row, int col) const;
   std::uint32_t StyleIndex(int row, int col) const;
@@ -155,6 +160,11 @@ class Worksheet : public Sheet {
   // The list validations of the file the sheet was read from (the writer writes the drop-downs'
   // own); they tell which cell shows a drop-down's choice and the entries it offers.
   std::vector<FileListValidation> file_list_validations;
+  // The sheet's protection as the file held it: the attributes of its sheetProtection element in
+  // their order (the hashed password and what the protection still allows among them); nothing
+  // when the sheet is not protected. The program writes its cells whatever it says, as a macro of
+  // the host unprotects and protects again, and the file keeps it as it was.
+  std::optional<std::vector<std::pair<std::string, std::string>>> file_protection;
 
   // ---- Charts -----------------------------------------------------------------------------
   // A new embedded chart; an empty name gives "Chart N" with the next free N.
@@ -207,6 +217,10 @@ class Worksheet : public Sheet {
   std::vector<std::unique_ptr<ChartObject>> charts_;
   std::vector<std::unique_ptr<Shape>> shapes_;
 };
+
+// The value of a cell of `from` as a cell of `to` holds it: a number of a date format keeps its
+// day and time when the two workbooks count dates in different systems.
+CellValue ValueForWorkbook(const Worksheet& from, int row, int col, const Workbook& to);
 
 // A chart sheet: a sheet that is one chart.
 class ChartSheet : public Sheet {

@@ -585,6 +585,8 @@ std::string ChartPartXml(const Chart& c, const Workbook* wb) {
   space.append_attribute("xmlns:c") = "http://schemas.openxmlformats.org/drawingml/2006/chart";
   space.append_attribute("xmlns:a") = "http://schemas.openxmlformats.org/drawingml/2006/main";
   space.append_attribute("xmlns:r") = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  // The chart counts the dates of its cells in the workbook's date system.
+  if (wb && wb->date1904) Bool(space, "c:date1904", true);
   Val(space, "c:lang", "en-US");
   Bool(space, "c:roundedCorners", false);
   Node chart = space.append_child("c:chart");

@@ -127,6 +127,36 @@ bool WritePrintAreaBlocks(pugi::xml_node workbook, const std::vector<Sheet*>& sh
   return changed;
 }
 
+// A workbook whose cells count dates from 1904 says so in its workbookPr, as the file it was read
+// from did; the library writes the 1900 system.
+bool WriteDateSystem(pugi::xml_node workbook, const Workbook& model) {
+  if (!model.date1904) return false;
+  pugi::xml_node pr = FirstChild(workbook, "workbookPr");
+  if (!pr) {
+    // Its place in the workbook part: after the file's version and sharing, before the rest.
+    pugi::xml_node before = FirstChild(workbook, "fileSharing");
+    if (!before) before = FirstChild(workbook, "fileVersion");
+    pr = before ? workbook.insert_child_after("workbookPr", before) : workbook.prepend_child("workbookPr");
+  }
+  pugi::xml_attribute flag = pr.attribute("date1904");
+  if (!flag) flag = pr.append_attribute("date1904");
+  flag.set_value("1");
+  return true;
+}
+
+// The protection of a sheet as the file it was read from held it, right after the cell table,
+// where the schema places it; false when the sheet had none.
+bool WriteSheetProtection(pugi::xml_node sheet, const Worksheet& ws) {
+  if (!ws.file_protection) return false;
+  pugi::xml_node at = FirstChild(sheet, "sheetCalcPr");
+  if (!at) at = FirstChild(sheet, "sheetData");
+  if (!at) throw HostError("the written sheet part of '" + ws.name() + "' has no cell table");
+  while (pugi::xml_node old = FirstChild(sheet, "sheetProtection")) sheet.remove_child(old);
+  pugi::xml_node protection = sheet.insert_child_after("sheetProtection", at);
+  for (const auto& [name, value] : *ws.file_protection) protection.append_attribute(name.c_str()) = value.c_str();
+  return true;
+}
+
 }  // namespace
 
 std::string ReadZipEntry(zip_t* z, const char* name) {
@@ -157,6 +187,7 @@ std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& m
 
   if (WritePrintAreaBlocks(parts.Load(workbook_part).document_element(), model_sheets))
     parts.MarkChanged(workbook_part);
+  if (WriteDateSystem(parts.Load(workbook_part).document_element(), model)) parts.MarkChanged(workbook_part);
   for (std::size_t i = 0; i < model_sheets.size(); ++i) {
     if (model_sheets[i]->kind() == SheetKind::Worksheet) {
       const auto& ws = *static_cast<const Worksheet*>(model_sheets[i]);
@@ -164,6 +195,8 @@ std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& m
       for (const auto& shape : ws.Shapes())
         if (auto list = DropDownListOf(model, ws, *shape); list && !list->range.empty()) ranged.push_back(*list);
       if (!ranged.empty() && AddRangeListValidations(parts.Load(sheet_parts[i]).document_element(), ranged))
+        parts.MarkChanged(sheet_parts[i]);
+      if (ws.file_protection && WriteSheetProtection(parts.Load(sheet_parts[i]).document_element(), ws))
         parts.MarkChanged(sheet_parts[i]);
     }
     std::string drawing = parts.DrawingOf(sheet_parts[i]);

@@ -521,6 +521,14 @@ class SheetReader {
       if (hidden) ws_.SetColumnsHidden(lo, hi, true);
     });
     ReadCells(FirstChild(root, "sheetData"));
+    if (pugi::xml_node protection = FirstChild(root, "sheetProtection")) {
+      std::vector<std::pair<std::string, std::string>> attributes;
+      // An attribute of another namespace is left out: its prefix is declared by the sheet part
+      // this was read from, not by the one the writer writes.
+      for (pugi::xml_attribute a : protection.attributes())
+        if (!std::strchr(a.name(), ':')) attributes.emplace_back(a.name(), a.value());
+      ws_.file_protection = std::move(attributes);
+    }
     ForChildren(FirstChild(root, "mergeCells"), "mergeCell", [&](pugi::xml_node m) {
       if (auto r = ParseRangeAddress(m.attribute("ref").value())) ws_.Merge(*r);
     });
@@ -989,6 +997,8 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   auto wb = std::make_unique<Workbook>(app);
   wb->set_path(std::filesystem::absolute(path).string());
   auto root = wb_doc.document_element();
+  // The date system the cells' date serials count in, before any cell is read.
+  wb->date1904 = ToBool(FirstChild(root, "workbookPr").attribute("date1904"));
   int active_tab = 0;
   if (auto view = FirstChild(FirstChild(root, "bookViews"), "workbookView")) active_tab = view.attribute("activeTab").as_int();
   // The sheets in the file's order, nullptr for those that cannot be read: the print areas'

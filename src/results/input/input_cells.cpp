@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/model/style.h"
+#include "host/model/workbook.h"
 #include "host/locale/host_locale.h"
 #include "host/text/text_tools.h"
 #include "host/text/vb_number.h"
@@ -47,7 +48,8 @@ std::string CellText(const CellValue& value, char decimal_separator) {
 std::optional<double> CellAsDate(const Worksheet& sheet, int row, int col, const Locale& locale) {
   const CellValue value = sheet.Value(row, col);
   if (value.IsNumber()) {
-    if (IsDateFormat(sheet.Style(row, col).number_format)) return value.Number();
+    // The serial counts in the workbook's date system.
+    if (IsDateFormat(sheet.Style(row, col).number_format)) return sheet.workbook().DateOfSerial(value.Number());
     return std::nullopt;  // a plain number is no date
   }
   if (value.IsText()) return ParseLocaleDate(value.Text(), locale);

@@ -26,8 +26,9 @@ std::optional<double> CellNumberForRun(const Worksheet& sheet, int row, int col,
 // both ends.
 std::string CellText(const CellValue& value, char decimal_separator = '.');
 
-// The cell's date and time as a date serial when it reads as a date: a number shown with a date
-// format, or a text that the regional settings read as a date (a plain number is no date).
+// The cell's date and time as a Date of the host when it reads as a date: a number shown with a
+// date format (a serial of the workbook's date system), or a text that the regional settings read
+// as a date (a plain number is no date).
 std::optional<double> CellAsDate(const Worksheet& sheet, int row, int col, const Locale& locale);
 
 }  // namespace velantis
