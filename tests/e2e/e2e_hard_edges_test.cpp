@@ -183,7 +183,7 @@ TEST(HardEdges, AWorkbookReferringToAMissingPartIsRefusedAsItIs) {
     for (const char* command : {"clear", "run"}) {
       const CommandResult r = RunCommand(sandbox, {command, "book.xlsx"}, sandbox.Environment());
       EXPECT_EQ(r.exit_code, 1) << c.what << ", " << command << "\n" << r.Describe();
-      EXPECT_NE(r.err.find("book.xlsx' is damaged: "), std::string::npos) << c.what << "\n" << r.Describe();
+      EXPECT_NE(r.err.find("\"book.xlsx\" cannot be opened: it is damaged: "), std::string::npos) << c.what << "\n" << r.Describe();
       for (const std::string& part : c.says) EXPECT_NE(r.err.find(part), std::string::npos) << c.what << "\n" << r.Describe();
       EXPECT_TRUE(TempFolder::ReadFile(book) == before) << c.what << ", " << command;
       EXPECT_EQ(JoinedNames(LeftBehind(sandbox, sandbox.work())), "") << c.what << ", " << command;
@@ -207,7 +207,7 @@ TEST(HardEdges, AWorkbookReferringToAMissingPartIsRefusedAsItIs) {
   const std::string before = TempFolder::ReadFile(saved);
   const CommandResult r = RunCommand(sandbox, {"clear", "saved.xlsx"}, sandbox.Environment());
   EXPECT_EQ(r.exit_code, 1) << r.Describe();
-  EXPECT_NE(r.err.find("saved.xlsx' is damaged: xl/workbook.xml refers to the part xl/sharedStrings.xml, which is not in the file"),
+  EXPECT_NE(r.err.find("\"saved.xlsx\" cannot be opened: it is damaged: xl/workbook.xml refers to the part xl/sharedStrings.xml, which is not in the file"),
             std::string::npos)
       << r.Describe();
   EXPECT_TRUE(TempFolder::ReadFile(saved) == before);

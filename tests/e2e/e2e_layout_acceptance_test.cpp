@@ -21,6 +21,7 @@
 #include "e2e/e2e_workbook_reader.h"
 #include "host/text/vb_date.h"
 #include "host/xlsx/xlsx_page_breaks.h"
+#include "workbook/drop_down_cells.h"
 
 namespace velantis::e2e {
 namespace {
@@ -236,8 +237,11 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
   ASSERT_EQ(language.exit_code, 0) << language.Describe();
   ASSERT_NO_FATAL_FAILURE(MakeBook(sandbox, book_name, c.real_data));
   if (c.correlation_sectors != 0) {
+    // Typed into the cell that shows the list, and taken as the choice as the program takes it
+    // when it opens a workbook whose cell a user changed.
     SavedWorkbook wb(book);
     wb.sheet("Belvanne").SetValue(20, 1, c.correlation_sectors);
+    PutDropDownsOnTheirCells(wb.workbook());
     wb.workbook().Save();
   }
   const CommandResult run = sandbox.Velantis({"run", book_name, "--batch"}, seconds(900));

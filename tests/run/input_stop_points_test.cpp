@@ -145,7 +145,7 @@ const std::vector<StopCase>& Cases() {
       {"end before start", [](StopCaseWorkbook& t) { t.In("U7", "31/12/2019"); }, "Velantis", "Start date > End date !",
        "Input!U7"},
       {"time step empty", [](StopCaseWorkbook& t) { t.In("U9", CellValue()); }, "Velantis",
-       "The Time Step (in minutes) must be a number greater than 0 !!", "Input!U9"},
+       "The Time Step (in minutes) must be a number greater than 0 !!\r\n\r\nThe cell U9 is empty !!", "Input!U9"},
       {"time step not a number", [](StopCaseWorkbook& t) { t.In("U9", "ten"); }, "Velantis",
        "The Time Step (in minutes) must be a number greater than 0 !!\r\n\r\nThe value in U9 is not a number !!",
        "Input!U9"},
