@@ -142,6 +142,8 @@ class Worksheet : public Sheet {
   CellRef CellAtPoint(double left, double top) const;
   // Widens each column of `cols` to fit its longest shown text (an estimate from the font).
   void AutoFitColumns(int first_col, int last_col, int first_row = 1, int last_row = kMaxRows);
+  // Sets each row's height to its tallest font, times the lines its longest wrapped text takes in
+  // the width of its column (of its merged cells, when they lie in one row).
   void AutoFitRows(int first_row, int last_row);
 
   // ---- View -------------------------------------------------------------------------------
