@@ -1601,6 +1601,24 @@ std::vector<std::string> SheetsWithoutAPrintArea(const SavedXlsx& book, const st
   return out;
 }
 
+std::vector<int> RowBreaksOf(const SavedXlsx& book, const std::string& sheet) {
+  std::vector<int> out;
+  const SavedSheet* saved = book.Sheet(sheet);
+  pugi::xml_document doc;
+  if (saved == nullptr || !doc.load_string(book.Part(saved->part).c_str())) return out;
+  // A break's id is the last row of the page before it.
+  for (pugi::xml_node b : Child(doc.document_element(), "rowBreaks").children())
+    if (Local(b) == "brk") out.push_back(b.attribute("id").as_int() + 1);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string PrintAreaOf(const SavedXlsx& book, const std::string& sheet) {
+  const std::map<std::string, PrintLayout> layouts = PrintLayouts(book);
+  const auto it = layouts.find(sheet);
+  return it == layouts.end() ? std::string() : it->second.area;
+}
+
 std::vector<std::string> PrintLayoutDifferences(const SavedXlsx& expected, const SavedXlsx& got, int scale_tolerance) {
   std::vector<std::string> out;
   const std::map<std::string, PrintLayout> want = PrintLayouts(expected), have = PrintLayouts(got);

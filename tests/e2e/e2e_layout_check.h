@@ -120,6 +120,12 @@ std::vector<std::string> CellDifferences(const SavedXlsx& expected, const SavedX
 // other way, or a scale more than `scale_tolerance` percent apart (another program that saves
 // the workbook rounds its column widths).
 std::vector<std::string> PrintLayoutDifferences(const SavedXlsx& expected, const SavedXlsx& got, int scale_tolerance);
+// The rows (1-based, ascending) at which the sheet's row breaks begin a page, as the file states
+// them; none for a sheet without breaks or that the workbook does not have.
+std::vector<int> RowBreaksOf(const SavedXlsx& book, const std::string& sheet);
+// The print area of the sheet (without the sheet's name and the $ signs: "A1:R3,T1:U37"); empty
+// when it has none.
+std::string PrintAreaOf(const SavedXlsx& book, const std::string& sheet);
 // The data validations (drop-down lists and the like) of each sheet that are missing or added
 // compared with the expected workbook: by type, cells and list, with the dollar signs and a
 // sheet's own name left out of references.

@@ -43,6 +43,13 @@ std::vector<RangeRef> PrintAreaRanges(std::string_view area) {
   return out;
 }
 
+bool PrintAreaIsTheUsers(const PageSetup& p) {
+  if (p.print_area.empty() || p.fitted_print_area.empty() || p.print_area == p.fitted_print_area) return false;
+  // The same ranges, however their addresses are written ("A1:H40", "$A$1:$H$40").
+  const std::vector<RangeRef> ranges = PrintAreaRanges(p.print_area);
+  return ranges.empty() || ranges != PrintAreaRanges(p.fitted_print_area);
+}
+
 std::vector<DrawingRows> RowsOfDrawings(const Worksheet& ws) {
   std::vector<DrawingRows> rows;
   const SheetGeometry geometry(ws);
