@@ -223,6 +223,14 @@ void Worksheet::ForEachCell(const std::function<void(int, int, const Cell&)>& fn
   });
 }
 
+void Worksheet::ForEachCellIn(const RangeRef& block, const std::function<void(int, int, const Cell&)>& fn) const {
+  const CellRows& cells = cells_;
+  cells.ForEachStored(block.first.row, block.last.row, block.first.col, block.last.col,
+                      [&](int r, int c, const Cell& cell) {
+                        if (!cell.IsBlank()) fn(r, c, cell);
+                      });
+}
+
 std::size_t Worksheet::StoredCellCount() const {
   std::size_t n = 0;
   ForEachCell([&](int, int, const Cell&) { ++n; });

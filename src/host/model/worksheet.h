@@ -99,6 +99,8 @@ class Worksheet : public Sheet {
   int LastUsedRow() const;  // 0 when empty
   // Calls `fn(row, col, cell)` for every stored cell in row order, then column order.
   void ForEachCell(const std::function<void(int, int, const Cell&)>& fn) const;
+  // The same for the cells of `block` only, in a time that follows those stored there.
+  void ForEachCellIn(const RangeRef& block, const std::function<void(int, int, const Cell&)>& fn) const;
   std::size_t StoredCellCount() const;
 
   // ---- Notes ------------------------------------------------------------------------------
