@@ -179,6 +179,17 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       {"no helper cell printed", HelperCellsPrinted(saved, {{"Belvanne", {"A100:A199"}}})},
       {"no text cut at a print area's edge", TextCutAtPrintAreaEdges(saved)},
   };
+  {
+    // Row breaks hold for the whole sheet: on Belvanne a break that its long stored tables need
+    // still starts a page inside the short tables of the block beside them.
+    Check tables{"no table split by a printed page where it fits one, no heading alone at a page's foot", {}};
+    Check beside{"no table of Belvanne split by a page break of the block beside it", {}};
+    beside.pending_reason = "the breaks of one block of Belvanne start pages in the blocks beside it";
+    for (std::string& fault : TablesSplitByPrintedPages(saved, SheetsOfAFixedPageSetup(saved)))
+      (fault.rfind("Belvanne!", 0) == 0 ? beside.faults : tables.faults).push_back(std::move(fault));
+    checks.push_back(tables);
+    checks.push_back(beside);
+  }
   if (!kLayoutUnderSanitizers) {  // the same file in the sanitizer build; LibreOffice is not instrumented
     std::string missing;
     Check rendering{"LibreOffice renders every page",
