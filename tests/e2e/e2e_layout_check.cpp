@@ -1087,10 +1087,12 @@ std::vector<std::string> TablesSplitByPrintedPages(const SavedXlsx& book, const 
           const auto here = std::count_if(rows.begin() + std::ptrdiff_t(k), rows.begin() + std::ptrdiff_t(e) + 1,
                                           [&](int r) { return r < page; });
           const bool fits = height * b.scale <= b.page_height * kFitsAPage;
-          if (fits || here <= kHeadingRows)
-            out.push_back(sheet.name + "!" + CellName(first, b.first_col) + ":" + CellName(last, b.last_col) +
-                          ": the table " + (fits ? "fits a page but " : "") + "is split by the page that begins at row " +
-                          std::to_string(page + 1) + (here <= kHeadingRows ? ", its heading alone above" : ""));
+          const std::string table = sheet.name + "!" + CellName(first, b.first_col) + ":" + CellName(last, b.last_col);
+          if (here <= kHeadingRows)
+            out.push_back(table + ": " + kHeadingAlone + " (the next page begins at row " + std::to_string(page + 1) + ")");
+          else if (fits)
+            out.push_back(table + ": the table fits a page but is split by the page that begins at row " +
+                          std::to_string(page + 1));
           break;
         }
         k = e + 1;
@@ -1305,6 +1307,7 @@ std::map<std::string, int> SheetsWithAPrintArea(const SavedXlsx& book) {
 }  // namespace
 
 const char* const kThinPage = "thin, under 0.5 % ink";
+const char* const kHeadingAlone = "a page ends below the table's heading and header";
 
 std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const fs::path& xlsx,
                                                     const fs::path& scratch,

@@ -153,6 +153,9 @@ std::vector<std::string> DrawingsCutByPrintedPages(const SavedXlsx& book);
 // (a run of rows that show something within a block of the print area, its heading and header
 // above its rows; a hidden row parts none) that fits on a page yet goes on over a page's end, or
 // a page that holds no more of a table than its first two rows, heading and header.
+// The words of a fault of TablesSplitByPrintedPages for a page that holds a table's heading and
+// header without its rows.
+extern const char* const kHeadingAlone;
 std::vector<std::string> TablesSplitByPrintedPages(const SavedXlsx& book, const std::vector<std::string>& fixed);
 
 // Sheets that print cell text smaller than `least_points` (its font size at the sheet's scale),

@@ -516,11 +516,11 @@ TEST(PrintedPages, AHeadingRunningOnPastTheSheetsLastColumnPrintsWhole) {
 namespace velantis {
 namespace {
 
-// A page ends between tables: a table that begins near the foot of a page starts the next one
-// where it fits a page, or where the page would hold only its heading and header; a table longer
-// than a page that has more of its rows on the page goes on over the break. A hidden row parts no
-// table. One A4 page at 100 % holds 55 rows of the standard height.
-TEST(PrintedPageBreaksTables, APageEndsBetweenTablesWhereTheTableFits) {
+// No page holds a table's heading without its rows: a table whose heading and header alone would
+// stand at the foot of a page starts the next one; a table with more of its rows on the page goes
+// on over the break. A hidden row parts no table. One A4 page at 100 % holds 55 rows of the
+// standard height.
+TEST(PrintedPageBreaksTables, NoPageEndsBelowATablesHeadingAndHeader) {
   struct TableCase {
     const char* what;
     int second_first, second_last;  // the second table's rows; the first holds rows 1 to 30
@@ -528,11 +528,12 @@ TEST(PrintedPageBreaksTables, APageEndsBetweenTablesWhereTheTableFits) {
     int first_break;
   };
   const TableCase cases[] = {
-      {"a table that fits a page", 42, 60, 0, 42},
-      {"a table that fits, a row of it hidden", 42, 60, 50, 42},
+      {"a short table with its heading alone", 56, 60, 0, 56},
+      {"a short table with its heading and header alone", 55, 60, 0, 55},
       {"a long table with its heading and header alone", 55, 200, 0, 55},
       {"a long table with a hidden row below its header", 54, 200, 56, 54},
       {"a long table with a dozen of its rows on the page", 42, 200, 0, 56},
+      {"a short table with a dozen of its rows on the page", 42, 60, 0, 56},
   };
   for (const TableCase& c : cases) {
     SCOPED_TRACE(c.what);

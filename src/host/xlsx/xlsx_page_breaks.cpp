@@ -150,16 +150,13 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
         if (top_of(chosen) - top_of(start) < page / 4 && top_of(start) - top_of(first) >= page / 2)
           chosen = std::min(chosen, start);
       }
-      // A page ends between tables, not inside one: a break through a table that begins on this
-      // page moves up to the table's first row where the table fits on a page from there, or
-      // where this page would keep no more of it than its heading and header, and the edge there
-      // cuts no drawing.
+      // A page holds no table's heading without its rows: a break through a table that would
+      // leave this page no more of it than its heading and header moves up to the table's first
+      // row, where the edge there cuts no drawing.
       if (const int above = visible_above(chosen - 1), below = visible_below(chosen); shown(above) && shown(below)) {
-        int start = above, end = below, rows_here = 1;
+        int start = above, rows_here = 1;
         for (int row = visible_above(start - 1); shown(row); row = visible_above(row - 1), ++rows_here) start = row;
-        for (int row = visible_below(end + 1); shown(row); row = visible_below(row + 1)) end = row;
-        const bool fits = top_of(end + 1) - top_of(start) <= height;
-        if (start > first && cut_depth[std::size_t(start)] == 0 && (fits || rows_here <= kHeadingRows)) chosen = start;
+        if (start > first && cut_depth[std::size_t(start)] == 0 && rows_here <= kHeadingRows) chosen = start;
       }
       first = chosen;
       out.insert(std::upper_bound(out.begin(), out.end(), first), first);
