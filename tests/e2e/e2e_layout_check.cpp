@@ -934,6 +934,7 @@ struct PrintedBlock {
   std::vector<int> page_firsts;  // the first row of each page after the first
   double scale = 1, page_height = 0;  // the page's printable height in points of the paper
   bool fitted = false;
+  bool of_print_area = false;  // a block of the sheet's print area (not the whole sheet for want of one)
 };
 
 std::vector<PrintedBlock> PrintedBlocksOf(const SavedXlsx& book, const SavedSheet& sheet) {
@@ -978,6 +979,7 @@ std::vector<PrintedBlock> PrintedBlocksOf(const SavedXlsx& book, const SavedShee
       range = range.substr(range.rfind('!') == std::string::npos ? 0 : range.rfind('!') + 1);
       const std::size_t colon = range.find(':');
       PrintedBlock b;
+      b.of_print_area = true;
       if (!ParseCell(range.substr(0, colon), b.first_row, b.first_col)) continue;
       b.last_row = b.first_row;
       b.last_col = b.first_col;
@@ -1061,7 +1063,7 @@ std::vector<std::string> TablesSplitByPrintedPages(const SavedXlsx& book, const 
   for (const SavedSheet& sheet : book.sheets()) {
     if (std::find(fixed.begin(), fixed.end(), sheet.name) != fixed.end()) continue;
     for (const PrintedBlock& b : PrintedBlocksOf(book, sheet)) {
-      if (b.fitted || b.page_firsts.empty()) continue;
+      if (b.fitted || !b.of_print_area || b.page_firsts.empty()) continue;
       // The block's rows that take room on the page and show something in its columns; a hidden
       // row parts no table.
       std::vector<int> rows;

@@ -148,8 +148,8 @@ std::vector<std::string> UnreadableDateAxes(const SavedXlsx& book);
 // ignoring the row breaks.
 std::vector<std::string> DrawingsCutByPrintedPages(const SavedXlsx& book);
 
-// Tables that a printed page splits, on the worksheets other than those in `fixed` (whose page
-// setup is not the program's), with the pages as DrawingsCutByPrintedPages finds them: a table
+// Tables that a printed page splits, on the worksheets with a print area other than those in
+// `fixed` (whose page setup is not the program's), with the pages as DrawingsCutByPrintedPages finds them: a table
 // (a run of rows that show something within a block of the print area, its heading and header
 // above its rows; a hidden row parts none) that fits on a page yet goes on over a page's end, or
 // a page that holds no more of a table than its first two rows, heading and header.
