@@ -146,8 +146,10 @@ void FormatSummaryBlock(Worksheet& sheet, const CorrelationRun& run) {
   for (const char* empty : {"C3:F3", "G2:I2", "G4:P4"}) sheet.GetRange(empty).SetFill(Colour::FromRgb(Rgb(191, 191, 191)));
   block.SetHorizontalAlignment(HAlign::Center);
   block.SetVerticalAlignment(VAlign::Center);
-  sheet.AutoFitRows(1, 4);
+  // The columns first: the rows' heights follow the widths their wrapped captions end up in, so
+  // that the block comes out the same whatever widths the sheet had before.
   sheet.AutoFitColumns(3, 16, 1, 4);
+  sheet.AutoFitRows(1, 4);
   // Whatever the host version, the block ends with its three frames.
   Frames(sheet);
 }

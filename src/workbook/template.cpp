@@ -97,22 +97,11 @@ bool IsUserInputSheet(const std::string& sheet_name) {
   return false;
 }
 
-namespace {
-
-// Two print areas of the same ranges, however their addresses are written ("A1:H40", "$A$1:$H$40").
-bool SamePrintArea(const std::string& a, const std::string& b) {
-  return a == b || (!a.empty() && PrintAreaRanges(a) == PrintAreaRanges(b) && !PrintAreaRanges(a).empty());
-}
-
-}  // namespace
-
 bool FitUserInputSheetPrintedPages(Worksheet& ws) {
   // A print area the user set, here or in another program, is theirs to keep. A workbook saved
   // before the program kept its own area with the sheet cannot tell: its area is taken as the
   // program's, as it always was then.
-  const PageSetup& p = ws.page_setup;
-  if (!p.print_area.empty() && !p.fitted_print_area.empty() && !SamePrintArea(p.print_area, p.fitted_print_area))
-    return false;
+  if (PrintAreaIsTheUsers(ws.page_setup)) return false;
   if (SameNameIgnoringCase(ws.name(), "Belvanne2") && ShowsOnlyItsHeading(ws)) {
     // The heading names a list that is empty: the area is the list's first cell, and the sheet
     // prints no page until a series file is listed (a page with one line on it helps no reader).

@@ -925,107 +925,181 @@ std::vector<std::string> UnreadableDateAxes(const SavedXlsx& book) {
   return out;
 }
 
-std::vector<std::string> DrawingsCutByPrintedPages(const SavedXlsx& book) {
-  std::vector<std::string> out;
+namespace {
+
+// The pages a worksheet prints on, block by block of its print area (or everything it shows when
+// it has none), as the host breaks them: at the sheet's scale a page ends at its row breaks and
+// wherever the next row no longer fits; fitted to a number of pages, the host scales the block
+// to fit them and ends each page where it is full, ignoring the row breaks.
+struct PrintedBlock {
+  int first_row = 0, first_col = 0, last_row = 0, last_col = 0;  // zero-based
+  std::vector<int> page_firsts;  // the first row of each page after the first
+  double scale = 1, page_height = 0;  // the page's printable height in points of the paper
+  bool fitted = false;
+  bool of_print_area = false;  // a block of the sheet's print area (not the whole sheet for want of one)
+};
+
+std::vector<PrintedBlock> PrintedBlocksOf(const SavedXlsx& book, const SavedSheet& sheet) {
+  std::vector<PrintedBlock> blocks;
   pugi::xml_document wb;
-  if (!wb.load_string(book.Part("xl/workbook.xml").c_str())) return out;
+  if (!wb.load_string(book.Part("xl/workbook.xml").c_str())) return blocks;
   std::vector<std::string> names;
   for (pugi::xml_node s : Child(wb.document_element(), "sheets").children())
     if (Local(s) == "sheet") names.push_back(s.attribute("name").as_string());
-  std::map<std::string, std::string> areas;
+  std::string area_text;
+  bool has_area = false;
   for (pugi::xml_node d : Child(wb.document_element(), "definedNames").children()) {
     const int id = d.attribute("localSheetId").as_int(-1);
-    if (std::string(d.attribute("name").as_string()) == "_xlnm.Print_Area" && id >= 0 && id < int(names.size()))
-      areas[names[std::size_t(id)]] = d.text().as_string();
+    if (std::string(d.attribute("name").as_string()) == "_xlnm.Print_Area" && id >= 0 && id < int(names.size()) &&
+        names[std::size_t(id)] == sheet.name) {
+      area_text = d.text().as_string();
+      has_area = true;
+    }
   }
+  pugi::xml_document doc;
+  if (!doc.load_string(book.Part(sheet.part).c_str()) || Local(doc.document_element()) != "worksheet") return blocks;
+  const pugi::xml_node root = doc.document_element();
+  const pugi::xml_node setup = Child(root, "pageSetup");
+  const pugi::xml_node margins = Child(root, "pageMargins");
+  const bool fitted = Child(Child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage").as_bool(false);
+  const bool landscape = std::string(setup.attribute("orientation").as_string()) == "landscape";
+  const bool letter = setup.attribute("paperSize").as_int(1) == 1;
+  const double short_side = letter ? 612 : 595, long_side = letter ? 792 : 842;
+  const double page_width = (landscape ? long_side : short_side) -
+                            72 * (margins.attribute("left").as_double(0.7) + margins.attribute("right").as_double(0.7));
+  const double page_height = (landscape ? short_side : long_side) -
+                             72 * (margins.attribute("top").as_double(0.75) + margins.attribute("bottom").as_double(0.75));
+  std::set<int> row_breaks;  // zero-based rows that begin a page
+  for (pugi::xml_node b : Child(root, "rowBreaks").children())
+    if (Local(b) == "brk") row_breaks.insert(b.attribute("id").as_int());
+
+  if (has_area) {
+    for (std::size_t start = 0; start < area_text.size();) {
+      const std::size_t comma = std::min(area_text.find(',', start), area_text.size());
+      std::string range = area_text.substr(start, comma - start);
+      start = comma + 1;
+      range = range.substr(range.rfind('!') == std::string::npos ? 0 : range.rfind('!') + 1);
+      const std::size_t colon = range.find(':');
+      PrintedBlock b;
+      b.of_print_area = true;
+      if (!ParseCell(range.substr(0, colon), b.first_row, b.first_col)) continue;
+      b.last_row = b.first_row;
+      b.last_col = b.first_col;
+      if (colon != std::string::npos && !ParseCell(range.substr(colon + 1), b.last_row, b.last_col)) continue;
+      blocks.push_back(b);
+    }
+  } else {
+    PrintedBlock b;
+    for (const auto& [row, col] : sheet.filled) {
+      b.last_row = std::max(b.last_row, row);
+      b.last_col = std::max(b.last_col, col);
+    }
+    for (const DrawingObject& o : book.objects()) {
+      if (o.sheet != sheet.name || o.bottom <= o.top) continue;
+      b.last_row = std::max(b.last_row, o.to_row);
+      b.last_col = std::max(b.last_col, o.to_col);
+    }
+    blocks.push_back(b);
+  }
+  for (PrintedBlock& b : blocks) {
+    std::vector<double> tops{sheet.RowTop(b.first_row)};
+    for (int r = b.first_row; r <= b.last_row; ++r) tops.push_back(tops.back() + sheet.RowHeight(r));
+    auto top_of = [&](int row) { return tops[std::size_t(row - b.first_row)]; };
+    const double width = sheet.ColumnLeft(b.last_col + 1) - sheet.ColumnLeft(b.first_col);
+    const double height = top_of(b.last_row + 1) - top_of(b.first_row);
+    b.fitted = fitted;
+    b.page_height = page_height;
+    b.scale = setup.attribute("scale").as_int(100) / 100.0;
+    if (fitted) {  // row breaks do not hold: the host scales to the pages and fills each
+      b.scale = 1;
+      const int wide = setup.attribute("fitToWidth").as_int(1), tall = setup.attribute("fitToHeight").as_int(1);
+      if (wide > 0 && width > 0) b.scale = std::min(b.scale, wide * page_width / width);
+      if (tall > 0 && height > 0) b.scale = std::min(b.scale, tall * page_height / height);
+    }
+    int page_first = b.first_row;
+    for (int r = b.first_row + 1; r <= b.last_row; ++r) {
+      const bool manual = !fitted && row_breaks.count(r) > 0;
+      const bool full = (top_of(r + 1) - top_of(page_first)) * b.scale > page_height + 0.5;
+      if (!manual && !full) continue;
+      b.page_firsts.push_back(r);
+      page_first = r;
+    }
+  }
+  return blocks;
+}
+
+}  // namespace
+
+std::vector<std::string> DrawingsCutByPrintedPages(const SavedXlsx& book) {
+  std::vector<std::string> out;
   for (const SavedSheet& sheet : book.sheets()) {
     std::vector<const DrawingObject*> drawings;
     for (const DrawingObject& o : book.objects())
       if (o.sheet == sheet.name && o.bottom > o.top) drawings.push_back(&o);
-    pugi::xml_document doc;
-    if (drawings.empty() || !doc.load_string(book.Part(sheet.part).c_str()) ||
-        Local(doc.document_element()) != "worksheet")
-      continue;
-    const pugi::xml_node root = doc.document_element();
-    const pugi::xml_node setup = Child(root, "pageSetup");
-    const pugi::xml_node margins = Child(root, "pageMargins");
-    const bool fitted = Child(Child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage").as_bool(false);
-    const bool landscape = std::string(setup.attribute("orientation").as_string()) == "landscape";
-    const bool letter = setup.attribute("paperSize").as_int(1) == 1;
-    const double short_side = letter ? 612 : 595, long_side = letter ? 792 : 842;
-    const double page_width = (landscape ? long_side : short_side) -
-                              72 * (margins.attribute("left").as_double(0.7) + margins.attribute("right").as_double(0.7));
-    const double page_height = (landscape ? short_side : long_side) -
-                               72 * (margins.attribute("top").as_double(0.75) + margins.attribute("bottom").as_double(0.75));
-    std::set<int> row_breaks;  // zero-based rows that begin a page
-    for (pugi::xml_node b : Child(root, "rowBreaks").children())
-      if (Local(b) == "brk") row_breaks.insert(b.attribute("id").as_int());
-
-    // The blocks printed: the print area's, or everything the sheet shows.
-    struct Block {
-      int first_row, first_col, last_row, last_col;
-    };
-    std::vector<Block> blocks;
-    if (const auto area = areas.find(sheet.name); area != areas.end()) {
-      std::string text = area->second;
-      for (std::size_t start = 0; start < text.size();) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        std::string range = text.substr(start, comma - start);
-        start = comma + 1;
-        range = range.substr(range.rfind('!') == std::string::npos ? 0 : range.rfind('!') + 1);
-        const std::size_t colon = range.find(':');
-        Block b{};
-        if (!ParseCell(range.substr(0, colon), b.first_row, b.first_col)) continue;
-        b.last_row = b.first_row;
-        b.last_col = b.first_col;
-        if (colon != std::string::npos && !ParseCell(range.substr(colon + 1), b.last_row, b.last_col)) continue;
-        blocks.push_back(b);
-      }
-    } else {
-      Block b{0, 0, 0, 0};
-      for (const auto& [row, col] : sheet.filled) {
-        b.last_row = std::max(b.last_row, row);
-        b.last_col = std::max(b.last_col, col);
-      }
-      for (const DrawingObject* o : drawings) {
-        b.last_row = std::max(b.last_row, o->to_row);
-        b.last_col = std::max(b.last_col, o->to_col);
-      }
-      blocks.push_back(b);
-    }
-    for (const Block& b : blocks) {
-      std::vector<double> tops{sheet.RowTop(b.first_row)};
-      for (int r = b.first_row; r <= b.last_row; ++r) tops.push_back(tops.back() + sheet.RowHeight(r));
-      auto top_of = [&](int row) { return tops[std::size_t(row - b.first_row)]; };
-      const double width = sheet.ColumnLeft(b.last_col + 1) - sheet.ColumnLeft(b.first_col);
-      const double height = top_of(b.last_row + 1) - top_of(b.first_row);
-      double scale = setup.attribute("scale").as_int(100) / 100.0;
-      if (fitted) {  // row breaks do not hold: the host scales to the pages and fills each
-        scale = 1;
-        const int wide = setup.attribute("fitToWidth").as_int(1), tall = setup.attribute("fitToHeight").as_int(1);
-        if (wide > 0 && width > 0) scale = std::min(scale, wide * page_width / width);
-        if (tall > 0 && height > 0) scale = std::min(scale, tall * page_height / height);
-      }
-      std::vector<double> edges;  // where a page ends and the next begins, in points of the sheet
-      int page_first = b.first_row;
-      for (int r = b.first_row + 1; r <= b.last_row; ++r) {
-        const bool manual = !fitted && row_breaks.count(r) > 0;
-        const bool full = (top_of(r + 1) - top_of(page_first)) * scale > page_height + 0.5;
-        if (!manual && !full) continue;
-        edges.push_back(top_of(r));
-        page_first = r;
-      }
+    if (drawings.empty()) continue;
+    for (const PrintedBlock& b : PrintedBlocksOf(book, sheet)) {
       for (const DrawingObject* o : drawings) {
         if (o->from_col > b.last_col || o->to_col < b.first_col || o->from_row > b.last_row || o->to_row < b.first_row)
           continue;
-        for (double y : edges) {
+        for (int first : b.page_firsts) {
+          const double y = sheet.RowTop(first);
           if (o->top < y - 1 && o->bottom > y + 1) {
             out.push_back(o->Describe() + ": the printed page ends " + std::to_string(int(y - o->top)) +
-                          " points below its top (" + (fitted ? "fitted to pages" : "at its scale and row breaks") +
-                          ", " + std::to_string(int(std::lround(scale * 100))) + " %)");
+                          " points below its top (" + (b.fitted ? "fitted to pages" : "at its scale and row breaks") +
+                          ", " + std::to_string(int(std::lround(b.scale * 100))) + " %)");
             break;
           }
         }
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> TablesSplitByPrintedPages(const SavedXlsx& book, const std::vector<std::string>& fixed) {
+  // Another program lays the rows out a little taller than the file states: a table counts as
+  // fitting a page when it fills no more than this share of it.
+  constexpr double kFitsAPage = 0.95;
+  constexpr int kHeadingRows = 2;
+  std::vector<std::string> out;
+  for (const SavedSheet& sheet : book.sheets()) {
+    if (std::find(fixed.begin(), fixed.end(), sheet.name) != fixed.end()) continue;
+    for (const PrintedBlock& b : PrintedBlocksOf(book, sheet)) {
+      if (b.fitted || !b.of_print_area || b.page_firsts.empty()) continue;
+      // The block's rows that take room on the page and show something in its columns; a hidden
+      // row parts no table.
+      std::vector<int> rows;
+      std::set<int> shown;
+      for (const auto& [row, col] : sheet.filled)
+        if (row >= b.first_row && row <= b.last_row && col >= b.first_col && col <= b.last_col &&
+            sheet.ColumnWidth(col) > 0)
+          shown.insert(row);
+      for (int r = b.first_row; r <= b.last_row; ++r)
+        if (sheet.RowHeight(r) > 0) rows.push_back(r);
+      // Each table: a run of visible rows that show something.
+      for (std::size_t k = 0; k < rows.size();) {
+        if (!shown.count(rows[k])) {
+          ++k;
+          continue;
+        }
+        std::size_t e = k;
+        while (e + 1 < rows.size() && shown.count(rows[e + 1])) ++e;
+        const int first = rows[k], last = rows[e];
+        const double height = sheet.RowTop(last + 1) - sheet.RowTop(first);
+        for (int page : b.page_firsts) {
+          if (page <= first || page > last) continue;
+          const auto here = std::count_if(rows.begin() + std::ptrdiff_t(k), rows.begin() + std::ptrdiff_t(e) + 1,
+                                          [&](int r) { return r < page; });
+          const bool fits = height * b.scale <= b.page_height * kFitsAPage;
+          const std::string table = sheet.name + "!" + CellName(first, b.first_col) + ":" + CellName(last, b.last_col);
+          if (here <= kHeadingRows)
+            out.push_back(table + ": " + kHeadingAlone + " (the next page begins at row " + std::to_string(page + 1) + ")");
+          else if (fits)
+            out.push_back(table + ": the table fits a page but is split by the page that begins at row " +
+                          std::to_string(page + 1));
+          break;
+        }
+        k = e + 1;
       }
     }
   }
@@ -1237,6 +1311,7 @@ std::map<std::string, int> SheetsWithAPrintArea(const SavedXlsx& book) {
 }  // namespace
 
 const char* const kThinPage = "thin, under 0.5 % ink";
+const char* const kHeadingAlone = "a page ends below the table's heading and header";
 
 std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const fs::path& xlsx,
                                                     const fs::path& scratch,
@@ -1601,6 +1676,24 @@ std::vector<std::string> SheetsWithoutAPrintArea(const SavedXlsx& book, const st
     if (book.Sheet(name) != nullptr && laid_out.count(name) == 0)
       out.push_back("\"" + name + "\" has no print area: it prints every column and row it ever used");
   return out;
+}
+
+std::vector<int> RowBreaksOf(const SavedXlsx& book, const std::string& sheet) {
+  std::vector<int> out;
+  const SavedSheet* saved = book.Sheet(sheet);
+  pugi::xml_document doc;
+  if (saved == nullptr || !doc.load_string(book.Part(saved->part).c_str())) return out;
+  // A break's id is the last row of the page before it.
+  for (pugi::xml_node b : Child(doc.document_element(), "rowBreaks").children())
+    if (Local(b) == "brk") out.push_back(b.attribute("id").as_int() + 1);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string PrintAreaOf(const SavedXlsx& book, const std::string& sheet) {
+  const std::map<std::string, PrintLayout> layouts = PrintLayouts(book);
+  const auto it = layouts.find(sheet);
+  return it == layouts.end() ? std::string() : it->second.area;
 }
 
 std::vector<std::string> PrintLayoutDifferences(const SavedXlsx& expected, const SavedXlsx& got, int scale_tolerance) {

@@ -121,6 +121,12 @@ std::vector<std::string> CellDifferences(const SavedXlsx& expected, const SavedX
 // other way, or a scale more than `scale_tolerance` percent apart (another program that saves
 // the workbook rounds its column widths).
 std::vector<std::string> PrintLayoutDifferences(const SavedXlsx& expected, const SavedXlsx& got, int scale_tolerance);
+// The rows (1-based, ascending) at which the sheet's row breaks begin a page, as the file states
+// them; none for a sheet without breaks or that the workbook does not have.
+std::vector<int> RowBreaksOf(const SavedXlsx& book, const std::string& sheet);
+// The print area of the sheet (without the sheet's name and the $ signs: "A1:R3,T1:U37"); empty
+// when it has none.
+std::string PrintAreaOf(const SavedXlsx& book, const std::string& sheet);
 // The data validations (drop-down lists and the like) of each sheet that are missing or added
 // compared with the expected workbook: by type, cells and list, with the dollar signs and a
 // sheet's own name left out of references.
@@ -142,6 +148,16 @@ std::vector<std::string> UnreadableDateAxes(const SavedXlsx& book);
 // number of pages, the host scales the block to fit them and ends each page where it is full,
 // ignoring the row breaks.
 std::vector<std::string> DrawingsCutByPrintedPages(const SavedXlsx& book);
+
+// Tables that a printed page splits, on the worksheets with a print area other than those in
+// `fixed` (whose page setup is not the program's), with the pages as DrawingsCutByPrintedPages finds them: a table
+// (a run of rows that show something within a block of the print area, its heading and header
+// above its rows; a hidden row parts none) that fits on a page yet goes on over a page's end, or
+// a page that holds no more of a table than its first two rows, heading and header.
+// The words of a fault of TablesSplitByPrintedPages for a page that holds a table's heading and
+// header without its rows.
+extern const char* const kHeadingAlone;
+std::vector<std::string> TablesSplitByPrintedPages(const SavedXlsx& book, const std::vector<std::string>& fixed);
 
 // Sheets that print cell text smaller than `least_points` (its font size at the sheet's scale),
 // among the sheets with a print area other than those in `fixed` (whose page setup is not the

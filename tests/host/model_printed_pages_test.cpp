@@ -512,3 +512,42 @@ TEST(PrintedPages, AHeadingRunningOnPastTheSheetsLastColumnPrintsWhole) {
 
 }  // namespace
 }  // namespace velantis
+
+namespace velantis {
+namespace {
+
+// No page holds a table's heading without its rows: a table whose heading and header alone would
+// stand at the foot of a page starts the next one; a table with more of its rows on the page goes
+// on over the break. A hidden row parts no table. One A4 page at 100 % holds 55 rows of the
+// standard height.
+TEST(PrintedPageBreaksTables, NoPageEndsBelowATablesHeadingAndHeader) {
+  struct TableCase {
+    const char* what;
+    int second_first, second_last;  // the second table's rows; the first holds rows 1 to 30
+    int hidden_row;                 // 0: none
+    int first_break;
+  };
+  const TableCase cases[] = {
+      {"a short table with its heading alone", 56, 60, 0, 56},
+      {"a short table with its heading and header alone", 55, 60, 0, 55},
+      {"a long table with its heading and header alone", 55, 200, 0, 55},
+      {"a long table with a hidden row below its header", 54, 200, 56, 54},
+      {"a long table with a dozen of its rows on the page", 42, 200, 0, 56},
+      {"a short table with a dozen of its rows on the page", 42, 60, 0, 56},
+  };
+  for (const TableCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Tables");
+    for (int row = 1; row <= 30; ++row) ws.SetValue(row, 1, row);
+    for (int row = c.second_first; row <= c.second_last; ++row) ws.SetValue(row, 2, row);
+    if (c.hidden_row > 0) ws.SetRowHidden(c.hidden_row, true);
+    ws.page_setup.print_area = "$A$1:$C$" + std::to_string(c.second_last);
+    const std::vector<int> breaks = PrintedPageBreaks(ws, false);
+    ASSERT_FALSE(breaks.empty());
+    EXPECT_EQ(breaks.front(), c.first_break);
+  }
+}
+
+}  // namespace
+}  // namespace velantis

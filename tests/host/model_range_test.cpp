@@ -157,6 +157,26 @@ TEST_F(ModelRange, SizesPositionsAndAutofit) {
   EXPECT_THROW(ws.GetRange("A1").Offset(-1, 0), HostError);
 }
 
+// A wrapped caption in cells merged along its row wraps in their joint width; one merged down
+// several rows leaves the row's height to its other cells.
+TEST_F(ModelRange, RowsFitWrappedTextInTheWidthOfItsMergedCells) {
+  const std::string caption = "General regression coefficients of the series";
+  for (int col : {2, 3, 4}) ws.SetColumnWidth(col, 6);
+  ws.SetValue(1, 2, caption);
+  ws.GetRange("B1").SetWrapText();
+  ws.GetRange("B1:D1").Merge();
+  ws.SetValue(2, 2, caption);
+  ws.GetRange("B2").SetWrapText();
+  ws.AutoFitRows(1, 2);
+  EXPECT_GT(ws.RowHeight(1), kDefaultRowHeight);     // wrapped over B:D, on more than one line
+  EXPECT_LT(ws.RowHeight(1) * 2, ws.RowHeight(2));  // but on fewer than half the lines of B alone
+
+  ws.UnMerge({{1, 2}, {1, 4}});
+  ws.GetRange("B1:B3").Merge();
+  ws.AutoFitRows(1, 1);
+  EXPECT_DOUBLE_EQ(ws.RowHeight(1), kDefaultRowHeight);
+}
+
 TEST_F(ModelRange, ChartsAreNamedFoundDuplicatedAndRepointed) {
   ChartObject& c1 = ws.AddChart(10, 10, 300, 200);
   EXPECT_EQ(c1.name, "Chart 1");

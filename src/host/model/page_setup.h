@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velantis {
+
+// The most row breaks a sheet holds (as many as the file format's writers take).
+inline constexpr std::size_t kMostRowBreaks = 1023;
 
 enum class PageOrientation { Portrait, Landscape };
 
@@ -23,6 +28,10 @@ struct PageSetup {
   // The print area the program gave the sheet last (kept in the file as a name of the sheet, so
   // that it moves with inserted rows): a print area other than this one is the user's.
   std::string fitted_print_area;
+  // The rows (1-based, ascending) that begin a page as the file gave them. They print only on a
+  // sheet whose print area the user set (PrintAreaIsTheUsers): the program finds its own breaks
+  // again at each save (PrintedPageBreaks).
+  std::vector<int> row_breaks;
   friend bool operator==(const PageSetup&, const PageSetup&) = default;
 };
 

@@ -224,6 +224,14 @@ void Worksheet::ForEachCell(const std::function<void(int, int, const Cell&)>& fn
   });
 }
 
+void Worksheet::ForEachCellIn(const RangeRef& block, const std::function<void(int, int, const Cell&)>& fn) const {
+  const CellRows& cells = cells_;
+  cells.ForEachStored(block.first.row, block.last.row, block.first.col, block.last.col,
+                      [&](int r, int c, const Cell& cell) {
+                        if (!cell.IsBlank()) fn(r, c, cell);
+                      });
+}
+
 std::size_t Worksheet::StoredCellCount() const {
   std::size_t n = 0;
   ForEachCell([&](int, int, const Cell&) { ++n; });
@@ -380,8 +388,16 @@ void Worksheet::AutoFitRows(int first_row, int last_row) {
     const CellStyle& s = styles_.Get(cell.style);
     tallest = std::max(tallest, s.font.size);
     if (s.alignment.wrap && cell.value.IsText()) {
+      // A text wrapped in merged cells of one row runs over the width of all of them; one merged
+      // over several rows has their height to wrap in and leaves the row's height alone.
+      double width = ColumnWidth(c);
+      if (const std::optional<RangeRef> merged = MergeAreaOf(r, c)) {
+        if (merged->Rows() > 1) return;
+        width = 0;
+        for (int col = merged->first.col; col <= merged->last.col; ++col) width += ColumnWidth(col);
+      }
       double text_w = TextWidthInCharacters(cell.value.Text(), s.font);
-      int lines = int(std::ceil(text_w / std::max(1.0, ColumnWidth(c))));
+      int lines = int(std::ceil(text_w / std::max(1.0, width)));
       lines_max = std::max(lines_max, lines);
     }
   });

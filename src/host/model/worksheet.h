@@ -104,6 +104,8 @@ class Worksheet : public Sheet {
   int LastUsedRow() const;  // 0 when empty
   // Calls `fn(row, col, cell)` for every stored cell in row order, then column order.
   void ForEachCell(const std::function<void(int, int, const Cell&)>& fn) const;
+  // The same for the cells of `block` only, in a time that follows those stored there.
+  void ForEachCellIn(const RangeRef& block, const std::function<void(int, int, const Cell&)>& fn) const;
   std::size_t StoredCellCount() const;
 
   // ---- Notes ------------------------------------------------------------------------------
@@ -147,6 +149,8 @@ class Worksheet : public Sheet {
   CellRef CellAtPoint(double left, double top) const;
   // Widens each column of `cols` to fit its longest shown text (an estimate from the font).
   void AutoFitColumns(int first_col, int last_col, int first_row = 1, int last_row = kMaxRows);
+  // Sets each row's height to its tallest font, times the lines its longest wrapped text takes in
+  // the width of its column (of its merged cells, when they lie in one row).
   void AutoFitRows(int first_row, int last_row);
 
   // ---- View -------------------------------------------------------------------------------

@@ -22,6 +22,10 @@ constexpr double kHeightSlack = 0.96;
 constexpr double kLeastCut = 1e-6;
 constexpr double kSliver = 1.0;
 
+// The rows a table's heading and header take: a page holding no more of a table than these leaves
+// the reader its heading without the rows.
+constexpr int kHeadingRows = 2;
+
 double PaperHeight(const PageSetup& p) {
   const bool letter = p.paper_size == 1;
   const bool landscape = p.orientation == PageOrientation::Landscape;
@@ -41,6 +45,13 @@ std::vector<RangeRef> PrintAreaRanges(std::string_view area) {
     area = comma == std::string_view::npos ? std::string_view() : area.substr(comma + 1);
   }
   return out;
+}
+
+bool PrintAreaIsTheUsers(const PageSetup& p) {
+  if (p.print_area.empty() || p.fitted_print_area.empty() || p.print_area == p.fitted_print_area) return false;
+  // The same ranges, however their addresses are written ("A1:H40", "$A$1:$H$40").
+  const std::vector<RangeRef> ranges = PrintAreaRanges(p.print_area);
+  return ranges.empty() || ranges != PrintAreaRanges(p.fitted_print_area);
 }
 
 std::vector<DrawingRows> RowsOfDrawings(const Worksheet& ws) {
@@ -84,10 +95,35 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
     }
   const double printable = (PaperHeight(p) - 72 * (p.top_margin + p.bottom_margin)) * kHeightSlack;
   const double height = printable * 100.0 / std::clamp(p.zoom, 10, 400);
+  // The rows of each block that show something in its columns: the tables of a block are its
+  // runs of such rows, a heading and a header above their rows, apart from each other by an empty
+  // row.
+  std::vector<std::vector<char>> shown_rows(areas.size());
+  for (std::size_t k = 0; k < areas.size(); ++k) {
+    const RangeRef& a = areas[k];
+    shown_rows[k].assign(std::size_t(a.Rows()), 0);
+    ws.ForEachCellIn(a, [&](int row, int col, const Cell& cell) {
+      if (cell.Shows() && !ws.RowHidden(row) && !ws.ColumnHidden(col)) shown_rows[k][std::size_t(row - a.first.row)] = 1;
+    });
+  }
   // Breaks the block `area` into pages at most `page` points high, adding to `out`; returns the
   // number of its pages.
-  auto break_block = [&](const RangeRef& area, double page, std::vector<int>& out) {
+  auto break_block = [&](std::size_t block, double page, std::vector<int>& out) {
+    const RangeRef& area = areas[block];
     const int last_row = area.last.row;
+    auto shown = [&](int row) {
+      return row >= area.first.row && row <= last_row && shown_rows[block][std::size_t(row - area.first.row)] != 0;
+    };
+    // The nearest row at or above (below) `row` that takes room on the page: a hidden row parts
+    // no table.
+    auto visible_above = [&](int row) {
+      while (row >= area.first.row && top_of(row + 1) <= top_of(row)) --row;
+      return row;
+    };
+    auto visible_below = [&](int row) {
+      while (row <= last_row && top_of(row + 1) <= top_of(row)) ++row;
+      return row;
+    };
     int first = area.first.row, pages = 1;
     while (top_of(last_row + 1) - top_of(first) > page && out.size() < 1023) {
       ++pages;
@@ -114,6 +150,14 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
         if (top_of(chosen) - top_of(start) < page / 4 && top_of(start) - top_of(first) >= page / 2)
           chosen = std::min(chosen, start);
       }
+      // A page holds no table's heading without its rows: a break through a table that would
+      // leave this page no more of it than its heading and header moves up to the table's first
+      // row, where the edge there cuts no drawing.
+      if (const int above = visible_above(chosen - 1), below = visible_below(chosen); shown(above) && shown(below)) {
+        int start = above, rows_here = 1;
+        for (int row = visible_above(start - 1); shown(row); row = visible_above(row - 1), ++rows_here) start = row;
+        if (start > first && cut_depth[std::size_t(start)] == 0 && rows_here <= kHeadingRows) chosen = start;
+      }
       first = chosen;
       out.insert(std::upper_bound(out.begin(), out.end(), first), first);
     }
@@ -127,8 +171,8 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
   // With the pages, the breaks that cut a drawing more than a sliver: filling pages evenly must not
   // cut a drawing that the full pages keep whole.
   auto pages_from = [&](std::size_t from, double page, std::vector<int> placed) {
-    break_block(areas[from], page, placed);
-    for (std::size_t k = from + 1; k < areas.size(); ++k) break_block(areas[k], height, placed);
+    break_block(from, page, placed);
+    for (std::size_t k = from + 1; k < areas.size(); ++k) break_block(k, height, placed);
     std::size_t pages = 0;
     for (const RangeRef& a : areas)
       pages += 1 + std::size_t(std::upper_bound(placed.begin(), placed.end(), a.last.row) -
@@ -151,7 +195,7 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
           low = mid;
       }
     }
-    break_block(areas[k], page, breaks);
+    break_block(k, page, breaks);
   }
   return breaks;
 }

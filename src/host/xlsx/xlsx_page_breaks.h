@@ -12,11 +12,17 @@
 namespace velantis {
 
 class Worksheet;
+struct PageSetup;
 
 // The blocks of a print area in their order: a print area is one block ("$A$1:$H$40") or several
 // separated by commas ("$A$1:$R$3,$T$1:$U$37"), each printed on pages of its own. Nothing when it
 // is empty or any block is no address.
 std::vector<RangeRef> PrintAreaRanges(std::string_view area);
+
+// True when the sheet's print area is one the user set (here, in another program or by a script):
+// another than the one the program gave it last. A sheet the program never fitted, or one saved
+// before it kept its own area with the sheet, cannot tell: its area counts as the program's.
+bool PrintAreaIsTheUsers(const PageSetup& p);
 
 // The first and the last row (1-based) of each chart and visible picture of the sheet, as the
 // saved file anchors it: a drawing that ends on a row's top edge ends in the row before. A page

@@ -685,6 +685,13 @@ class SheetReader {
         p.fit_to_pages_tall = ToWhole(ps.attribute("fitToHeight").value(), 0, 32767, 1);
       }
     }
+    // A break's id is the last row of the page before it (1-based): the next page begins below.
+    ForChildren(FirstChild(root, "rowBreaks"), "brk", [&](pugi::xml_node b) {
+      const int last = ToWhole(b.attribute("id").value(), 0, kMaxRows - 1, 0);
+      if (last >= 1 && p.row_breaks.size() < kMostRowBreaks) p.row_breaks.push_back(last + 1);
+    });
+    std::sort(p.row_breaks.begin(), p.row_breaks.end());
+    p.row_breaks.erase(std::unique(p.row_breaks.begin(), p.row_breaks.end()), p.row_breaks.end());
     if (auto hf = FirstChild(root, "headerFooter")) {
       SplitHeaderFooter(FirstChild(hf, "oddHeader").text().get(), p.left_header, p.center_header, p.right_header);
       SplitHeaderFooter(FirstChild(hf, "oddFooter").text().get(), p.left_footer, p.center_footer, p.right_footer);

@@ -388,12 +388,15 @@ class Writer {
   }
 
   // The library's list (copied by it) holds the last row of each page, 0-based as the first row
-  // of the next, and ends with a 0.
+  // of the next, and ends with a 0. A print area the user set keeps the breaks it came with (none
+  // included); the program's gets the breaks that print it.
   static void WritePageBreaks(const Worksheet& ws, lxw_worksheet* sh) {
-    const std::vector<int> rows = PrintedPageBreaks(ws);
+    const std::vector<int> rows = PrintAreaIsTheUsers(ws.page_setup) ? ws.page_setup.row_breaks : PrintedPageBreaks(ws);
     if (rows.empty()) return;
     std::vector<lxw_row_t> breaks;
-    for (int row : rows) breaks.push_back(lxw_row_t(row - 1));
+    for (int row : rows)
+      if (row > 1 && breaks.size() < kMostRowBreaks) breaks.push_back(lxw_row_t(row - 1));
+    if (breaks.empty()) return;
     breaks.push_back(0);
     worksheet_set_h_pagebreaks(sh, breaks.data());
   }
