@@ -13,6 +13,19 @@ jobs=$(nproc)
 # time than full debug information, which matters on a machine with two processors.
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O3 -g1 -DNDEBUG" \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -g1 -DNDEBUG"
+
+# clang 14 (Debian's, installed for the fuzz targets) refuses some constructs that g++ 12 accepts.
+# clang checks the syntax of every unity unit of the tree as configured (no objects; about 6
+# processor-minutes), with the project's warnings as errors, so that the source and the tests
+# build with either compiler. With VELANTIS_UNITY_OFF_CHECK=1 (or on four processors or more) it
+# checks every file on its own as well, as -DVELANTIS_UNITY_BUILD=OFF compiles it: that finds a
+# file that compiles only thanks to a header a batch-mate included, but takes about four times
+# as long, so a two-processor machine leaves it out (docs/layers.md, Unity builds).
+python3 scripts/check-clang-compiles.py -j"$jobs" build-clang-check
+if [ "${VELANTIS_UNITY_OFF_CHECK:-$([ "$jobs" -ge 4 ] && echo 1 || echo 0)}" = 1 ]; then
+  python3 scripts/check-clang-compiles.py --unity-off -j"$jobs" build-clang-nounity-check
+fi
+
 (cd build && ctest --output-on-failure -j"$jobs")
 
 # The sanitizer pass builds everything a second time and runs every test several times slower. On

@@ -27,8 +27,6 @@ namespace {
 
 constexpr const char* kSeriesFile = exchange_file::kTimeSeries;
 
-constexpr std::int32_t HostRgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
-
 }  // namespace
 
 std::vector<TimeSeriesChannel> TimeSeriesChannels(const RunInputs& run) {

@@ -16,7 +16,7 @@ const int kProductSheetCount = int(sizeof kProductSheets / sizeof kProductSheets
 
 namespace {
 
-constexpr int kColBB = 54, kColBC = 55, kColBD = 56, kColBF = 58, kColBG = 59;
+constexpr int kColBB = 54, kColBD = 56, kColBF = 58, kColBG = 59;
 
 void PutText(Worksheet& ws, int row, int col, const char* text) {
   if (ws.Value(row, col).IsEmpty() && ws.Formula(row, col).empty()) ws.SetValue(row, col, text);

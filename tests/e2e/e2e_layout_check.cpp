@@ -1518,7 +1518,7 @@ std::vector<std::string> TextPrintedTooSmall(const SavedXlsx& book, const std::v
     std::pair<int, int> at{0, 0};
     for (const auto& [cell, points] : sheet->font_points) {
       if (sheet->ColumnWidth(cell.second) <= 0 || sheet->RowHeight(cell.first) <= 0) continue;
-      if (std::none_of(ranges.begin(), ranges.end(), [&](const AreaRange& r) { return r.Contains(cell.first, cell.second); }))
+      if (std::none_of(ranges.begin(), ranges.end(), [&cell = cell](const AreaRange& r) { return r.Contains(cell.first, cell.second); }))
         continue;
       if (smallest == 0 || points < smallest) {
         smallest = points;
@@ -1623,7 +1623,7 @@ std::vector<std::string> HelperCellsPrinted(const SavedXlsx& book,
       for (const AreaRange& h : AreaRanges(helper))
         for (const auto& [row, col] : sheet->filled) {
           if (!h.Contains(row, col)) continue;
-          if (std::any_of(printed.begin(), printed.end(), [&](const AreaRange& r) { return r.Contains(row, col); })) {
+          if (std::any_of(printed.begin(), printed.end(), [row = row, col = col](const AreaRange& r) { return r.Contains(row, col); })) {
             out.push_back("\"" + name + "\" prints its helper cell " + CellName(row, col) + " (" + sheet->shown.at({row, col}) +
                           ") in " + layout->second.area);
             break;

@@ -1,8 +1,8 @@
 // The figures of the M5 year that a wind engineer signs, each against a computation of its own
 // from the raw file: the air density of the site, the speed at the turbine's hub, the turbulence
 // at the reference speed, the energy of both distributions with one density, and the counts of
-// the per-sector turbulence, of the events table and the turbulence of each speed bin over all
-// directions.
+// the per-sector turbulence, of the events table and the month tables, and the turbulence of each
+// speed bin over all directions.
 
 #include <gtest/gtest.h>
 
@@ -205,6 +205,26 @@ TEST_F(M5Numbers, SiteDensityHubSpeedTurbulenceAndCountsOfTheYear) {
   EXPECT_LE(columns, x_.with_direction);
   EXPECT_GE(columns, 0.97 * x_.with_direction);
   EXPECT_LT(columns, grand);
+
+  // Tables from row 170: the twelve month tables (title, header, 26 bins, totals; a month without
+  // data only its title row) count in their all-direction column the same records as the year's
+  // table, so the months add up to it bin by bin and in their grand totals.
+  std::vector<double> month_bins(27, 0.0);
+  double month_grand = 0;
+  int month_row = 170, month_tables = 0;
+  for (int m = 1; m <= 12; ++m) {
+    if (tables.Value(month_row + 1, 1).AsText() != "m/s") {
+      ++month_row;
+      continue;
+    }
+    for (int b = 1; b <= 26; ++b) month_bins[std::size_t(b)] += tables.Value(month_row + 1 + b, kSectors + 2).Number();
+    month_grand += tables.Value(month_row + 28, kSectors + 2).Number();
+    month_row += 30;
+    ++month_tables;
+  }
+  EXPECT_EQ(month_tables, 12) << "a year of data has a table for each month";
+  EXPECT_EQ(month_grand, grand);
+  for (int b = 1; b <= 26; ++b) EXPECT_EQ(month_bins[std::size_t(b)], tables.Value(2 + b, kSectors + 2).Number()) << "bin " << b;
 
   // TI: the "average" column of the average table (title row 28, bin b in row 29 + b, hidden
   // rows below 5 m/s included) is the mean intensity of every record of the bin.

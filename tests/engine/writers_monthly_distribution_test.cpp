@@ -90,6 +90,38 @@ TEST(WritersMonthlyDistribution, MonthSectionsCountRecordsPerSectorAndBin) {
   EXPECT_EQ(count(3, 27, kMonthlySectors + 1), 0);
 }
 
+// Records whose direction is missing have no sector but still belong to their month and speed
+// bin: the all-direction field counts them, so the months add up to the year's bin totals.
+TEST(WritersMonthlyDistribution, AllDirectionFieldsOfAMonthCountRecordsWithoutDirection) {
+  SampleRun run(kMonthlySectors);
+  for (int i = 0; i < 6; ++i) run.Add({At(2013, 1, 1, i), 3.5f, run.SectorCentre(2)});
+  for (int i = 0; i < 3; ++i) run.Add({At(2013, 1, 1, 10 + i), 3.5f});
+  for (int i = 0; i < 2; ++i) run.Add({At(2013, 1, 2, i), 7.5f});
+  for (int i = 0; i < 5; ++i) run.Add({At(2013, 2, 1, i), 10.5f, run.SectorCentre(1)});
+  run.Add({At(2013, 2, 1, 12), 10.5f});
+  const RunData& data = run.Build();
+  const auto lines = MonthlyDistributionLines(data, ComputeSpeedDistributions(data, false));
+  auto count = [&](int month, int line, int field) {
+    return FixedCount(lines[static_cast<size_t>(33 + (month - 1) * 30 + 3 + line - 1)], 6 * field - 1, 6 * field + 4);
+  };
+  constexpr int kAll = kMonthlySectors + 1;
+  struct Expected { int month, line, field, count; };
+  const Expected cases[] = {
+      {1, 4, 2, 6},     // sector 2 of bin 4: the records with a direction only
+      {1, 4, kAll, 9},  // bin 4 over all directions: with the 3 without a direction
+      {1, 8, kAll, 2},  // a bin of records without a direction alone
+      {1, 27, 2, 6},    // sector total
+      {1, 27, kAll, 11},
+      {2, 11, 1, 5},
+      {2, 11, kAll, 6},
+      {2, 27, 1, 5},
+      {2, 27, kAll, 6},
+  };
+  for (const Expected& c : cases)
+    EXPECT_EQ(count(c.month, c.line, c.field), c.count) << "month " << c.month << " line " << c.line << " field " << c.field;
+  for (int s = 1; s <= kMonthlySectors; ++s) EXPECT_EQ(count(1, 8, s), 0) << "sector " << s;
+}
+
 TEST(WritersMonthlyDistribution, MonthsBelowTheCompletenessLimitStayOutOfTheAverage) {
   SampleRun run = TwoMonthRun();
   run.settings[249] = 30;

@@ -198,7 +198,7 @@ TEST(PrintedPages, AWideFormPrintsBlockByBlockLargeEnoughToRead) {
     blocks.push_back(*ParseRangeAddress((*it)[1].str()));
   ASSERT_GE(blocks.size(), 3u) << area;
   for (const auto& [cell, visible] : shown) {
-    const auto holding = std::count_if(blocks.begin(), blocks.end(), [&](const RangeRef& r) {
+    const auto holding = std::count_if(blocks.begin(), blocks.end(), [&cell = cell](const RangeRef& r) {
       return r.Contains({cell.first, cell.second});
     });
     if (visible) {

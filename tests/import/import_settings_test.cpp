@@ -24,7 +24,7 @@ const std::string kClosing =
     "since ONLY the input settings were imported,\r\nNOT the results.";
 
 // Columns by number.
-constexpr int A = 1, B = 2, C = 3, D = 4, E = 5, F = 6, G = 7, R = 18, S = 19, T = 20, U = 21, W = 23, X = 24,
+constexpr int A = 1, B = 2, C = 3, E = 5, F = 6, G = 7, R = 18, S = 19, T = 20, U = 21, W = 23, X = 24,
               Y = 25, Z = 26, AB = 28, AD = 30, AE = 31, AW = 49, AZ = 52, BB = 54, BC = 55;
 
 class ImportTest : public ::testing::Test {

@@ -51,10 +51,15 @@ std::vector<std::string> MonthlyDistributionLines(const RunData& run, const Spee
   std::vector<std::string> lines = DistributionSummaryLines(dist, "wind speed distributions, fractions of 1");
   const RunDerived& d = *run.derived;
   const int n = run.sectors->count;
-  // counts[m][(s-1) * 26 + (b-1)]
+  // counts[m][(s-1) * 26 + (b-1)]: the binned records; allDirections[m][b-1]: every record of the
+  // speed bin, with or without a direction, as the per-bin lines of U_bin_stats.txt count them,
+  // so that the months' totals add up to the year's.
   std::vector<std::vector<long long>> counts(kMonths + 1, std::vector<long long>(static_cast<size_t>(n) * kSpeedBins));
+  std::vector<std::vector<long long>> allDirections(kMonths + 1, std::vector<long long>(kSpeedBins));
   for (size_t r = 0; r < d.speed.size() && r < d.month.size(); ++r) {
-    if (!IsBinned(d, r) || d.month[r] < 1 || d.month[r] > kMonths) continue;
+    if (d.bin[r] <= 0 || d.month[r] < 1 || d.month[r] > kMonths) continue;
+    allDirections[d.month[r]][static_cast<size_t>(d.bin[r] - 1)] += 1;
+    if (!IsBinned(d, r)) continue;
     counts[d.month[r]][static_cast<size_t>(d.sector[r] - 1) * kSpeedBins + (d.bin[r] - 1)] += 1;
   }
   for (int m = 1; m <= kMonths; ++m) {
@@ -67,13 +72,12 @@ std::vector<std::string> MonthlyDistributionLines(const RunData& run, const Spee
     long long grandTotal = 0;
     for (int b = 1; b <= kSpeedBins; ++b) {
       std::string line = FixedInteger(b, 4);
-      long long binTotal = 0;
       for (int s = 1; s <= n; ++s) {
         const long long count = counts[m][static_cast<size_t>(s - 1) * kSpeedBins + (b - 1)];
         line += FixedInteger(count, 6);
-        binTotal += count;
         sectorTotals[s - 1] += count;
       }
+      const long long binTotal = allDirections[m][static_cast<size_t>(b - 1)];
       grandTotal += binTotal;
       lines.push_back(line + FixedInteger(binTotal, 6));
     }
