@@ -14,6 +14,7 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "support/scripted_ui.h"
+#include "workbook/drop_down_cells.h"
 
 namespace velantis::e2e {
 namespace {
@@ -27,6 +28,8 @@ void EditBelvanneSheet(const std::filesystem::path& book, Edit edit) {
   Application app(ui);
   Workbook& wb = app.OpenWorkbook(book.string());
   edit(wb.GetWorksheet("Belvanne"));
+  // A choice typed into a drop-down's cell is taken as the program takes it when it opens the file.
+  PutDropDownsOnTheirCells(wb);
   wb.Save();
 }
 
