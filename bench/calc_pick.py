@@ -21,7 +21,6 @@ DISPLAY the script runs itself under xvfb-run.
 """
 
 import argparse
-import json
 import os
 import shutil
 import statistics
@@ -33,48 +32,14 @@ import time
 import uno
 import unohelper
 from com.sun.star.awt import XCallback
-from com.sun.star.beans import PropertyValue
-from com.sun.star.connection import NoConnectException
-from com.sun.star.task import XInteractionHandler
-from com.sun.star.ucb import XCommandEnvironment, XProgressHandler
+
+# The office the Calc extension's tests drive, shared with them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "calc"))
+from office_process import OfficeProcess, read_transcript  # noqa: E402
 
 # The entries of the direction list of the sample (16 sectors) that the rounds pick in turn, with
 # their places in the list.
 ENTRIES = (("Only: SSW", 10), ("All directions included", 0))
-
-
-def prop(name, value):
-    p = PropertyValue()
-    p.Name, p.Value = name, value
-    return p
-
-
-class ApproveAll(unohelper.Base, XInteractionHandler):
-    def handle(self, request):
-        approve = uno.getTypeByName("com.sun.star.task.XInteractionApprove")
-        for continuation in request.getContinuations():
-            if continuation.queryInterface(approve):
-                continuation.select()
-                return
-
-
-class QuietProgress(unohelper.Base, XProgressHandler):
-    def push(self, status):
-        pass
-
-    def update(self, status):
-        pass
-
-    def pop(self):
-        pass
-
-
-class InstallEnvironment(unohelper.Base, XCommandEnvironment):
-    def getInteractionHandler(self):
-        return ApproveAll()
-
-    def getProgressHandler(self):
-        return QuietProgress()
 
 
 class OnMainThread(unohelper.Base, XCallback):
@@ -100,60 +65,17 @@ class OnMainThread(unohelper.Base, XCallback):
         return self.result
 
 
-class Calc:
+class Calc(OfficeProcess):
     """Calc with its window on the display, listening on a pipe, the extension in its profile."""
 
     def __init__(self, soffice, folder, extension, env):
-        self.soffice, self.folder, self.env = soffice, folder, env
-        self.pipe = "velantis_calc_bench_%d" % os.getpid()
-        self.start()
-        manager = self.ctx.getByName("/singletons/com.sun.star.deployment.ExtensionManager")
-        manager.addExtension(uno.systemPathToFileUrl(extension), (), "user", None, InstallEnvironment())
-        self.close()
-        self.start()
-
-    def start(self):
-        self.log = open(os.path.join(self.folder, "soffice.log"), "ab")
-        self.process = subprocess.Popen(
-            [self.soffice, "-env:UserInstallation=" + uno.systemPathToFileUrl(os.path.join(self.folder, "profile")),
-             "--norestore", "--nologo", "--nodefault", "--accept=pipe,name=%s;urp;" % self.pipe],
-            env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.log)
-        local = uno.getComponentContext()
-        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-        deadline = time.monotonic() + 120
-        while True:
-            try:
-                self.ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe)
-                break
-            except NoConnectException:
-                if time.monotonic() > deadline or self.process.poll() is not None:
-                    raise RuntimeError("soffice did not start; see %s" % self.log.name)
-                time.sleep(0.3)
-        self.smgr = self.ctx.ServiceManager
-        self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
+        super().__init__(folder, env, extension, ["--norestore", "--nologo", "--nodefault"], soffice=soffice,
+                         pipe_stem="velantis_calc_bench")
 
     def on_main_thread(self, work, timeout=300):
         call = OnMainThread(work)
         self.smgr.createInstanceWithContext("com.sun.star.awt.AsyncCallback", self.ctx).addCallback(call, None)
         return call.wait(timeout)
-
-    def close(self):
-        try:
-            self.desktop.terminate()
-        except Exception:
-            pass
-        try:
-            self.process.wait(30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-        self.log.close()
-
-
-def read_transcript(path):
-    if not os.path.exists(path):
-        return []
-    with open(path, encoding="utf-8") as f:
-        return [json.loads(line) for line in f if line.strip()]
 
 
 def xdotool(*arguments):

@@ -28,88 +28,19 @@ import zipfile
 import uno
 import unohelper
 from com.sun.star.awt import XCallback
-from com.sun.star.beans import PropertyValue
-from com.sun.star.connection import NoConnectException
-from com.sun.star.task import XInteractionHandler
-from com.sun.star.ucb import XCommandEnvironment, XProgressHandler
+
+from office_process import OfficeProcess, prop, read_transcript
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 EXTENSION = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
 
 
-def prop(name, value):
-    p = PropertyValue()
-    p.Name, p.Value = name, value
-    return p
-
-
-class ApproveAll(unohelper.Base, XInteractionHandler):
-    """Answers the extension manager's questions as `unopkg add` does: approve."""
-
-    def handle(self, request):
-        approve = uno.getTypeByName("com.sun.star.task.XInteractionApprove")
-        for continuation in request.getContinuations():
-            if continuation.queryInterface(approve):
-                continuation.select()
-                return
-
-
-class QuietProgress(unohelper.Base, XProgressHandler):
-    def push(self, status):
-        pass
-
-    def update(self, status):
-        pass
-
-    def pop(self):
-        pass
-
-
-class InstallEnvironment(unohelper.Base, XCommandEnvironment):
-    def getInteractionHandler(self):
-        return ApproveAll()
-
-    def getProgressHandler(self):
-        return QuietProgress()
-
-
-class CalcSession:
-    """A private soffice listening on a pipe, with the extension installed in its profile."""
+class CalcSession(OfficeProcess):
+    """A private headless soffice listening on a pipe, with the extension installed in its profile."""
 
     def __init__(self, folder, env):
-        self.folder = folder
-        self.profile = "file://" + os.path.join(folder, "profile")
-        self.pipe = "velantis_calc_test_%d" % os.getpid()
-        self.env = env
-        # The extension goes into the throw-away profile through the running office's extension
-        # manager (unopkg refuses a user installation when run as root); the office then starts
-        # again so that the menu and the protocol handler are read at start.
-        self.start()
-        manager = self.ctx.getByName("/singletons/com.sun.star.deployment.ExtensionManager")
-        manager.addExtension(uno.systemPathToFileUrl(EXTENSION), (), "user", None, InstallEnvironment())
-        self.close()
-        self.start()
-
-    def start(self):
-        self.log = open(os.path.join(self.folder, "soffice.log"), "ab")
-        self.process = subprocess.Popen(
-            ["soffice", "-env:UserInstallation=" + self.profile, "--headless", "--invisible", "--norestore",
-             "--nologo", "--accept=pipe,name=%s;urp;" % self.pipe], env=self.env,
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=self.log)
-        local = uno.getComponentContext()
-        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-        deadline = time.time() + 120
-        while True:
-            try:
-                self.ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe)
-                break
-            except NoConnectException:
-                if time.time() > deadline or self.process.poll() is not None:
-                    raise
-                time.sleep(0.5)
-        self.smgr = self.ctx.ServiceManager
-        self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
+        super().__init__(folder, env, EXTENSION, ["--headless", "--invisible", "--norestore", "--nologo"],
+                         pipe_stem="velantis_calc_test")
 
     def open(self, path):
         return self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,
@@ -123,17 +54,6 @@ class CalcSession:
         self.smgr.createInstanceWithContext("com.sun.star.awt.AsyncCallback", self.ctx).addCallback(pick, None)
         if not pick.wait(timeout):
             raise AssertionError("the pick of %s did not return within %d s" % (url, timeout))
-
-    def close(self):
-        try:
-            self.desktop.terminate()
-        except Exception:
-            pass
-        try:
-            self.process.wait(30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-        self.log.close()
 
 
 def title_links(book):
@@ -182,13 +102,6 @@ class HeldWorkbook:
             os.remove(self.lock_file)
             os.close(self.fd)
             self.fd = None
-
-
-def read_transcript(path):
-    if not os.path.exists(path):
-        return []
-    with open(path, encoding="utf-8") as f:
-        return [json.loads(line) for line in f if line.strip()]
 
 
 def wait_for_outcome(path, timeout=400, count=1):
