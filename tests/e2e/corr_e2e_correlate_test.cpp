@@ -41,6 +41,21 @@ void EditBelvanne(const std::filesystem::path& book, Edit edit) {
   wb.Save();
 }
 
+// A new workbook in the sandbox whose Belvanne names two series files written beside it (the
+// target turned by `turn` degrees) and the averaging choice `averaging` (linked cell A100).
+std::filesystem::path BookWithTwoSeries(const Sandbox& sandbox, double turn, int averaging) {
+  EXPECT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
+  WriteCorrelateSeries(sandbox / "ref.txt", 1, 0);
+  WriteCorrelateSeries(sandbox / "target.txt", 0.9, turn);
+  const std::filesystem::path book = sandbox / "book.xlsx";
+  EditBelvanne(book, [&](Worksheet& ws) {
+    ws.SetValue(2, 1, (sandbox / "ref.txt").string());
+    ws.SetValue(4, 1, (sandbox / "target.txt").string());
+    ws.SetValue(100, 1, averaging);
+  });
+  return book;
+}
+
 TEST(CorrelateCommand, CorrelatesTheBelvanneSeriesAndSavesTheResults) {
   Sandbox sandbox;
   ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
@@ -89,15 +104,7 @@ TEST(CorrelateCommand, CorrelatesTheBelvanneSeriesAndSavesTheResults) {
 // naming the cell, and the file stays as it was.
 TEST(CorrelateCommand, APickGivenToTheRoutineIsCheckedAgainstItsList) {
   Sandbox sandbox;
-  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
-  WriteCorrelateSeries(sandbox / "ref.txt", 1, 0);
-  WriteCorrelateSeries(sandbox / "target.txt", 0.9, 10);
-  const std::filesystem::path book = sandbox / "book.xlsx";
-  EditBelvanne(book, [&](Worksheet& ws) {
-    ws.SetValue(2, 1, (sandbox / "ref.txt").string());
-    ws.SetValue(4, 1, (sandbox / "target.txt").string());
-    ws.SetValue(100, 1, 1);
-  });
+  const std::filesystem::path book = BookWithTwoSeries(sandbox, 10, 1);
   ASSERT_EQ(sandbox.Velantis({"--yes", "correlate", "book.xlsx"}).exit_code, 0);
   struct Case {
     const char* routine;
@@ -145,15 +152,7 @@ TEST(CorrelateCommand, APickGivenToTheRoutineIsCheckedAgainstItsList) {
 
 TEST(CorrelateCommand, AveragedRunCountsTheHourlyBlocks) {
   Sandbox sandbox;
-  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx"}).exit_code, 0);
-  WriteCorrelateSeries(sandbox / "ref.txt", 1, 0);
-  WriteCorrelateSeries(sandbox / "target.txt", 0.9, 10);
-  const std::filesystem::path book = sandbox / "book.xlsx";
-  EditBelvanne(book, [&](Worksheet& ws) {
-    ws.SetValue(2, 1, (sandbox / "ref.txt").string());
-    ws.SetValue(4, 1, (sandbox / "target.txt").string());
-    ws.SetValue(100, 1, 2);  // 1-hour averages
-  });
+  const std::filesystem::path book = BookWithTwoSeries(sandbox, 10, 2);  // 1-hour averages
   const CommandResult done = sandbox.Velantis({"--yes", "correlate", "book.xlsx"});
   ASSERT_EQ(done.exit_code, 0) << done.Describe();
   testing::ScriptedUi ui;
