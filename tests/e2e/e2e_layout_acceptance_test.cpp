@@ -279,19 +279,17 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       {"no text cut at a print area's edge", TextCutAtPrintAreaEdges(saved)},
   };
   {
-    // Row breaks hold for the whole sheet: on Belvanne a break that its long stored tables need
-    // still starts a page inside the short tables of the block beside them. A table that fits a
-    // page and is split by one is reported, not asserted: moving such a break up puts the
-    // pictures below onto pages of their own (Shear's last picture alone on a thin page).
+    // Row breaks hold for the whole sheet: on Belvanne a break that one block's stored tables need
+    // still starts a page inside the tables of the block beside it, which are reported, not
+    // asserted. On every other sheet no page parts a table that fits one.
     Check headings{"no printed page holds a table's heading without its rows", {}};
     Check split{"no table that fits a page split by one", {}};
-    split.pending_reason = "a page that ends above such a table leaves the pictures below it a page of their own";
-    Check beside{"no heading of a Belvanne table alone below a break of the block beside it", {}};
+    Check beside{"no Belvanne table parted by a break of the block beside it", {}};
     beside.pending_reason = "the breaks of one block of Belvanne start pages in the blocks beside it";
     for (std::string& fault : TablesSplitByPrintedPages(saved, SheetsOfAFixedPageSetup(saved))) {
-      Check& to = fault.find(kHeadingAlone) == std::string::npos ? split
-                  : fault.rfind("Belvanne!", 0) == 0              ? beside
-                                                                  : headings;
+      Check& to = fault.rfind("Belvanne!", 0) == 0                  ? beside
+                  : fault.find(kHeadingAlone) == std::string::npos ? split
+                                                                   : headings;
       to.faults.push_back(std::move(fault));
     }
     checks.push_back(headings);

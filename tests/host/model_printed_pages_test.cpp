@@ -520,7 +520,7 @@ namespace {
 // stand at the foot of a page starts the next one; a table with more of its rows on the page goes
 // on over the break. A hidden row parts no table. One A4 page at 100 % holds 55 rows of the
 // standard height.
-TEST(PrintedPageBreaksTables, NoPageEndsBelowATablesHeadingAndHeader) {
+TEST(PrintedPageBreaksTables, NoPageEndsBelowATablesHeadingNorSplitsATableThatFitsAPage) {
   struct TableCase {
     const char* what;
     int second_first, second_last;  // the second table's rows; the first holds rows 1 to 30
@@ -533,7 +533,7 @@ TEST(PrintedPageBreaksTables, NoPageEndsBelowATablesHeadingAndHeader) {
       {"a long table with its heading and header alone", 55, 200, 0, 55},
       {"a long table with a hidden row below its header", 54, 200, 56, 54},
       {"a long table with a dozen of its rows on the page", 42, 200, 0, 56},
-      {"a short table with a dozen of its rows on the page", 42, 60, 0, 56},
+      {"a short table that fits the page after", 42, 60, 0, 42},
   };
   for (const TableCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -546,6 +546,39 @@ TEST(PrintedPageBreaksTables, NoPageEndsBelowATablesHeadingAndHeader) {
     const std::vector<int> breaks = PrintedPageBreaks(ws, false);
     ASSERT_FALSE(breaks.empty());
     EXPECT_EQ(breaks.front(), c.first_break);
+  }
+}
+
+// A table beside a taller block of charts, two side by side every 20 rows, as a daily table
+// beside its graphs: the breaks the charts need start pages in the table too. No break cuts a
+// chart, and no page of either block holds only a few rows of it.
+TEST(PrintedPageBreaksTables, ATableBesideATallerBlockOfChartsGetsNoPageOfAFewRows) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Daily");
+  ws.page_setup.orientation = PageOrientation::Landscape;
+  ws.page_setup.zoom = 62;
+  const int first = 3002, table_last = 3266, charts_last = 3318;
+  for (int row = first + 3; row <= table_last; ++row) ws.SetValue(row, 3, row);
+  std::vector<int> chart_rows;
+  for (int row = first; row + 16 <= charts_last; row += 20) {
+    chart_rows.push_back(row);
+    for (int col : {11, 16}) ws.AddChart(ws.ColumnLeft(col), ws.RowTop(row), 200, 17 * ws.RowHeight(row));
+  }
+  ws.page_setup.print_area = "$B$" + std::to_string(first) + ":$I$" + std::to_string(table_last) + ",$K$" +
+                             std::to_string(first) + ":$S$" + std::to_string(charts_last);
+  const double page = (595 - 72 * (ws.page_setup.top_margin + ws.page_setup.bottom_margin)) * 0.96 * 100 / 62;
+  const std::vector<int> breaks = PrintedPageBreaks(ws);
+  ASSERT_FALSE(breaks.empty());
+  for (int b : breaks)
+    for (int top : chart_rows) EXPECT_FALSE(b > top && b <= top + 16) << "the page beginning at row " << b << " cuts a chart";
+  for (const int last : {table_last, charts_last}) {
+    std::vector<int> firsts{first};
+    for (int b : breaks)
+      if (b > first && b <= last) firsts.push_back(b);
+    firsts.push_back(last + 1);
+    for (std::size_t k = 0; k + 1 < firsts.size(); ++k)
+      EXPECT_GE(ws.RowTop(firsts[k + 1]) - ws.RowTop(firsts[k]), page / 4)
+          << "rows " << firsts[k] << " to " << firsts[k + 1] - 1 << " of the block ending at row " << last << " print alone";
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "host/model/address.h"
 #include "host/model/chart.h"
@@ -106,97 +107,171 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
       if (cell.Shows() && !ws.RowHidden(row) && !ws.ColumnHidden(col)) shown_rows[k][std::size_t(row - a.first.row)] = 1;
     });
   }
-  // Breaks the block `area` into pages at most `page` points high, adding to `out`; returns the
-  // number of its pages.
-  auto break_block = [&](std::size_t block, double page, std::vector<int>& out) {
-    const RangeRef& area = areas[block];
-    const int last_row = area.last.row;
-    auto shown = [&](int row) {
-      return row >= area.first.row && row <= last_row && shown_rows[block][std::size_t(row - area.first.row)] != 0;
-    };
-    // The nearest row at or above (below) `row` that takes room on the page: a hidden row parts
-    // no table.
-    auto visible_above = [&](int row) {
-      while (row >= area.first.row && top_of(row + 1) <= top_of(row)) --row;
-      return row;
-    };
-    auto visible_below = [&](int row) {
-      while (row <= last_row && top_of(row + 1) <= top_of(row)) ++row;
-      return row;
-    };
-    int first = area.first.row, pages = 1;
-    while (top_of(last_row + 1) - top_of(first) > page && out.size() < 1023) {
-      ++pages;
-      const auto next = std::upper_bound(out.begin(), out.end(), first);
-      if (next != out.end() && *next <= last_row && top_of(*next) - top_of(first) <= page) {
-        first = *next;
+  // Each block's tables row by row: the first and last row of the table a row is in (0 where the
+  // row shows nothing) and how many of the table's rows that take room come before it; a hidden
+  // row parts no table. And how many rows that show something come before each row.
+  struct TableRow {
+    int start = 0, end = 0, before = 0;
+  };
+  std::vector<std::vector<TableRow>> table_rows(areas.size());
+  std::vector<std::vector<int>> shown_before(areas.size());
+  for (std::size_t k = 0; k < areas.size(); ++k) {
+    const RangeRef& a = areas[k];
+    std::vector<TableRow>& rows = table_rows[k];
+    rows.assign(std::size_t(a.Rows()), {});
+    shown_before[k].assign(std::size_t(a.Rows()) + 1, 0);
+    int start = 0, before = 0;
+    for (int r = a.first.row; r <= a.last.row; ++r) {
+      const std::size_t at = std::size_t(r - a.first.row);
+      const bool shows = shown_rows[k][at] != 0;
+      shown_before[k][at + 1] = shown_before[k][at] + (shows ? 1 : 0);
+      if (top_of(r + 1) <= top_of(r)) {
+        if (start != 0) rows[at] = {start, 0, before};
         continue;
       }
-      const double limit = top_of(first) + page;
-      int fits = first + 1, clean = 0, sliver = 0;
-      for (int r = first + 1; r <= last_row && top_of(r) <= limit; ++r) {
-        fits = r;
-        const double cut = cut_depth[std::size_t(r)];
-        if (cut == 0) clean = r;
-        if (cut <= kSliver && (sliver == 0 || cut <= cut_depth[std::size_t(sliver)])) sliver = r;
+      if (!shows) {
+        start = 0;
+        continue;
       }
-      int chosen = clean > 0 ? clean : sliver > 0 ? sliver : fits;
-      // A break a few rows below the first row of another block would leave that block a first
-      // page of those few rows: the page ends above that block instead, where its edge is clean
-      // and the page is at least half full.
-      for (const RangeRef& other : areas) {
-        const int start = other.first.row;
-        if (start <= first || start >= chosen || cut_depth[std::size_t(start)] != 0) continue;
-        if (top_of(chosen) - top_of(start) < page / 4 && top_of(start) - top_of(first) >= page / 2)
-          chosen = std::min(chosen, start);
-      }
-      // A page holds no table's heading without its rows: a break through a table that would
-      // leave this page no more of it than its heading and header moves up to the table's first
-      // row, where the edge there cuts no drawing.
-      if (const int above = visible_above(chosen - 1), below = visible_below(chosen); shown(above) && shown(below)) {
-        int start = above, rows_here = 1;
-        for (int row = visible_above(start - 1); shown(row); row = visible_above(row - 1), ++rows_here) start = row;
-        if (start > first && cut_depth[std::size_t(start)] == 0 && rows_here <= kHeadingRows) chosen = start;
-      }
-      first = chosen;
-      out.insert(std::upper_bound(out.begin(), out.end(), first), first);
+      if (start == 0) start = r, before = 0;
+      rows[at] = {start, 0, before++};
     }
-    return pages;
-  };
-  // A break holds for the whole sheet: each block of the print area is broken where it no longer
-  // fits a page, and a break another block needs starts a page in this one too. The pages of each
-  // block are filled evenly, so that no block ends on a page that holds only a remnant of it (the least page height that breaks it into no more pages).
-  // The pages of all the blocks when the block `from` is broken at `page` and the later ones at
-  // the full height, after the breaks `placed` (a break holds in every block it falls in).
-  // With the pages, the breaks that cut a drawing more than a sliver: filling pages evenly must not
-  // cut a drawing that the full pages keep whole.
-  auto pages_from = [&](std::size_t from, double page, std::vector<int> placed) {
-    break_block(from, page, placed);
-    for (std::size_t k = from + 1; k < areas.size(); ++k) break_block(k, height, placed);
-    std::size_t pages = 0;
-    for (const RangeRef& a : areas)
-      pages += 1 + std::size_t(std::upper_bound(placed.begin(), placed.end(), a.last.row) -
-                               std::upper_bound(placed.begin(), placed.end(), a.first.row));
-    std::size_t cuts = 0;
-    for (int row : placed) cuts += row < int(cut_depth.size()) && cut_depth[std::size_t(row)] > kSliver ? 1 : 0;
-    return std::pair{pages, cuts};
-  };
-  for (std::size_t k = 0; k < areas.size(); ++k) {
-    double page = height;
-    if (even && top_of(areas[k].last.row + 1) - top_of(areas[k].first.row) > height) {
-      const auto [pages, cuts] = pages_from(k, height, breaks);
-      double low = height / 2;
-      for (int step = 0; step < 10; ++step) {
-        const double mid = (low + page) / 2;
-        const auto [mid_pages, mid_cuts] = pages_from(k, mid, breaks);
-        if (mid_pages <= pages && mid_cuts <= cuts)
-          page = mid;
-        else
-          low = mid;
-      }
+    for (int r = a.last.row, end = 0; r >= a.first.row; --r) {
+      TableRow& row = rows[std::size_t(r - a.first.row)];
+      end = row.start == 0 ? 0 : end == 0 ? r : end;
+      row.end = end;
     }
-    break_block(k, page, breaks);
   }
+  // What a page beginning at `row` does to the tables of block `k`: leaves a table's heading and
+  // header without its rows (2), splits a table that would fit a page of its own (1), or neither.
+  auto table_cut = [&](std::size_t k, int row) {
+    const RangeRef& a = areas[k];
+    int below = row;
+    while (below <= a.last.row && top_of(below + 1) <= top_of(below)) ++below;
+    if (row <= a.first.row || below > a.last.row) return 0;
+    const TableRow& here = table_rows[k][std::size_t(below - a.first.row)];
+    if (here.start == 0 || here.before == 0) return 0;
+    if (here.before <= kHeadingRows) return 2;
+    return top_of(here.end + 1) - top_of(here.start) <= height ? 1 : 0;
+  };
+  // Whether block `k` shows something in rows `from` to `to` - 1.
+  auto shows_in = [&](std::size_t k, int from, int to) {
+    const RangeRef& a = areas[k];
+    from = std::clamp(from, a.first.row, a.last.row + 1), to = std::clamp(to, a.first.row, a.last.row + 1);
+    return from < to && shown_before[k][std::size_t(to - a.first.row)] > shown_before[k][std::size_t(from - a.first.row)];
+  };
+  // Breaks the block `block` into pages, adding its breaks to `out`, where the breaks already
+  // there (another block's) start pages in it too. Of all the ways to break it, the one taken
+  // cuts the fewest drawings, then leaves the fewest headings without their rows, then splits the
+  // fewest tables that fit a page, leaves the fewest pages of a few rows in the blocks beside it,
+  // prints the fewest pages (its own and those its breaks add to the blocks beside it), cuts the
+  // fewest drawings by a sliver, and fills its pages most evenly (`even`) or each to its foot.
+  // A break holds for the whole sheet, so the tables and pages of the blocks beside it count too.
+  auto break_block = [&](std::size_t block, std::vector<int>& out) {
+    const RangeRef& area = areas[block];
+    const int first_row = area.first.row, last_row = area.last.row;
+    if (top_of(last_row + 1) - top_of(first_row) <= height &&
+        std::upper_bound(out.begin(), out.end(), first_row) == std::upper_bound(out.begin(), out.end(), last_row))
+      return;
+    // The rows that take room on the page, where a page may begin: a page that begins at a hidden
+    // row prints as one that begins at the next row shown.
+    std::vector<int> rows;
+    for (int r = first_row; r <= last_row; ++r)
+      if (top_of(r + 1) > top_of(r) || r == first_row) rows.push_back(r);
+    const std::size_t n = rows.size();
+    // The breaks already placed, as indexes into `rows`: a page of this block cannot run past one.
+    std::vector<char> forced(n + 1, 0);
+    for (int b : out)
+      if (b > first_row && b <= last_row)
+        forced[std::size_t(std::lower_bound(rows.begin(), rows.end(), b) - rows.begin())] = 1;
+    // What a page beginning at rows[i] (i > 0) costs in itself.
+    struct Cost {
+      int cuts = 0, headings = 0, splits = 0, remnants = 0, pages = 0, slivers = 0;
+      double unfilled = 0;
+      // Pages filled as evenly within a rounding count as filled alike.
+      bool operator<(const Cost& o) const {
+        if (std::tie(cuts, headings, splits, remnants, pages, slivers) !=
+            std::tie(o.cuts, o.headings, o.splits, o.remnants, o.pages, o.slivers))
+          return std::tie(cuts, headings, splits, remnants, pages, slivers) <
+                 std::tie(o.cuts, o.headings, o.splits, o.remnants, o.pages, o.slivers);
+        return unfilled < o.unfilled - 1e-9;
+      }
+    };
+    std::vector<Cost> at(n);
+    for (std::size_t i = 1; i < n; ++i) {
+      const int row = rows[i];
+      Cost& c = at[i];
+      const double cut = cut_depth[std::size_t(row)];
+      c.cuts = cut > kSliver ? 1 : 0;
+      c.slivers = cut > 0 && cut <= kSliver ? 1 : 0;
+      // The blocks whose pages the break ends; in those beside this one it adds a page, and a page
+      // of a few rows of what they show is a remnant.
+      if (forced[i]) continue;
+      for (std::size_t k = 0; k < areas.size(); ++k) {
+        const RangeRef& other = areas[k];
+        if (row <= other.first.row || row > other.last.row) continue;
+        if (k == block) {
+          const int parted = table_cut(k, row);
+          c.headings += parted == 2 ? 1 : 0;
+          c.splits += parted == 1 ? 1 : 0;
+          continue;
+        }
+        ++c.pages;
+        const auto after = std::upper_bound(out.begin(), out.end(), row);
+        const int above = after == out.begin() || *(after - 1) <= other.first.row ? other.first.row : *(after - 1);
+        const int below = after == out.end() || *after > other.last.row ? other.last.row + 1 : *after;
+        if ((top_of(row) - top_of(above) < height / 4 && shows_in(k, above, row)) ||
+            (top_of(below) - top_of(row) < height / 4 && shows_in(k, row, below)))
+          ++c.remnants;
+      }
+    }
+    // The least cost of printing rows[i] to the block's end, pages beginning at rows[i]; and the
+    // page that follows (n: none).
+    std::vector<Cost> best(n + 1);
+    std::vector<std::size_t> next(n + 1, n);
+    const double block_bottom = top_of(last_row + 1);
+    for (std::size_t i = n; i-- > 0;) {
+      const double top = top_of(rows[i]);
+      bool found = false;
+      for (std::size_t j = i + 1; j <= n; ++j) {
+        const double bottom = j < n ? top_of(rows[j]) : block_bottom;
+        if (bottom - top > height && j > i + 1) break;
+        Cost c = j < n ? best[j] : Cost{};
+        if (j < n) {
+          const Cost& edge = at[j];
+          c.cuts += edge.cuts, c.headings += edge.headings, c.splits += edge.splits;
+          c.remnants += edge.remnants, c.pages += edge.pages, c.slivers += edge.slivers;
+          // A break a few rows below the first row of another block leaves that block a first page
+          // of those few rows, where this page is at least half full above it.
+          for (const RangeRef& other : areas) {
+            const int start = other.first.row;
+            if (start > rows[i] && start < rows[j] && cut_depth[std::size_t(start)] == 0 &&
+                bottom - top_of(start) < height / 4 && top_of(start) - top >= height / 2)
+              ++c.remnants;
+          }
+        }
+        ++c.pages;
+        const double unfilled = std::max(0.0, height - (bottom - top)) / height;
+        c.unfilled += even ? unfilled * unfilled : j < n ? unfilled : 0;
+        // Of layouts alike, the one whose earlier pages are fuller.
+        if (!found || !(best[i] < c)) best[i] = c, next[i] = j, found = true;
+        if (j < n && forced[j]) break;
+      }
+    }
+    for (std::size_t i = next[0]; i < n; i = next[i])
+      if (!forced[i]) out.insert(std::upper_bound(out.begin(), out.end(), rows[i]), rows[i]);
+  };
+  // A break holds for the whole sheet: each block of the print area is broken in its turn, and a
+  // break another block needs starts a page in this one too. The tallest blocks are broken first,
+  // so that the blocks beside them fit their pages to theirs.
+  std::vector<std::size_t> order(areas.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return top_of(areas[a].last.row + 1) - top_of(areas[a].first.row) > top_of(areas[b].last.row + 1) - top_of(areas[b].first.row);
+  });
+  for (std::size_t k : order) break_block(k, breaks);
+  // The most a sheet's file holds.
+  if (breaks.size() > 1023) breaks.resize(1023);
   return breaks;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Page breaks of a sheet printed by scale within a print area: each page ends at the lowest row
-// edge that fits the paper and cuts no chart or picture, so that a printed sheet shows every
-// drawing whole (a drawing taller than a page is cut where the page ends).
+// Page breaks of a sheet printed by scale within a print area: each page ends at a row edge that
+// fits the paper, cuts no chart or picture and parts no table that fits a page, so that a printed
+// sheet shows every drawing and table whole (one taller than a page is cut where a page ends).
 
 #include <string_view>
 #include <vector>
@@ -36,12 +36,12 @@ struct DrawingRows {
 std::vector<DrawingRows> RowsOfDrawings(const Worksheet& ws);
 
 // The rows (1-based, ascending) that begin a new page; none for a sheet without a print area
-// or one fitted to a number of pages. Where no row edge of a page's height is clear of every
-// drawing, the page ends where it cuts the least off a drawing, a point at most, or else at the
-// foot of the page. The breaks hold for the whole sheet: each block (and a print area of one) is
-// broken where it no longer fits a page, its pages filled evenly (no block ends on a page with a
-// remnant of it) where that adds no page to the sheet. With `even` false each page is filled to
-// its foot (the same number of pages, found faster).
+// or one fitted to a number of pages. The breaks hold for the whole sheet. Of the ways to break
+// each block of the print area (the tallest first), the one taken cuts the fewest drawings (where
+// no edge is clear, a sliver of a point is cut before more), leaves no table's heading and header
+// without its rows, splits no table that fits a page of its own, leaves the blocks beside it no
+// page of a few rows, and then prints the fewest pages, filled evenly (no block ends on a page with
+// a remnant of it). With `even` false each page is filled to its foot (the same number of pages).
 std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even = true);
 
 }  // namespace velantis
