@@ -2,7 +2,6 @@
 // spreadsheet can hold in the model. None crashes, hangs or loses a sheet; what cannot be saved
 // is refused with the cell named.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <chrono>
 #include <cmath>
@@ -18,28 +17,13 @@
 #include "host/xlsx/xlsx_reader.h"
 #include "host/xlsx/xlsx_writer.h"
 #include "support/temp_folder.h"
+#include "support/zip_part_edit.h"
 
 namespace velantis {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::TempFolder;
-
-// Rewrites one part of a saved workbook: every `from` becomes `to`.
-void EditHostilePart(const fs::path& file, const char* part, const std::string& from, const std::string& to) {
-  int err = 0;
-  zip_t* z = zip_open(file.c_str(), 0, &err);
-  ASSERT_NE(z, nullptr);
-  std::string text = ReadZipEntry(z, part);
-  ASSERT_NE(text.find(from), std::string::npos) << part << " has no " << from;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  auto* copy = new std::string(std::move(text));
-  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
-  ASSERT_GE(zip_file_add(z, part, src, ZIP_FL_OVERWRITE), 0);
-  ASSERT_EQ(zip_close(z), 0);
-  delete copy;
-}
 
 std::string HostileSaveError(const Workbook& wb, const fs::path& file) {
   try {
@@ -57,7 +41,7 @@ TEST(HostileWorkbook, ASheetWithADuplicateNameIsKeptUnderAFreeName) {
   wb.AddWorksheet("Data").SetValue(1, 1, 1.0);
   wb.AddWorksheet("Other", SheetPosition::After(wb.GetWorksheet("Data"))).SetValue(1, 1, 2.0);
   SaveWorkbookXlsx(wb, file.string());
-  EditHostilePart(file, "xl/workbook.xml", "name=\"Other\"", "name=\"DATA\"");
+  testing::ReplaceInZipPart(file, "xl/workbook.xml", "name=\"Other\"", "name=\"DATA\"");
   auto loaded = LoadWorkbookXlsx(file.string());
   ASSERT_EQ(loaded->SheetCount(), 2);
   EXPECT_EQ(loaded->GetWorksheet("Data").Value(1, 1).Number(), 1.0);
@@ -76,9 +60,9 @@ TEST(HostileWorkbook, AbsurdNumbersOfTheSheetPartsAreKeptInRange) {
   ws.SetValue(2, 1, 6.0);
   ws.freeze_panes = CellRef{2, 2};
   SaveWorkbookXlsx(wb, file.string());
-  EditHostilePart(file, "xl/worksheets/sheet1.xml", "xSplit=\"1\"", "xSplit=\"2147483647\"");
-  EditHostilePart(file, "xl/worksheets/sheet1.xml", "ySplit=\"1\"", "ySplit=\"1e308\"");
-  EditHostilePart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", "<v>inf</v>");
+  testing::ReplaceInZipPart(file, "xl/worksheets/sheet1.xml", "xSplit=\"1\"", "xSplit=\"2147483647\"");
+  testing::ReplaceInZipPart(file, "xl/worksheets/sheet1.xml", "ySplit=\"1\"", "ySplit=\"1e308\"");
+  testing::ReplaceInZipPart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", "<v>inf</v>");
   auto loaded = LoadWorkbookXlsx(file.string());
   const Worksheet& back = loaded->GetWorksheet("Data");
   ASSERT_TRUE(back.freeze_panes.has_value());
@@ -100,7 +84,7 @@ TEST(HostileWorkbook, NumberCellsThatHoldNoFiniteNumberKeepTheirText) {
     ws.SetValue(1, 1, 5.0);
     ws.SetValue(2, 1, 6.0);
     SaveWorkbookXlsx(wb, file.string());
-    EditHostilePart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", std::string("<v>") + text + "</v>");
+    testing::ReplaceInZipPart(file, "xl/worksheets/sheet1.xml", "<v>6</v>", std::string("<v>") + text + "</v>");
     auto loaded = LoadWorkbookXlsx(file.string());
     const Worksheet& back = loaded->GetWorksheet("Input");
     EXPECT_EQ(back.Value(1, 1), CellValue(5.0)) << text;
@@ -117,8 +101,8 @@ TEST(HostileWorkbook, AbsurdPositionsAndSizesInThePrivatePartAreKeptInRange) {
   ws.SetValue(1, 1, 1.0);
   ws.AddChart(10, 20, 300, 200, "Chart A");
   SaveWorkbookXlsx(wb, file.string());
-  EditHostilePart(file, kModelPartName, "\"left\":10.0", "\"left\":1e308");
-  EditHostilePart(file, kModelPartName, "\"width\":300.0", "\"width\":1e308");
+  testing::ReplaceInZipPart(file, kModelPartName, "\"left\":10.0", "\"left\":1e308");
+  testing::ReplaceInZipPart(file, kModelPartName, "\"width\":300.0", "\"width\":1e308");
   auto loaded = LoadWorkbookXlsx(file.string());
   const ChartObject* chart = loaded->GetWorksheet("Data").FindChart("Chart A");
   ASSERT_NE(chart, nullptr);
@@ -226,7 +210,7 @@ TEST(HostileWorkbook, ASheetNamedByAMissingRelationshipIsRefusedNotDropped) {
   c.page_setup.print_area = "$A$1:$D$20";
   wb.Activate(c);
   SaveWorkbookXlsx(wb, file.string());
-  EditHostilePart(file, "xl/workbook.xml", "r:id=\"rId2\"", "r:id=\"rId99\"");
+  testing::ReplaceInZipPart(file, "xl/workbook.xml", "r:id=\"rId2\"", "r:id=\"rId99\"");
   try {
     LoadWorkbookXlsx(file.string());
     ADD_FAILURE() << "the workbook was read without its sheet B";

@@ -1,7 +1,6 @@
 // Chart parts as other spreadsheet programs write them read back as the charts those programs
 // show.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <memory>
@@ -9,30 +8,15 @@
 
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/xlsx/xlsx_post_pass.h"
 #include "host/xlsx/xlsx_reader.h"
 #include "host/xlsx/xlsx_writer.h"
 #include "support/temp_folder.h"
+#include "support/zip_part_edit.h"
 
 namespace velantis {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Rewrites one part of a saved workbook: every `from` becomes `to`.
-void EditForeignPart(const fs::path& file, const char* part, const std::string& from, const std::string& to) {
-  int err = 0;
-  zip_t* z = zip_open(file.c_str(), 0, &err);
-  ASSERT_NE(z, nullptr);
-  std::string text = ReadZipEntry(z, part);
-  ASSERT_NE(text.find(from), std::string::npos) << part << " has no " << from;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  auto copy = std::make_unique<std::string>(std::move(text));
-  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
-  ASSERT_GE(zip_file_add(z, part, src, ZIP_FL_OVERWRITE), 0);
-  ASSERT_EQ(zip_close(z), 0);
-}
 
 struct OrientationCase {
   const char* name;
@@ -64,9 +48,9 @@ TEST_P(ForeignChartOrientation, CategoryAxisReadsAsShown) {
     o.chart.AddSeries("", "=Data!$B$1:$B$16", "=Data!$A$1:$A$16");
     SaveWorkbookXlsx(wb, file.string());
   }
-  EditForeignPart(file, "docProps/app.xml", "<Application>Microsoft Excel</Application>",
+  testing::ReplaceInZipPart(file, "docProps/app.xml", "<Application>Microsoft Excel</Application>",
            std::string("<Application>") + c.application + "</Application>");
-  EditForeignPart(file, "xl/charts/chart1.xml", "<c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/>",
+  testing::ReplaceInZipPart(file, "xl/charts/chart1.xml", "<c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/>",
            std::string("<c:orientation val=\"") + c.written + "\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/>");
   auto loaded = LoadWorkbookXlsx(file.string());
   const ChartObject* rose = loaded->GetWorksheet("Data").FindChart("Rose");

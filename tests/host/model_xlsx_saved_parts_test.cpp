@@ -25,6 +25,7 @@
 #include "support/temp_folder.h"
 #include "support/xlsx_parts.h"
 #include "support/png_pixels.h"
+#include "support/zip_part_edit.h"
 
 namespace velantis {
 namespace {
@@ -88,27 +89,20 @@ TEST(XlsxSavedParts, HiddenAndSizedColumnsAreWrittenAsRanges) {
 // and `cols`, as another program that saved the workbook writes them.
 void ReplaceColumnParts(const fs::path& file, const std::string& part, const std::string& format,
                         const std::string& cols) {
-  int err = 0;
-  zip_t* z = zip_open(file.c_str(), 0, &err);
-  ASSERT_NE(z, nullptr);
-  std::string xml = ReadZipEntry(z, part.c_str());
-  auto replace = [&](const std::string& open, const std::string& close, const std::string& with, const std::string& before) {
-    const std::size_t at = xml.find(open);
-    if (at == std::string::npos) {
-      xml.insert(xml.find(before), with);
-      return;
-    }
-    const std::size_t end = xml.find(close, at);
-    ASSERT_NE(end, std::string::npos) << part;
-    xml.replace(at, end + close.size() - at, with);
-  };
-  replace("<sheetFormatPr", "/>", format, "<sheetData");
-  replace("<cols>", "</cols>", cols, "<sheetData");
-  auto* copy = new std::string(std::move(xml));
-  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
-  ASSERT_GE(zip_file_add(z, part.c_str(), src, ZIP_FL_OVERWRITE), 0);
-  ASSERT_EQ(zip_close(z), 0);
-  delete copy;
+  testing::EditZipPart(file, part, [&](std::string& xml) {
+    auto replace = [&](const std::string& open, const std::string& close, const std::string& with, const std::string& before) {
+      const std::size_t at = xml.find(open);
+      if (at == std::string::npos) {
+        xml.insert(xml.find(before), with);
+        return;
+      }
+      const std::size_t end = xml.find(close, at);
+      ASSERT_NE(end, std::string::npos) << part;
+      xml.replace(at, end + close.size() - at, with);
+    };
+    replace("<sheetFormatPr", "/>", format, "<sheetData");
+    replace("<cols>", "</cols>", cols, "<sheetData");
+  });
 }
 
 // The default width of a sheet's columns is stored, like a column's own width, with the cell

@@ -2,7 +2,6 @@
 // program on a Mac saves): every date cell is read in that system, and a save keeps the system and
 // the serials the cells hold.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <cstring>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "host/xlsx/xlsx_writer.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_parts.h"
+#include "support/zip_part_edit.h"
 
 namespace velantis {
 namespace {
@@ -36,21 +36,12 @@ constexpr double k2021In1904 = 42735;
 // A workbook of our own writer made into one another program saved in the date system `flag`
 // names ("1", "true", "0"): the flag set in its workbook part, without our private part.
 void MarkDateSystem(const fs::path& file, const std::string& flag) {
-  int err = 0;
-  zip_t* z = zip_open(file.c_str(), 0, &err);
-  ASSERT_NE(z, nullptr);
-  std::string text = ReadZipEntry(z, "xl/workbook.xml");
-  const std::size_t at = text.find("<workbookPr");
-  ASSERT_NE(at, std::string::npos) << text;
-  text.insert(at + std::strlen("<workbookPr"), " date1904=\"" + flag + "\"");
-  auto* copy = new std::string(std::move(text));
-  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
-  ASSERT_GE(zip_file_add(z, "xl/workbook.xml", src, ZIP_FL_OVERWRITE), 0);
-  const zip_int64_t model = zip_name_locate(z, kModelPartName, 0);
-  ASSERT_GE(model, 0);
-  ASSERT_EQ(zip_delete(z, zip_uint64_t(model)), 0);
-  ASSERT_EQ(zip_close(z), 0);
-  delete copy;
+  testing::EditZipPart(file, "xl/workbook.xml", [&](std::string& text) {
+    const std::size_t at = text.find("<workbookPr");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.insert(at + std::strlen("<workbookPr"), " date1904=\"" + flag + "\"");
+  });
+  testing::RemoveZipPart(file, kModelPartName);
 }
 
 // A sheet with a date and a plain number, and a chart over them, saved with the serial `u6` in U6.

@@ -1,7 +1,6 @@
 // Sheets protected by another program (with a hashed password or without one): the program writes
 // their cells, and the saved workbook keeps each sheet's protection as it was.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,11 +14,11 @@
 
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
-#include "host/xlsx/xlsx_post_pass.h"
 #include "host/xlsx/xlsx_reader.h"
 #include "host/xlsx/xlsx_writer.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_parts.h"
+#include "support/zip_part_edit.h"
 
 namespace velantis {
 namespace {
@@ -51,18 +50,11 @@ std::string ProtectionElement(const ProtectionAttributes& attributes) {
 
 // Puts the element right after the cell table of a saved sheet part, as another program saves it.
 void ProtectSavedSheet(const fs::path& file, const std::string& part, const ProtectionAttributes& attributes) {
-  int err = 0;
-  zip_t* z = zip_open(file.c_str(), 0, &err);
-  ASSERT_NE(z, nullptr);
-  std::string text = ReadZipEntry(z, part.c_str());
-  const std::size_t at = text.find("</sheetData>");
-  ASSERT_NE(at, std::string::npos) << part;
-  text.insert(at + std::strlen("</sheetData>"), ProtectionElement(attributes));
-  auto* copy = new std::string(std::move(text));
-  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
-  ASSERT_GE(zip_file_add(z, part.c_str(), src, ZIP_FL_OVERWRITE), 0);
-  ASSERT_EQ(zip_close(z), 0);
-  delete copy;
+  testing::EditZipPart(file, part, [&](std::string& text) {
+    const std::size_t at = text.find("</sheetData>");
+    ASSERT_NE(at, std::string::npos) << part;
+    text.insert(at + std::strlen("</sheetData>"), ProtectionElement(attributes));
+  });
 }
 
 // The attributes of the sheet's protection element in their order, and whether it stands where
