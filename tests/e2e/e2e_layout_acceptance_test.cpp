@@ -280,16 +280,16 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
   };
   {
     // Row breaks hold for the whole sheet: on Belvanne a break that one block's stored tables need
-    // still starts a page inside the tables of the block beside it, which are reported, not
-    // asserted. On every other sheet no page parts a table that fits one.
+    // still starts a page inside a table of the block beside it (never below its heading), which
+    // is reported, not asserted. On every other sheet no page parts a table that fits one.
     Check headings{"no printed page holds a table's heading without its rows", {}};
     Check split{"no table that fits a page split by one", {}};
-    Check beside{"no Belvanne table parted by a break of the block beside it", {}};
+    Check beside{"no Belvanne table split by a break of the block beside it", {}};
     beside.pending_reason = "the breaks of one block of Belvanne start pages in the blocks beside it";
     for (std::string& fault : TablesSplitByPrintedPages(saved, SheetsOfAFixedPageSetup(saved))) {
-      Check& to = fault.rfind("Belvanne!", 0) == 0                  ? beside
-                  : fault.find(kHeadingAlone) == std::string::npos ? split
-                                                                   : headings;
+      Check& to = fault.find(kHeadingAlone) != std::string::npos ? headings
+                  : fault.rfind("Belvanne!", 0) == 0              ? beside
+                                                                  : split;
       to.faults.push_back(std::move(fault));
     }
     checks.push_back(headings);

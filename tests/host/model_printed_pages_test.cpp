@@ -549,6 +549,32 @@ TEST(PrintedPageBreaksTables, NoPageEndsBelowATablesHeadingNorSplitsATableThatFi
   }
 }
 
+// A long table beside a block of short tables: a break the long one needs starts a page in the
+// block beside it too, and is placed where it leaves none of their headings without its rows.
+TEST(PrintedPageBreaksTables, ABreakOfTheBlockBesideLeavesNoHeadingAlone) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Stored");
+  ws.page_setup.orientation = PageOrientation::Landscape;
+  ws.page_setup.zoom = 100;
+  const double page = (595 - 72 * (ws.page_setup.top_margin + ws.page_setup.bottom_margin)) * 0.96;
+  const int rows_per_page = int(page / ws.RowHeight(1));
+  for (int row = 1; row <= 3 * rows_per_page; ++row) ws.SetValue(row, 1, row);
+  // Short tables of 12 rows, one row apart, whose headings fall anywhere near a page's foot.
+  std::vector<int> starts;
+  for (int row = rows_per_page - 1; row + 11 <= 3 * rows_per_page; row += 13) {
+    starts.push_back(row);
+    for (int r = row; r < row + 12; ++r) ws.SetValue(r, 5, r);
+  }
+  ws.page_setup.print_area = "$A$1:$C$" + std::to_string(3 * rows_per_page) + ",$E$" + std::to_string(starts.front()) +
+                             ":$F$" + std::to_string(starts.back() + 11);
+  const std::vector<int> breaks = PrintedPageBreaks(ws);
+  ASSERT_FALSE(breaks.empty());
+  for (int b : breaks)
+    for (int start : starts)
+      EXPECT_FALSE(b > start && b <= start + 2) << "the page beginning at row " << b << " leaves the heading of the table at row "
+                                                << start << " alone";
+}
+
 // A table beside a taller block of charts, two side by side every 20 rows, as a daily table
 // beside its graphs: the breaks the charts need start pages in the table too. No break cuts a
 // chart, and no page of either block holds only a few rows of it.

@@ -162,10 +162,11 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
   };
   // Breaks the block `block` into pages, adding its breaks to `out`, where the breaks already
   // there (another block's) start pages in it too. Of all the ways to break it, the one taken
-  // cuts the fewest drawings, then leaves the fewest headings without their rows, then splits the
-  // fewest tables that fit a page, leaves the fewest pages of a few rows in the blocks beside it,
-  // prints the fewest pages (its own and those its breaks add to the blocks beside it), cuts the
-  // fewest drawings by a sliver, and fills its pages most evenly (`even`) or each to its foot.
+  // cuts the fewest drawings, then leaves the fewest headings without their rows (in any block),
+  // then splits the fewest of its tables that fit a page, leaves the fewest pages of a few rows in
+  // the blocks beside it, prints the fewest pages (its own and those its breaks add to the blocks
+  // beside it), splits the fewest tables beside it, cuts the fewest drawings by a sliver, and
+  // fills its pages most evenly (`even`) or each to its foot.
   // A break holds for the whole sheet, so the tables and pages of the blocks beside it count too.
   auto break_block = [&](std::size_t block, std::vector<int>& out) {
     const RangeRef& area = areas[block];
@@ -186,14 +187,13 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
         forced[std::size_t(std::lower_bound(rows.begin(), rows.end(), b) - rows.begin())] = 1;
     // What a page beginning at rows[i] (i > 0) costs in itself.
     struct Cost {
-      int cuts = 0, headings = 0, splits = 0, remnants = 0, pages = 0, slivers = 0;
+      int cuts = 0, headings = 0, splits = 0, remnants = 0, pages = 0, split_beside = 0, slivers = 0;
       double unfilled = 0;
       // Pages filled as evenly within a rounding count as filled alike.
       bool operator<(const Cost& o) const {
-        if (std::tie(cuts, headings, splits, remnants, pages, slivers) !=
-            std::tie(o.cuts, o.headings, o.splits, o.remnants, o.pages, o.slivers))
-          return std::tie(cuts, headings, splits, remnants, pages, slivers) <
-                 std::tie(o.cuts, o.headings, o.splits, o.remnants, o.pages, o.slivers);
+        const auto counts = std::tie(cuts, headings, splits, remnants, pages, split_beside, slivers);
+        const auto others = std::tie(o.cuts, o.headings, o.splits, o.remnants, o.pages, o.split_beside, o.slivers);
+        if (counts != others) return counts < others;
         return unfilled < o.unfilled - 1e-9;
       }
     };
@@ -210,12 +210,15 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
       for (std::size_t k = 0; k < areas.size(); ++k) {
         const RangeRef& other = areas[k];
         if (row <= other.first.row || row > other.last.row) continue;
+        // A table's heading left without its rows counts in any block; a table split in a block
+        // beside this one counts after the pages, as avoiding it would print that block thin.
+        const int parted = table_cut(k, row);
+        c.headings += parted == 2 ? 1 : 0;
         if (k == block) {
-          const int parted = table_cut(k, row);
-          c.headings += parted == 2 ? 1 : 0;
           c.splits += parted == 1 ? 1 : 0;
           continue;
         }
+        c.split_beside += parted == 1 ? 1 : 0;
         ++c.pages;
         const auto after = std::upper_bound(out.begin(), out.end(), row);
         const int above = after == out.begin() || *(after - 1) <= other.first.row ? other.first.row : *(after - 1);
@@ -241,6 +244,7 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
           const Cost& edge = at[j];
           c.cuts += edge.cuts, c.headings += edge.headings, c.splits += edge.splits;
           c.remnants += edge.remnants, c.pages += edge.pages, c.slivers += edge.slivers;
+          c.split_beside += edge.split_beside;
           // A break a few rows below the first row of another block leaves that block a first page
           // of those few rows, where this page is at least half full above it.
           for (const RangeRef& other : areas) {
