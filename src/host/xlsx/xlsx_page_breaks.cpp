@@ -160,6 +160,10 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
     from = std::clamp(from, a.first.row, a.last.row + 1), to = std::clamp(to, a.first.row, a.last.row + 1);
     return from < to && shown_before[k][std::size_t(to - a.first.row)] > shown_before[k][std::size_t(from - a.first.row)];
   };
+  // The first rows of the blocks, in order (one block's may be another's too).
+  std::vector<int> block_starts;
+  for (const RangeRef& a : areas) block_starts.push_back(a.first.row);
+  std::sort(block_starts.begin(), block_starts.end());
   // Breaks the block `block` into pages, adding its breaks to `out`, where the breaks already
   // there (another block's) start pages in it too. Of all the ways to break it, the one taken
   // cuts the fewest drawings, then leaves the fewest headings without their rows (in any block),
@@ -247,12 +251,10 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
           c.split_beside += edge.split_beside;
           // A break a few rows below the first row of another block leaves that block a first page
           // of those few rows, where this page is at least half full above it.
-          for (const RangeRef& other : areas) {
-            const int start = other.first.row;
-            if (start > rows[i] && start < rows[j] && cut_depth[std::size_t(start)] == 0 &&
-                bottom - top_of(start) < height / 4 && top_of(start) - top >= height / 2)
+          for (auto start = std::upper_bound(block_starts.begin(), block_starts.end(), rows[i]);
+               start != block_starts.end() && *start < rows[j]; ++start)
+            if (cut_depth[std::size_t(*start)] == 0 && bottom - top_of(*start) < height / 4 && top_of(*start) - top >= height / 2)
               ++c.remnants;
-          }
         }
         ++c.pages;
         const double unfilled = std::max(0.0, height - (bottom - top)) / height;
