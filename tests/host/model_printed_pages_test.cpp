@@ -228,6 +228,14 @@ TEST(PrintedPages, AWideFormPrintsBlockByBlockLargeEnoughToRead) {
   EXPECT_NE(again.Part("xl/workbook.xml").find(">" + area + "<"), std::string::npos) << again.Part("xl/workbook.xml");
 }
 
+// Lays the sheet's pages across A4 paper at `zoom` %; returns the height of the sheet one page
+// holds, in points, as the breaks count it (a twenty-fifth kept free for a host's taller rows).
+double LandscapePageHeight(Worksheet& ws, int zoom) {
+  ws.page_setup.orientation = PageOrientation::Landscape;
+  ws.page_setup.zoom = zoom;
+  return (595 - 72 * (ws.page_setup.top_margin + ws.page_setup.bottom_margin)) * 0.96 * 100 / zoom;
+}
+
 // A form whose heading strip stands over a table, with a few short pieces between them that
 // reach into the rows of both, beside a wide block of its own: the strip, the pieces and the
 // table print in one range, not the strip alone on a nearly blank page.
@@ -263,10 +271,7 @@ TEST(PrintedPages, AStripOverATablePrintsWithIt) {
 TEST(PrintedPages, EachBlockOfAPrintAreaFillsItsPagesEvenly) {
   Workbook wb;
   Worksheet& ws = wb.AddWorksheet("Form");
-  ws.page_setup.orientation = PageOrientation::Landscape;
-  ws.page_setup.zoom = 100;
-  const double page_height = (595 - 72 * (ws.page_setup.top_margin + ws.page_setup.bottom_margin)) * 0.96;
-  const int rows_per_page = int(page_height / ws.RowHeight(1));
+  const int rows_per_page = int(LandscapePageHeight(ws, 100) / ws.RowHeight(1));
   const int last_row = 2 * rows_per_page + rows_per_page / 5;  // full pages leave a fifth of one
   // A print area of one range too: its last page holds no remnant of a few rows.
   for (const std::string& beside : {std::string(",$E$1:$F$10"), std::string()}) {
@@ -290,10 +295,7 @@ TEST(PrintedPages, EachBlockOfAPrintAreaFillsItsPagesEvenly) {
 TEST(PrintedPages, ABreakDoesNotLeaveAnotherBlocksFirstRowsOnAPageOfTheirOwn) {
   Workbook wb;
   Worksheet& ws = wb.AddWorksheet("Form");
-  ws.page_setup.orientation = PageOrientation::Landscape;
-  ws.page_setup.zoom = 100;
-  const double page_height = (595 - 72 * (ws.page_setup.top_margin + ws.page_setup.bottom_margin)) * 0.96;
-  const int rows_per_page = int(page_height / ws.RowHeight(1));
+  const int rows_per_page = int(LandscapePageHeight(ws, 100) / ws.RowHeight(1));
   struct Case {
     int beside_first;  // the first row of the block beside
     int first_break;   // the row the second page starts at
@@ -554,10 +556,7 @@ TEST(PrintedPageBreaksTables, NoPageEndsBelowATablesHeadingNorSplitsATableThatFi
 TEST(PrintedPageBreaksTables, ABreakOfTheBlockBesideLeavesNoHeadingAlone) {
   Workbook wb;
   Worksheet& ws = wb.AddWorksheet("Stored");
-  ws.page_setup.orientation = PageOrientation::Landscape;
-  ws.page_setup.zoom = 100;
-  const double page = (595 - 72 * (ws.page_setup.top_margin + ws.page_setup.bottom_margin)) * 0.96;
-  const int rows_per_page = int(page / ws.RowHeight(1));
+  const int rows_per_page = int(LandscapePageHeight(ws, 100) / ws.RowHeight(1));
   for (int row = 1; row <= 3 * rows_per_page; ++row) ws.SetValue(row, 1, row);
   // Short tables of 12 rows, one row apart, whose headings fall anywhere near a page's foot.
   std::vector<int> starts;
@@ -581,8 +580,7 @@ TEST(PrintedPageBreaksTables, ABreakOfTheBlockBesideLeavesNoHeadingAlone) {
 TEST(PrintedPageBreaksTables, ATableBesideATallerBlockOfChartsGetsNoPageOfAFewRows) {
   Workbook wb;
   Worksheet& ws = wb.AddWorksheet("Daily");
-  ws.page_setup.orientation = PageOrientation::Landscape;
-  ws.page_setup.zoom = 62;
+  const double page = LandscapePageHeight(ws, 62);
   const int first = 3002, table_last = 3266, charts_last = 3318;
   for (int row = first + 3; row <= table_last; ++row) ws.SetValue(row, 3, row);
   std::vector<int> chart_rows;
@@ -592,7 +590,6 @@ TEST(PrintedPageBreaksTables, ATableBesideATallerBlockOfChartsGetsNoPageOfAFewRo
   }
   ws.page_setup.print_area = "$B$" + std::to_string(first) + ":$I$" + std::to_string(table_last) + ",$K$" +
                              std::to_string(first) + ":$S$" + std::to_string(charts_last);
-  const double page = (595 - 72 * (ws.page_setup.top_margin + ws.page_setup.bottom_margin)) * 0.96 * 100 / 62;
   const std::vector<int> breaks = PrintedPageBreaks(ws);
   ASSERT_FALSE(breaks.empty());
   for (int b : breaks)

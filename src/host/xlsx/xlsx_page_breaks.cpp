@@ -189,10 +189,14 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
     for (int b : out)
       if (b > first_row && b <= last_row)
         forced[std::size_t(std::lower_bound(rows.begin(), rows.end(), b) - rows.begin())] = 1;
-    // What a page beginning at rows[i] (i > 0) costs in itself.
     struct Cost {
       int cuts = 0, headings = 0, splits = 0, remnants = 0, pages = 0, split_beside = 0, slivers = 0;
       double unfilled = 0;
+      Cost& operator+=(const Cost& o) {
+        cuts += o.cuts, headings += o.headings, splits += o.splits, remnants += o.remnants;
+        pages += o.pages, split_beside += o.split_beside, slivers += o.slivers, unfilled += o.unfilled;
+        return *this;
+      }
       // Pages filled as evenly within a rounding count as filled alike.
       bool operator<(const Cost& o) const {
         const auto counts = std::tie(cuts, headings, splits, remnants, pages, split_beside, slivers);
@@ -201,6 +205,7 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
         return unfilled < o.unfilled - 1e-9;
       }
     };
+    // What a page beginning at rows[i] (i > 0) costs in itself.
     std::vector<Cost> at(n);
     for (std::size_t i = 1; i < n; ++i) {
       const int row = rows[i];
@@ -245,10 +250,7 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
         if (bottom - top > height && j > i + 1) break;
         Cost c = j < n ? best[j] : Cost{};
         if (j < n) {
-          const Cost& edge = at[j];
-          c.cuts += edge.cuts, c.headings += edge.headings, c.splits += edge.splits;
-          c.remnants += edge.remnants, c.pages += edge.pages, c.slivers += edge.slivers;
-          c.split_beside += edge.split_beside;
+          c += at[j];
           // A break a few rows below the first row of another block leaves that block a first page
           // of those few rows, where this page is at least half full above it.
           for (auto start = std::upper_bound(block_starts.begin(), block_starts.end(), rows[i]);
@@ -272,9 +274,8 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
   // so that the blocks beside them fit their pages to theirs.
   std::vector<std::size_t> order(areas.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return top_of(areas[a].last.row + 1) - top_of(areas[a].first.row) > top_of(areas[b].last.row + 1) - top_of(areas[b].first.row);
-  });
+  auto height_of = [&](std::size_t k) { return top_of(areas[k].last.row + 1) - top_of(areas[k].first.row); };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return height_of(a) > height_of(b); });
   for (std::size_t k : order) break_block(k, breaks);
   // The most a sheet's file holds.
   if (breaks.size() > 1023) breaks.resize(1023);
