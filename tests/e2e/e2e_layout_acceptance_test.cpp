@@ -279,22 +279,14 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       {"no text cut at a print area's edge", TextCutAtPrintAreaEdges(saved)},
   };
   {
-    // Row breaks hold for the whole sheet: on Belvanne a break that one block's stored tables need
-    // still starts a page inside a table of the block beside it (never below its heading), which
-    // is reported, not asserted. On every other sheet no page parts a table that fits one.
+    // Row breaks hold for the whole sheet: a break one block needs starts a page in the blocks
+    // beside it too, and splits none of their tables that fits a page either.
     Check headings{"no printed page holds a table's heading without its rows", {}};
     Check split{"no table that fits a page split by one", {}};
-    Check beside{"no Belvanne table split by a break of the block beside it", {}};
-    beside.pending_reason = "the breaks of one block of Belvanne start pages in the blocks beside it";
-    for (std::string& fault : TablesSplitByPrintedPages(saved, SheetsOfAFixedPageSetup(saved))) {
-      Check& to = fault.find(kHeadingAlone) != std::string::npos ? headings
-                  : fault.rfind("Belvanne!", 0) == 0              ? beside
-                                                                  : split;
-      to.faults.push_back(std::move(fault));
-    }
+    for (std::string& fault : TablesSplitByPrintedPages(saved, SheetsOfAFixedPageSetup(saved)))
+      (fault.find(kHeadingAlone) != std::string::npos ? headings : split).faults.push_back(std::move(fault));
     checks.push_back(headings);
     checks.push_back(split);
-    checks.push_back(beside);
   }
   if (!kLayoutUnderSanitizers) {  // the same file in the sanitizer build; LibreOffice is not instrumented
     std::string missing;

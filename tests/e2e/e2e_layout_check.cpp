@@ -1064,42 +1064,86 @@ std::vector<std::string> TablesSplitByPrintedPages(const SavedXlsx& book, const 
   std::vector<std::string> out;
   for (const SavedSheet& sheet : book.sheets()) {
     if (std::find(fixed.begin(), fixed.end(), sheet.name) != fixed.end()) continue;
-    for (const PrintedBlock& b : PrintedBlocksOf(book, sheet)) {
-      if (b.fitted || !b.of_print_area || b.page_firsts.empty()) continue;
-      // The block's rows that take room on the page and show something in its columns; a hidden
-      // row parts no table.
-      std::vector<int> rows;
+    const std::vector<PrintedBlock> blocks = PrintedBlocksOf(book, sheet);
+    // Each block's rows that take room on the page, and its tables: runs of those rows that show
+    // something in its columns (a hidden row parts no table), as indexes into the rows.
+    struct Table {
+      std::size_t first, last;
+    };
+    std::vector<std::vector<int>> rows(blocks.size());
+    std::vector<std::vector<Table>> tables(blocks.size());
+    for (std::size_t n = 0; n < blocks.size(); ++n) {
+      const PrintedBlock& b = blocks[n];
       std::set<int> shown;
       for (const auto& [row, col] : sheet.filled)
         if (row >= b.first_row && row <= b.last_row && col >= b.first_col && col <= b.last_col &&
             sheet.ColumnWidth(col) > 0)
           shown.insert(row);
       for (int r = b.first_row; r <= b.last_row; ++r)
-        if (sheet.RowHeight(r) > 0) rows.push_back(r);
-      // Each table: a run of visible rows that show something.
-      for (std::size_t k = 0; k < rows.size();) {
-        if (!shown.count(rows[k])) {
-          ++k;
-          continue;
-        }
+        if (sheet.RowHeight(r) > 0) rows[n].push_back(r);
+      for (std::size_t k = 0; k < rows[n].size(); ++k) {
+        if (!shown.count(rows[n][k])) continue;
         std::size_t e = k;
-        while (e + 1 < rows.size() && shown.count(rows[e + 1])) ++e;
-        const int first = rows[k], last = rows[e];
-        const double height = sheet.RowTop(last + 1) - sheet.RowTop(first);
+        while (e + 1 < rows[n].size() && shown.count(rows[n][e + 1])) ++e;
+        tables[n].push_back({k, e});
+        k = e;
+      }
+    }
+    auto height_of = [&](std::size_t n, const Table& t) {
+      return sheet.RowTop(rows[n][t.last] + 1) - sheet.RowTop(rows[n][t.first]);
+    };
+    auto fits = [&](std::size_t n, const Table& t) {
+      return height_of(n, t) * blocks[n].scale <= blocks[n].page_height * kFitsAPage;
+    };
+    // A table longer than a page printed in parts side by side (a block and the one that begins in
+    // the column after it): the runs of rows its right-hand part shows are rows of that table.
+    auto part_of_a_longer_table = [&](std::size_t n, const Table& t) {
+      const int first = rows[n][t.first], last = rows[n][t.last];
+      for (std::size_t m = 0; m < blocks.size(); ++m) {
+        if (m == n || blocks[m].last_col + 1 != blocks[n].first_col) continue;
+        for (const Table& long_table : tables[m])
+          if (rows[m][long_table.first] <= first && last <= rows[m][long_table.last] && !fits(m, long_table))
+            return true;
+      }
+      return false;
+    };
+    auto split = [&](std::size_t n, const Table& t) {
+      return std::any_of(blocks[n].page_firsts.begin(), blocks[n].page_firsts.end(),
+                         [&](int page) { return page > rows[n][t.first] && page <= rows[n][t.last]; });
+    };
+    // A break holds for the whole sheet: two tables of blocks side by side that share a row and
+    // together take more than a page cannot both print whole, and one of them is split.
+    auto whole_beside_it = [&](std::size_t n, const Table& t) {
+      const int first = rows[n][t.first], last = rows[n][t.last];
+      for (std::size_t m = 0; m < blocks.size(); ++m) {
+        if (m == n || blocks[m].fitted) continue;
+        for (const Table& other : tables[m]) {
+          const int other_first = rows[m][other.first], other_last = rows[m][other.last];
+          if (other_last < first || other_first > last || split(m, other)) continue;
+          const double both = sheet.RowTop(std::max(last, other_last) + 1) - sheet.RowTop(std::min(first, other_first));
+          if (both * blocks[n].scale > blocks[n].page_height * kFitsAPage) return true;
+        }
+      }
+      return false;
+    };
+    for (std::size_t n = 0; n < blocks.size(); ++n) {
+      const PrintedBlock& b = blocks[n];
+      if (b.fitted || !b.of_print_area || b.page_firsts.empty()) continue;
+      for (const Table& t : tables[n]) {
+        const int first = rows[n][t.first], last = rows[n][t.last];
         for (int page : b.page_firsts) {
           if (page <= first || page > last) continue;
-          const auto here = std::count_if(rows.begin() + std::ptrdiff_t(k), rows.begin() + std::ptrdiff_t(e) + 1,
-                                          [&](int r) { return r < page; });
-          const bool fits = height * b.scale <= b.page_height * kFitsAPage;
+          const auto here = std::count_if(rows[n].begin() + std::ptrdiff_t(t.first),
+                                          rows[n].begin() + std::ptrdiff_t(t.last) + 1, [&](int r) { return r < page; });
           const std::string table = sheet.name + "!" + CellName(first, b.first_col) + ":" + CellName(last, b.last_col);
+          if (part_of_a_longer_table(n, t)) break;
           if (here <= kHeadingRows)
             out.push_back(table + ": " + kHeadingAlone + " (the next page begins at row " + std::to_string(page + 1) + ")");
-          else if (fits)
+          else if (fits(n, t) && !whole_beside_it(n, t))
             out.push_back(table + ": the table fits a page but is split by the page that begins at row " +
                           std::to_string(page + 1));
           break;
         }
-        k = e + 1;
       }
     }
   }

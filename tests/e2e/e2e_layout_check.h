@@ -153,7 +153,12 @@ std::vector<std::string> DrawingsCutByPrintedPages(const SavedXlsx& book);
 // `fixed` (whose page setup is not the program's), with the pages as DrawingsCutByPrintedPages finds them: a table
 // (a run of rows that show something within a block of the print area, its heading and header
 // above its rows; a hidden row parts none) that fits on a page yet goes on over a page's end, or
-// a page that holds no more of a table than its first two rows, heading and header.
+// a page that holds no more of a table than its first two rows, heading and header. A table
+// longer than a page printed in parts side by side is one table: the runs of rows its right-hand
+// part (a block beginning in the column after the block of the rest) shows are not tables of
+// their own. A table split where another table beside it that shares a row prints whole is not
+// reported when the two together take more than a page: a break holds for the whole sheet, and
+// one of them is split.
 // The words of a fault of TablesSplitByPrintedPages for a page that holds a table's heading and
 // header without its rows.
 extern const char* const kHeadingAlone;

@@ -574,6 +574,43 @@ TEST(PrintedPageBreaksTables, ABreakOfTheBlockBesideLeavesNoHeadingAlone) {
                                                 << start << " alone";
 }
 
+// A table beside a long one, where the long table's fullest pages would split it: the break
+// moves to keep it whole, though both blocks print on a page more.
+TEST(PrintedPageBreaksTables, ATableBesideALongOneIsKeptWholeAtTheCostOfAPage) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Stored");
+  const int rows_per_page = int(LandscapePageHeight(ws, 100) / ws.RowHeight(1));
+  const int last = 2 * rows_per_page;
+  for (int row = 1; row <= last; ++row) ws.SetValue(row, 1, row);
+  // A short table at the top, and one of thirty rows around the foot of the first page.
+  const int short_first = rows_per_page - 15, short_last = short_first + 29;
+  for (int row = 1; row <= 5; ++row) ws.SetValue(row, 5, row);
+  for (int row = short_first; row <= short_last; ++row) ws.SetValue(row, 5, row);
+  ws.page_setup.print_area = "$A$1:$C$" + std::to_string(last) + ",$E$1:$F$" + std::to_string(short_last);
+  const std::vector<int> breaks = PrintedPageBreaks(ws);
+  ASSERT_FALSE(breaks.empty());
+  for (int b : breaks)
+    EXPECT_FALSE(b > short_first && b <= short_last) << "the page beginning at row " << b << " splits the table beside";
+}
+
+// A table too wide for the page printed in two parts side by side: the runs of rows its
+// right-hand columns show are rows of the long table, and its pages are as few as its height asks.
+TEST(PrintedPageBreaksTables, TheRightHandPartOfALongTablePrintsOnItsPages) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Sectors");
+  const int rows_per_page = int(LandscapePageHeight(ws, 100) / ws.RowHeight(1));
+  const int last = 2 * rows_per_page + rows_per_page / 2;
+  // Row labels in A, and in E and F the readings of the rows between the empty ones that end
+  // each sector, runs of more than half a page.
+  const int sector = rows_per_page * 7 / 12;
+  for (int row = 1; row <= last; ++row) {
+    ws.SetValue(row, 1, row);
+    if (row % sector != 0) ws.SetValue(row, 5, row), ws.SetValue(row, 6, row);
+  }
+  ws.page_setup.print_area = "$A$1:$D$" + std::to_string(last) + ",$E$1:$F$" + std::to_string(last);
+  EXPECT_EQ(PrintedPageBreaks(ws).size(), 2u);
+}
+
 // A table beside a taller block of charts, two side by side every 20 rows, as a daily table
 // beside its graphs: the breaks the charts need start pages in the table too. No break cuts a
 // chart, and no page of either block holds only a few rows of it.

@@ -112,6 +112,7 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
   // row parts no table. And how many rows that show something come before each row.
   struct TableRow {
     int start = 0, end = 0, before = 0;
+    bool continued = false;
   };
   std::vector<std::vector<TableRow>> table_rows(areas.size());
   std::vector<std::vector<int>> shown_before(areas.size());
@@ -142,6 +143,26 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
       row.end = end;
     }
   }
+  // A table longer than a page printed in parts side by side (a block and the one that begins in
+  // the next column): the runs of rows its right-hand part shows are rows of that table, not
+  // tables of their own, and a page that ends within them ends within the long table.
+  auto table_at = [&](std::size_t k, int row) -> const TableRow* {
+    const RangeRef& a = areas[k];
+    if (row < a.first.row || row > a.last.row) return nullptr;
+    const TableRow& t = table_rows[k][std::size_t(row - a.first.row)];
+    return t.start == 0 ? nullptr : &t;
+  };
+  for (std::size_t k = 0; k < areas.size(); ++k)
+    for (std::size_t j = 0; j < areas.size(); ++j) {
+      if (j == k || areas[j].last.col + 1 != areas[k].first.col) continue;
+      for (TableRow& t : table_rows[k]) {
+        if (t.start == 0 || t.continued) continue;
+        const TableRow* first = table_at(j, t.start);
+        const TableRow* last = table_at(j, t.end);
+        t.continued = first != nullptr && last != nullptr && first->start == last->start &&
+                      top_of(first->end + 1) - top_of(first->start) > height;
+      }
+    }
   // What a page beginning at `row` does to the tables of block `k`: leaves a table's heading and
   // header without its rows (2), splits a table that would fit a page of its own (1), or neither.
   auto table_cut = [&](std::size_t k, int row) {
@@ -150,7 +171,7 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
     while (below <= a.last.row && top_of(below + 1) <= top_of(below)) ++below;
     if (row <= a.first.row || below > a.last.row) return 0;
     const TableRow& here = table_rows[k][std::size_t(below - a.first.row)];
-    if (here.start == 0 || here.before == 0) return 0;
+    if (here.start == 0 || here.before == 0 || here.continued) return 0;
     if (here.before <= kHeadingRows) return 2;
     return top_of(here.end + 1) - top_of(here.start) <= height ? 1 : 0;
   };
@@ -167,10 +188,10 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
   // Breaks the block `block` into pages, adding its breaks to `out`, where the breaks already
   // there (another block's) start pages in it too. Of all the ways to break it, the one taken
   // cuts the fewest drawings, then leaves the fewest headings without their rows (in any block),
-  // then splits the fewest of its tables that fit a page, leaves the fewest pages of a few rows in
-  // the blocks beside it, prints the fewest pages (its own and those its breaks add to the blocks
-  // beside it), splits the fewest tables beside it, cuts the fewest drawings by a sliver, and
-  // fills its pages most evenly (`even`) or each to its foot.
+  // then splits the fewest tables that fit a page (its own and those beside it), leaves the fewest
+  // pages of a few rows in the blocks beside it, prints the fewest pages (its own and those its
+  // breaks add to the blocks beside it), cuts the fewest drawings by a sliver, and fills its pages
+  // most evenly (`even`) or each to its foot.
   // A break holds for the whole sheet, so the tables and pages of the blocks beside it count too.
   auto break_block = [&](std::size_t block, std::vector<int>& out) {
     const RangeRef& area = areas[block];
@@ -190,17 +211,17 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
       if (b > first_row && b <= last_row)
         forced[std::size_t(std::lower_bound(rows.begin(), rows.end(), b) - rows.begin())] = 1;
     struct Cost {
-      int cuts = 0, headings = 0, splits = 0, remnants = 0, pages = 0, split_beside = 0, slivers = 0;
+      int cuts = 0, headings = 0, splits = 0, remnants = 0, pages = 0, slivers = 0;
       double unfilled = 0;
       Cost& operator+=(const Cost& o) {
         cuts += o.cuts, headings += o.headings, splits += o.splits, remnants += o.remnants;
-        pages += o.pages, split_beside += o.split_beside, slivers += o.slivers, unfilled += o.unfilled;
+        pages += o.pages, slivers += o.slivers, unfilled += o.unfilled;
         return *this;
       }
       // Pages filled as evenly within a rounding count as filled alike.
       bool operator<(const Cost& o) const {
-        const auto counts = std::tie(cuts, headings, splits, remnants, pages, split_beside, slivers);
-        const auto others = std::tie(o.cuts, o.headings, o.splits, o.remnants, o.pages, o.split_beside, o.slivers);
+        const auto counts = std::tie(cuts, headings, splits, remnants, pages, slivers);
+        const auto others = std::tie(o.cuts, o.headings, o.splits, o.remnants, o.pages, o.slivers);
         if (counts != others) return counts < others;
         return unfilled < o.unfilled - 1e-9;
       }
@@ -219,15 +240,12 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
       for (std::size_t k = 0; k < areas.size(); ++k) {
         const RangeRef& other = areas[k];
         if (row <= other.first.row || row > other.last.row) continue;
-        // A table's heading left without its rows counts in any block; a table split in a block
-        // beside this one counts after the pages, as avoiding it would print that block thin.
+        // A table's heading left without its rows, or a table that fits a page split, counts in
+        // any block.
         const int parted = table_cut(k, row);
         c.headings += parted == 2 ? 1 : 0;
-        if (k == block) {
-          c.splits += parted == 1 ? 1 : 0;
-          continue;
-        }
-        c.split_beside += parted == 1 ? 1 : 0;
+        c.splits += parted == 1 ? 1 : 0;
+        if (k == block) continue;
         ++c.pages;
         const auto after = std::upper_bound(out.begin(), out.end(), row);
         const int above = after == out.begin() || *(after - 1) <= other.first.row ? other.first.row : *(after - 1);
