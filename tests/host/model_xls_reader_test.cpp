@@ -31,6 +31,25 @@ TEST(ModelXls, ReadsSheetsValuesAndDates) {
   EXPECT_EQ(wb.Find("Άλλο")->Value(0, 0), CellValue("Σημείωση"));
 }
 
+// The same workbook saved in the 1904 date system (its DATEMODE record set, as a Mac saves it):
+// the cell's serial counts days from 1 January 1904, and the date read is that calendar day.
+TEST(ModelXls, DatesOfA1904WorkbookAreItsCalendarDays) {
+  std::ifstream in(DataFile("host_logger_small.xls"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string date_mode_1900("\x22\x00\x02\x00\x00\x00", 6);
+  const std::size_t at = bytes.find(date_mode_1900);
+  ASSERT_NE(at, std::string::npos) << "no DATEMODE record";
+  bytes[at + 4] = 1;
+  testing::TempFolder dir;
+  const XlsWorkbook wb = ReadXlsWorkbook(dir.WriteFile("logger-1904.xls", bytes).string());
+  const XlsSheet* logger = wb.Find("LOGGER");
+  ASSERT_NE(logger, nullptr);
+  // Serial 41275 of 1904 is 2 January 2017, 42737 days from 30 December 1899.
+  EXPECT_NEAR(logger->Value(1, 0).Number(), 42737.0 + 10.0 / 1440, 1e-6);
+  EXPECT_TRUE(logger->dates.count({1, 0}));
+  EXPECT_DOUBLE_EQ(logger->Value(1, 1).Number(), 6.25);
+}
+
 TEST(ModelXls, ForeignOrMissingFilesGiveAClearMessage) {
   testing::TempFolder dir;
   auto text = dir.WriteFile("notes.xls", "plain text, not a workbook");
