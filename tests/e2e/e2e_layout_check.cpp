@@ -1130,20 +1130,20 @@ std::vector<std::string> TablesSplitByPrintedPages(const SavedXlsx& book, const 
       const PrintedBlock& b = blocks[n];
       if (b.fitted || !b.of_print_area || b.page_firsts.empty()) continue;
       for (const Table& t : tables[n]) {
+        if (part_of_a_longer_table(n, t)) continue;
         const int first = rows[n][t.first], last = rows[n][t.last];
-        for (int page : b.page_firsts) {
-          if (page <= first || page > last) continue;
-          const auto here = std::count_if(rows[n].begin() + std::ptrdiff_t(t.first),
-                                          rows[n].begin() + std::ptrdiff_t(t.last) + 1, [&](int r) { return r < page; });
-          const std::string table = sheet.name + "!" + CellName(first, b.first_col) + ":" + CellName(last, b.last_col);
-          if (part_of_a_longer_table(n, t)) break;
-          if (here <= kHeadingRows)
-            out.push_back(table + ": " + kHeadingAlone + " (the next page begins at row " + std::to_string(page + 1) + ")");
-          else if (fits(n, t) && !whole_beside_it(n, t))
-            out.push_back(table + ": the table fits a page but is split by the page that begins at row " +
-                          std::to_string(page + 1));
-          break;
-        }
+        // The first page that begins within the table.
+        const auto page = std::find_if(b.page_firsts.begin(), b.page_firsts.end(),
+                                       [&](int p) { return p > first && p <= last; });
+        if (page == b.page_firsts.end()) continue;
+        const auto here = std::count_if(rows[n].begin() + std::ptrdiff_t(t.first),
+                                        rows[n].begin() + std::ptrdiff_t(t.last) + 1, [&](int r) { return r < *page; });
+        const std::string table = sheet.name + "!" + CellName(first, b.first_col) + ":" + CellName(last, b.last_col);
+        if (here <= kHeadingRows)
+          out.push_back(table + ": " + kHeadingAlone + " (the next page begins at row " + std::to_string(*page + 1) + ")");
+        else if (fits(n, t) && !whole_beside_it(n, t))
+          out.push_back(table + ": the table fits a page but is split by the page that begins at row " +
+                        std::to_string(*page + 1));
       }
     }
   }
