@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/locale/host_locale.h"
+#include "host/model/calendar_cells.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/ui/ui.h"
@@ -92,14 +93,21 @@ void WritePeriodsToExclude(Workbook& workbook, Ui& ui, const Locale& locale,
   for (int r = 3; r <= 300 && !abort_run; ++r) {
     const std::string start_text = CellText(*input, r, kColBF, locale);
     if (start_text.find_first_not_of(' ') == std::string::npos) break;
+    // A number beyond the calendar is no date, whatever the cell's format: it is refused as a
+    // text that is no date is, with its cause.
+    auto refuse_date = [&](int col) {
+      std::string text = "The value: " + CellText(*input, r, col, locale) + " is NOT a valid date";
+      if (const auto cause = DateOutOfRangeText(*input, r, col, locale)) text += std::string(kCrLf) + kCrLf + *cause;
+      fail_at(text, r, col);
+    };
     const std::optional<double> start = CellDate(*input, r, kColBF, locale);
-    if (!start) {
-      fail_at("The value: " + start_text + " is NOT a valid date", r, kColBF);
+    if (!start || DateOutOfRangeText(*input, r, kColBF, locale)) {
+      refuse_date(kColBF);
       break;
     }
     const std::optional<double> end = CellDate(*input, r, kColBG, locale);
-    if (!end) {
-      fail_at("The value: " + CellText(*input, r, kColBG, locale) + " is NOT a valid date", r, kColBG);
+    if (!end || DateOutOfRangeText(*input, r, kColBG, locale)) {
+      refuse_date(kColBG);
       break;
     }
     if (!(*start < *end)) {

@@ -8,17 +8,24 @@
 
 namespace velantis {
 
-void ReadExportSwitch(RunState& s, SettingsStore& settings) {
-  const RegValue value = settings.Read("ExportAlso1hAveData");
-  if (IsEmpty(value)) {
-    settings.Write("ExportAlso1hAveData", std::int32_t{0});
+std::string ReadExportSwitch(RunState& s, SettingsStore& settings) {
+  constexpr const char* kName = "ExportAlso1hAveData";
+  const RegValue value = settings.Read(kName);
+  // A value of a type the store reads as none (a fraction, a number beyond 32 bits, a list) is
+  // not missing: it is the user's, named and left as it is.
+  const std::optional<std::string> stored = IsEmpty(value) ? settings.StoredText(kName) : std::nullopt;
+  if (IsEmpty(value) && (!stored || *stored == "\"\"")) {
+    settings.Write(kName, std::int32_t{0});
     s.ExportHourlyAverages = false;
-    return;
+    return {};
   }
   const std::optional<double> number = NumericValue(value);
   if (number && *number == 1) s.ExportHourlyAverages = true;
   if (number && *number == 0) s.ExportHourlyAverages = false;
+  if (number && (*number == 0 || *number == 1)) return {};
   // Any other value leaves the switch as it was.
+  return settings.InvalidValueText(kName, std::string("expected 1 to export one-hour averages or 0 not to; ") +
+                                               (s.ExportHourlyAverages ? "they are exported" : "none are exported"));
 }
 
 std::filesystem::path HourlyExportFileOf(const RunInputs& s) {

@@ -4,6 +4,7 @@
 // writes. The Run checks the file before its long work and writes it at its end.
 
 #include <filesystem>
+#include <string>
 
 namespace velantis {
 
@@ -12,7 +13,9 @@ struct RunInputs;
 struct RunState;
 
 // The switch of that export, read from the settings into `state` (written as 0 when missing).
-void ReadExportSwitch(RunState& state, SettingsStore& settings);
+// Gives the message naming a value that is neither 0 nor 1 (the switch is then left as it was,
+// and the value in the settings file as the user wrote it); empty otherwise.
+std::string ReadExportSwitch(RunState& state, SettingsStore& settings);
 // The file the export writes ("U37 name" + "_1h.txt"), or empty when this run exports nothing
 // (no U37, a time step of an hour or more, the switch off).
 std::filesystem::path HourlyExportFileOf(const RunInputs& state);

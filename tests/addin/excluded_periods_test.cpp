@@ -107,6 +107,18 @@ TEST_F(PeriodsTest, InvalidPeriodsStopWithTheCellSelected) {
        "The value: 44000 is NOT a valid date", kBF},
       {CellValue(DateSerial(2021, 3, 1)), CellValue(DateSerial(2021, 3, 1)), true, true,
        "Check the dates to exclude.", kBF},
+      // Numbers in a date format that no calendar has: no date, and said why.
+      {CellValue(DateSerial(2021, 3, 1)), CellValue(1e308), true, true,
+       "The value: 1E+308 is NOT a valid date\r\n\r\nThe value in BG4, 1E+308, is no date: dates run from 1900 to 9999 !!",
+       kBG},
+      {CellValue(DateSerial(2021, 3, 1)), CellValue(3000000.0), true, true,
+       "The value: 3000000 is NOT a valid date\r\n\r\nThe value in BG4, 3000000, is no date: dates run from 1900 to "
+       "9999 !!",
+       kBG},
+      {CellValue(-1e308), CellValue(DateSerial(2021, 3, 1)), true, true,
+       "The value: -1E+308 is NOT a valid date\r\n\r\nThe value in BF4, -1E+308, is no date: dates run from 1900 to "
+       "9999 !!",
+       kBF},
   };
   for (const Case& c : cases) {
     input.SetValue(1, kBF, CellValue(kPeriodsTitle));

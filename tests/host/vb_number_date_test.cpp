@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
 #include "host/text/vb_date.h"
 #include "host/text/vb_number.h"
+#include "host/text/vb_text.h"
 
 namespace velantis {
 namespace {
@@ -79,6 +84,20 @@ TEST(VbDate, SerialsAndParts) {
   EXPECT_EQ(Year(41275.5), 2013);
   EXPECT_EQ(DatePart(41275.75), 41275);
   EXPECT_DOUBLE_EQ(TimePart(41275.75), 0.75);
+}
+
+// Any double reaches the date helpers (a cell, a settings value): a number beyond the days of a
+// calendar is an error, never split into parts by an overflowing computation.
+TEST(VbDate, NumbersBeyondAnyCalendarAreErrors) {
+  for (const double date : {1e308, -1e308, 1e12, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    EXPECT_THROW(SplitDate(date), std::out_of_range) << date;
+    EXPECT_THROW(DatePart(date), std::out_of_range) << date;
+    EXPECT_THROW(TimePart(date), std::out_of_range) << date;
+    EXPECT_THROW(FormatDate(date, "dd/mm/yyyy hh:nn:ss"), std::out_of_range) << date;
+  }
+  EXPECT_THROW(DateSerial(std::numeric_limits<int>::max(), 1, 1), std::out_of_range);
+  EXPECT_EQ(SplitDate(3000000).year, 10113);  // beyond 9999, but still a day
+  EXPECT_EQ(DateSerial(2013, 1, std::numeric_limits<int>::min()), 41275.0 - 1 + std::numeric_limits<int>::min());
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ double TextWidthInCharacters(const std::string& text, const Font& font) {
 namespace {
 
 std::string FormatDateAsShown(double v, const std::string& fmt) {
+  // A number beyond any calendar shows no date (a spreadsheet program fills the cell with #).
+  if (!(std::fabs(v) < 1e11)) return std::string(8, '#');
   long day = long(std::floor(v));
   long secs = std::lround((v - day) * 86400);
   if (secs >= 86400) {

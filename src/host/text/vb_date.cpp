@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace velantis {
 namespace {
@@ -11,8 +13,18 @@ constexpr int64_t kEpochOffset = -25569;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
+// The largest day count the helpers take either side of day 0: some 270 million years, far
+// beyond any calendar a date is read in, and seconds of it still count exactly in 64 bits.
+constexpr double kLargestDays = 1e11;
+
+void CheckDays(double days) {
+  if (!(std::fabs(days) <= kLargestDays))
+    throw std::out_of_range("the number " + std::to_string(days) + " is beyond the days of a calendar");
+}
+
 // Whole seconds since 1899-12-30 00:00 on a continuous time line.
 int64_t LinearSeconds(double date) {
+  CheckDays(date);
   double day = std::trunc(date);
   double fraction = std::fabs(date - day);
   // Before day 0 the fraction adds to the time of the (earlier) day.
@@ -34,6 +46,7 @@ double FromLinearSeconds(int64_t seconds) {
 constexpr int64_t kCycleDays = 146097;
 
 int64_t DaysFromCivil(int64_t y, int m, int d) {
+  CheckDays(static_cast<double>(y) * 366.0);
   // Months outside 1..12 carry into the year (13 is January of the next year, 0 December before).
   y += FloorDiv(m - 1, 12);
   m = static_cast<int>(m - 1 - FloorDiv(m - 1, 12) * 12) + 1;
@@ -41,10 +54,11 @@ int64_t DaysFromCivil(int64_t y, int m, int d) {
   const std::chrono::year_month_day first{std::chrono::year(static_cast<int>(y - cycles * 400)),
                                           std::chrono::month(static_cast<unsigned>(m)), std::chrono::day(1)};
   const int64_t since_1970 = std::chrono::sys_days(first).time_since_epoch().count();
-  return cycles * kCycleDays + since_1970 - kEpochOffset + (d - 1);
+  return cycles * kCycleDays + since_1970 - kEpochOffset + (int64_t{d} - 1);
 }
 
 void CivilFromDays(int64_t days, int& year, int& month, int& day) {
+  CheckDays(static_cast<double>(days));
   const int64_t since_1970 = days + kEpochOffset;
   const int64_t cycles = FloorDiv(since_1970, kCycleDays);
   const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(since_1970 - cycles * kCycleDays))};
@@ -66,9 +80,9 @@ int DaysInMonthOf(int year, int month) {
 double DateSerial(int year, int month, int day) {
   if (year >= 0 && year <= 29) year += 2000;
   if (year >= 30 && year <= 99) year += 1900;
-  int64_t y = year + FloorDiv(month - 1, 12);
-  int m = static_cast<int>(month - 1 - FloorDiv(month - 1, 12) * 12) + 1;
-  return static_cast<double>(DaysFromCivil(y, m, 1) + (day - 1));
+  int64_t y = year + FloorDiv(int64_t{month} - 1, 12);
+  int m = static_cast<int>(int64_t{month} - 1 - FloorDiv(int64_t{month} - 1, 12) * 12) + 1;
+  return static_cast<double>(DaysFromCivil(y, m, 1) + (int64_t{day} - 1));
 }
 
 double TimeSerial(int hour, int minute, int second) {

@@ -5,10 +5,17 @@
 // whole part counts days backwards and the fraction is still the time of that day, so -1.25 is
 // 29 December 1899 06:00. Splitting a date rounds it to the nearest second first, so a value a
 // hair below midnight belongs to the next day.
+// The helpers take any double: a day count beyond some 270 million years either side of day 0
+// (or NaN) is no date, and throws std::out_of_range rather than being split.
 
 #include <cstdint>
 
 namespace velantis {
+
+// The serials of the dates a spreadsheet calendar has: 01/01/1900 (1) up to, not including,
+// 01/01/10000.
+inline constexpr double kFirstCalendarSerial = 1;
+inline constexpr double kAfterLastCalendarSerial = 2958466;
 
 struct DateParts {
   int year = 1899;

@@ -8,6 +8,7 @@
 
 #include "host/locale/host_locale.h"
 #include "host/model/address.h"
+#include "host/model/calendar_cells.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/files/output_file.h"
@@ -51,18 +52,6 @@ std::string NotANumberText(const Worksheet& sheet, int row, int col) {
       return "The value in " + cell + " is not a number: it holds " + hidden + " !!";
   }
   return "The value in " + cell + " is not a number !!";
-}
-
-// The text of a date check's message with the cause of a cell that holds a number beyond the
-// dates of a calendar (1900 to 9999): such a number is no date, however the cell is formatted.
-std::optional<std::string> DateOutOfRangeText(const Worksheet& sheet, int row, int col, const Locale& locale) {
-  const CellValue value = sheet.Value(row, col);
-  if (!value.IsNumber()) return std::nullopt;
-  constexpr double kFirstDate = 1, kAfterLastDate = 2958466;  // 01/01/1900 and 01/01/10000
-  const double v = value.Number();
-  if (v >= kFirstDate && v < kAfterLastDate) return std::nullopt;
-  return "The value in " + CellAddress(row, col) + ", " + DoubleText(v, locale) +
-         ", is no date: dates run from 1900 to 9999 !!";
 }
 
 std::optional<double> NumberOrStop(const RunContext& ctx, const Worksheet& sheet, int row, int col) {
@@ -131,7 +120,12 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
       step_minutes ? ToLong(*step_minutes * 60.0) : std::nullopt;
   if (!step_seconds || *step_seconds <= 0) {
     std::string text = "The Time Step (in minutes) must be a number greater than 0 !!";
-    // A cell that holds no number says why (empty, a formula without its value, an error value).
+    // A cell that holds no number says why (empty, a formula without its value, an error value),
+    // and so does a number whose seconds no whole number of the run holds.
+    if (step_minutes && !step_seconds) {
+      text += std::string(kCrLf) + kCrLf + "The value in U9, " + DoubleText(*step_minutes, locale) +
+              ", is a number out of range: a time step is at most 35791394 minutes !!";
+    }
     if (!step_minutes) {
       const bool empty = step_cell.IsEmpty() && input.Formula(9, kColU).empty();
       text += std::string(kCrLf) + kCrLf + (empty ? std::string("The cell U9 is empty !!") : NotANumberText(input, 9, kColU));
@@ -158,8 +152,10 @@ bool ReadAnalysisConstants(const RunContext& ctx) {
     // "inf" or a word is no height).
     const bool blank = item.find_first_not_of(" \t") == std::string::npos;
     const std::optional<double> height = blank ? std::optional<double>(0.0) : ParseNumber(item, d);
-    if (!height || std::fabs(*height) > std::numeric_limits<float>::max()) {
-      return FailAt(ctx, "The height " + item + " in U14 is not a number !!", 14, kColU);
+    if (!height) return FailAt(ctx, "The height " + item + " in U14 is not a number !!", 14, kColU);
+    if (std::fabs(*height) > std::numeric_limits<float>::max()) {
+      return FailAt(ctx, "The height " + item + " in U14 is a number out of range: a height is at most 3.4E+38 !!", 14,
+                    kColU);
     }
     s.Heights[std::size_t(i)] = float(*height);
   }
@@ -248,7 +244,8 @@ bool CheckOutputFile(const RunContext& ctx, const std::string& name, int row) {
 // existing one is replaced only when the user agrees now, before the run's long work.
 bool CheckHourlyExportFile(const RunContext& ctx) {
   if (ctx.settings == nullptr) return true;
-  ReadExportSwitch(ctx.state, *ctx.settings);
+  if (const std::string wrong = ReadExportSwitch(ctx.state, *ctx.settings); !wrong.empty())
+    ctx.ui().Message(wrong, "Velantis: Warning", MsgIcon::Exclamation);
   const std::filesystem::path file = HourlyExportFileOf(ctx.state);
   if (file.empty()) return true;
   if (const std::string kind = OutputNameIsNoFile(file, CommandWorkbookFile(ctx)); !kind.empty()) {
