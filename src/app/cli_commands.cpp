@@ -186,12 +186,15 @@ std::vector<CliCommand> DefineCliCommands(CLI::App& app) {
     commands.push_back({sub, [name, workbook, pick](const GlobalCliOptions& g) {
                           CliSession session(UiOptions(g), g.json_ui);
                           session.ConnectAddin();
-                          if (!session.OpenWorkbook(*workbook)) return kExitStopped;
+                          // The picked entry is taken before the workbook's checks: it replaces
+                          // what the file held in its cell.
+                          std::function<std::string(Workbook&)> take_pick;
                           if (!pick->first.empty()) {
-                            const std::string refused =
-                                TakePickedEntry(*session.app().ActiveWorkbook(), pick->first, pick->second);
-                            if (!refused.empty()) return session.Fail(refused);
+                            take_pick = [&](Workbook& wb) {
+                              return TakePickedEntry(wb, pick->first, pick->second, *name);
+                            };
                           }
+                          if (!session.OpenWorkbook(*workbook, true, take_pick)) return kExitStopped;
                           Connect& c = session.connect();
                           if (*name == "SelectDirRoutine") c.SelectDirRoutine();
                           if (*name == "PowerCurveCopyRoutine") c.PowerCurveCopyRoutine();

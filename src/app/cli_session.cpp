@@ -88,7 +88,8 @@ void CliSession::ConnectAddin() {
   }
 }
 
-bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
+bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done,
+                              const std::function<std::string(Workbook&)>& first) {
   save_when_done_ = save_when_done;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
@@ -133,6 +134,12 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done) {
   } catch (const std::exception& e) {
     Fail("The workbook file \"" + path + "\" cannot be opened: " + ReaderCause(e.what(), path));
     return false;
+  }
+  if (first) {
+    if (const std::string refused = first(*workbook_); !refused.empty()) {
+      Fail(refused);
+      return false;
+    }
   }
   // A drop-down's cell holding none of its entries: no command guesses which one is meant.
   if (save_when_done) {

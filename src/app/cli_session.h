@@ -4,6 +4,7 @@
 // its menu bar, and the connected add-in. Subcommands that stand for menu items click the same
 // menu controls that the desktop menu has.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,11 @@ class CliSession {
   void ConnectAddin();
   // Opens an existing workbook and makes it active; false (after a message) when it cannot.
   // With save_when_done False the workbook is only read (never saved by the session).
-  bool OpenWorkbook(const std::string& path, bool save_when_done = true);
+  // `first`, when given, changes the workbook before its checks (an entry picked in a drop-down
+  // replaces what the file held in that cell); it gives "" when done, else the message that
+  // stops the command.
+  bool OpenWorkbook(const std::string& path, bool save_when_done = true,
+                    const std::function<std::string(Workbook&)>& first = {});
   // Clicks a menu control as the user would and turns the command's outcome into an exit code.
   // After a completed command the open workbook is saved (atomically, over the original file).
   int ClickAndFinish(CommandBarControl* control, const std::string& what);

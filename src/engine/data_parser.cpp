@@ -772,6 +772,29 @@ void AddCounters(ParseCounters& into, const ParseCounters& c) {
   into.outsidePeriod += c.outsidePeriod;
 }
 
+// Why the data file `path` (open as fd, of `size` bytes, starting with `head`) holds no record:
+// it has no line end (neither a line feed nor a carriage return) in its first
+// kFirstLineEndWithin bytes, the whole of a smaller file. Empty when a line end is found. Only a
+// file whose head holds none is read further, and no further than that.
+std::string NoLineEndCause(int fd, std::string_view head, uint64_t size, const std::string& path) {
+  const auto has_line_end = [](std::string_view text) { return text.find_first_of("\n\r") != std::string_view::npos; };
+  if (has_line_end(head)) return {};
+  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(size, kFirstLineEndWithin));
+  std::vector<char> start(wanted);
+  size_t held = 0;
+  while (held < wanted) {
+    const ssize_t got = ::pread(fd, start.data() + held, wanted - held, static_cast<off_t>(held));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // an error or a shorter file: the reading proper reports it
+    held += static_cast<size_t>(got);
+  }
+  if (held < wanted || has_line_end(std::string_view(start.data(), held))) return {};
+  if (size <= kFirstLineEndWithin)
+    return "The data file " + path + " holds no complete line: it has no line end, so no record can be read from it.";
+  return "The data file " + path + " holds no complete line: its first " + SizeText(kFirstLineEndWithin) +
+         " of " + SizeText(size) + " hold no line end, so no record can be read from it.";
+}
+
 // A data file read block after block into one buffer, used again for every block (and every
 // file): fresh memory costs more than reading into memory already touched. The file is read, not
 // mapped (a mapped file that another program shortens during the run ends the process with a bus
@@ -875,6 +898,13 @@ bool ParseDataFiles(const RunConfig& config, const ParseOptions& options, Staged
         if (std::string cause = NotTextCause(std::string_view(head, static_cast<size_t>(got))); !cause.empty()) {
           ::close(fd);
           failure = {static_cast<int32_t>(FieldError::kDateDigits), f, 1, "not a text file", std::move(cause)};
+          return false;
+        }
+        if (std::string cause = NoLineEndCause(fd, std::string_view(head, static_cast<size_t>(got)),
+                                               static_cast<uint64_t>(st.st_size), path);
+            !cause.empty()) {
+          ::close(fd);
+          failure = {kNoLineEndCode, f, 0, "no line end", std::move(cause)};
           return false;
         }
       }

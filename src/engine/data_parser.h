@@ -75,6 +75,12 @@ constexpr int32_t kFileShrankCode = 25;
 // Result code of a date later than the engine's times reach (19 January 2068).
 constexpr int32_t kDateAfterRangeCode = 26;
 constexpr const char* kFileShrankText = "the file became shorter while it was read";
+// Result code of a data file that holds no line end: no record can be read from it, as from a
+// period without records (the code of fewer than 2 records in the analysis period).
+constexpr int32_t kNoLineEndCode = 5;
+// How far a data file is searched for its first line end before it is taken for no data file: no
+// line of records is that long, and a huge file of one line is never read whole.
+constexpr size_t kFirstLineEndWithin = 2 * 1024 * 1024;
 
 // Reads a file of expectedSize bytes (its size when it was opened) from fd. False with error set
 // when it cannot be read or ends before expectedSize (it was shortened while it was read).

@@ -149,8 +149,10 @@ bool ParseNumber(std::string_view f, double& value, bool& missing) {
   missing = false;
   // The markers of a missing value start with none of the characters a number starts with.
   if (f.empty() || !(IsDigit(f.front()) || f.front() == '.' || f.front() == '+')) {
-    if (f.empty() || f == "-" || f == "--" || f == "---" || f == "*" || EqualsNoCase(f, "nan") ||
-        EqualsNoCase(f, "na") || EqualsNoCase(f, "n/a")) {
+    // "nan" is no marker: it is what a logger or a program writes for a value it could not
+    // compute, a wrong number of the line like "inf".
+    if (f.empty() || f == "-" || f == "--" || f == "---" || f == "*" || EqualsNoCase(f, "na") ||
+        EqualsNoCase(f, "n/a")) {
       missing = true;
       return true;
     }

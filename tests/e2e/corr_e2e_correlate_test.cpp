@@ -129,6 +129,14 @@ TEST(CorrelateCommand, APickGivenToTheRoutineIsCheckedAgainstItsList) {
        "The cell Belvanne!H8 shows no drop-down list of the workbook", "", 0, 0, 0, 0, 0},
       {"SelectDirRoutine", "Nowhere!H7", "Only: NNE", "The workbook has no sheet \"Nowhere\"", "", 0, 0, 0, 0, 0},
       {"SelectDirRoutine", "H7", "Only: NNE", "\"H7\" names no cell of a sheet", "", 0, 0, 0, 0, 0},
+      // A pick runs the routine of its own drop-down only.
+      {"SelectDirRoutine", "Input!AZ20", "Generic 600kW stall",
+       "The cell Input!AZ20 is not the cell of the routine SelectDirRoutine (its drop-down is on Belvanne!H7): the "
+       "picked entry \"Generic 600kW stall\" cannot be taken there.",
+       "", 0, 0, 0, 0, 0},
+      {"PowerCurveCopyRoutine", "Belvanne!H7", "Only: NNE",
+       "The cell Belvanne!H7 is not the cell of the routine PowerCurveCopyRoutine (its drop-down is on Input!AZ20)", "",
+       0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.routine) + " --pick " + c.cell + " \"" + c.text + "\"");

@@ -482,6 +482,134 @@ TEST(CauseMessages, EachUnclearStopNamesItsCause) {
   }
 }
 
+// Values beyond every range the program reads, files and lists with nothing in them, and values
+// that are no number: each named for what it is, not for what it seemed.
+TEST(CauseMessages, ANumberOutOfRangeOrAnInputWithoutEntriesIsNamedForWhatItIs) {
+  constexpr int kColU = 21, kColBF = 58, kColBG = 59;
+  struct Case {
+    const char* what;
+    // Prepares the sandbox and gives the arguments of the command.
+    std::function<std::vector<std::string>(const Sandbox&)> prepare;
+    int exit_code;
+    std::vector<std::string> texts;
+    std::function<void(const Sandbox&, const CommandResult&)> check = {};
+  };
+  const auto input_cell = [](const Sandbox& sandbox, int row, int col, CellValue value, const char* format = nullptr) {
+    EditBook(sandbox / "book.xlsx", [&](Workbook& wb) {
+      Worksheet& input = wb.GetWorksheet("Input");
+      input.SetValue(row, col, value);
+      if (format != nullptr) input.Cells(row, col).SetNumberFormat(format);
+    });
+  };
+  const auto run = std::vector<std::string>{"--batch", "run", "book.xlsx"};
+  // An excluded period from 1 May 2021 to `end` (a number in the block's date format).
+  const auto period_to = [&](double end) {
+    return [&, end](const Sandbox& sandbox) {
+      input_cell(sandbox, 3, kColBF, CellValue(44317.0), "d/m/yyyy hh:mm");
+      input_cell(sandbox, 3, kColBG, CellValue(end), "d/m/yyyy hh:mm");
+      return run;
+    };
+  };
+  // A data file of `bytes` without a line end in Input!A3.
+  const auto data_without_line_end = [&](std::size_t bytes) {
+    return [&, bytes](const Sandbox& sandbox) {
+      std::string text = "Date Time U40 U60 U80 01/01/2021 00:00 5.0 6.0 7.0";
+      text.resize(bytes, ' ');
+      WriteDataFile(sandbox / "oneline.txt", text);
+      input_cell(sandbox, 3, 1, CellValue((sandbox / "oneline.txt").string()));
+      return run;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"U14 1e308;60;80",
+       [&](const Sandbox& sandbox) {
+         input_cell(sandbox, 14, kColU, CellValue("1e308;60;80"));
+         return run;
+       },
+       1, {"The height 1e308 in U14 is a number out of range: a height is at most 3.4E+38 !!", "Cell: Input!U14"}},
+      {"U9 1E+308",
+       [&](const Sandbox& sandbox) {
+         input_cell(sandbox, 9, kColU, CellValue(1e308));
+         return run;
+       },
+       1,
+       {"The Time Step (in minutes) must be a number greater than 0 !!",
+        "The value in U9, 1E+308, is a number out of range: a time step is at most 35791394 minutes !!",
+        "Cell: Input!U9"}},
+      {"BG3 1E+308", period_to(1e308), 1,
+       {"The value: 1E+308 is NOT a valid date", "The value in BG3, 1E+308, is no date: dates run from 1900 to 9999 !!",
+        "Cell: Input!BG3"}},
+      {"BG3 3,000,000", period_to(3e6), 1,
+       {"The value: 3000000 is NOT a valid date",
+        "The value in BG3, 3000000, is no date: dates run from 1900 to 9999 !!", "Cell: Input!BG3"}},
+      {"a data file of one line without a line end", data_without_line_end(50), 1,
+       {"The number of valid data found in the specified time interval is < 2 !",
+        "/oneline.txt holds no complete line: it has no line end, so no record can be read from it."}},
+      // Looked for in the file's first 2 MB only: a file of gigabytes is not read whole for it.
+      {"a data file of 3 MB without a line end", data_without_line_end(3u << 20), 1,
+       {"The number of valid data found in the specified time interval is < 2 !",
+        "/oneline.txt holds no complete line: its first 2.0 MB of 3.0 MB hold no line end, so no record can be read "
+        "from it."}},
+      {"macro --pick before the list of Belvanne!H7 is filled",
+       [&](const Sandbox&) {
+         return std::vector<std::string>{"--batch", "macro", "SelectDirRoutine", "--pick", "Belvanne!H7", "Only: NNE",
+                                         "book.xlsx"};
+       },
+       1,
+       {"The drop-down list of the cell Belvanne!H7 is empty: the entry \"Only: NNE\" cannot be picked.\r\nRun the "
+        "command that fills the list first (Calculate Correlations: velantis correlate)."}},
+      {"ExportAlso1hAveData 1e308",
+       [&](const Sandbox& sandbox) {
+         WriteSettings(sandbox, "\"ExportAlso1hAveData\": 1e308");
+         return run;
+       },
+       0,
+       {"[Velantis: Warning] The setting ExportAlso1hAveData 1e+308 in the settings file ",
+        "is not valid: expected 1 to export one-hour averages or 0 not to; none are exported."},
+       [](const Sandbox& sandbox, const CommandResult& r) {
+         // The user's value stays in the file: it is not rewritten as 0.
+         const std::string settings =
+             TempFolder::ReadFile(sandbox.files().parent_path() / "config" / "velantis" / "settings.json");
+         EXPECT_NE(settings.find("\"ExportAlso1hAveData\": 1e+308"), std::string::npos) << settings << r.Describe();
+       }},
+      {"data values nan and NaN",
+       [&](const Sandbox& sandbox) {
+         const fs::path data = sandbox / "velantis_sample_mast.txt";
+         std::vector<std::string> lines = Lines(TempFolder::ReadFile(data));
+         // The first value of lines 2, 3 and 4 (U40 at 00:00, 00:10, 00:20).
+         const char* values[] = {"nan", "NaN", "inf"};
+         for (int k = 0; k < 3; ++k) lines[std::size_t(k + 1)].replace(21, 4, values[k]);
+         std::string text;
+         for (const std::string& line : lines) text += line + "\n";
+         WriteDataFile(data, text);
+         return run;
+       },
+       0, {"Ready !"},
+       [](const Sandbox& sandbox, const CommandResult& r) {
+         const std::string log = TempFolder::ReadFile(sandbox / "book.velantis.log");
+         for (const char* line : {"wrong number format  file 1  line 2  time 01/01/2021 00:00:00  value read as missing",
+                                  "wrong number format  file 1  line 3  time 01/01/2021 00:10:00  value read as missing",
+                                  "wrong number format  file 1  line 4  time 01/01/2021 00:20:00  value read as missing"})
+           EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log << r.Describe();
+       }},
+  };
+  for (const Case& c : cases) {
+    const Sandbox sandbox;
+    ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+    const std::vector<std::string> arguments = c.prepare(sandbox);
+    const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");
+    const CommandResult r = sandbox.Velantis(arguments, std::chrono::seconds(240));
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.what << "\n" << r.Describe();
+    for (const std::string& text : c.texts)
+      EXPECT_NE((r.out + r.err).find(text), std::string::npos) << c.what << ": no \"" << text << "\"\n" << r.Describe();
+    if (c.exit_code == 1) {
+      EXPECT_EQ(r.err.find("Ready !"), std::string::npos) << c.what << "\n" << r.Describe();
+      EXPECT_EQ(TempFolder::ReadFile(sandbox / "book.xlsx"), before) << c.what << ": the workbook changed";
+    }
+    if (c.check) c.check(sandbox, r);
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VELANTIS_TEST_UNDER_ASAN 1
 #elif defined(__has_feature)

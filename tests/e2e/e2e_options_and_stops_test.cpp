@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "e2e/e2e_layout_check.h"
 #include "e2e/e2e_sandbox.h"
 #include "e2e/e2e_workbook_reader.h"
+#include "host/model/address.h"
 #include "host/model/application.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -224,6 +226,63 @@ TEST(StopMessages, APasteThatTookADropDownsListIsCheckedAndTheListComesBack) {
     const testing::SavedXlsx saved(sandbox / "entry.xlsx");
     EXPECT_EQ(saved.CellText("Input", "AZ20"), "Generic 600kW stall");
     EXPECT_EQ(saved.CellText("Input", "AW20"), "2");
+  }
+}
+
+// A pick in Calc on a drop-down's cell that a paste had left with an off-list text and no list:
+// the picked entry replaces the pasted text, the routine runs on it as on a pick in an untouched
+// cell, and the saved file has the list back on the cell.
+TEST(StopMessages, APickMendsAPastedDropDownCell) {
+  if (!StopsHaveOpenpyxl()) GTEST_SKIP() << "python3 with openpyxl is not installed";
+  struct Case {
+    const char* routine;
+    const char* sheet;
+    const char* cell;
+    const char* linked;
+    const char* entry;
+    const char* position;  // the linked cell after the pick
+    // The cells the routine fills from the choice.
+    const char* result_sheet;
+    int first_row, last_row, first_col, last_col;
+  };
+  const Case cases[] = {
+      {"PowerCurveCopyRoutine", "Input", "AZ20", "AW20", "Generic 600kW stall", "2", "TempData", 1, 105, 34, 35},
+      {"SelectDirRoutine", "Belvanne", "H7", "A126", "Only: NNE", "3", "Belvanne", 10, 29, 3, 17},
+  };
+  const auto results = [](const fs::path& book, const Case& c) {
+    const testing::SavedXlsx saved(book);
+    std::vector<std::string> cells;
+    for (int row = c.first_row; row <= c.last_row; ++row)
+      for (int col = c.first_col; col <= c.last_col; ++col)
+        cells.push_back(saved.CellText(c.result_sheet, CellAddress(row, col)).value_or(""));
+    return cells;
+  };
+  const Sandbox sandbox;
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  ASSERT_EQ(sandbox.Velantis({"--batch", "correlate", "book.xlsx"}).exit_code, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.routine) + " " + c.sheet + "!" + c.cell);
+    const std::string where = std::string(c.sheet) + "!" + c.cell;
+    // The same pick on the untouched workbook: what the routine makes of the entry.
+    fs::copy_file(sandbox / "book.xlsx", sandbox / "clean.xlsx", fs::copy_options::overwrite_existing);
+    const CommandResult clean =
+        sandbox.Velantis({"--batch", "macro", c.routine, "--pick", where, c.entry, "clean.xlsx"});
+    ASSERT_EQ(clean.exit_code, 0) << clean.Describe();
+    ASSERT_NE(results(sandbox / "clean.xlsx", c), results(sandbox / "book.xlsx", c)) << "the pick changes nothing";
+
+    const CommandResult pasted = PasteOverListWithOpenpyxl(sandbox, sandbox / "book.xlsx", sandbox / "pasted.xlsx",
+                                                           c.sheet, c.cell, "Selected entry");
+    ASSERT_EQ(pasted.exit_code, 0) << pasted.Describe();
+    ASSERT_FALSE(ListOn(sandbox / "pasted.xlsx", c.sheet, c.cell));
+    const CommandResult r =
+        sandbox.Velantis({"--batch", "macro", c.routine, "--pick", where, c.entry, "pasted.xlsx"}, std::chrono::seconds(600));
+    ASSERT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(r.err.find("Selected entry"), std::string::npos) << r.Describe();
+    EXPECT_TRUE(ListOn(sandbox / "pasted.xlsx", c.sheet, c.cell));
+    const testing::SavedXlsx saved(sandbox / "pasted.xlsx");
+    EXPECT_EQ(saved.CellText(c.sheet, c.cell), c.entry);
+    EXPECT_EQ(saved.CellText(c.sheet, c.linked), c.position);
+    EXPECT_EQ(results(sandbox / "pasted.xlsx", c), results(sandbox / "clean.xlsx", c));
   }
 }
 
