@@ -451,7 +451,8 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
       if (p.column > n) continue;
       double v;
       bool missing;
-      if (!ParseNumber(fields[p.column], v, missing)) {
+      if (!ParseNumber(fields[p.column], v, missing) ||
+          (missing && !fp.spec->nanIsMissing && IsNotANumberText(fields[p.column]))) {
         badNumber = true;
         continue;
       }

@@ -67,6 +67,8 @@ struct DataFileSpec {
   float linesToSkip = 0;
   int32_t timeFormat = 0;
   int32_t dateFormat = 0;
+  // "nan" is a missing value (a correlation's series files), else a wrong number of its line.
+  bool nanIsMissing = false;
 };
 
 // Everything vesk.ini holds.

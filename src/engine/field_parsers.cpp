@@ -145,14 +145,14 @@ bool ParsePlainDecimal(const char* b, const char* e, double& value) {
 
 }  // namespace
 
+bool IsNotANumberText(std::string_view f) { return EqualsNoCase(f, "nan"); }
+
 bool ParseNumber(std::string_view f, double& value, bool& missing) {
   missing = false;
   // The markers of a missing value start with none of the characters a number starts with.
   if (f.empty() || !(IsDigit(f.front()) || f.front() == '.' || f.front() == '+')) {
-    // "nan" is no marker: it is what a logger or a program writes for a value it could not
-    // compute, a wrong number of the line like "inf".
-    if (f.empty() || f == "-" || f == "--" || f == "---" || f == "*" || EqualsNoCase(f, "na") ||
-        EqualsNoCase(f, "n/a")) {
+    if (f.empty() || f == "-" || f == "--" || f == "---" || f == "*" || EqualsNoCase(f, "nan") ||
+        EqualsNoCase(f, "na") || EqualsNoCase(f, "n/a")) {
       missing = true;
       return true;
     }

@@ -26,6 +26,9 @@ enum class FieldError : int32_t {
 // Returns false for a field that is not a number. missing is set for the markers of a missing
 // value: NaN, NA, N/A, "-", "--", "---", "*" and the values -999, -9999, -99999.
 VELANTIS_ENGINE_INTERNAL bool ParseNumber(std::string_view field, double& value, bool& missing);
+// True for "nan" in any letter case: a missing value where a file says so (a correlation's series
+// files), else what a program writes for a value it could not compute, a wrong number.
+VELANTIS_ENGINE_INTERNAL bool IsNotANumberText(std::string_view field);
 
 // Date of the day in days since 1970-01-01. code: 0 day first, 1 month first, 2 day of the year,
 // 3 compact year first, 4 ISO 8601. For code 2 the field may carry the year (yyyy-ddd, yyyyddd);

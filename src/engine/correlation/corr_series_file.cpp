@@ -111,6 +111,7 @@ SeriesReadResult ReadText(std::string_view text, CorrSeries& s) {
   file.dateColumn = 1;
   file.timeColumn = 2;
   file.linesToSkip = 1;
+  file.nanIsMissing = true;
   config.files.push_back(file);
 
   StagedRecords staged;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "velantis2_number_format.h"
+
 namespace velantis {
 namespace {
 
@@ -19,7 +21,7 @@ constexpr double kLargestDays = 1e11;
 
 void CheckDays(double days) {
   if (!(std::fabs(days) <= kLargestDays))
-    throw std::out_of_range("the number " + std::to_string(days) + " is beyond the days of a calendar");
+    throw std::out_of_range("the number " + numbers::FormatGeneral(days, 15) + " is beyond the days of a calendar");
 }
 
 // Whole seconds since 1899-12-30 00:00 on a continuous time line.
