@@ -9,6 +9,7 @@
 
 #include "host/model/application.h"
 #include "host/model/palette.h"
+#include "host/model/printed_tables.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
@@ -196,11 +197,16 @@ int BuildMonthlyDistributionBlocks(Application& app, const RunState& state, Work
     }
     const CellValue monthName = tempData.Value(m + 1, 26);
     WriteTableTitle(tables, R, monthName, Rgb(128, 0, 0));
+    // The month's table (title, header, bins, total and height note); the first prints with the
+    // section's heading above it.
+    const int first = m == 1 ? 168 : R;
     if (counts.grandTotal != 0) {
       WriteBinSectorTable(tables, state, R, monthName.AsText(), Rgb(128, 0, 0), counts);
+      AddPrintedTable(tables, RangeRef::Block(first, 1, R + 29, n + 2));
       R += 30;
     } else {
       tables.SetValue(R, 3, Str(double(counts.grandTotal)) + " data");
+      AddPrintedTable(tables, RangeRef::Block(first, 1, R, n + 2));
       R += 1;
     }
   }

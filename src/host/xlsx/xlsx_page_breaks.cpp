@@ -6,6 +6,7 @@
 
 #include "host/model/address.h"
 #include "host/model/chart.h"
+#include "host/model/printed_tables.h"
 #include "host/model/shape.h"
 #include "host/model/worksheet.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
@@ -96,51 +97,36 @@ std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even) {
     }
   const double printable = (PaperHeight(p) - 72 * (p.top_margin + p.bottom_margin)) * kHeightSlack;
   const double height = printable * 100.0 / std::clamp(p.zoom, 10, 400);
-  // The rows of each block that show something in its columns: the tables of a block are its
-  // runs of such rows, a heading and a header above their rows, apart from each other by an empty
-  // row.
-  std::vector<std::vector<char>> shown_rows(areas.size());
+  // The rows of each block that show something in its columns, and how many come before each row.
+  std::vector<std::vector<int>> shown_before(areas.size());
   for (std::size_t k = 0; k < areas.size(); ++k) {
     const RangeRef& a = areas[k];
-    shown_rows[k].assign(std::size_t(a.Rows()), 0);
+    std::vector<char> shown(std::size_t(a.Rows()), 0);
     ws.ForEachCellIn(a, [&](int row, int col, const Cell& cell) {
-      if (cell.Shows() && !ws.RowHidden(row) && !ws.ColumnHidden(col)) shown_rows[k][std::size_t(row - a.first.row)] = 1;
+      if (cell.Shows() && !ws.RowHidden(row) && !ws.ColumnHidden(col)) shown[std::size_t(row - a.first.row)] = 1;
     });
+    shown_before[k].assign(std::size_t(a.Rows()) + 1, 0);
+    for (std::size_t at = 0; at < shown.size(); ++at) shown_before[k][at + 1] = shown_before[k][at] + shown[at];
   }
-  // Each block's tables row by row: the first and last row of the table a row is in (0 where the
-  // row shows nothing) and how many of the table's rows that take room come before it; a hidden
-  // row parts no table. And how many rows that show something come before each row.
+  // Each block's tables (TablesOf) row by row: the first and last row of the table a row is in (0
+  // where it is in none) and how many of the table's rows that take room and show something come
+  // before it.
   struct TableRow {
     int start = 0, end = 0, before = 0;
     bool continued = false;
   };
   std::vector<std::vector<TableRow>> table_rows(areas.size());
-  std::vector<std::vector<int>> shown_before(areas.size());
   for (std::size_t k = 0; k < areas.size(); ++k) {
     const RangeRef& a = areas[k];
     std::vector<TableRow>& rows = table_rows[k];
     rows.assign(std::size_t(a.Rows()), {});
-    shown_before[k].assign(std::size_t(a.Rows()) + 1, 0);
-    int start = 0, before = 0;
-    for (int r = a.first.row; r <= a.last.row; ++r) {
-      const std::size_t at = std::size_t(r - a.first.row);
-      const bool shows = shown_rows[k][at] != 0;
-      shown_before[k][at + 1] = shown_before[k][at] + (shows ? 1 : 0);
-      if (top_of(r + 1) <= top_of(r)) {
-        if (start != 0) rows[at] = {start, 0, before};
-        continue;
+    for (const PrintedTable& t : TablesOf(ws, a)) {
+      int before = 0;
+      for (int r = t.first; r <= t.last; ++r) {
+        const std::size_t at = std::size_t(r - a.first.row);
+        rows[at] = {t.first, t.last, before};
+        if (top_of(r + 1) > top_of(r) && shown_before[k][at + 1] > shown_before[k][at]) ++before;
       }
-      if (!shows) {
-        start = 0;
-        continue;
-      }
-      if (start == 0) start = r, before = 0;
-      rows[at] = {start, 0, before++};
-    }
-    for (int r = a.last.row, end = 0; r >= a.first.row; --r) {
-      TableRow& row = rows[std::size_t(r - a.first.row)];
-      end = row.start == 0 ? 0 : end == 0 ? r : end;
-      row.end = end;
     }
   }
   // A table longer than a page printed in parts side by side (a block and the one that begins in
