@@ -138,6 +138,36 @@ std::vector<std::string> SheetsOfAFixedPageSetup(const SavedXlsx& book) {
   return out;
 }
 
+// The day-by-hour sheets that print without a page setup of the program's: no print area, no row
+// breaks, or fitted to a number of pages.
+std::vector<std::string> DayHourSheetsWithoutAPageSetup(const SavedXlsx& book) {
+  std::vector<std::string> out;
+  for (const char* name : {"UhourT", "DIRhourT", "WTprodT"}) {
+    const SavedSheet* sheet = book.Sheet(name);
+    if (sheet == nullptr) {
+      out.push_back(std::string(name) + ": no such sheet");
+      continue;
+    }
+    if (PrintAreaOf(book, name).empty()) out.push_back(std::string(name) + ": no print area");
+    if (RowBreaksOf(book, name).empty()) out.push_back(std::string(name) + ": no row breaks");
+    if (book.Part(sheet->part).find("fitToPage=\"1\"") != std::string::npos)
+      out.push_back(std::string(name) + ": fitted to pages");
+  }
+  return out;
+}
+
+// Results!B1 (the site's name, the largest text of the sheet) in a row lower than its font needs
+// on one line, 1.275 times its size (18 points for 14).
+std::vector<std::string> TitleRowsTooLow(const SavedXlsx& book) {
+  const SavedSheet* results = book.Sheet("Results");
+  if (results == nullptr) return {"no Results sheet"};
+  const auto font = results->font_points.find({0, 1});
+  if (font == results->font_points.end()) return {"Results!B1 is empty"};
+  if (results->RowHeight(0) >= 1.275 * font->second) return {};
+  return {"Results!B1 (" + std::to_string(font->second) + " pt) stands in a row " + std::to_string(results->RowHeight(0)) +
+          " pt high"};
+}
+
 bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
 
 // Saves each workbook of `from` as `to` with openpyxl (load and save, as a script that fills
@@ -277,6 +307,12 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       // The drop-downs' linked cells, the selector's list and the counts kept with it.
       {"no helper cell printed", HelperCellsPrinted(saved, {{"Belvanne", {"A100:A199"}}})},
       {"no text cut at a print area's edge", TextCutAtPrintAreaEdges(saved)},
+      // Tables written one under the other with no empty row between them.
+      {"no month table split by a printed page, nor a heading left at a page's foot",
+       MonthTablesSplitByPrintedPages(saved, {"Tables", "UhourT", "DIRhourT", "WTprodT"})},
+      {"Belvanne's summary prints whole, its footnotes too", RangeSplitByPrintedPages(saved, "Belvanne", "C1:P5", 2)},
+      {"the day-by-hour sheets print at a scale of their own with row breaks", DayHourSheetsWithoutAPageSetup(saved)},
+      {"the site's name in a row as high as its font", TitleRowsTooLow(saved)},
   };
   {
     // Row breaks hold for the whole sheet: a break one block needs starts a page in the blocks
