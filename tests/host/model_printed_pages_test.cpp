@@ -12,6 +12,7 @@
 
 #include "host/model/chart.h"
 #include "host/model/helper_cells.h"
+#include "host/model/page_breaks.h"
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"

@@ -9,6 +9,7 @@
 #include "host/text/cell_address.h"
 #include "host/model/chart.h"
 #include "host/model/helper_cells.h"
+#include "host/model/page_breaks.h"
 #include "host/model/shape.h"
 #include "host/model/style.h"
 #include "host/model/text_metrics.h"

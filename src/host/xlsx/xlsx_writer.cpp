@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/model/host_error.h"
+#include "host/model/page_breaks.h"
 #include "host/model/palette.h"
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
