@@ -99,6 +99,8 @@ struct BookCase {
   // The sector count picked in Belvanne's sector drop-down, as a user picks it: in the cell that
   // shows the choice (A20), which wins over the linked cell. 0 keeps the book's.
   int correlation_sectors = 0;
+  // Then saved by LibreOffice and run again: the tables print as they did.
+  bool resaved = false;
 };
 
 // Makes the workbook of a case in the sandbox: the sample, or the real year with its
@@ -253,6 +255,23 @@ void ExpectForeignSavesKeepTheCorrelatedCharts(const Sandbox& sandbox, const fs:
   }
 }
 
+// The tables the program wrote, which a run finds again in the workbook after LibreOffice saved
+// it (Belvanne's summary is written by the correlation alone, which does not run again), print
+// whole as they did.
+void ExpectTablesPrintWholeAfterLibreOfficesSave(const Sandbox& sandbox, const fs::path& book) {
+  if (!fs::exists("/usr/bin/soffice")) return;
+  const CommandResult lo = SaveWithLibreOffice(sandbox, {book}, sandbox / "lo-tables");
+  ASSERT_EQ(lo.exit_code, 0) << lo.Describe();
+  fs::copy_file(sandbox / "lo-tables" / book.filename(), sandbox / "LibreOffice-tables.xlsx");
+  const CommandResult again = sandbox.Velantis({"run", "LibreOffice-tables.xlsx", "--batch"}, seconds(900));
+  ASSERT_EQ(again.exit_code, 0) << again.Describe();
+  const SavedXlsx got(sandbox / "LibreOffice-tables.xlsx");
+  const std::vector<std::string> months = MonthTablesSplitByPrintedPages(got, {"Tables", "UhourT", "DIRhourT", "WTprodT"});
+  EXPECT_TRUE(months.empty()) << "saved by LibreOffice, then run:\n" << JoinLines(months);
+  const std::vector<std::string> summary = RangeSplitByPrintedPages(got, "Belvanne", "C1:P5", 2);
+  EXPECT_TRUE(summary.empty()) << "saved by LibreOffice, then run:\n" << JoinLines(summary);
+}
+
 class SavedWorkbookLayout : public ::testing::TestWithParam<BookCase> {};
 
 TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
@@ -356,12 +375,13 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
     EXPECT_TRUE(check.faults.empty()) << check.name << ":\n" << JoinLines(check.faults);
   }
   if (c.correlation_sectors != 0) ExpectForeignSavesKeepTheCorrelatedCharts(sandbox, book, saved);
+  if (c.resaved) ExpectTablesPrintWholeAfterLibreOfficesSave(sandbox, book);
   // Reported, not asserted: the case passes or fails on the checks above.
   if (!pending.empty()) std::cout << "Not asserted yet:\n" << pending << std::flush;
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, SavedWorkbookLayout,
-                         ::testing::Values(BookCase{"SampleEnglish", false, "english"},
+                         ::testing::Values(BookCase{"SampleEnglish", false, "english", 0, true},
                                            BookCase{"SampleGreek", false, "greek"},
                                            BookCase{"RealDataEnglish", true, "english"},
                                            BookCase{"RealDataGreek", true, "greek"},
