@@ -375,7 +375,7 @@ std::vector<RangeRef> SlicedToWidth(const Worksheet& ws, const UsedCells& used, 
   const double range_top = ws.RowTop(r.first.row), range_bottom = ws.RowTop(r.last.row + 1);
   // True when the edge between `col` and `col + 1` runs through a drawing or a merged cell of the
   // range's rows.
-  auto cuts_a_drawing = [&](int col) {
+  auto cuts_through = [&](int col) {
     const double x = ws.ColumnLeft(col + 1);
     return std::any_of(drawings.begin(), drawings.end(), [&](const Box& d) {
              return d.top < range_bottom && d.bottom > range_top && d.left < x - 0.5 && d.right > x + 0.5;
@@ -390,11 +390,11 @@ std::vector<RangeRef> SlicedToWidth(const Worksheet& ws, const UsedCells& used, 
     while (last < r.last.col && BlockWidth(ws, {{r.first.row, first}, {r.first.row, last + 1}}) <= width) ++last;
     if (last < r.last.col) {
       int clean = last;
-      while (clean > first && cuts_a_drawing(clean)) --clean;
-      if (clean > first || !cuts_a_drawing(clean)) {
+      while (clean > first && cuts_through(clean)) --clean;
+      if (clean > first || !cuts_through(clean)) {
         last = clean;
       } else {  // a drawing wider than the page: the part ends where it does
-        while (last < r.last.col && cuts_a_drawing(last)) ++last;
+        while (last < r.last.col && cuts_through(last)) ++last;
       }
     }
     RangeRef part{{r.first.row, first}, {r.last.row, last}};
