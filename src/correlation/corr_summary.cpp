@@ -6,6 +6,7 @@
 #include "correlation/corr_text.h"
 #include "host/model/workbook.h"
 #include "host/model/palette.h"
+#include "host/model/printed_tables.h"
 #include "host/model/worksheet.h"
 #include "host/text/vb_text.h"
 #include "velantis2_slots.h"
@@ -162,6 +163,9 @@ void WriteCorrelationSummary(Worksheet& sheet, const CorrelationRun& run) {
   FormatFootnotes(sheet);
   WriteConcurrentResults(sheet, run);
   FormatSummaryBlock(sheet, run);
+  // One table with its footnotes: its rows print together, its parts side by side.
+  sheet.page_setup.tables.clear();
+  AddPrintedTable(sheet, RangeRef::Block(1, 3, 5, 16));
 }
 
 }  // namespace velantis

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/model/application.h"
+#include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "results/output_sheet_cells.h"
@@ -45,6 +46,9 @@ void WriteWindSummary(Application& app, RunState& s) {
   // B1, B2: the report's titles; row 3 stays empty.
   w.Put(0, 0, s.ReportTitle1);
   w.Put(1, 0, s.ReportTitle2);
+  // The site's name as high as its font needs (the row keeps a greater height it had).
+  if (const double needed = RowHeightForFontSize(ws.Style(1, 2).font.size); ws.RowHeight(1) < needed)
+    ws.SetRowHeight(1, needed);
 
   // B4: the measurement period.
   if (gr) {

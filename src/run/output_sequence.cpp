@@ -350,7 +350,7 @@ void RunOutputSequence(Application& app, RunState& s, const OutputSequenceSteps&
   RunStep(app, s, "FitPrintedPages", [&] {
     Workbook& wb = RunWorkbook(app, s);
     FitPrintedPages(wb, {"Velantis", "Results", "AnnexK", "Weibull", "Tables", "TI", "3D", "BarCharts", "TimeCharts",
-                         "12pie", "12diurnal", "Upolar"});
+                         "12pie", "12diurnal", "Upolar", "UhourT", "DIRhourT", "WTprodT", "SRadT"});
     if (Worksheet* shear = wb.FindWorksheet("Shear")) FitPrintedPages(*shear, kShearProfileDataRow - 1);
     FitUserInputSheetsPrintedPages(wb);
   });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/model/application.h"
+#include "host/model/printed_tables.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
@@ -298,6 +299,8 @@ void BuildDayHourSheet(Application& app, const RunState& run, DayHourKind kind) 
 
     FormatBlock(ws, mb, r);
     ws.SetValues(r, 1, buffer);
+    // The month's table; the first prints with the sheet's title above it.
+    AddPrintedTable(ws, RangeRef::Block(r == 2 ? 1 : r, 1, r + 32, mb.columns));
     r += 33;
   }
 }

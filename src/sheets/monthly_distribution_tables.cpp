@@ -9,6 +9,7 @@
 
 #include "host/model/application.h"
 #include "host/model/palette.h"
+#include "host/model/printed_tables.h"
 #include "host/model/range.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
@@ -172,7 +173,8 @@ int BuildMonthlyDistributionBlocks(Application& app, const RunState& state, Work
                    : "Data distribution at hub-height - format WASP.TAB");
 
   // Block 5: one table per month.
-  WriteTableTitle(tables, 168, gr ? "Κατανομές δεδομένων ανά μήνα" : "Data distributions per Month",
+  const int section = 168;
+  WriteTableTitle(tables, section, gr ? "Κατανομές δεδομένων ανά μήνα" : "Data distributions per Month",
                   Rgb(128, 0, 0));
   int R = 170;
   std::string line;
@@ -196,11 +198,16 @@ int BuildMonthlyDistributionBlocks(Application& app, const RunState& state, Work
     }
     const CellValue monthName = tempData.Value(m + 1, 26);
     WriteTableTitle(tables, R, monthName, Rgb(128, 0, 0));
+    // The month's table (title, header, bins, total and height note); the first prints with the
+    // section's heading above it.
+    const int first = m == 1 ? section : R;
     if (counts.grandTotal != 0) {
       WriteBinSectorTable(tables, state, R, monthName.AsText(), Rgb(128, 0, 0), counts);
+      AddPrintedTable(tables, RangeRef::Block(first, 1, R + 29, n + 2));
       R += 30;
     } else {
       tables.SetValue(R, 3, Str(double(counts.grandTotal)) + " data");
+      AddPrintedTable(tables, RangeRef::Block(first, 1, R, n + 2));
       R += 1;
     }
   }

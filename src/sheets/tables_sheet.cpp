@@ -164,6 +164,7 @@ void BuildTablesSheet(Application& app, const RunState& state) {
   tables.Activate();
   tables.gridlines = false;
   ResetCellsAndSizes(tables, kResultSheetRowHeight, 5.5);
+  tables.page_setup.tables.clear();
 
   const std::filesystem::path binFile = WorkingFile(state, exchange_file::kSpeedBinStats);
   const BinStatsGrid grid = ReadBinStatsFile(binFile, state.SectorCount);

@@ -99,6 +99,8 @@ struct BookCase {
   // The sector count picked in Belvanne's sector drop-down, as a user picks it: in the cell that
   // shows the choice (A20), which wins over the linked cell. 0 keeps the book's.
   int correlation_sectors = 0;
+  // Then saved by LibreOffice and run again: the tables print as they did.
+  bool resaved = false;
 };
 
 // Makes the workbook of a case in the sandbox: the sample, or the real year with its
@@ -136,6 +138,36 @@ std::vector<std::string> SheetsOfAFixedPageSetup(const SavedXlsx& book) {
   for (const SavedSheet& sheet : book.sheets())
     if (sheet.name.size() > 1 && sheet.name.back() == 'G') out.push_back(sheet.name);
   return out;
+}
+
+// The day-by-hour sheets that print without a page setup of the program's: no print area, no row
+// breaks, or fitted to a number of pages.
+std::vector<std::string> DayHourSheetsWithoutAPageSetup(const SavedXlsx& book) {
+  std::vector<std::string> out;
+  for (const char* name : {"UhourT", "DIRhourT", "WTprodT"}) {
+    const SavedSheet* sheet = book.Sheet(name);
+    if (sheet == nullptr) {
+      out.push_back(std::string(name) + ": no such sheet");
+      continue;
+    }
+    if (PrintAreaOf(book, name).empty()) out.push_back(std::string(name) + ": no print area");
+    if (RowBreaksOf(book, name).empty()) out.push_back(std::string(name) + ": no row breaks");
+    if (book.Part(sheet->part).find("fitToPage=\"1\"") != std::string::npos)
+      out.push_back(std::string(name) + ": fitted to pages");
+  }
+  return out;
+}
+
+// Results!B1 (the site's name, the largest text of the sheet) in a row lower than its font needs
+// on one line, 1.275 times its size (18 points for 14).
+std::vector<std::string> TitleRowsTooLow(const SavedXlsx& book) {
+  const SavedSheet* results = book.Sheet("Results");
+  if (results == nullptr) return {"no Results sheet"};
+  const auto font = results->font_points.find({0, 1});
+  if (font == results->font_points.end()) return {"Results!B1 is empty"};
+  if (results->RowHeight(0) >= 1.275 * font->second) return {};
+  return {"Results!B1 (" + std::to_string(font->second) + " pt) stands in a row " + std::to_string(results->RowHeight(0)) +
+          " pt high"};
 }
 
 bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
@@ -223,6 +255,23 @@ void ExpectForeignSavesKeepTheCorrelatedCharts(const Sandbox& sandbox, const fs:
   }
 }
 
+// The tables the program wrote, which a run finds again in the workbook after LibreOffice saved
+// it (Belvanne's summary is written by the correlation alone, which does not run again), print
+// whole as they did.
+void ExpectTablesPrintWholeAfterLibreOfficesSave(const Sandbox& sandbox, const fs::path& book) {
+  if (!fs::exists("/usr/bin/soffice")) return;
+  const CommandResult lo = SaveWithLibreOffice(sandbox, {book}, sandbox / "lo-tables");
+  ASSERT_EQ(lo.exit_code, 0) << lo.Describe();
+  fs::copy_file(sandbox / "lo-tables" / book.filename(), sandbox / "LibreOffice-tables.xlsx");
+  const CommandResult again = sandbox.Velantis({"run", "LibreOffice-tables.xlsx", "--batch"}, seconds(900));
+  ASSERT_EQ(again.exit_code, 0) << again.Describe();
+  const SavedXlsx got(sandbox / "LibreOffice-tables.xlsx");
+  const std::vector<std::string> months = MonthTablesSplitByPrintedPages(got, {"Tables", "UhourT", "DIRhourT", "WTprodT"});
+  EXPECT_TRUE(months.empty()) << "saved by LibreOffice, then run:\n" << JoinLines(months);
+  const std::vector<std::string> summary = RangeSplitByPrintedPages(got, "Belvanne", "C1:P5", 2);
+  EXPECT_TRUE(summary.empty()) << "saved by LibreOffice, then run:\n" << JoinLines(summary);
+}
+
 class SavedWorkbookLayout : public ::testing::TestWithParam<BookCase> {};
 
 TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
@@ -277,6 +326,12 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       // The drop-downs' linked cells, the selector's list and the counts kept with it.
       {"no helper cell printed", HelperCellsPrinted(saved, {{"Belvanne", {"A100:A199"}}})},
       {"no text cut at a print area's edge", TextCutAtPrintAreaEdges(saved)},
+      // Tables written one under the other with no empty row between them.
+      {"no month table split by a printed page, nor a heading left at a page's foot",
+       MonthTablesSplitByPrintedPages(saved, {"Tables", "UhourT", "DIRhourT", "WTprodT"})},
+      {"Belvanne's summary prints whole, its footnotes too", RangeSplitByPrintedPages(saved, "Belvanne", "C1:P5", 2)},
+      {"the day-by-hour sheets print at a scale of their own with row breaks", DayHourSheetsWithoutAPageSetup(saved)},
+      {"the site's name in a row as high as its font", TitleRowsTooLow(saved)},
   };
   {
     // Row breaks hold for the whole sheet: a break one block needs starts a page in the blocks
@@ -320,12 +375,13 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
     EXPECT_TRUE(check.faults.empty()) << check.name << ":\n" << JoinLines(check.faults);
   }
   if (c.correlation_sectors != 0) ExpectForeignSavesKeepTheCorrelatedCharts(sandbox, book, saved);
+  if (c.resaved) ExpectTablesPrintWholeAfterLibreOfficesSave(sandbox, book);
   // Reported, not asserted: the case passes or fails on the checks above.
   if (!pending.empty()) std::cout << "Not asserted yet:\n" << pending << std::flush;
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, SavedWorkbookLayout,
-                         ::testing::Values(BookCase{"SampleEnglish", false, "english"},
+                         ::testing::Values(BookCase{"SampleEnglish", false, "english", 0, true},
                                            BookCase{"SampleGreek", false, "greek"},
                                            BookCase{"RealDataEnglish", true, "english"},
                                            BookCase{"RealDataGreek", true, "greek"},

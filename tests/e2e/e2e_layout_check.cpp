@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
@@ -1028,6 +1029,41 @@ std::vector<PrintedBlock> PrintedBlocksOf(const SavedXlsx& book, const SavedShee
   return blocks;
 }
 
+// A rectangle of cells, zero-based.
+struct CellBox {
+  int first_row = 0, first_col = 0, last_row = 0, last_col = 0;
+};
+
+// The tables the program wrote on the sheet, as the workbook names them for it (the sheet's name
+// "Velantis_Tables", its ranges separated by commas).
+std::vector<CellBox> WrittenTablesOf(const SavedXlsx& book, const std::string& sheet) {
+  std::vector<CellBox> out;
+  pugi::xml_document wb;
+  if (!wb.load_string(book.Part("xl/workbook.xml").c_str())) return out;
+  std::vector<std::string> names;
+  for (pugi::xml_node s : Child(wb.document_element(), "sheets").children())
+    if (Local(s) == "sheet") names.push_back(s.attribute("name").as_string());
+  for (pugi::xml_node d : Child(wb.document_element(), "definedNames").children()) {
+    const int id = d.attribute("localSheetId").as_int(-1);
+    if (std::string(d.attribute("name").as_string()) != "Velantis_Tables" || id < 0 || id >= int(names.size()) ||
+        names[std::size_t(id)] != sheet)
+      continue;
+    const std::string text = d.text().as_string();
+    bool quoted = false;
+    for (std::size_t k = 0, start = 0; k <= text.size(); ++k) {
+      if (k < text.size() && text[k] == '\'') quoted = !quoted;
+      if (k < text.size() && (quoted || text[k] != ',')) continue;
+      std::string named;
+      CellBox box;
+      if (ParseRangeReference(text.substr(start, k - start), named, box.first_row, box.first_col, box.last_row,
+                              box.last_col))
+        out.push_back(box);
+      start = k + 1;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> DrawingsCutByPrintedPages(const SavedXlsx& book) {
@@ -1072,6 +1108,7 @@ std::vector<std::string> TablesSplitByPrintedPages(const SavedXlsx& book, const 
     };
     std::vector<std::vector<int>> rows(blocks.size());
     std::vector<std::vector<Table>> tables(blocks.size());
+    const std::vector<CellBox> written = WrittenTablesOf(book, sheet.name);
     for (std::size_t n = 0; n < blocks.size(); ++n) {
       const PrintedBlock& b = blocks[n];
       std::set<int> shown;
@@ -1081,13 +1118,26 @@ std::vector<std::string> TablesSplitByPrintedPages(const SavedXlsx& book, const 
           shown.insert(row);
       for (int r = b.first_row; r <= b.last_row; ++r)
         if (sheet.RowHeight(r) > 0) rows[n].push_back(r);
+      // The tables the program wrote that stand in the block's columns are tables whole, with no
+      // empty row needed around them; the runs of rows elsewhere are tables too.
+      std::set<int> in_written;
+      for (const CellBox& w : written) {
+        if (w.last_col < b.first_col || w.first_col > b.last_col) continue;
+        const auto from = std::lower_bound(rows[n].begin(), rows[n].end(), std::max(w.first_row, b.first_row));
+        const auto to = std::upper_bound(rows[n].begin(), rows[n].end(), std::min(w.last_row, b.last_row));
+        if (from >= to) continue;
+        tables[n].push_back({std::size_t(from - rows[n].begin()), std::size_t(to - rows[n].begin()) - 1});
+        for (int r = w.first_row; r <= w.last_row; ++r) in_written.insert(r);
+      }
+      auto in_a_run = [&](std::size_t k) { return shown.count(rows[n][k]) > 0 && in_written.count(rows[n][k]) == 0; };
       for (std::size_t k = 0; k < rows[n].size(); ++k) {
-        if (!shown.count(rows[n][k])) continue;
+        if (!in_a_run(k)) continue;
         std::size_t e = k;
-        while (e + 1 < rows[n].size() && shown.count(rows[n][e + 1])) ++e;
+        while (e + 1 < rows[n].size() && in_a_run(e + 1)) ++e;
         tables[n].push_back({k, e});
         k = e;
       }
+      std::sort(tables[n].begin(), tables[n].end(), [](const Table& x, const Table& y) { return x.first < y.first; });
     }
     auto height_of = [&](std::size_t n, const Table& t) {
       return sheet.RowTop(rows[n][t.last] + 1) - sheet.RowTop(rows[n][t.first]);
@@ -1147,6 +1197,127 @@ std::vector<std::string> TablesSplitByPrintedPages(const SavedXlsx& book, const 
       }
     }
   }
+  return out;
+}
+
+namespace {
+
+// The month names a month table's heading begins with, in both languages of the results.
+const char* const kMonthNames[] = {"January",    "February",    "March",     "April",     "May",      "June",
+                                   "July",       "August",      "September", "October",   "November", "December",
+                                   "Ιανουάριος", "Φεβρουάριος", "Μάρτιος",   "Απρίλιος",  "Μάιος",    "Ιούνιος",
+                                   "Ιούλιος",    "Αύγουστος",   "Σεπτέμβριος", "Οκτώβριος", "Νοέμβριος", "Δεκέμβριος"};
+
+bool IsMonthHeading(const std::string& text) {
+  return std::any_of(std::begin(kMonthNames), std::end(kMonthNames), [&](const char* name) {
+    const std::size_t n = std::strlen(name);
+    return text.compare(0, n, name) == 0 && (text.size() == n || text[n] == ' ');
+  });
+}
+
+// What the printed pages of the blocks `blocks` do to the rows `first` to `last` (zero-based) of
+// a table whose own rows begin at row `body` (its headings and header above): "" when nothing,
+// else the fault.
+std::string PagesThroughTable(const SavedSheet& sheet, const std::vector<PrintedBlock>& blocks, int first, int body,
+                              int last, int col) {
+  constexpr double kFitsAPage = 0.95;
+  for (const PrintedBlock& b : blocks) {
+    if (!b.of_print_area || b.fitted || col < b.first_col || col > b.last_col || last < b.first_row ||
+        first > b.last_row)
+      continue;
+    const auto page = std::find_if(b.page_firsts.begin(), b.page_firsts.end(), [&](int p) { return p > first && p <= last; });
+    if (page == b.page_firsts.end()) continue;
+    if (*page <= body) return std::string(kHeadingAlone) + " (the next page begins at row " + std::to_string(*page + 1) + ")";
+    const double height = sheet.RowTop(last + 1) - sheet.RowTop(first);
+    if (height * b.scale <= b.page_height * kFitsAPage)
+      return "the table fits a page but is split by the page that begins at row " + std::to_string(*page + 1);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> MonthTablesSplitByPrintedPages(const SavedXlsx& book, const std::vector<std::string>& sheets) {
+  std::vector<std::string> out;
+  for (const std::string& name : sheets) {
+    const SavedSheet* sheet = book.Sheet(name);
+    if (sheet == nullptr) continue;
+    const std::vector<PrintedBlock> blocks = PrintedBlocksOf(book, *sheet);
+    if (std::none_of(blocks.begin(), blocks.end(), [](const PrintedBlock& b) { return b.of_print_area; })) {
+      out.push_back(name + ": no print area");
+      continue;
+    }
+    std::set<int> filled_rows;
+    for (const auto& [row, col] : sheet->filled) filled_rows.insert(row);
+    std::vector<int> headings;
+    for (const auto& [cell, text] : sheet->shown)
+      if (cell.second == 0 && IsMonthHeading(text)) headings.push_back(cell.first);
+    std::sort(headings.begin(), headings.end());
+    for (std::size_t k = 0; k < headings.size(); ++k) {
+      const int heading = headings[k];
+      // The table runs to the next month's heading, or to its last row before an empty one.
+      int last = heading;
+      const int limit = k + 1 < headings.size() ? headings[k + 1] - 1 : std::numeric_limits<int>::max();
+      while (last < limit && filled_rows.count(last + 1) > 0) ++last;
+      // The section's heading above the first month (an empty row between at most) goes with it.
+      int first = heading;
+      if (k == 0 && filled_rows.count(heading - 1) > 0)
+        first = heading - 1;
+      else if (k == 0 && heading >= 2 && filled_rows.count(heading - 2) > 0)
+        first = heading - 2;
+      const std::string fault = PagesThroughTable(*sheet, blocks, first, std::min(heading + 2, last), last, 0);
+      if (!fault.empty())
+        out.push_back(name + "!A" + std::to_string(first + 1) + ":A" + std::to_string(last + 1) + " (" +
+                      sheet->shown.at({heading, 0}) + "): " + fault);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> RangeSplitByPrintedPages(const SavedXlsx& book, const std::string& sheet_name,
+                                                  const std::string& range, int heading_rows) {
+  std::vector<std::string> out;
+  const SavedSheet* sheet = book.Sheet(sheet_name);
+  CellBox box;
+  std::string unused;
+  if (sheet == nullptr ||
+      !ParseRangeReference(sheet_name + "!" + range, unused, box.first_row, box.first_col, box.last_row, box.last_col))
+    return {sheet_name + "!" + range + ": no such range"};
+  const std::string name = sheet_name + "!" + range;
+  const std::vector<PrintedBlock> blocks = PrintedBlocksOf(book, *sheet);
+  if (std::none_of(blocks.begin(), blocks.end(), [](const PrintedBlock& b) { return b.of_print_area; }))
+    return {name + ": no print area"};
+  // Its merged cells.
+  std::vector<CellBox> merged;
+  pugi::xml_document doc;
+  if (doc.load_string(book.Part(sheet->part).c_str()))
+    for (pugi::xml_node m : Child(doc.document_element(), "mergeCells").children()) {
+      CellBox c;
+      if (ParseRangeReference(sheet_name + "!" + m.attribute("ref").as_string(), unused, c.first_row, c.first_col,
+                              c.last_row, c.last_col) &&
+          c.first_row >= box.first_row && c.last_row <= box.last_row && c.first_col >= box.first_col &&
+          c.last_col <= box.last_col)
+        merged.push_back(c);
+    }
+  for (const PrintedBlock& b : blocks) {
+    if (!b.of_print_area || b.last_col < box.first_col || b.first_col > box.last_col || b.last_row < box.first_row ||
+        b.first_row > box.last_row)
+      continue;
+    const std::string part = name + ", the part " + CellName(b.first_row, b.first_col) + ":" + CellName(b.last_row, b.last_col);
+    if (b.first_row > box.first_row || b.last_row < box.last_row)
+      out.push_back(part + ": prints only some of the table's rows");
+    for (const CellBox& c : merged) {
+      const bool in_rows = c.last_row >= b.first_row && c.first_row <= b.last_row;
+      const bool left_cut = c.first_col < b.first_col && c.last_col >= b.first_col;
+      const bool right_cut = c.first_col <= b.last_col && c.last_col > b.last_col;
+      if (in_rows && (left_cut || right_cut))
+        out.push_back(part + ": cuts the merged cell " + CellName(c.first_row, c.first_col) + ":" +
+                      CellName(c.last_row, c.last_col));
+    }
+  }
+  const std::string fault =
+      PagesThroughTable(*sheet, blocks, box.first_row, box.first_row + heading_rows, box.last_row, box.first_col);
+  if (!fault.empty()) out.push_back(name + ": " + fault);
   return out;
 }
 

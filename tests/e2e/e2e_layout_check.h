@@ -158,11 +158,25 @@ std::vector<std::string> DrawingsCutByPrintedPages(const SavedXlsx& book);
 // part (a block beginning in the column after the block of the rest) shows are not tables of
 // their own. A table split where another table beside it that shares a row prints whole is not
 // reported when the two together take more than a page: a break holds for the whole sheet, and
-// one of them is split.
+// one of them is split. The tables the program wrote on the sheet, as the workbook names them for
+// it ("Velantis_Tables"), are tables whole in the blocks whose columns they stand in, though no
+// empty row parts them from the next.
 // The words of a fault of TablesSplitByPrintedPages for a page that holds a table's heading and
 // header without its rows.
 extern const char* const kHeadingAlone;
 std::vector<std::string> TablesSplitByPrintedPages(const SavedXlsx& book, const std::vector<std::string>& fixed);
+// Month tables that a printed page splits or leaves with their heading alone, on the sheets
+// named, found by what they show: a table begins at a row whose first cell begins with a month's
+// name (in English or Greek) and runs to the next month's heading or to its last row before an
+// empty one; the first month's table begins at the section's heading, a filled row one or two rows
+// above it. A sheet without a print area is a fault.
+std::vector<std::string> MonthTablesSplitByPrintedPages(const SavedXlsx& book, const std::vector<std::string>& sheets);
+// The faults of the printed pages of one table, `range` of the sheet ("C1:P5") whose first
+// `heading_rows` rows are its headings and header: a block of the print area that prints only some of its
+// rows (its parts side by side each hold all of them), one whose left edge cuts one of its merged
+// cells, a page that begins within it though it fits one, or one that holds its headings alone.
+std::vector<std::string> RangeSplitByPrintedPages(const SavedXlsx& book, const std::string& sheet,
+                                                  const std::string& range, int heading_rows);
 
 // Sheets that print cell text smaller than `least_points` (its font size at the sheet's scale),
 // among the sheets with a print area other than those in `fixed` (whose page setup is not the

@@ -422,6 +422,88 @@ TEST(LayoutCheck, FindsDrawingsThatAPrintedPageCutsInTwo) {
   }
 }
 
+// Month tables one under the other with no empty row between (a section's heading, an empty row,
+// then for each month its name, a header and 28 rows) on pages the breaks given begin: the check
+// finds a split table and a heading at a page's foot, and nothing where the pages end between
+// the tables.
+TEST(LayoutCheck, FindsMonthTablesThatAPrintedPageSplits) {
+  struct Case {
+    const char* what;
+    std::vector<int> breaks;  // rows (1-based) that begin a page
+    std::vector<std::string> faults;  // the months reported
+  };
+  // January's name at row 3, each month 30 rows.
+  const Case cases[] = {
+      {"pages end between the tables", {33, 63}, {}},
+      {"a page ends within February", {33, 50}, {"February"}},
+      {"a page ends below the section's heading", {3, 33, 63}, {"January"}},
+      {"a page ends below February's name and header", {35, 63}, {"February"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Tables");
+    ws.SetValue(1, 1, "Data distributions per Month");
+    const char* months[] = {"January", "February", "March"};
+    for (int m = 0; m < 3; ++m) {
+      const int first = 3 + 30 * m;
+      ws.SetValue(first, 1, months[m]);
+      for (int r = first + 1; r < first + 30; ++r) ws.SetValue(r, 1, r);
+    }
+    ws.page_setup.print_area = "$A$1:$B$92";
+    ws.page_setup.fitted_print_area = "$A$1:$B$91";  // the user's area: its breaks are written as given
+    ws.page_setup.row_breaks = c.breaks;
+    const testing::TempFolder dir;
+    const std::filesystem::path file = dir.path() / "months.xlsx";
+    SaveWorkbookXlsx(wb, file.string());
+    const SavedXlsx book(file);
+    const std::vector<std::string> faults = MonthTablesSplitByPrintedPages(book, {"Tables"});
+    std::vector<std::string> months_reported;
+    for (const char* month : months)
+      if (std::any_of(faults.begin(), faults.end(), [&](const std::string& f) { return f.find(month) != std::string::npos; }))
+        months_reported.push_back(month);
+    EXPECT_EQ(months_reported, c.faults) << JoinLines(faults);
+  }
+}
+
+// A summary table C1:P5 (a header of two rows, two rows of values, a row of footnotes with one
+// merged over J5:L5) in print areas that part it otherwise: the check finds each way it is cut.
+TEST(LayoutCheck, FindsATablePrintedInPiecesOrItsMergedCellCut) {
+  struct Case {
+    const char* what;
+    std::string area;
+    std::vector<int> breaks;
+    std::vector<std::string> faults;  // words each fault holds
+  };
+  const Case cases[] = {
+      {"two parts side by side, each with every row", "$C$1:$I$5,$J$1:$P$5", {}, {}},
+      {"the last rows printed apart",
+       "$C$1:$H$3,$I$1:$P$3,$C$4:$J$7",
+       {},
+       {"only some", "only some", "only some", "merged cell J5:L5"}},
+      {"a part that ends within the merged cell", "$C$1:$K$5,$L$1:$P$5", {}, {"merged cell J5:L5", "merged cell J5:L5"}},
+      {"a page that ends below the header", "$C$1:$I$5,$J$1:$P$5", {3}, {"heading and header"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Belvanne");
+    for (int r = 1; r <= 5; ++r)
+      for (int col = 3; col <= 16; ++col) ws.SetValue(r, col, r * 100 + col);
+    ws.Merge(RangeRef::Block(5, 10, 5, 12));
+    ws.SetValue(7, 3, "below");
+    ws.page_setup.print_area = c.area;
+    ws.page_setup.fitted_print_area = "$C$1:$P$7";
+    ws.page_setup.row_breaks = c.breaks;
+    const testing::TempFolder dir;
+    const std::filesystem::path file = dir.path() / "summary.xlsx";
+    SaveWorkbookXlsx(wb, file.string());
+    const std::vector<std::string> faults = RangeSplitByPrintedPages(SavedXlsx(file), "Belvanne", "C1:P5", 2);
+    ASSERT_EQ(faults.size(), c.faults.size()) << JoinLines(faults);
+    for (std::size_t k = 0; k < faults.size(); ++k) EXPECT_NE(faults[k].find(c.faults[k]), std::string::npos) << faults[k];
+  }
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // The nearly blank page check on LibreOffice's own rendering, at a scale where the strokes of the
 // text are thinner than a pixel at 30 per inch: a page of a table of plain numbers is content, a

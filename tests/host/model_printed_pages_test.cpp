@@ -12,6 +12,7 @@
 
 #include "host/model/chart.h"
 #include "host/model/helper_cells.h"
+#include "host/model/page_breaks.h"
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
@@ -19,6 +20,7 @@
 #include "host/xlsx/xlsx_reader.h"
 #include "host/xlsx/xlsx_writer.h"
 #include "host/model/printed_pages.h"
+#include "host/model/printed_tables.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_parts.h"
 #include "velantis2_number_parse.h"
@@ -639,6 +641,118 @@ TEST(PrintedPageBreaksTables, ATableBesideATallerBlockOfChartsGetsNoPageOfAFewRo
     for (std::size_t k = 0; k + 1 < firsts.size(); ++k)
       EXPECT_GE(ws.RowTop(firsts[k + 1]) - ws.RowTop(firsts[k]), page / 4)
           << "rows " << firsts[k] << " to " << firsts[k + 1] - 1 << " of the block ending at row " << last << " print alone";
+  }
+}
+
+}  // namespace
+}  // namespace velantis
+
+namespace velantis {
+namespace {
+
+// The tables of a block: those a builder wrote, with no empty row needed around them, and the
+// runs of rows between empty ones elsewhere; a written table in other columns is none of the
+// block's.
+TEST(PrintedTables, WrittenTablesAndRunsOfRows) {
+  struct Case {
+    const char* what;
+    std::vector<RangeRef> written;
+    std::vector<PrintedTable> tables;
+  };
+  // Rows 1 to 9 and 11 to 14 show something in A; row 3 is hidden.
+  const Case cases[] = {
+      {"runs between empty rows", {}, {{1, 9}, {11, 14}}},
+      {"tables written one under the other", {RangeRef::Block(1, 1, 4, 2), RangeRef::Block(5, 1, 9, 2)}, {{1, 4}, {5, 9}, {11, 14}}},
+      {"a written table over an empty row", {RangeRef::Block(8, 1, 12, 2)}, {{1, 7}, {8, 12}, {13, 14}}},
+      {"a table written in other columns", {RangeRef::Block(1, 4, 4, 5)}, {{1, 9}, {11, 14}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Tables");
+    for (int row : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14}) ws.SetValue(row, 1, row);
+    ws.SetRowHidden(3, true);
+    for (const RangeRef& t : c.written) AddPrintedTable(ws, t);
+    EXPECT_EQ(TablesOf(ws, RangeRef::Block(1, 1, 14, 3)), c.tables);
+  }
+}
+
+// Month tables of 30 rows one under the other with no empty row between, below a section's
+// heading, as the builders write them: the pages end between the tables and the heading prints
+// with the first. Not written as tables, they are one long run of rows, broken where pages fill.
+TEST(PrintedPageBreaksTables, TablesWrittenWithNoRowBetweenThemPrintWhole) {
+  for (const bool written : {true, false}) {
+    SCOPED_TRACE(written ? "written as tables" : "a run of rows");
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Tables");
+    ws.SetValue(1, 1, "Section");
+    std::vector<int> firsts;
+    for (int m = 0; m < 12; ++m) {
+      const int first = 3 + 30 * m;
+      firsts.push_back(first);
+      for (int row = first; row < first + 30; ++row) ws.SetValue(row, 1, row);
+      if (written) AddPrintedTable(ws, RangeRef::Block(m == 0 ? 1 : first, 1, first + 29, 2));
+    }
+    ws.page_setup.print_area = "$A$1:$B$362";
+    const std::vector<int> breaks = PrintedPageBreaks(ws);
+    ASSERT_FALSE(breaks.empty());
+    const bool between = std::all_of(breaks.begin(), breaks.end(), [&](int b) {
+      return b != 3 && std::find(firsts.begin(), firsts.end(), b) != firsts.end();
+    });
+    EXPECT_EQ(between, written) << ::testing::PrintToString(breaks);
+  }
+}
+
+// The tables a builder wrote are kept in the saved file as a name of the sheet, so that a later
+// save (of the workbook loaded again) breaks its pages between them as the first did.
+TEST(PrintedPageBreaksTables, TheWrittenTablesOutliveASave) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Tables");
+  for (int m = 0; m < 12; ++m) {
+    const int first = 1 + 30 * m;
+    for (int row = first; row < first + 30; ++row) ws.SetValue(row, 1, row);
+    AddPrintedTable(ws, RangeRef::Block(first, 1, first + 29, 2));
+  }
+  FitPrintedPages(ws);
+  ws.page_setup.fitted_print_area = ws.page_setup.print_area;
+  const std::vector<int> breaks = PrintedPageBreaks(ws);
+  testing::TempFolder dir;
+  SaveWorkbookXlsx(wb, (dir / "tables.xlsx").string());
+  const testing::SavedXlsx saved(dir / "tables.xlsx");
+  EXPECT_NE(saved.Part("xl/workbook.xml").find("Tables!$A$331:$B$360<"), std::string::npos);
+  auto loaded = LoadWorkbookXlsx((dir / "tables.xlsx").string());
+  SaveWorkbookXlsx(*loaded, (dir / "again.xlsx").string());
+  const testing::SavedXlsx again(dir / "again.xlsx");
+  const std::string sheet = again.Part(again.SheetPart("Tables"));
+  std::vector<int> written;
+  for (int b : Numbers(sheet, std::regex(R"re(<brk id="(\d+)")re"))) written.push_back(b + 1);
+  EXPECT_EQ(written, breaks);
+}
+
+// A wide table of five rows whose fourth row stands apart in the columns it fills (its third
+// row empty there) and whose footnotes row has a cell merged over three columns, as a summary
+// of two sites: written as a table, it prints in parts side by side that each hold its five
+// rows, and no part begins within the merged cell.
+TEST(PrintedPages, AWrittenTableWiderThanThePagePrintsItsRowsTogether) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Summary");
+  for (int col = 3; col <= 16; ++col) {
+    ws.SetColumnWidth(col, 24);
+    for (int row : {1, 2}) ws.SetValue(row, col, "Caption");
+    if (col >= 7) ws.SetValue(3, col, 0.5);
+    if (col <= 6) ws.SetValue(4, col, 1.5);
+  }
+  ws.SetValue(5, 6, "[1] a footnote");
+  ws.SetValue(5, 10, "[4] a footnote merged over three columns");
+  ws.Merge(RangeRef::Block(5, 10, 5, 12));
+  AddPrintedTable(ws, RangeRef::Block(1, 3, 5, 16));
+  FitPrintedPages(ws);
+  const std::vector<RangeRef> parts = PrintAreaRanges(ws.page_setup.print_area);
+  ASSERT_GE(parts.size(), 2u) << ws.page_setup.print_area;
+  for (const RangeRef& part : parts) {
+    EXPECT_EQ(part.first.row, 1) << ws.page_setup.print_area;
+    EXPECT_EQ(part.last.row, 5) << ws.page_setup.print_area;
+    EXPECT_FALSE(part.first.col > 10 && part.first.col <= 12) << ws.page_setup.print_area;
   }
 }
 

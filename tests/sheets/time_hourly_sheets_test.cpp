@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/text/vb_date.h"
+#include "host/model/page_breaks.h"
 #include "host/xlsx/xlsx_page_breaks.h"
 #include "sheets/time_pattern_sheets.h"
 #include "support/time_pattern_fixture.h"

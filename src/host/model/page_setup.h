@@ -28,6 +28,11 @@ struct PageSetup {
   // The print area the program gave the sheet last (kept in the file as a name of the sheet, so
   // that it moves with inserted rows): a print area other than this one is the user's.
   std::string fitted_print_area;
+  // The tables the sheet's builders wrote, each from its heading (or the heading of the section it
+  // opens) to its last row or footnote, written as a print area is ("$A$168:$Q$199,$A$200:$Q$229").
+  // Its pages end between them, not within one that fits a page, though no empty row parts them
+  // (PrintedPageBreaks). Kept in the file as a name of the sheet, so that a later save knows them.
+  std::string tables;
   // The rows (1-based, ascending) that begin a page as the file gave them. They print only on a
   // sheet whose print area the user set (PrintAreaIsTheUsers): the program finds its own breaks
   // again at each save (PrintedPageBreaks).

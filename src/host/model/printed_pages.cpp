@@ -9,6 +9,7 @@
 #include "host/text/cell_address.h"
 #include "host/model/chart.h"
 #include "host/model/helper_cells.h"
+#include "host/model/page_breaks.h"
 #include "host/model/shape.h"
 #include "host/model/style.h"
 #include "host/model/text_metrics.h"
@@ -366,18 +367,22 @@ int ReadableZoom(const Worksheet& ws, const std::vector<std::pair<int, int>>& ce
 
 // Cuts a range wider than `width` points into ranges side by side, each as wide as fits: a cut
 // falls on the right edge of the last column that fits, or further left where that runs through
-// no drawing (a drawing wider than `width` is cut nowhere and prints smaller). Each part keeps only
-// the rows its used cells hold.
+// no drawing and no merged cell (a drawing wider than `width` is cut nowhere and prints smaller).
+// Each part keeps only the rows its used cells hold.
 std::vector<RangeRef> SlicedToWidth(const Worksheet& ws, const UsedCells& used, const RangeRef& r, double width,
                                     const std::vector<Box>& drawings) {
   std::vector<RangeRef> out;
   const double range_top = ws.RowTop(r.first.row), range_bottom = ws.RowTop(r.last.row + 1);
-  // True when the edge between `col` and `col + 1` runs through a drawing of the range's rows.
-  auto cuts_a_drawing = [&](int col) {
+  // True when the edge between `col` and `col + 1` runs through a drawing or a merged cell of the
+  // range's rows.
+  auto cuts_through = [&](int col) {
     const double x = ws.ColumnLeft(col + 1);
     return std::any_of(drawings.begin(), drawings.end(), [&](const Box& d) {
-      return d.top < range_bottom && d.bottom > range_top && d.left < x - 0.5 && d.right > x + 0.5;
-    });
+             return d.top < range_bottom && d.bottom > range_top && d.left < x - 0.5 && d.right > x + 0.5;
+           }) ||
+           std::any_of(ws.MergedRanges().begin(), ws.MergedRanges().end(), [&](const RangeRef& m) {
+             return m.first.col <= col && m.last.col > col && m.first.row <= r.last.row && m.last.row >= r.first.row;
+           });
   };
   int first = r.first.col;
   while (first <= r.last.col) {
@@ -385,11 +390,11 @@ std::vector<RangeRef> SlicedToWidth(const Worksheet& ws, const UsedCells& used, 
     while (last < r.last.col && BlockWidth(ws, {{r.first.row, first}, {r.first.row, last + 1}}) <= width) ++last;
     if (last < r.last.col) {
       int clean = last;
-      while (clean > first && cuts_a_drawing(clean)) --clean;
-      if (clean > first || !cuts_a_drawing(clean)) {
+      while (clean > first && cuts_through(clean)) --clean;
+      if (clean > first || !cuts_through(clean)) {
         last = clean;
       } else {  // a drawing wider than the page: the part ends where it does
-        while (last < r.last.col && cuts_a_drawing(last)) ++last;
+        while (last < r.last.col && cuts_through(last)) ++last;
       }
     }
     RangeRef part{{r.first.row, first}, {r.last.row, last}};
@@ -465,6 +470,10 @@ void FitPrintedPages(Worksheet& ws, int row_limit, const std::vector<RangeRef>& 
     for (int row = from.row; row <= std::min(to.row, last_row); ++row)
       for (int col = from.col; col <= std::min(to.col, last_col); ++col) used.Mark(row, col);
   }
+  // A table the builders wrote prints as one block, its empty cells too.
+  for (const RangeRef& t : PrintAreaRanges(ws.page_setup.tables))
+    for (int row = t.first.row; row <= std::min(t.last.row, last_row); ++row)
+      for (int col = t.first.col; col <= std::min(t.last.col, last_col); ++col) used.Mark(row, col);
   for (int row = 1; row <= last_row; ++row)
     if (ws.RowHidden(row))
       for (int col = 1; col <= last_col; ++col) used.Clear(row, col);

@@ -163,4 +163,9 @@ std::string ShownText(const CellValue& v, const std::string& number_format, cons
   return FormatNumber(number, ShownPartsOfFormat(number_format), separators);
 }
 
+double RowHeightForFontSize(double points) {
+  constexpr double kPointsPerPixel = 0.75;
+  return std::ceil(points * 1.275 / kPointsPerPixel - 1e-9) * kPointsPerPixel;
+}
+
 }  // namespace velantis

@@ -21,6 +21,9 @@ std::string ShownText(const CellValue& v, const std::string& number_format);
 // separators its format names), as a spreadsheet host shows a cell on the screen.
 std::string ShownText(const CellValue& v, const std::string& number_format, const std::string& decimal_separator,
                       const std::string& thousands_separator);
+// The height in points a row needs for one line of text of `points` (a font's line is about
+// 1.275 times its size), in whole pixels as a host lays rows out: 18 for 14-point text.
+double RowHeightForFontSize(double points);
 // Number of code points of a UTF-8 text.
 std::size_t Utf8Length(const std::string& text);
 

@@ -11,6 +11,8 @@ namespace velantis {
 
 // The name of a sheet that holds the print area the program gave it last (PageSetup::fitted_print_area).
 inline constexpr const char* kFittedPrintAreaName = "Velantis_Print_Area";
+// The name of a sheet that lists the tables its builders wrote (PageSetup::tables).
+inline constexpr const char* kPrintedTablesName = "Velantis_Tables";
 
 // The element's name after its namespace prefix.
 const char* LocalName(const pugi::xml_node& n);

@@ -1,8 +1,8 @@
 #pragma once
 
-// Page breaks of a sheet printed by scale within a print area: each page ends at a row edge that
-// fits the paper, cuts no chart or picture and parts no table that fits a page, so that a printed
-// sheet shows every drawing and table whole (one taller than a page is cut where a page ends).
+// What the saved file says of a sheet's printed pages: the blocks of its print area, whether the
+// area is the user's, and the rows its drawings are anchored over (the breaks themselves are
+// chosen by PrintedPageBreaks, host/model/page_breaks.h).
 
 #include <string_view>
 #include <vector>
@@ -34,16 +34,5 @@ struct DrawingRows {
   double top, bottom;
 };
 std::vector<DrawingRows> RowsOfDrawings(const Worksheet& ws);
-
-// The rows (1-based, ascending) that begin a new page; none for a sheet without a print area
-// or one fitted to a number of pages. The breaks hold for the whole sheet. Of the ways to break
-// each block of the print area (the tallest first), the one taken cuts the fewest drawings (where
-// no edge is clear, a sliver of a point is cut before more), leaves no table's heading and header
-// without its rows, splits no table that fits a page of its own (in that block or one beside it),
-// leaves the blocks beside it no page of a few rows, and then prints the fewest pages, filled
-// evenly (no block ends on a page with a remnant of it). A table longer than a page printed in
-// parts side by side is one table: the runs of rows its right-hand part shows are no tables of
-// their own. With `even` false each page is filled to its foot (the same number of pages).
-std::vector<int> PrintedPageBreaks(const Worksheet& ws, bool even = true);
 
 }  // namespace velantis

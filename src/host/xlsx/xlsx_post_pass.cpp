@@ -103,17 +103,22 @@ void PlaceObject(pugi::xml_node obj, const SheetGeometry& geometry, double left,
   }
 }
 
-// A print area of several blocks, and the one the program fitted: the writer wrote the first
-// block; the name lists them all, each with the sheet's name as the name already gives it.
+// A print area of several blocks, the one the program fitted and the sheet's tables: the writer
+// wrote the first block; the name lists them all, each with the sheet's name as the name already
+// gives it.
 bool WritePrintAreaBlocks(pugi::xml_node workbook, const std::vector<Sheet*>& sheets) {
   bool changed = false;
   for (pugi::xml_node n : FirstChild(workbook, "definedNames").children()) {
     const std::string name = n.attribute("name").value();
-    if ((name != "_xlnm.Print_Area" && name != kFittedPrintAreaName) || !n.attribute("localSheetId")) continue;
+    if ((name != "_xlnm.Print_Area" && name != kFittedPrintAreaName && name != kPrintedTablesName) ||
+        !n.attribute("localSheetId"))
+      continue;
     const std::size_t idx = n.attribute("localSheetId").as_uint();
     if (idx >= sheets.size() || sheets[idx]->kind() != SheetKind::Worksheet) continue;
     const PageSetup& p = static_cast<const Worksheet*>(sheets[idx])->page_setup;
-    const std::vector<RangeRef> areas = PrintAreaRanges(name == kFittedPrintAreaName ? p.fitted_print_area : p.print_area);
+    const std::vector<RangeRef> areas = PrintAreaRanges(name == kFittedPrintAreaName ? p.fitted_print_area
+                                                        : name == kPrintedTablesName ? p.tables
+                                                                                     : p.print_area);
     if (areas.size() < 2) continue;
     const std::string written = n.text().get();
     const std::size_t bang = written.rfind('!');

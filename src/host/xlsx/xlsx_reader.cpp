@@ -917,7 +917,8 @@ Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi:
 
 // Print areas are workbook-level names; `order` holds the file's sheets (nullptr for those not
 // read), as their localSheetId counts them. The sheet's print area (`_xlnm.Print_Area`) and the
-// one the program gave it last (kFittedPrintAreaName) are read alike, into `field`.
+// one the program gave it last (kFittedPrintAreaName) are read alike, into `field`; so are the
+// tables its builders wrote (kPrintedTablesName).
 void ReadPrintAreas(pugi::xml_node workbook, const std::vector<Sheet*>& order, const char* name,
                     std::string PageSetup::*field) {
   ForChildren(FirstChild(workbook, "definedNames"), "definedName", [&](pugi::xml_node n) {
@@ -1017,6 +1018,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
 
   ReadPrintAreas(root, order, "_xlnm.Print_Area", &PageSetup::print_area);
   ReadPrintAreas(root, order, kFittedPrintAreaName, &PageSetup::fitted_print_area);
+  ReadPrintAreas(root, order, kPrintedTablesName, &PageSetup::tables);
   ReadProperties(archive, *wb);
   if (auto part = archive.Read(kModelPartName)) {
     ApplyModelPart(*wb, *part);

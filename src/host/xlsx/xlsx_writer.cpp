@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/model/host_error.h"
+#include "host/model/page_breaks.h"
 #include "host/model/palette.h"
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
@@ -253,6 +254,7 @@ class Writer {
     WritePageSetup(ws.page_setup, sh);
     WritePageBreaks(ws, sh);
     WriteFittedPrintArea(ws);
+    WritePrintedTables(ws);
 
     SheetGeometry geometry(ws);
     for (const auto& obj : ws.Charts()) {
@@ -385,6 +387,16 @@ class Writer {
     const std::string formula = "=" + sheet + "!" + RangeAddress(ranges.front(), true);
     if (lxw_error err = workbook_define_name(wb_, (sheet + "!" + kFittedPrintAreaName).c_str(), formula.c_str()))
       throw HostError("the print area of " + ws.name() + " cannot be written (" + lxw_strerror(err) + ")");
+  }
+
+  // The tables the sheet's builders wrote, as a name of the sheet like the fitted print area.
+  void WritePrintedTables(const Worksheet& ws) {
+    const std::vector<RangeRef> tables = PrintAreaRanges(ws.page_setup.tables);
+    if (tables.empty()) return;
+    const std::string sheet = QuoteSheetName(ws.name());
+    const std::string formula = "=" + sheet + "!" + RangeAddress(tables.front(), true);
+    if (lxw_error err = workbook_define_name(wb_, (sheet + "!" + kPrintedTablesName).c_str(), formula.c_str()))
+      throw HostError("the tables of " + ws.name() + " cannot be written (" + lxw_strerror(err) + ")");
   }
 
   // The library's list (copied by it) holds the last row of each page, 0-based as the first row
