@@ -10,6 +10,7 @@
 #include "app/cli_session.h"
 #include "app/drop_down_pick.h"
 #include "app/cli_viewers.h"
+#include "host/files/output_file.h"
 
 namespace velantis {
 namespace {
@@ -36,6 +37,14 @@ CliCommand MenuCommand(CLI::App& app, const char* name, const char* help, const 
             CliViewers viewers(session.app(), g.batch, !viewer_png->empty());
             session.ConnectAddin();
             if (!session.OpenWorkbook(*workbook)) return kExitStopped;
+            // The picture's name passes the check of every output file before the command starts.
+            if (!viewer_png->empty()) {
+              const OutputNameCheck check =
+                  CheckOutputName(session.ui(), session.app().viewer_picture, session.app().ActiveWorkbook()->path(),
+                                  "The picture of --viewer-png, " + *viewer_png + ",", *viewer_png);
+              if (!check.refusal.empty()) return session.Fail(check.refusal);
+              if (!check.may_write) return kExitStopped;
+            }
             const int code = session.ClickAndFinish(session.connect().*item, what);
             // The command has saved and ended; its viewers live on in windows of their own.
             if (viewers.HasWindows()) {

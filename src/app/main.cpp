@@ -3,8 +3,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <system_error>
 
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
@@ -31,6 +35,27 @@ int RunParsedCommand(std::vector<CliCommand>& commands, const GlobalCliOptions& 
     return kExitStopped;
   }
   return kExitUsage;
+}
+
+// After a command line that could not be read: a file name that starts with a dash was taken
+// for an option (`velantis run -dash.xlsx` says only that the workbook is missing), so the way to
+// name such a file is shown. A word counts as a file name when such a file exists or it ends in a
+// workbook's extension.
+void ExplainNamesStartingWithADash(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") return;
+    if (word.size() < 2 || word[0] != '-' || word.rfind("--", 0) == 0) continue;
+    std::string lower = word;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const auto ends_with = [&](const std::string& end) {
+      return lower.size() > end.size() && lower.compare(lower.size() - end.size(), end.size(), end) == 0;
+    };
+    std::error_code ec;
+    if (!(ends_with(".xlsx") || ends_with(".xlsm") || ends_with(".xls") || std::filesystem::exists(word, ec))) continue;
+    std::cerr << "The name " << word << " starts with a dash, so it was read as an option, not as a file name: "
+              << "put -- before it (velantis COMMAND -- " << word << ") or write it as ./" << word << ".\n";
+  }
 }
 
 }  // namespace velantis
@@ -68,6 +93,7 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);
+    ExplainNamesStartingWithADash(argc, argv);
     return kExitUsage;
   }
 

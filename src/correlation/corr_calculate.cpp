@@ -191,18 +191,15 @@ bool Driver::ReadOutputFile(int row, std::string& name) {
                       " holds a double quote or a line break, which the settings file of the correlation cannot carry.",
                   "Velantis: Wrong input", MsgIcon::Critical, row);
   }
-  // A device, pipe, folder or the workbook itself never takes the output, whatever the answer.
-  if (const std::string kind = OutputNameIsNoFile(InWorkingFolder(run_, name), workbook_->path()); !kind.empty()) {
-    return StopAt(RefusedOutputNameMessage("The output file in A" + std::to_string(row) + ", " + name + ",", kind),
-                  "Velantis: Wrong input", MsgIcon::Critical, row);
-  }
-  // A link of that name counts as an existing file: the engine replaces it, never writes through it.
-  if (!MayWriteOutputFile(ui(), InWorkingFolder(run_, name), name)) {
-    {
-      sheet_->Activate();
-      sheet_->Cells(row, kColA).Select();
-      return false;
-    }
+  // A device, pipe, folder or the workbook itself never takes the output, whatever the answer; a
+  // link of that name counts as an existing file: the engine replaces it, never writes through it.
+  const OutputNameCheck check = CheckOutputName(ui(), InWorkingFolder(run_, name), workbook_->path(),
+                                                "The output file in A" + std::to_string(row) + ", " + name + ",", name);
+  if (!check.refusal.empty()) return StopAt(check.refusal, "Velantis: Wrong input", MsgIcon::Critical, row);
+  if (!check.may_write) {
+    sheet_->Activate();
+    sheet_->Cells(row, kColA).Select();
+    return false;
   }
   name = NameForEngine(run_, name);
   return true;

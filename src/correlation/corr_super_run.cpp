@@ -276,12 +276,10 @@ bool SuperDriver::Run() {
   // An earlier result file is replaced only with the user's consent; a link of its name is
   // replaced, never written through.
   const std::filesystem::path result_file = names_folder_ / "SuperCorrel.txt";
-  if (const std::string kind = OutputNameIsNoFile(result_file, wb->path()); !kind.empty()) {
-    ui().Message(RefusedOutputNameMessage("The result file " + result_file.string(), kind), kNameError,
-                 MsgIcon::Critical);
-    return false;
-  }
-  if (!MayWriteOutputFile(ui(), result_file, result_file.string())) return false;
+  const OutputNameCheck check =
+      CheckOutputName(ui(), result_file, wb->path(), "The result file " + result_file.string(), result_file.string());
+  if (!check.refusal.empty()) ui().Message(check.refusal, kNameError, MsgIcon::Critical);
+  if (!check.may_write) return false;
   if (std::string failed = ReplaceFileNoFollow(result_file, std::to_string(n) + "\r\n"); !failed.empty()) {
     throw std::runtime_error(failed);
   }

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
+#include "host/files/output_file.h"
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
@@ -185,13 +185,13 @@ bool KorvaneForm::OKButton_Click() {
     ui.Message("You must give a name for the ASCII file.", "Velantis", MsgIcon::Critical);
     return false;
   }
-  std::error_code ec;
-  if (std::filesystem::exists(ascii, ec)) {
-    const MsgAnswer answer = ui.Message("The file " + ascii + " exists\r\n\r\nOverwrite it ?",
-                                        "Velantis: Overwrite file ?", MsgIcon::Exclamation, MsgButtons::YesNo, 2);
-    if (answer != MsgAnswer::Yes) return false;
-  }
   const std::string workbook = Text1;
+  // The checks of every output file: never a device, pipe, folder or the Excel file itself; an
+  // existing file replaced only after the question.
+  const OutputNameCheck check = CheckOutputName(ui, ascii, workbook, "The ASCII file " + ascii, ascii);
+  if (!check.refusal.empty()) ui.Message(check.refusal, "Velantis", MsgIcon::Critical);
+  if (!check.may_write) return false;
+  std::error_code ec;
   if (TrimmedText(CellValue(workbook)).empty()) {
     ui.Message("You didn't select a file !", "Velantis", MsgIcon::Exclamation);
     return false;
@@ -228,15 +228,9 @@ bool KorvaneForm::StartConverting() {
     }
   }
 
-  // The lines go to a temporary file beside the ASCII file, which takes its name at the end.
-  const std::filesystem::path target(asciiPath);
-  std::filesystem::path part = target;
-  part += ".part";
-  std::ofstream out(part, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    ui.Message("The ASCII file " + asciiPath + " could not be created.", "Velantis", MsgIcon::Critical);
-    return false;
-  }
+  // The lines are gathered here and written at the end as a new file that takes the ASCII file's
+  // name (a link of that name is replaced, never written through).
+  std::string out;
 
   const std::string separator = app_.international.decimal_separator.empty() ? "." : app_.international.decimal_separator;
   ConvertCancelled = false;
@@ -280,21 +274,13 @@ bool KorvaneForm::StartConverting() {
       // next one's line.
       if (!valid) continue;
       EndPrintZoneLine(line);
-      out << line << "\r\n";
+      out += line;
+      out += "\r\n";
       ++records_written_;
     }
   }
-  out.close();
-  std::error_code ec;
-  if (!out) {
-    std::filesystem::remove(part, ec);
-    ui.Message("The ASCII file " + asciiPath + " could not be written.", "Velantis", MsgIcon::Critical);
-    return false;
-  }
-  std::filesystem::rename(part, target, ec);
-  if (ec) {
-    std::filesystem::remove(part, ec);
-    ui.Message("The ASCII file " + asciiPath + " could not be written.", "Velantis", MsgIcon::Critical);
+  if (const std::string failed = ReplaceFileNoFollow(asciiPath, out); !failed.empty()) {
+    ui.Message(failed, "Velantis", MsgIcon::Critical);
     return false;
   }
   return true;

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host/files/file_kind.h"
 #include "host/model/application.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
@@ -433,7 +434,13 @@ bool ImportForm::OKButton_Click() {
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(Text1, ec)) {
-    app_.ui().Message("There is an error in the file name !", "Velantis", MsgIcon::Critical);
+    // A pipe or a device would be read as if it were the workbook (or never end): named for what it is.
+    const std::string kind = SpecialFileKind(Text1);
+    app_.ui().Message(kind.empty() ? "There is an error in the file name !"
+                                   : "The file " + Text1 + " is " + kind +
+                                         ", not a workbook: name the Velantis workbook (.xlsx, .xlsm or .xls) to "
+                                         "import the settings from.",
+                      "Velantis", MsgIcon::Critical);
     return false;
   }
   const std::string path = Text1;

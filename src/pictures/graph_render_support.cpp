@@ -9,6 +9,8 @@
 #include "pictures/program_fonts.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <cmath>
@@ -17,7 +19,9 @@
 #include <system_error>
 #include <vector>
 
+#include "host/files/output_file.h"
 #include "host/files/png_resolution.h"
+#include "host/process/stop_signals.h"
 #include "velantis2_files.h"
 
 namespace velantis::graph_render {
@@ -73,24 +77,48 @@ std::vector<std::uint32_t> Canvas::Pixels() {
 
 void Canvas::SavePng(const std::filesystem::path& file) {
   cairo_surface_flush(surface_);
-  std::filesystem::path tmp = file;
-  tmp += ".part";
-  std::error_code ec;
-  // The temporary is made new; the picture carries its export resolution, so that a workbook shows
-  // it at its intended size.
+  // The picture goes to a temporary of a name no other file has (a file beside the picture, such
+  // as the user's "NAME.part", is never touched), renamed over the picture's name at the end.
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  std::string pattern = (folder / ("." + file.filename().string() + ".velantis-XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  StopSignalHold registering;
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("graph picture " + file.string() + " could not be created: " + std::strerror(errno));
+  ::close(fd);
+  const std::filesystem::path tmp(name.data());
+  RemoveOnStopSignal(tmp, /*folder=*/false);
+  registering.Release();
+  const auto remove_temporary = [&] {
+    StopSignalHold hold;
+    ForgetOnStopSignal(tmp);
+    ::unlink(tmp.c_str());
+  };
+  // The temporary is made new (its reserved name given up just before); the picture carries its
+  // export resolution, so that a workbook shows it at its intended size.
   ::unlink(tmp.c_str());
   try {
     WriteRgb24Png(cairo_image_surface_get_data(surface_), width_, height_, cairo_image_surface_get_stride(surface_),
                   tmp, kExportPictureDpi);
   } catch (...) {
-    std::filesystem::remove(tmp, ec);
+    remove_temporary();
     throw;
   }
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    throw std::runtime_error("graph picture " + file.string() + " could not replace the older file");
+  StopSignalHold replacing;
+  // A device, pipe or socket that took the picture's name meanwhile is never replaced.
+  if (const std::string kind = OutputNameIsNoFile(file, {}); !kind.empty() && kind != "a folder") {
+    remove_temporary();
+    throw std::runtime_error("graph picture " + file.string() + " was not written: that name is " + kind +
+                             " now, not an ordinary file");
   }
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    const int error = errno;
+    remove_temporary();
+    throw std::runtime_error("graph picture " + file.string() + " could not replace the older file: " +
+                             std::strerror(error));
+  }
+  ForgetOnStopSignal(tmp);
 }
 
 TextSizes MakeTextSizes(const GraphModel& g, int width, int height) {

@@ -1,13 +1,14 @@
 #include "workbook/new_workbook.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
+#include "host/files/output_file.h"
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
@@ -48,21 +49,23 @@ SampleMastInputs SampleInputsFor(const fs::path& mast_file, const SampleDataOpti
   return in;
 }
 
-// Creates a new file with the text; false when it cannot be written or is there already (an
-// existing file is never written over).
-bool WriteTextFile(const fs::path& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += std::size_t(n);
+// A sample data file beside the new workbook. One already there as an ordinary file is used as
+// it is, never written over (it may be the user's, or another `new` of the same folder wrote it
+// a moment ago, whole: each is put in place complete). Else it is made new, never through a
+// link; a link or anything else of its name is refused. Empty, or the message.
+std::string PlaceSampleFile(const fs::path& file, const std::function<std::string()>& generate) {
+  const auto ordinary_file_there = [&] {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  };
+  if (ordinary_file_there()) return {};
+  if (!NameIsTaken(file)) {
+    const std::string failed = CreateFileNoFollow(file, generate());
+    if (failed.empty() || ordinary_file_there()) return {};
+    if (failed != AlreadyExistsMessage(file)) return failed;
   }
-  const bool ok = ::close(fd) == 0 && done == text.size();
-  if (!ok) ::unlink(path.c_str());
-  return ok;
+  return "The sample data file " + file.string() +
+         " already exists, and not as an ordinary file (a link or a special file); it was left as it is.";
 }
 
 }  // namespace
@@ -75,7 +78,8 @@ bool CommandNew(Ui& ui, const NewWorkbookOptions& options) {
   if (!EndsWithXlsx(options.path)) return fail("The new workbook needs a file name ending in .xlsx: " + options.path);
   std::error_code ec;
   const fs::path target = fs::absolute(options.path, ec);
-  if (fs::exists(target, ec)) return fail("The file " + target.string() + " already exists; it was left as it is.");
+  // A name taken by anything, also a link that leads nowhere, is left as it is.
+  if (NameIsTaken(target)) return fail(AlreadyExistsMessage(target));
   if (!fs::is_directory(target.parent_path(), ec)) return fail("The folder " + target.parent_path().string() + " does not exist.");
 
   auto wb = NewProductWorkbook();
@@ -84,22 +88,22 @@ bool CommandNew(Ui& ui, const NewWorkbookOptions& options) {
     const SampleDataOptions data;
     const fs::path mast = target.parent_path() / kSampleMastFile;
     const fs::path site = target.parent_path() / kSampleSiteFile;
-    // A sample file already there is used as it is, never written over (it may be the user's).
-    if (!fs::exists(mast, ec) && !WriteTextFile(mast, GenerateMastYear(data)))
-      return fail("The sample data file " + mast.string() + " cannot be written.");
-    if (!fs::exists(site, ec) && !WriteTextFile(site, GenerateSecondSite(data)))
-      return fail("The sample data file " + site.string() + " cannot be written.");
-    SetSampleMastInputs(*wb, SampleInputsFor(mast, data));
     const fs::path series = target.parent_path() / kSampleMastSeriesFile;
-    if (!fs::exists(series, ec) && !WriteTextFile(series, GenerateMastSeries(data)))
-      return fail("The sample data file " + series.string() + " cannot be written.");
+    for (const auto& [file, generate] : std::initializer_list<std::pair<fs::path, std::function<std::string()>>>{
+             {mast, [&] { return GenerateMastYear(data); }},
+             {site, [&] { return GenerateSecondSite(data); }},
+             {series, [&] { return GenerateMastSeries(data); }}}) {
+      if (std::string failed = PlaceSampleFile(file, generate); !failed.empty()) return fail(failed);
+    }
+    SetSampleMastInputs(*wb, SampleInputsFor(mast, data));
     Worksheet& belvanne = wb->GetWorksheet("Belvanne");
     belvanne.SetValue(2, 1, series.string());
     belvanne.SetValue(4, 1, site.string());
   }
   try {
     ui.ShowStatus("Writing " + target.string() + "...");
-    wb->SaveAs(target.string());
+    // Made new: a file of that name that another program made meanwhile is left as it is.
+    wb->SaveAsNewFile(target.string());
   } catch (const HostError& e) {
     return fail(e.what());
   }

@@ -158,11 +158,11 @@ TEST_F(ConverterTest, ChecksBeforeConverting) {
   }
   EXPECT_EQ(TempFolder::ReadFile(folder / "exists.txt"), "keep me");
   EXPECT_FALSE(std::filesystem::exists(folder / "a.txt"));
-  // The workbook itself as the ASCII file: refused after the overwrite question, the workbook kept.
+  // The workbook itself as the ASCII file: refused without a question, the workbook kept.
   KorvaneForm self = Form(path, path);
-  ui.ExpectMessage("Velantis: Overwrite file ?", "The file " + path + " exists\r\n\r\nOverwrite it ?",
-                   MsgAnswer::Yes);
-  ui.ExpectMessage("Velantis", "The ASCII file cannot be the Excel file itself:\r\n" + path);
+  ui.ExpectMessage("Velantis", "The ASCII file " + path +
+                                   " is the workbook itself: the output would take the workbook's place (or be lost "
+                                   "under its save).\r\n\r\nName another file; nothing was written.");
   EXPECT_FALSE(self.OKButton_Click());
   EXPECT_TRUE(std::filesystem::file_size(path) > 1000);
 }

@@ -20,6 +20,18 @@ std::string NotAnOrdinaryFile(const std::filesystem::path& path) {
   }
 }
 
+std::string SpecialFileKind(const std::filesystem::path& path) {
+  std::error_code ec;
+  switch (std::filesystem::status(path, ec).type()) {
+    case std::filesystem::file_type::directory: return "a folder";
+    case std::filesystem::file_type::fifo: return "a named pipe (FIFO)";
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block: return "a device";
+    case std::filesystem::file_type::socket: return "a socket";
+    default: return "";
+  }
+}
+
 std::string WriteFailureText(int error, const std::filesystem::path& file) {
   if (error == ENOSPC || error == EDQUOT) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");

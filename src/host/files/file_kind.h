@@ -13,6 +13,10 @@ namespace velantis {
 // device or socket)", " cannot be reached (<reason>)".
 std::string NotAnOrdinaryFile(const std::filesystem::path& path);
 
+// What stands at `path` (links followed) when it is neither an ordinary file nor missing: "a
+// folder", "a named pipe (FIFO)", "a device" or "a socket"; else "".
+std::string SpecialFileKind(const std::filesystem::path& path);
+
 // Why a write into `file` failed with the error number `error`, for a message: for a full device
 // (ENOSPC, or EDQUOT for a full quota) that no space is left there, naming the file's folder; else
 // the system's words for the error.

@@ -260,4 +260,10 @@ void Workbook::SaveAs(const std::string& path) {
   saved = true;
 }
 
+void Workbook::SaveAsNewFile(const std::string& path) {
+  file_as_read = SaveWorkbookXlsx(*this, path, nullptr, SaveTarget::NewFile);
+  path_ = path;
+  saved = true;
+}
+
 }  // namespace velantis

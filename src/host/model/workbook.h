@@ -104,6 +104,10 @@ class Workbook {
   // Saves to the path / to a new path as .xlsx, atomically. Throws HostError.
   void Save();
   void SaveAs(const std::string& path);
+  // Saves as a new file: never through a link, never over a file of that name (also one another
+  // program made while this one was written); throws FileExistsAlready (host/xlsx/save_file.h)
+  // with "The file PATH already exists; it was left as it is.".
+  void SaveAsNewFile(const std::string& path);
 
  private:
   std::string NextSheetName(const char* stem) const;

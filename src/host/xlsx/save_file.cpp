@@ -1,6 +1,7 @@
 #include "host/xlsx/save_file.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/files/file_kind.h"
+#include "host/files/output_file.h"
 #include "host/model/host_error.h"
 #include "host/process/stop_signals.h"
 
@@ -59,6 +62,42 @@ std::string SaveTempPrefix(const fs::path& file) { return "." + file.filename().
 
 namespace {
 
+// The longest name among the temporaries a save makes beside the file: the save's own
+// (SaveTempPrefix, then six letters) and the zip library's copy of it (seven more: ".XXXXXX").
+std::size_t LongestTemporaryName(const fs::path& file) { return SaveTempPrefix(file).size() + 6 + 7; }
+
+// A file name too long for the temporaries of its save is refused before anything is written.
+void CheckNameLength(const std::string& path, const fs::path& target) {
+  const long name_max = ::pathconf(target.parent_path().c_str(), _PC_NAME_MAX);
+  if (name_max <= 0) return;
+  const std::size_t longest = LongestTemporaryName(target);
+  if (longest <= std::size_t(name_max)) return;
+  const std::size_t length = target.filename().string().size();
+  throw HostError("Cannot save '" + path + "': its file name is too long (" + std::to_string(length) +
+                  " characters): the save writes the file beside it under a longer temporary name, and this " +
+                  "folder takes names of at most " + std::to_string(name_max) + " characters. Save the workbook " +
+                  "under a name of at most " + std::to_string(length - (longest - std::size_t(name_max))) +
+                  " characters.");
+}
+
+// In a shared folder with the sticky bit (such as /tmp) only the owner of a file, the folder's
+// owner or a privileged user may replace it, however its permissions read.
+bool StickyFolderKeepsFromUser(const fs::path& dir, const struct stat& file) {
+  struct stat folder {};
+  if (::stat(dir.c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return false;
+  const uid_t me = ::geteuid();
+  return me != 0 && file.st_uid != me && folder.st_uid != me;
+}
+
+// True when the device of `folder` has (nearly) no room left for this user: a save that failed
+// there failed for want of space, whatever the library that wrote the file called it.
+bool FolderOutOfSpace(const fs::path& folder) {
+  struct statvfs fs {};
+  if (::statvfs(folder.c_str(), &fs) != 0) return false;
+  const unsigned long long blocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+  return blocks * fs.f_frsize < 64 * 1024;
+}
+
 // The file a save of `path` replaces and its state; throws HostError naming `path` when it
 // cannot be replaced.
 fs::path CheckReplaceable(const std::string& path, bool* existed, struct stat* original) {
@@ -67,6 +106,7 @@ fs::path CheckReplaceable(const std::string& path, bool* existed, struct stat* o
   const fs::path dir = target.parent_path();
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw HostError("Cannot save '" + path + "': the folder " + dir.string() + " does not exist.");
+  CheckNameLength(path, target);
   struct stat st {};
   if (stat(target.c_str(), &st) == 0) {
     *existed = true;
@@ -78,6 +118,10 @@ fs::path CheckReplaceable(const std::string& path, bool* existed, struct stat* o
     if (st.st_nlink > 1)
       throw HostError("Cannot save '" + path + "': the file has " + std::to_string(st.st_nlink - 1) +
                       " other hard link(s), which saving would separate from it. Save the workbook under another name.");
+    if (StickyFolderKeepsFromUser(dir, st))
+      throw HostError("Cannot save '" + path + "': the file belongs to another user, and its folder " + dir.string() +
+                      " is a shared one (with the sticky bit), where only a file's owner may replace it. Save the "
+                      "workbook under another name.");
   } else if (errno != ENOENT) {
     throw HostError("Cannot save '" + path + "': " + std::strerror(errno) + ".");
   }
@@ -109,6 +153,8 @@ std::string NotStartedBecauseUnsavable(const std::string& path, const std::strin
          "\nThe file on disk was left as it was.";
 }
 
+FileExistsAlready::FileExistsAlready(const std::string& path) : HostError(AlreadyExistsMessage(path)) {}
+
 FileChangedMeanwhile::FileChangedMeanwhile(const std::string& path)
     : HostError("Cannot save '" + path +
                 "': another program changed the file since it was read, so it was not replaced.") {}
@@ -119,9 +165,16 @@ std::string ChangedByAnotherProgramMessage(const std::string& path) {
          "the other program left it, without this command's results. Run the command again.";
 }
 
-FileReplacement::FileReplacement(const std::string& path, const FileStamp* expected)
-    : path_(path), writes_past_limit_(WritesPastFileSizeLimit()) {
-  target_ = CheckReplaceable(path, &existed_, &original_);
+FileReplacement::FileReplacement(const std::string& path, const FileStamp* expected, SaveTarget mode)
+    : path_(path), mode_(mode), writes_past_limit_(WritesPastFileSizeLimit()) {
+  if (mode == SaveTarget::NewFile) {
+    // Nothing is followed: a link of the name, also one that leads nowhere, is a taken name.
+    if (NameIsTaken(path)) throw FileExistsAlready(path);
+    target_ = fs::absolute(path);
+    CheckNameLength(path, target_);
+  } else {
+    target_ = CheckReplaceable(path, &existed_, &original_);
+  }
   if (expected != nullptr) {
     check_expected_ = true;
     expected_ = *expected;
@@ -152,6 +205,9 @@ void FileReplacement::RemoveTemp() {
 }
 
 void FileReplacement::Fail(const std::string& why) {
+  const int error = errno;
+  // Looked at before the temporary goes (which gives its space back).
+  const bool no_space = error == ENOSPC || error == EDQUOT || FolderOutOfSpace(target_.parent_path());
   if (!temp_.empty()) RemoveTemp();
   temp_.clear();
   // Whatever a library made of a write past the limit on file size, that limit is the cause.
@@ -159,6 +215,8 @@ void FileReplacement::Fail(const std::string& why) {
     throw HostError("Cannot save '" + path_ + "': the file would be larger than this process may write (" +
                     FileSizeLimitText() + ").");
   }
+  // Whatever words a library had for it, a full device is named as such, with its folder.
+  if (no_space) throw HostError("Cannot save '" + path_ + "': " + WriteFailureText(ENOSPC, target_) + ".");
   throw HostError("Cannot save '" + path_ + "': " + why + ".");
 }
 
@@ -195,7 +253,17 @@ void FileReplacement::Commit() {
       temp_.clear();
       throw FileChangedMeanwhile(path_);
     }
-    if (rename(temp_.c_str(), target_.c_str()) != 0) Fail(std::strerror(errno));
+    if (mode_ == SaveTarget::NewFile) {
+      // Put in place only while nothing has the name: a file another program made meanwhile stays.
+      if (const int error = LinkIntoPlace(temp_, target_); error != 0) {
+        if (error != EEXIST) Fail(std::strerror(error));
+        RemoveTemp();
+        temp_.clear();
+        throw FileExistsAlready(path_);
+      }
+    } else if (rename(temp_.c_str(), target_.c_str()) != 0) {
+      Fail(std::strerror(errno));
+    }
     ForgetOnStopSignal(temp_);
     committed_ = true;
     NoteWorkbookSavedBeforeStop(true);

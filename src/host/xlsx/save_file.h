@@ -35,13 +35,28 @@ class FileChangedMeanwhile : public HostError {
   explicit FileChangedMeanwhile(const std::string& path);
 };
 
+// A new file was to be made under a name that something has (a file, a folder, a link, also
+// one made by another program while the file was written): nothing was replaced.
+class FileExistsAlready : public HostError {
+ public:
+  explicit FileExistsAlready(const std::string& path);
+};
+
+// How a save treats the file of its name.
+enum class SaveTarget {
+  Replace,  // an existing file is replaced (through its links)
+  NewFile,  // the file is made new: a link is never followed, and nothing is ever replaced
+};
+
 class FileReplacement {
  public:
   // Checks the target and creates the temporary file. Throws HostError naming `path` when the
   // file cannot be replaced (read-only, hard-linked, not a regular file, folder missing), and
   // FileChangedMeanwhile when `expected` (the file as it was read) is given and the file is no
-  // longer that one.
-  explicit FileReplacement(const std::string& path, const FileStamp* expected = nullptr);
+  // longer that one. With SaveTarget::NewFile, FileExistsAlready when the name is taken (now or
+  // when the file is put in place by Commit).
+  explicit FileReplacement(const std::string& path, const FileStamp* expected = nullptr,
+                           SaveTarget mode = SaveTarget::Replace);
   // Removes the temporary file unless Commit succeeded.
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
@@ -72,6 +87,7 @@ class FileReplacement {
   struct stat original_ {};
   bool committed_ = false;
   bool check_expected_ = false;
+  SaveTarget mode_ = SaveTarget::Replace;
   FileStamp expected_;
   FileStamp saved_;
   unsigned long writes_past_limit_ = 0;  // WritesPastFileSizeLimit() when the save began

@@ -1,5 +1,7 @@
 #include "host/xlsx/xlsx_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -33,6 +35,18 @@ namespace {
 
 constexpr zip_uint64_t kMaxPartSize = zip_uint64_t(1) << 30;  // 1 GiB per part
 
+// True when the file begins as a compound document does: the container of a workbook encrypted
+// with a password to open, and of the legacy .xls format.
+bool IsCompoundFile(const std::string& path) {
+  static constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char head[8] = {};
+  const bool read = ::read(fd, head, sizeof head) == ssize_t(sizeof head);
+  ::close(fd);
+  return read && std::memcmp(head, kSignature, sizeof head) == 0;
+}
+
 class Archive {
  public:
   explicit Archive(const std::string& path) : path_(path) {
@@ -45,6 +59,11 @@ class Archive {
         const std::string size = FileSizeText(path);
         throw HostError("The workbook file '" + path + "' cannot be opened: there is not enough memory" +
                         (size.empty() ? std::string() : " for a workbook of " + size) + ".");
+      }
+      if ((err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS) && IsCompoundFile(path)) {
+        throw HostError("'" + path + "' is not an .xlsx workbook: it is an encrypted (password-to-open) or " +
+                        "legacy-format (.xls) workbook. Open it in the spreadsheet program and save it " +
+                        "unencrypted as .xlsx (Excel Workbook), then use that file.");
       }
       if (err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS)
         throw HostError("'" + path + "' is not an .xlsx workbook (the file is not a zip archive, or it is damaged).");

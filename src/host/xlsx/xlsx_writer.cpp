@@ -36,6 +36,7 @@
 #include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_part_editor.h"
+#include "host/process/captured_stderr.h"
 #include "host/process/parallel_tasks.h"
 #include "host/xlsx/xlsx_picture_stand_in.h"
 #include "host/xlsx/xlsx_post_pass.h"
@@ -529,11 +530,12 @@ void Finish(const std::string& tmp, const Workbook& model, const WrittenContent&
 
 }  // namespace
 
-FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const FileStamp* expected) {
+FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const FileStamp* expected,
+                           SaveTarget mode) {
   if (model.SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets to save.");
   // The writer prints every number with the C library: "." whatever the process locale.
   const ClassicNumbersInThisThread classic_numbers;
-  FileReplacement file(path, expected);
+  FileReplacement file(path, expected, mode);
   const std::string& tmp = file.temp_path();
   auto fail = [&](const std::string& why) { file.Fail(why); };
   lxw_workbook_options opt{};
@@ -550,7 +552,13 @@ FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const
     workbook_close(wb);
     fail(e.what());
   }
-  lxw_error err = workbook_close(wb);
+  // The library prints its own lines about a failed write; the save names the cause once.
+  lxw_error err = LXW_NO_ERROR;
+  {
+    CapturedStderr library_messages;
+    err = workbook_close(wb);
+    if (err != LXW_NO_ERROR) library_messages.Drop();
+  }
   if (err != LXW_NO_ERROR) fail(lxw_strerror(err));
   try {
     Finish(tmp, model, content);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/files/file_stamp.h"
+#include "host/xlsx/save_file.h"
 
 namespace velantis {
 
@@ -16,7 +17,9 @@ class Workbook;
 // Writes `wb` to `path` through a temporary file in the same folder renamed over `path`, so a
 // failure leaves an existing file untouched. Throws HostError naming the file on failure, and
 // FileChangedMeanwhile (save_file.h) when `expected` is given and the file at `path` is no longer
-// that one. The stamp of the saved file.
-FileStamp SaveWorkbookXlsx(const Workbook& wb, const std::string& path, const FileStamp* expected = nullptr);
+// that one. With SaveTarget::NewFile the file is made new (FileExistsAlready when its name is
+// taken, also by a link). The stamp of the saved file.
+FileStamp SaveWorkbookXlsx(const Workbook& wb, const std::string& path, const FileStamp* expected = nullptr,
+                           SaveTarget mode = SaveTarget::Replace);
 
 }  // namespace velantis

@@ -227,17 +227,13 @@ bool CheckOutputFile(const RunContext& ctx, const std::string& name, int row) {
   }
   std::filesystem::path path(name);
   if (path.is_relative()) path = std::filesystem::path(ctx.state.TempDir) / path;
-  // A device, pipe, folder or the workbook itself never takes the output, whatever the answer.
-  if (const std::string kind = OutputNameIsNoFile(path, CommandWorkbookFile(ctx)); !kind.empty()) {
-    return FailAt(ctx, RefusedOutputNameMessage("The output file in U" + std::to_string(row) + ", " + name + ",", kind),
-                  row, kColU);
-  }
-  // A link of that name counts as an existing file: the engine replaces it.
-  if (!MayWriteOutputFile(ctx.ui(), path, name)) {
-    SelectCell(ctx, "Input", row, kColU);
-    return false;
-  }
-  return true;
+  // A device, pipe, folder or the workbook itself never takes the output, whatever the answer; a
+  // link of that name counts as an existing file: the engine replaces it.
+  const OutputNameCheck check =
+      CheckOutputName(ctx.ui(), path, CommandWorkbookFile(ctx), "The output file in U" + std::to_string(row) + ", " + name + ",", name);
+  if (!check.refusal.empty()) return FailAt(ctx, check.refusal, row, kColU);
+  if (!check.may_write) SelectCell(ctx, "Input", row, kColU);
+  return check.may_write;
 }
 
 // The one-hour export beside the U37 file ("NAME_1h.txt") is written at the end of the run; an
@@ -248,13 +244,11 @@ bool CheckHourlyExportFile(const RunContext& ctx) {
     ctx.ui().Message(wrong, "Velantis: Warning", MsgIcon::Exclamation);
   const std::filesystem::path file = HourlyExportFileOf(ctx.state);
   if (file.empty()) return true;
-  if (const std::string kind = OutputNameIsNoFile(file, CommandWorkbookFile(ctx)); !kind.empty()) {
-    return FailAt(ctx, RefusedOutputNameMessage("The one-hour export of the file in U37, " + file.string() + ",", kind),
-                  37, kColU);
-  }
-  if (MayWriteOutputFile(ctx.ui(), file, file.string())) return true;
-  SelectCell(ctx, "Input", 37, kColU);
-  return false;
+  const OutputNameCheck check = CheckOutputName(ctx.ui(), file, CommandWorkbookFile(ctx),
+                                                "The one-hour export of the file in U37, " + file.string() + ",", file.string());
+  if (!check.refusal.empty()) return FailAt(ctx, check.refusal, 37, kColU);
+  if (!check.may_write) SelectCell(ctx, "Input", 37, kColU);
+  return check.may_write;
 }
 
 // A name without a folder is taken from the folder of the workbook: the working folder belongs
