@@ -3,6 +3,7 @@
   user_content.py make PRODUCT.xlsx OUT.xlsm   the product workbook with the user's additions (and
                                                two series files beside it that Belvanne names)
   user_content.py kinds FILE                   each kind of addition as the file holds it (JSON)
+  user_content.py faults FILE                  what would make a spreadsheet program repair the file
 
 The additions are made with openpyxl as a user's script would; the VBA project, the external
 link, the custom XML, the custom document properties and the file's extended attribute and ACL
@@ -286,6 +287,36 @@ def kinds(path):
     return out
 
 
+def package_faults(path):
+    """What would make a spreadsheet program repair the file: a part without a content type, a
+    relationship to a missing part, a relationship id that names no relationship, XML that does not
+    parse."""
+    pkg = Package(path)
+    faults = []
+    for part, data in pkg.parts.items():
+        if part.endswith("/") or part == "[Content_Types].xml":
+            continue
+        if pkg.content_type(part) is None:
+            faults.append(f"{part}: no content type")
+        if part.endswith((".xml", ".rels")):
+            try:
+                root = ET.fromstring(data)
+            except ET.ParseError as e:
+                faults.append(f"{part}: {e}")
+                continue
+            if part.endswith(".rels"):
+                continue
+            rels = pkg.rels(part)
+            for kind, target, external in rels.values():
+                if not external and target not in pkg.parts:
+                    faults.append(f"{part}: relationship to missing {target}")
+            for e in root.iter():
+                for key, value in e.attrib.items():
+                    if key.startswith(REL) and value not in rels:
+                        faults.append(f"{part}: {e.tag} names no relationship {value}")
+    return faults
+
+
 def canon_rels(pkg, part):
     return sorted([kind, target if external else canon_part(pkg, target)]
                   for kind, target, external in pkg.rels(part).values())
@@ -294,6 +325,8 @@ def canon_rels(pkg, part):
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "faults":
+        print("\n".join(package_faults(sys.argv[2])))
     elif sys.argv[1] == "kinds":
         json.dump(kinds(sys.argv[2]), sys.stdout, indent=1, sort_keys=True)
         print()

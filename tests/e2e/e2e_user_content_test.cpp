@@ -1,0 +1,173 @@
+// What a user adds to the product workbook and every command that saves must keep: defined names,
+// hyperlinks, conditional formats, validations, a table with print titles, a very hidden sheet, a
+// VBA project in a macro workbook, an external link, custom XML and document properties, and the
+// file's extended attributes and ACL. The additions are made with openpyxl (tests/e2e/user_content.py)
+// and read back from the saved file's parts in a form that does not depend on how a writer numbers
+// its parts.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/e2e_sandbox.h"
+#include "support/temp_folder.h"
+#include "support/xlsx_parts.h"
+#include "test_paths.h"
+
+namespace velantis::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+const std::string kScript = std::string(VELANTIS_SOURCE_DIR) + "/tests/e2e/user_content.py";
+
+// Each kind of addition as user_content.py reads it back; every one is present in the fixture.
+const char* const kKinds[] = {
+    "defined names",              // MyRange, Rate, SiteName, a sheet's own name, the print titles
+    "MyCalc B12 formula",         // =SUM(MyRange)
+    "MyCalc hyperlinks",          "Input hyperlinks",        "MyCalc conditional formats",
+    "MyCalc user validations",    "Input user validations",  "Input validation cells",
+    "Log tables",                 "sheet states",            "vba project",
+    "workbook content type",      "external references",     "custom xml",
+    "custom document properties", "extended attributes",
+};
+
+bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
+
+CommandResult Script(const Sandbox& sandbox, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{"/usr/bin/python3", kScript};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunProgram(argv, sandbox.Environment(), sandbox.files(), seconds(120));
+}
+
+// The product workbook of the sample with every addition, as `name` in the sandbox.
+void MakeFixture(const Sandbox& sandbox, const std::string& name) {
+  if (!fs::exists(sandbox / "product.xlsx")) {
+    const CommandResult made = sandbox.Velantis({"new", "product.xlsx", "--sample"});
+    ASSERT_EQ(made.exit_code, 0) << made.Describe();
+  }
+  const CommandResult made = Script(sandbox, {"make", (sandbox / "product.xlsx").string(), (sandbox / name).string()});
+  ASSERT_EQ(made.exit_code, 0) << made.Describe();
+}
+
+nlohmann::json Kinds(const Sandbox& sandbox, const fs::path& file) {
+  const CommandResult read = Script(sandbox, {"kinds", file.string()});
+  EXPECT_EQ(read.exit_code, 0) << read.Describe();
+  return read.exit_code == 0 ? nlohmann::json::parse(read.out) : nlohmann::json::object();
+}
+
+std::string Faults(const Sandbox& sandbox, const fs::path& file) {
+  const CommandResult read = Script(sandbox, {"faults", file.string()});
+  EXPECT_EQ(read.exit_code, 0) << read.Describe();
+  return read.out == "\n" ? std::string() : read.out;
+}
+
+struct Command {
+  const char* name;
+  std::vector<std::string> arguments;  // the workbook's file name follows them
+};
+
+TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const Command commands[] = {
+      {"clear", {"--batch", "clear"}},
+      {"run", {"--batch", "run"}},
+      {"correlate", {"--yes", "correlate"}},
+      {"drop-down routine", {"--batch", "macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 600kW stall"}},
+  };
+  Sandbox sandbox;
+  ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "original.xlsm"));
+  const nlohmann::json original = Kinds(sandbox, sandbox / "original.xlsm");
+  for (const char* kind : kKinds) {
+    ASSERT_TRUE(original.contains(kind)) << kind;
+    ASSERT_FALSE(original[kind].empty()) << "the fixture lacks " << kind;
+  }
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    const std::string file = std::string("book-") + (c.name[0] == 'd' ? "macro" : c.name) + ".xlsm";
+    ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, file));
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(file);
+    const CommandResult done = sandbox.Velantis(arguments, seconds(600));
+    ASSERT_EQ(done.exit_code, 0) << done.Describe();
+    const nlohmann::json saved = Kinds(sandbox, sandbox / file);
+    for (const char* kind : kKinds) EXPECT_EQ(saved.value(kind, nlohmann::json()), original[kind]) << kind;
+    EXPECT_EQ(Faults(sandbox, sandbox / file), "");
+  }
+}
+
+// A workbook holding what a save cannot carry through (an embedded object on the user's sheet) is
+// refused before the command starts, naming the sheet and the object; the file stays as it was.
+TEST(UserContent, WhatCannotBeKeptStopsTheCommandBeforeItStarts) {
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  Sandbox sandbox;
+  ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "book.xlsm"));
+  const testing::SavedXlsx parts(sandbox / "book.xlsm");
+  const std::string part = parts.SheetPart("MyCalc");
+  std::string sheet = parts.Part(part);
+  const std::size_t end = sheet.rfind("</worksheet>");
+  ASSERT_NE(end, std::string::npos);
+  sheet.insert(end, "<oleObjects><oleObject progId=\"Package\" shapeId=\"1025\"/></oleObjects>");
+  std::ofstream(sandbox / "sheet.xml", std::ios::binary) << sheet;
+  const CommandResult write = RunProgram(
+      {"/usr/bin/python3", "-c",
+       "import sys, zipfile\n"
+       "z = zipfile.ZipFile(sys.argv[1]); parts = {n: z.read(n) for n in z.namelist()}; z.close()\n"
+       "parts[sys.argv[2]] = open(sys.argv[3], 'rb').read()\n"
+       "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+       "    [out.writestr(n, d) for n, d in parts.items()]\n",
+       (sandbox / "book.xlsm").string(), part, (sandbox / "sheet.xml").string()},
+      sandbox.Environment(), sandbox.files(), seconds(60));
+  ASSERT_EQ(write.exit_code, 0) << write.Describe();
+  const std::string before = testing::TempFolder::ReadFile(sandbox / "book.xlsm");
+  for (const char* command : {"clear", "run"}) {
+    SCOPED_TRACE(command);
+    const CommandResult r = sandbox.Velantis({"--batch", command, "book.xlsm"});
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_NE((r.out + r.err).find("the sheet 'MyCalc' holds embedded objects (oleObjects)"), std::string::npos)
+        << r.Describe();
+    EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / "book.xlsm"), before) << "the file was changed";
+  }
+}
+
+// After a run, LibreOffice opens the workbook as it is (no part it would have to repair), keeps the
+// user's names, and its recalculation of =SUM(MyRange) gives 55.
+TEST(UserContent, LibreOfficeEvaluatesTheUsersFormulaAfterARun) {
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  Sandbox sandbox;
+  ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "book.xlsm"));
+  const CommandResult run = sandbox.Velantis({"--batch", "run", "book.xlsm"}, seconds(600));
+  ASSERT_EQ(run.exit_code, 0) << run.Describe();
+  EXPECT_EQ(Faults(sandbox, sandbox / "book.xlsm"), "");
+  // A profile that recalculates every formula of a file it loads (our file caches 0 for B12).
+  const fs::path profile = sandbox / "lo-profile";
+  fs::create_directories(profile / "user");
+  std::ofstream(profile / "user" / "registrymodifications.xcu")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+         "oor:op=\"fuse\"><value>0</value></prop></item>\n"
+         "</oor:items>\n";
+  const CommandResult lo = RunProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + profile.string(), "--headless",
+                                       "--norestore", "--nolockcheck", "--convert-to", "xlsx", "--outdir",
+                                       (sandbox / "lo").string(), (sandbox / "book.xlsm").string()},
+                                      sandbox.Environment(), sandbox.files(), seconds(600));
+  ASSERT_EQ(lo.exit_code, 0) << lo.Describe();
+  ASSERT_TRUE(fs::exists(sandbox / "lo" / "book.xlsx")) << lo.Describe();
+  const testing::SavedXlsx saved(sandbox / "lo" / "book.xlsx");
+  EXPECT_EQ(saved.CellText("MyCalc", "B12"), std::optional<std::string>("55"));
+  const std::string workbook = saved.Part("xl/workbook.xml");
+  EXPECT_NE(workbook.find("name=\"MyRange\""), std::string::npos) << workbook;
+}
+
+}  // namespace
+}  // namespace velantis::e2e
