@@ -522,7 +522,7 @@ class Carrier {
       if (c.type() != pugi::node_element) continue;
       const std::string local = LocalName(c);
       if (local == "sheetPr") {
-        CarryAttributes(c, FirstOrMade(dst, "sheetPr", kSheetOrder, std::size(kSheetOrder)), {});
+        if (HasAttributesToCarry(c)) CarryAttributes(c, FirstOrMade(dst, "sheetPr", kSheetOrder, std::size(kSheetOrder)), {});
         continue;
       }
       if (kSheetHeld.count(local)) continue;
@@ -531,10 +531,14 @@ class Carrier {
       pugi::xml_node copy = InsertInOrder(scratch, c, nullptr, 0);
       if (local == "dataValidations" && !users_validations(copy)) continue;
       if (local == "extLst") {
+        std::vector<pugi::xml_node> emptied;
         for (pugi::xml_node ext : copy.children()) {
           pugi::xml_node held = FirstChild(ext, "dataValidations");
           if (held && !users_validations(held)) ext.remove_child(held);
+          if (!ext.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) emptied.push_back(ext);
         }
+        for (pugi::xml_node ext : emptied) copy.remove_child(ext);
+        if (!FirstChild(copy, "ext")) continue;
       }
       RemapFormats(copy);
       CarryIds(copy, from, part);
@@ -570,6 +574,12 @@ class Carrier {
     pugi::xml_document scratch;
     pugi::xml_node made = scratch.append_child(local);
     return InsertInOrder(parent, made, order, count);
+  }
+
+  static bool HasAttributesToCarry(pugi::xml_node from) {
+    for (pugi::xml_attribute a : from.attributes())
+      if (std::strncmp(a.name(), "xmlns", 5) != 0 && !std::strchr(a.name(), ':')) return true;
+    return false;
   }
 
   // The attributes of `from` that `to` lacks, less those the model holds.
