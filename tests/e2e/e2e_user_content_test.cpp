@@ -40,7 +40,7 @@ const char* const kKinds[] = {
     "custom document properties", "extended attributes",
 };
 
-bool HaveOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
+bool OpenpyxlInstalled() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
 
 CommandResult Script(const Sandbox& sandbox, const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{"/usr/bin/python3", kScript};
@@ -76,7 +76,7 @@ struct Command {
 };
 
 TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
-  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
   const Command commands[] = {
       {"clear", {"--batch", "clear"}},
       {"run", {"--batch", "run"}},
@@ -107,7 +107,7 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
 // A workbook holding what a save cannot carry through (an embedded object on the user's sheet) is
 // refused before the command starts, naming the sheet and the object; the file stays as it was.
 TEST(UserContent, WhatCannotBeKeptStopsTheCommandBeforeItStarts) {
-  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
   Sandbox sandbox;
   ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "book.xlsm"));
   const testing::SavedXlsx parts(sandbox / "book.xlsm");
@@ -141,7 +141,7 @@ TEST(UserContent, WhatCannotBeKeptStopsTheCommandBeforeItStarts) {
 // After a run, LibreOffice opens the workbook as it is (no part it would have to repair), keeps the
 // user's names, and its recalculation of =SUM(MyRange) gives 55.
 TEST(UserContent, LibreOfficeEvaluatesTheUsersFormulaAfterARun) {
-  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
   if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
   Sandbox sandbox;
   ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "book.xlsm"));
