@@ -4,6 +4,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -66,8 +67,15 @@ std::string CopyExtendedAttributes(const fs::path& from, int fd) {
     ssize_t length = getxattr(from.c_str(), name, nullptr, 0);
     std::vector<char> value(length > 0 ? std::size_t(length) : 1);
     if (length >= 0) length = getxattr(from.c_str(), name, value.data(), value.size());
-    if (length < 0 || fsetxattr(fd, name, value.data(), std::size_t(length), 0) != 0)
-      return std::string("its extended attribute ") + name + " cannot be kept (" + std::strerror(errno) + ")";
+    if (length >= 0 && fsetxattr(fd, name, value.data(), std::size_t(length), 0) == 0) continue;
+    const int err = errno;
+    // A label the system gives every new file of the folder (a security context) may be one a
+    // user cannot set, and is then kept when the new file has it already.
+    std::vector<char> now(value.size() + 1);
+    if (length >= 0 && fgetxattr(fd, name, now.data(), now.size()) == length &&
+        std::equal(value.begin(), value.begin() + length, now.begin()))
+      continue;
+    return std::string("its extended attribute ") + name + " cannot be kept (" + std::strerror(err) + ")";
   }
   return {};
 }
