@@ -31,7 +31,7 @@ const std::string kScript = std::string(VELANTIS_SOURCE_DIR) + "/tests/e2e/user_
 
 // Each kind of addition as user_content.py reads it back; every one is present in the fixture.
 const char* const kKinds[] = {
-    "defined names",              // MyRange, Rate, SiteName, a sheet's own name, the print titles
+    "defined names",              // MyRange, Rate, SiteName, HourTop, a sheet's own name, the print titles
     "MyCalc B12 formula",         // =SUM(MyRange)
     "MyCalc hyperlinks",          "Input hyperlinks",        "MyCalc conditional formats",
     "MyCalc user validations",    "Input user validations",  "Input validation cells",
@@ -73,15 +73,18 @@ std::string Faults(const Sandbox& sandbox, const fs::path& file) {
 struct Command {
   const char* name;
   std::vector<std::string> arguments;  // the workbook's file name follows them
+  bool makes_hourly_sheets_anew;       // UhourG is deleted and made again: the user's link on it goes
 };
 
 TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
   if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
   const Command commands[] = {
-      {"clear", {"--batch", "clear"}},
-      {"run", {"--batch", "run"}},
-      {"correlate", {"--yes", "correlate"}},
-      {"drop-down routine", {"--batch", "macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 600kW stall"}},
+      {"clear", {"--batch", "clear"}, false},
+      {"run", {"--batch", "run"}, true},
+      {"correlate", {"--yes", "correlate"}, false},
+      {"drop-down routine",
+       {"--batch", "macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 600kW stall"},
+       false},
   };
   Sandbox sandbox;
   ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "original.xlsm"));
@@ -90,6 +93,7 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
     ASSERT_TRUE(original.contains(kind)) << kind;
     ASSERT_FALSE(original[kind].empty()) << "the fixture lacks " << kind;
   }
+  ASSERT_FALSE(original.value("UhourG hyperlinks", nlohmann::json()).empty());
   for (const Command& c : commands) {
     SCOPED_TRACE(c.name);
     const std::string file = std::string("book-") + (c.name[0] == 'd' ? "macro" : c.name) + ".xlsm";
@@ -100,6 +104,8 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
     ASSERT_EQ(done.exit_code, 0) << done.Describe();
     const nlohmann::json saved = Kinds(sandbox, sandbox / file);
     for (const char* kind : kKinds) EXPECT_EQ(saved.value(kind, nlohmann::json()), original[kind]) << kind;
+    EXPECT_EQ(saved.value("UhourG hyperlinks", nlohmann::json()),
+              c.makes_hourly_sheets_anew ? nlohmann::json::array() : original["UhourG hyperlinks"]);
     EXPECT_EQ(Faults(sandbox, sandbox / file), "");
   }
 }

@@ -81,6 +81,11 @@ def make(product, out):
     belvanne["A2"] = os.path.join(folder, "ref.txt")
     belvanne["A4"] = os.path.join(folder, "target.txt")
     belvanne["A100"] = 1
+    # On a sheet of hourly charts, which a run makes anew: a link there goes with the old sheet, a
+    # name pointing there stays as it was written.
+    hourly = wb["UhourG"]
+    hourly["Z1"] = "old chart notes"
+    hourly["Z1"].hyperlink = "https://example.org/mast/hourly.html"
     inp = wb["Input"]
     inp["X60"] = "mast report"
     inp["X60"].hyperlink = "https://example.org/mast/report.html"
@@ -90,6 +95,7 @@ def make(product, out):
     wb.defined_names.append(DefinedName("MyRange", attr_text="MyCalc!$A$1:$A$10"))
     wb.defined_names.append(DefinedName("Rate", attr_text="0.07"))
     wb.defined_names.append(DefinedName("SiteName", attr_text='"North ridge"'))
+    wb.defined_names.append(DefinedName("HourTop", attr_text="UhourG!$A$1"))
     wb.defined_names.append(DefinedName("Local", localSheetId=wb.sheetnames.index("MyCalc"), attr_text="MyCalc!$B$12"))
     wb.save(out)
     add_by_hand(out)
@@ -259,7 +265,7 @@ def kinds(path):
         scope = n.get("localSheetId")
         names.append([n.get("name"), sheet_names[int(scope)] if scope is not None else "", n.text, n.get("hidden")])
     out["defined names"] = sorted(names)
-    for sheet in ("MyCalc", "Input", "Log"):
+    for sheet in ("MyCalc", "Input", "Log", "UhourG"):
         part = pkg.sheet_part(sheet)
         root = pkg.xml(part)
         out[f"{sheet} hyperlinks"] = [canon(e, pkg, part) for e in root.iter(MAIN + "hyperlink")]
