@@ -110,37 +110,38 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
   }
 }
 
-// A workbook holding what a save cannot carry through (an embedded object on the user's sheet) is
-// refused before the command starts, naming the sheet and the object; the file stays as it was.
+// What lives in a sheet's drawings, which the program rewrites, cannot be carried through: an
+// embedded object or a control stops the command before it starts, naming the sheet and the object,
+// and the file stays as it was. Form drop-downs (as a spreadsheet program keeps the product's) are
+// the program's own and do not stop it.
 TEST(UserContent, WhatCannotBeKeptStopsTheCommandBeforeItStarts) {
   if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  struct Case {
+    const char* sheet;
+    const char* object;
+    const char* refusal;  // empty: the command runs
+  };
+  const Case cases[] = {
+      {"MyCalc", "ole", "the sheet 'MyCalc' holds embedded objects (oleObjects)"},
+      {"MyCalc", "Button", "the sheet 'MyCalc' holds form or ActiveX controls (controls)"},
+      {"Input", "Drop", ""},
+  };
   Sandbox sandbox;
-  ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "book.xlsm"));
-  const testing::SavedXlsx parts(sandbox / "book.xlsm");
-  const std::string part = parts.SheetPart("MyCalc");
-  std::string sheet = parts.Part(part);
-  const std::size_t end = sheet.rfind("</worksheet>");
-  ASSERT_NE(end, std::string::npos);
-  sheet.insert(end, "<oleObjects><oleObject progId=\"Package\" shapeId=\"1025\"/></oleObjects>");
-  std::ofstream(sandbox / "sheet.xml", std::ios::binary) << sheet;
-  const CommandResult write = RunProgram(
-      {"/usr/bin/python3", "-c",
-       "import sys, zipfile\n"
-       "z = zipfile.ZipFile(sys.argv[1]); parts = {n: z.read(n) for n in z.namelist()}; z.close()\n"
-       "parts[sys.argv[2]] = open(sys.argv[3], 'rb').read()\n"
-       "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
-       "    [out.writestr(n, d) for n, d in parts.items()]\n",
-       (sandbox / "book.xlsm").string(), part, (sandbox / "sheet.xml").string()},
-      sandbox.Environment(), sandbox.files(), seconds(60));
-  ASSERT_EQ(write.exit_code, 0) << write.Describe();
-  const std::string before = testing::TempFolder::ReadFile(sandbox / "book.xlsm");
-  for (const char* command : {"clear", "run"}) {
-    SCOPED_TRACE(command);
-    const CommandResult r = sandbox.Velantis({"--batch", command, "book.xlsm"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sheet) + " " + c.object);
+    const std::string file = std::string("book-") + c.object + ".xlsm";
+    ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, file));
+    const CommandResult put = Script(sandbox, {"put-object", (sandbox / file).string(), c.sheet, c.object});
+    ASSERT_EQ(put.exit_code, 0) << put.Describe();
+    const std::string before = testing::TempFolder::ReadFile(sandbox / file);
+    const CommandResult r = sandbox.Velantis({"--batch", "clear", file});
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      continue;
+    }
     EXPECT_EQ(r.exit_code, 1) << r.Describe();
-    EXPECT_NE((r.out + r.err).find("the sheet 'MyCalc' holds embedded objects (oleObjects)"), std::string::npos)
-        << r.Describe();
-    EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / "book.xlsm"), before) << "the file was changed";
+    EXPECT_NE((r.out + r.err).find(c.refusal), std::string::npos) << r.Describe();
+    EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / file), before) << "the file was changed";
   }
 }
 

@@ -4,6 +4,7 @@
                                                two series files beside it that Belvanne names)
   user_content.py kinds FILE                   each kind of addition as the file holds it (JSON)
   user_content.py faults FILE                  what would make a spreadsheet program repair the file
+  user_content.py put-object FILE SHEET KIND   an embedded object (ole) or a form control (Button, Drop)
 
 The additions are made with openpyxl as a user's script would; the VBA project, the external
 link, the custom XML, the custom document properties and the file's extended attribute and ACL
@@ -176,6 +177,42 @@ def add_by_hand(path):
             z.writestr(name, data)
 
 
+def put_object(path, sheet, kind):
+    """Puts on a sheet what lives in its drawings: an embedded object ("ole"), or a form control
+    ("Button", "Drop") with its control properties part, as a spreadsheet program writes them."""
+    pkg = Package(path)
+    parts = dict(pkg.parts)
+    part = pkg.sheet_part(sheet)
+    xml = parts[part].decode()
+    r_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    if kind == "ole":
+        element = '<oleObjects><oleObject progId="Package" shapeId="1025"/></oleObjects>'
+    else:
+        element = f'<controls><control xmlns:r="{r_ns}" shapeId="1025" r:id="rIdCtrl" name="Control 1"/></controls>'
+        parts["xl/ctrlProps/ctrlProp1.xml"] = (
+            '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+            f'<formControlPr xmlns="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" objectType="{kind}"/>'
+        ).encode()
+        folder, name = posixpath.split(part)
+        rels_part = posixpath.join(folder, "_rels", name + ".rels")
+        rels = parts.get(rels_part, b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships '
+                         b'xmlns="http://schemas.openxmlformats.org/package/2006/relationships"></Relationships>').decode()
+        rels = rels.replace("</Relationships>", '<Relationship Id="rIdCtrl" Type="http://schemas.openxmlformats.org/'
+                            'officeDocument/2006/relationships/ctrlProp" Target="../ctrlProps/ctrlProp1.xml"/>'
+                            "</Relationships>")
+        parts[rels_part] = rels.encode()
+        types = parts["[Content_Types].xml"].decode()
+        parts["[Content_Types].xml"] = types.replace(
+            "</Types>", '<Override PartName="/xl/ctrlProps/ctrlProp1.xml" '
+            'ContentType="application/vnd.ms-excel.controlproperties+xml"/></Types>').encode()
+    # Where the order of a sheet's parts puts it: before its table parts and extensions.
+    at = min(i for i in (xml.find("<tableParts"), xml.find("<extLst"), xml.rfind("</worksheet>")) if i >= 0)
+    parts[part] = (xml[:at] + element + xml[at:]).encode()
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in parts.items():
+            z.writestr(name, data)
+
+
 # ---- Reading the additions back -------------------------------------------------------------
 
 class Package:
@@ -331,6 +368,8 @@ def canon_rels(pkg, part):
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "put-object":
+        put_object(sys.argv[2], sys.argv[3], sys.argv[4])
     elif sys.argv[1] == "faults":
         print("\n".join(package_faults(sys.argv[2])))
     elif sys.argv[1] == "kinds":

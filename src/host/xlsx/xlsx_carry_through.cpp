@@ -200,7 +200,7 @@ class Carrier {
       pugi::xml_node root = Source(part).document_element();
       for (pugi::xml_node c : root.children()) {
         if (c.type() != pugi::node_element) continue;
-        if (std::string why = WhyNotCarried(c, root); !why.empty())
+        if (std::string why = WhyNotCarried(c, root, part); !why.empty())
           return "the sheet '" + sheet->name() + "' holds " + why + ", which a save of this program cannot keep";
       }
     }
@@ -279,14 +279,46 @@ class Carrier {
   }
 
   // Why a child of a sheet's element cannot be carried; "" when it can (or the model holds it).
-  static std::string WhyNotCarried(pugi::xml_node c, pugi::xml_node root) {
+  std::string WhyNotCarried(pugi::xml_node c, pugi::xml_node root, const std::string& part) {
     const std::string_view local = LocalName(c);
+    if (FormDropDownsOnly(c, part)) return {};
     if (auto it = kSheetNotCarried.find(local); it != kSheetNotCarried.end())
       return std::string(it->second) + " (" + std::string(local) + ")";
     if (kSheetHeld.count(local)) return {};
     if (Prefix(c.name()) != Prefix(root.name()) || OrderOf(kSheetOrder, std::size(kSheetOrder), LocalName(c)) < 0)
       return "an element the program does not know (" + std::string(c.name()) + ")";
     return {};
+  }
+
+  // True for the form controls of a sheet when every one is a drop-down (as a spreadsheet program
+  // keeps the product's drop-downs): the model holds those, read or put back from the template.
+  bool FormDropDownsOnly(pugi::xml_node c, const std::string& part) {
+    const std::string_view local = LocalName(c);
+    if (local != "controls" && local != "AlternateContent") return false;
+    const auto rels = SourceRelations(part);
+    int drop_downs = 0;
+    bool others = false;
+    std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
+      const std::string_view name = LocalName(n);
+      if (name == "oleObject" || name == "oleObjects") others = true;
+      if (name == "control") {
+        std::string kind;
+        for (pugi::xml_attribute a : n.attributes()) {
+          const std::string prefix = Prefix(a.name());
+          if (prefix.empty() || NamespaceOf(n, prefix) != kRelationshipsNs) continue;
+          auto it = rels.find(a.value());
+          if (it == rels.end() || it->second.external) continue;
+          const std::string target = Resolve(part, it->second.target);
+          if (source_.Has(target)) kind = Source(target).document_element().attribute("objectType").value();
+        }
+        if (kind == "Drop") ++drop_downs;
+        else others = true;
+      }
+      for (pugi::xml_node k : n.children())
+        if (k.type() == pugi::node_element) walk(k);
+    };
+    walk(c);
+    return drop_downs > 0 && !others;
   }
 
   // A new relationship id of `part` in the written package.
@@ -525,7 +557,7 @@ class Carrier {
         if (HasAttributesToCarry(c)) CarryAttributes(c, FirstOrMade(dst, "sheetPr", kSheetOrder, std::size(kSheetOrder)), {});
         continue;
       }
-      if (kSheetHeld.count(local)) continue;
+      if (kSheetHeld.count(local) || FormDropDownsOnly(c, from)) continue;
       // A copy to work on: the file's own validations taken out, ids and formats carried.
       pugi::xml_document scratch;
       pugi::xml_node copy = InsertInOrder(scratch, c, nullptr, 0);
