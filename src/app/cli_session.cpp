@@ -14,6 +14,7 @@
 #include "host/locale/regional_settings.h"
 #include "host/process/stop_signals.h"
 #include "host/xlsx/save_file.h"
+#include "host/xlsx/xlsx_carry_through.h"
 #include "workbook/template_restore.h"
 
 namespace velantis {
@@ -146,6 +147,11 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done,
     if (const std::vector<OffListChoice> off = OffListChoices(*workbook_); !off.empty()) {
       SelectProblemCell(*off.front().sheet, off.front().cell.row, off.front().cell.col);
       Fail(OffListChoiceMessage(off.front()));
+      return false;
+    }
+    // Something of the user's that a save could not carry through stops the command before it starts.
+    if (std::string kept = WhatASaveCannotKeep(*workbook_); !kept.empty()) {
+      Fail(NotStartedBecauseUnsavable(path, kept + "."));
       return false;
     }
   }

@@ -14,6 +14,7 @@
 #include "host/ui/ui.h"
 #include "host/files/workbook_lock.h"
 #include "host/xlsx/save_file.h"
+#include "host/xlsx/xlsx_carry_through.h"
 #include "workbook/template_restore.h"
 
 namespace velantis::gui {
@@ -112,6 +113,10 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
     if (std::string refused = WhyFileCannotBeReplaced(workbook_->path()); !refused.empty()) {
       ui_.Message(NotStartedBecauseUnsavable(workbook_->path(), refused),
                   "Velantis", MsgIcon::Critical);
+      return CommandOutcome::Stopped;
+    }
+    if (std::string kept = WhatASaveCannotKeep(*workbook_); !kept.empty()) {
+      ui_.Message(NotStartedBecauseUnsavable(workbook_->path(), kept + "."), "Velantis", MsgIcon::Critical);
       return CommandOutcome::Stopped;
     }
   }

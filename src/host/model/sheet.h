@@ -29,6 +29,10 @@ class Sheet {
   SheetVisibility visibility = SheetVisibility::Visible;
   bool IsVisible() const { return visibility == SheetVisibility::Visible; }
   long tab_colour = -1;  // RGB long; -1 for none
+  // The part of the workbook file this sheet was read from or last saved as
+  // ("xl/worksheets/sheet3.xml"); empty for a sheet made since. A save carries what the model
+  // does not hold from that part to the sheet's new part (xlsx_carry_through).
+  std::string file_part;
 
   // Makes this the active sheet of its workbook.
   void Activate();

@@ -246,22 +246,32 @@ std::string Workbook::Name() const {
   return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }
 
+void Workbook::NoteSavedParts(const std::vector<std::string>& parts) {
+  for (std::size_t i = 0; i < sheets_.size(); ++i) sheets_[i]->file_part = i < parts.size() ? parts[i] : std::string();
+}
+
 void Workbook::Save() {
   if (path_.empty()) throw HostError("The workbook has no file name yet.");
-  file_as_read = SaveWorkbookXlsx(*this, path_, file_as_read ? &*file_as_read : nullptr);
+  std::vector<std::string> parts;
+  file_as_read = SaveWorkbookXlsx(*this, path_, file_as_read ? &*file_as_read : nullptr, SaveTarget::Replace, &parts);
+  NoteSavedParts(parts);
   saved = true;
 }
 
 void Workbook::SaveAs(const std::string& path) {
   // Under its own name, the file it was read from is what it may replace.
   const FileStamp* expected = path == path_ && file_as_read ? &*file_as_read : nullptr;
-  file_as_read = SaveWorkbookXlsx(*this, path, expected);
+  std::vector<std::string> parts;
+  file_as_read = SaveWorkbookXlsx(*this, path, expected, SaveTarget::Replace, &parts);
+  NoteSavedParts(parts);
   path_ = path;
   saved = true;
 }
 
 void Workbook::SaveAsNewFile(const std::string& path) {
-  file_as_read = SaveWorkbookXlsx(*this, path, nullptr, SaveTarget::NewFile);
+  std::vector<std::string> parts;
+  file_as_read = SaveWorkbookXlsx(*this, path, nullptr, SaveTarget::NewFile, &parts);
+  NoteSavedParts(parts);
   path_ = path;
   saved = true;
 }

@@ -111,6 +111,8 @@ class Workbook {
 
  private:
   std::string NextSheetName(const char* stem) const;
+  // After a save: each sheet's part in the file as saved.
+  void NoteSavedParts(const std::vector<std::string>& parts);
   std::size_t InsertPosition(SheetPosition pos) const;
   void CheckNewName(const std::string& name, const Sheet* except) const;
   template <class T>

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -54,6 +56,31 @@ void RemoveStaleTemps(const fs::path& file) {
     if (!it->is_regular_file(e2) || it->is_symlink(e2)) continue;
     if (fs::last_write_time(it->path(), e2) < cutoff && !e2) fs::remove(it->path(), e2);
   }
+}
+
+// Gives the open file `fd` the extended attributes of the file at `from` (its ACL among them, and
+// whatever labels or notes the user or the system set); "" when done, else what could not be kept.
+std::string CopyExtendedAttributes(const fs::path& from, int fd) {
+  ssize_t size = listxattr(from.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP ? std::string() : std::string("its extended attributes cannot be read (") + std::strerror(errno) + ")";
+  std::vector<char> names(std::size_t(size) + 1, '\0');
+  size = listxattr(from.c_str(), names.data(), names.size());
+  if (size < 0) return std::string("its extended attributes cannot be read (") + std::strerror(errno) + ")";
+  for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
+    ssize_t length = getxattr(from.c_str(), name, nullptr, 0);
+    std::vector<char> value(length > 0 ? std::size_t(length) : 1);
+    if (length >= 0) length = getxattr(from.c_str(), name, value.data(), value.size());
+    if (length >= 0 && fsetxattr(fd, name, value.data(), std::size_t(length), 0) == 0) continue;
+    const int err = errno;
+    // A label the system gives every new file of the folder (a security context) may be one a
+    // user cannot set, and is then kept when the new file has it already.
+    std::vector<char> now(value.size() + 1);
+    if (length >= 0 && fgetxattr(fd, name, now.data(), now.size()) == length &&
+        std::equal(value.begin(), value.begin() + length, now.begin()))
+      continue;
+    return std::string("its extended attribute ") + name + " cannot be kept (" + std::strerror(err) + ")";
+  }
+  return {};
 }
 
 }  // namespace
@@ -231,6 +258,11 @@ void FileReplacement::Commit() {
       [[maybe_unused]] int ignored = fchown(fd, static_cast<uid_t>(-1), original_.st_gid);
     }
     fchmod(fd, original_.st_mode & 07777);
+    // Its extended attributes and ACL, after the mode (an ACL holds the mode's bits too).
+    if (std::string why = CopyExtendedAttributes(target_, fd); !why.empty()) {
+      close(fd);
+      Fail(why);
+    }
   } else {
     // mkstemp creates the file for its owner only; give it the permissions a new file gets.
     mode_t mask = umask(0);

@@ -1,8 +1,8 @@
 #pragma once
 
 // Replacing a file on disk safely: the new content goes to a hidden temporary file beside the
-// file that is replaced, is flushed to the disk, takes the mode and (where permitted) the owner
-// and group of the file it replaces, and is renamed over it; the folder is flushed after the
+// file that is replaced, is flushed to the disk, takes the mode, the extended attributes (its
+// ACL among them) and (where permitted) the owner and group of the file it replaces, and is renamed over it; the folder is flushed after the
 // rename. A failure at any step leaves the original untouched.
 //
 //  - A symbolic link is followed: the file it points to is replaced (in that file's folder) and

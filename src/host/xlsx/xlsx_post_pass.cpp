@@ -193,6 +193,17 @@ std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& m
   if (WritePrintAreaBlocks(parts.Load(workbook_part).document_element(), model_sheets))
     parts.MarkChanged(workbook_part);
   if (WriteDateSystem(parts.Load(workbook_part).document_element(), model)) parts.MarkChanged(workbook_part);
+  // A very hidden sheet stays so (the library writes every hidden sheet as merely hidden).
+  std::size_t at = 0;
+  for (pugi::xml_node s : sheets.children()) {
+    if (at < model_sheets.size() && model_sheets[at]->visibility == SheetVisibility::VeryHidden) {
+      pugi::xml_attribute state = s.attribute("state");
+      if (!state) state = s.append_attribute("state");
+      state.set_value("veryHidden");
+      parts.MarkChanged(workbook_part);
+    }
+    ++at;
+  }
   for (std::size_t i = 0; i < model_sheets.size(); ++i) {
     if (model_sheets[i]->kind() == SheetKind::Worksheet) {
       const auto& ws = *static_cast<const Worksheet*>(model_sheets[i]);

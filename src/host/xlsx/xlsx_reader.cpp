@@ -928,6 +928,7 @@ Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi:
       ReadCharts(archive, *drawing, geometry, ws, parts.chart_writer);
     }
   }
+  sheet->file_part = part;
   std::string state = s.attribute("state").value();
   if (state == "hidden") sheet->visibility = SheetVisibility::Hidden;
   if (state == "veryHidden") sheet->visibility = SheetVisibility::VeryHidden;

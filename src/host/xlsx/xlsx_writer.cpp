@@ -28,6 +28,7 @@
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/locale/numeric_locale.h"
+#include "host/xlsx/xlsx_carry_through.h"
 #include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_page_breaks.h"
@@ -488,7 +489,8 @@ bool SetStandardFont(pugi::xml_node styles) {
 // objects named and placed and the charts the library cannot express replaced
 // (xlsx_post_pass), the cells of every worksheet and the pictures behind the stand-ins; then
 // written as the file, the cells made and every part compressed side by side.
-void Finish(const std::string& tmp, const Workbook& model, const WrittenContent& content) {
+std::vector<std::string> Finish(const std::string& tmp, const Workbook& model, const WrittenContent& content,
+                                const SourcePackage* source) {
   ZipPackage package = ZipPackage::Read(tmp);
   PartEditor parts(package);
   if (!parts.Has("[Content_Types].xml")) throw HostError("could not complete the written file (no content types)");
@@ -501,6 +503,8 @@ void Finish(const std::string& tmp, const Workbook& model, const WrittenContent&
   parts.Save();
   package.Put(kModelPartName, ModelPartJson(model));
   const std::vector<std::string> sheet_parts = PostProcessParts(package, model);
+  // What the user put in the workbook that the model does not hold, from the file as it was read.
+  if (source) CarryThrough(package, *source, model, sheet_parts);
 
   for (const std::string& name : std::vector<std::string>(package.Names())) {
     if (name.rfind("xl/media/", 0) != 0) continue;
@@ -526,13 +530,16 @@ void Finish(const std::string& tmp, const Workbook& model, const WrittenContent&
                       [writer, frame] { return WithDimension(frame->before, writer->Dimension()); }, 0);
   }
   package.Write(tmp, DefaultWorkThreads());
+  return sheet_parts;
 }
 
 }  // namespace
 
 FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const FileStamp* expected,
-                           SaveTarget mode) {
+                           SaveTarget mode, std::vector<std::string>* sheet_parts) {
   if (model.SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets to save.");
+  // The file the workbook was read from, read before anything replaces it.
+  const std::unique_ptr<SourcePackage> source = SourcePackage::Of(model);
   // The writer prints every number with the C library: "." whatever the process locale.
   const ClassicNumbersInThisThread classic_numbers;
   FileReplacement file(path, expected, mode);
@@ -561,7 +568,8 @@ FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const
   }
   if (err != LXW_NO_ERROR) fail(lxw_strerror(err));
   try {
-    Finish(tmp, model, content);
+    std::vector<std::string> parts = Finish(tmp, model, content, source.get());
+    if (sheet_parts) *sheet_parts = std::move(parts);
   } catch (const std::exception& e) {
     fail(e.what());
   }

@@ -6,6 +6,7 @@
 // description the reader uses to restore the drop-down.
 
 #include <string>
+#include <vector>
 
 #include "host/files/file_stamp.h"
 #include "host/xlsx/save_file.h"
@@ -18,8 +19,11 @@ class Workbook;
 // failure leaves an existing file untouched. Throws HostError naming the file on failure, and
 // FileChangedMeanwhile (save_file.h) when `expected` is given and the file at `path` is no longer
 // that one. With SaveTarget::NewFile the file is made new (FileExistsAlready when its name is
-// taken, also by a link). The stamp of the saved file.
+// taken, also by a link). Whatever the model does not hold (the user's names, links, formats,
+// tables, macros and the like; xlsx_carry_through) is carried over from the file the workbook was
+// read from, and a save that could not carry something fails naming it. The stamp of the saved
+// file; the part of each sheet (in the workbook's order) goes to `sheet_parts` when given.
 FileStamp SaveWorkbookXlsx(const Workbook& wb, const std::string& path, const FileStamp* expected = nullptr,
-                           SaveTarget mode = SaveTarget::Replace);
+                           SaveTarget mode = SaveTarget::Replace, std::vector<std::string>* sheet_parts = nullptr);
 
 }  // namespace velantis

@@ -1,0 +1,797 @@
+#include "host/xlsx/xlsx_carry_through.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "host/files/file_stamp.h"
+#include "host/model/address.h"
+#include "host/model/host_error.h"
+#include "host/model/workbook.h"
+#include "host/text/text_tools.h"
+#include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_part_editor.h"
+#include "host/xlsx/xlsx_post_pass.h"
+#include "host/xlsx/xlsx_zip_package.h"
+
+namespace velantis {
+
+namespace {
+
+constexpr const char* kRelationshipsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* kContentTypes = "[Content_Types].xml";
+
+// The children of a worksheet in the order the file format places them.
+constexpr const char* kSheetOrder[] = {
+    "sheetPr",        "dimension",     "sheetViews",      "sheetFormatPr",  "cols",
+    "sheetData",      "sheetCalcPr",   "sheetProtection", "protectedRanges", "scenarios",
+    "autoFilter",     "sortState",     "dataConsolidate", "customSheetViews", "mergeCells",
+    "phoneticPr",     "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions",
+    "pageMargins",    "pageSetup",     "headerFooter",    "rowBreaks",      "colBreaks",
+    "customProperties", "cellWatches", "ignoredErrors",   "smartTags",      "drawing",
+    "legacyDrawing",  "legacyDrawingHF", "drawingHF",     "picture",        "oleObjects",
+    "controls",       "webPublishItems", "tableParts",    "extLst"};
+
+// The children of a workbook in the order the file format places them.
+constexpr const char* kWorkbookOrder[] = {
+    "fileVersion", "fileSharing",  "workbookPr",  "workbookProtection", "bookViews",   "sheets",
+    "functionGroups", "externalReferences", "definedNames", "calcPr",  "oleSize", "customWorkbookViews",
+    "pivotCaches", "smartTagPr",   "smartTagTypes", "webPublishing",   "fileRecoveryPr", "webPublishObjects",
+    "extLst"};
+
+// What the model holds of a sheet, written from it: the file's own is not carried.
+const std::set<std::string_view> kSheetHeld = {
+    "sheetPr",   "dimension",  "sheetViews",   "sheetFormatPr", "cols",      "sheetData",
+    "sheetCalcPr", "sheetProtection", "mergeCells", "printOptions", "pageMargins", "pageSetup",
+    "headerFooter", "rowBreaks", "colBreaks",   "drawing",       "legacyDrawing"};
+
+// What lives in the sheet's drawings, which the program rewrites from the model: it cannot be
+// carried without them.
+const std::map<std::string_view, const char*> kSheetNotCarried = {
+    {"legacyDrawingHF", "pictures in its header or footer"},
+    {"drawingHF", "pictures in its header or footer"},
+    {"oleObjects", "embedded objects"},
+    {"controls", "form or ActiveX controls"},
+    {"AlternateContent", "embedded objects or controls"}};
+
+// What the model holds of the workbook, written from it.
+const std::set<std::string_view> kWorkbookHeld = {"fileVersion", "workbookPr", "bookViews", "sheets", "definedNames",
+                                                  "calcPr"};
+
+// The names the program writes itself, from the model's page setup.
+bool ProgramsName(const std::string& name) {
+  return SameNameIgnoringCase(name, "_xlnm.Print_Area") || SameNameIgnoringCase(name, kFittedPrintAreaName) ||
+         SameNameIgnoringCase(name, kPrintedTablesName);
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Relationship types the writer makes for a part of that kind: the file's own are not carried.
+bool WritersRelationship(const std::string& type) {
+  for (const char* t : {"/officeDocument", "/core-properties", "/extended-properties", "/worksheet", "/chartsheet",
+                        "/theme", "/styles", "/sharedStrings", "/calcChain", "/drawing", "/vmlDrawing", "/comments",
+                        "/printerSettings"})
+    if (EndsWith(type, t)) return true;
+  return false;
+}
+
+std::string Prefix(const char* qualified) {
+  const char* colon = std::strchr(qualified, ':');
+  return colon ? std::string(qualified, colon) : std::string();
+}
+
+// The namespace a prefix stands for at `n` ("" for the default one).
+std::string NamespaceOf(pugi::xml_node n, const std::string& prefix) {
+  const std::string attr = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+  for (; n; n = n.parent())
+    if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
+  return {};
+}
+
+int OrderOf(const char* const* order, std::size_t count, const char* local) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (std::strcmp(order[i], local) == 0) return int(i);
+  return -1;
+}
+
+// Inserts a copy of `element` into `parent` where the order puts it (after the children of the same
+// name), declaring the namespaces it uses from where it came.
+pugi::xml_node InsertInOrder(pugi::xml_node parent, pugi::xml_node element, const char* const* order, std::size_t count) {
+  const int at = OrderOf(order, count, LocalName(element));
+  pugi::xml_node before;
+  for (pugi::xml_node c : parent.children()) {
+    if (c.type() != pugi::node_element) continue;
+    if (OrderOf(order, count, LocalName(c)) > at) {
+      before = c;
+      break;
+    }
+  }
+  pugi::xml_node copy = before ? parent.insert_copy_before(element, before) : parent.append_copy(element);
+  // The prefixes the copy uses, declared as they were where it came from.
+  std::set<std::string> prefixes;
+  std::function<void(pugi::xml_node)> collect = [&](pugi::xml_node n) {
+    prefixes.insert(Prefix(n.name()));
+    for (pugi::xml_attribute a : n.attributes())
+      if (std::strncmp(a.name(), "xmlns", 5) != 0 && std::strchr(a.name(), ':')) prefixes.insert(Prefix(a.name()));
+    for (pugi::xml_node c : n.children())
+      if (c.type() == pugi::node_element) collect(c);
+  };
+  collect(copy);
+  for (const std::string& p : prefixes) {
+    if (p == "xml") continue;
+    const std::string ns = NamespaceOf(element, p);
+    if (ns.empty() || NamespaceOf(copy, p) == ns) continue;
+    const std::string attr = p.empty() ? "xmlns" : "xmlns:" + p;
+    if (pugi::xml_attribute a = copy.attribute(attr.c_str())) a.set_value(ns.c_str());
+    else copy.prepend_attribute(attr.c_str()) = ns.c_str();
+  }
+  // Declarations the new place has already are not repeated.
+  for (pugi::xml_attribute a = copy.first_attribute(); a;) {
+    pugi::xml_attribute next = a.next_attribute();
+    const std::string_view name = a.name();
+    if (name == "xmlns" || name.rfind("xmlns:", 0) == 0) {
+      const std::string p = name == "xmlns" ? std::string() : std::string(name.substr(6));
+      if (NamespaceOf(parent, p) == a.value()) copy.remove_attribute(a);
+    }
+    a = next;
+  }
+  return copy;
+}
+
+// The cells of a validation's sqref ("A1:B2 D4").
+std::vector<RangeRef> SqrefRanges(std::string_view sqref) {
+  std::vector<RangeRef> out;
+  std::size_t start = 0;
+  while (start < sqref.size()) {
+    std::size_t end = sqref.find(' ', start);
+    if (end == std::string_view::npos) end = sqref.size();
+    if (end > start)
+      if (auto r = ParseRangeAddress(sqref.substr(start, end - start))) out.push_back(*r);
+    start = end + 1;
+  }
+  return out;
+}
+
+bool Overlap(const std::vector<RangeRef>& a, const std::vector<RangeRef>& b) {
+  for (const RangeRef& x : a)
+    for (const RangeRef& y : b)
+      if (x.first.row <= y.last.row && y.first.row <= x.last.row && x.first.col <= y.last.col &&
+          y.first.col <= x.last.col)
+        return true;
+  return false;
+}
+
+// The sqref of a validation: an attribute, or the xm:sqref child of one a newer writer keeps in
+// the sheet's extensions.
+std::string SqrefOf(pugi::xml_node v) {
+  if (pugi::xml_attribute a = v.attribute("sqref")) return a.value();
+  return FirstChild(v, "sqref").text().get();
+}
+
+void SetCount(pugi::xml_node n, const char* child) {
+  if (!n.attribute("count")) return;
+  std::size_t count = 0;
+  for (pugi::xml_node c : n.children())
+    if (std::strcmp(LocalName(c), child) == 0) ++count;
+  n.attribute("count").set_value(count);
+}
+
+struct Relationship {
+  std::string type;
+  std::string target;
+  bool external = false;
+};
+
+class Carrier {
+ public:
+  Carrier(ZipPackage& written, const SourcePackage& source, const Workbook& model)
+      : out_(written), source_(source), model_(model) {}
+
+  // What cannot be carried, by sheet; "" when everything can.
+  std::string Refusal() {
+    ReadSourceWorkbook();
+    for (const auto& [part, sheet] : SheetsToCarry()) {
+      pugi::xml_node root = Source(part).document_element();
+      for (pugi::xml_node c : root.children()) {
+        if (c.type() != pugi::node_element) continue;
+        if (std::string why = WhyNotCarried(c, root, part); !why.empty())
+          return "the sheet '" + sheet->name() + "' holds " + why + ", which a save of this program cannot keep";
+      }
+    }
+    return {};
+  }
+
+  void Carry(const std::vector<std::string>& sheet_parts) {
+    if (std::string why = Refusal(); !why.empty()) throw HostError(why);
+    const auto sheets = model_.Sheets();
+    for (const auto& [part, sheet] : SheetsToCarry()) {
+      const int index = model_.IndexOf(*sheet) - 1;
+      if (index < 0 || std::size_t(index) >= sheet_parts.size() || sheet->kind() != SheetKind::Worksheet) continue;
+      CarrySheet(part, sheet_parts[std::size_t(index)]);
+    }
+    CarryWorkbook(sheets);
+    CarryPackageRelationships();
+    out_.Save();
+  }
+
+ private:
+  pugi::xml_document& Source(const std::string& part) {
+    auto it = source_docs_.find(part);
+    if (it != source_docs_.end()) return it->second;
+    pugi::xml_document& doc = source_docs_[part];
+    const std::optional<std::string> data = source_.Read(part);
+    if (!data || !doc.load_buffer(data->data(), data->size(), pugi::parse_default | pugi::parse_declaration))
+      throw HostError("the part " + part + " of the file as it was read cannot be read again");
+    return doc;
+  }
+
+  std::map<std::string, Relationship> SourceRelations(const std::string& part) {
+    std::map<std::string, Relationship> out;
+    const std::string rels = RelsPartOf(part);
+    if (!source_.Has(rels)) return out;
+    for (pugi::xml_node r : Source(rels).document_element().children()) {
+      if (std::strcmp(LocalName(r), "Relationship") != 0) continue;
+      Relationship rel;
+      rel.type = r.attribute("Type").value();
+      rel.external = std::strcmp(r.attribute("TargetMode").value(), "External") == 0;
+      rel.target = r.attribute("Target").value();
+      out[r.attribute("Id").value()] = rel;
+    }
+    return out;
+  }
+
+  std::string Resolve(const std::string& part, const std::string& target) {
+    return ResolvePartTarget(PartFolder(part), target);
+  }
+
+  void ReadSourceWorkbook() {
+    if (!workbook_part_.empty()) return;
+    workbook_part_ = "xl/workbook.xml";
+    for (const auto& [id, rel] : SourceRelations(""))
+      if (EndsWith(rel.type, "/officeDocument")) workbook_part_ = Resolve("", rel.target);
+    const auto rels = SourceRelations(workbook_part_);
+    for (pugi::xml_node s : FirstChild(Source(workbook_part_).document_element(), "sheets").children()) {
+      if (std::strcmp(LocalName(s), "sheet") != 0) continue;
+      std::string part;
+      for (pugi::xml_attribute a : s.attributes()) {
+        const std::string prefix = Prefix(a.name());
+        if (prefix.empty() || NamespaceOf(s, prefix) != kRelationshipsNs) continue;
+        auto it = rels.find(a.value());
+        if (it != rels.end()) part = Resolve(workbook_part_, it->second.target);
+      }
+      source_sheets_.push_back({s.attribute("name").value(), part});
+    }
+  }
+
+  // The sheets of the model read from the source, by their part there.
+  std::vector<std::pair<std::string, const Sheet*>> SheetsToCarry() {
+    std::vector<std::pair<std::string, const Sheet*>> out;
+    for (const Sheet* s : model_.Sheets())
+      if (!s->file_part.empty() && s->kind() == SheetKind::Worksheet && source_.Has(s->file_part))
+        out.emplace_back(s->file_part, s);
+    return out;
+  }
+
+  // Why a child of a sheet's element cannot be carried; "" when it can (or the model holds it).
+  std::string WhyNotCarried(pugi::xml_node c, pugi::xml_node root, const std::string& part) {
+    const std::string_view local = LocalName(c);
+    if (FormDropDownsOnly(c, part)) return {};
+    if (auto it = kSheetNotCarried.find(local); it != kSheetNotCarried.end())
+      return std::string(it->second) + " (" + std::string(local) + ")";
+    if (kSheetHeld.count(local)) return {};
+    if (Prefix(c.name()) != Prefix(root.name()) || OrderOf(kSheetOrder, std::size(kSheetOrder), LocalName(c)) < 0)
+      return "an element the program does not know (" + std::string(c.name()) + ")";
+    return {};
+  }
+
+  // True for the form controls of a sheet when every one is a drop-down (as a spreadsheet program
+  // keeps the product's drop-downs): the model holds those, read or put back from the template.
+  bool FormDropDownsOnly(pugi::xml_node c, const std::string& part) {
+    const std::string_view local = LocalName(c);
+    if (local != "controls" && local != "AlternateContent") return false;
+    const auto rels = SourceRelations(part);
+    int drop_downs = 0;
+    bool others = false;
+    std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
+      const std::string_view name = LocalName(n);
+      if (name == "oleObject" || name == "oleObjects") others = true;
+      if (name == "control") {
+        std::string kind;
+        for (pugi::xml_attribute a : n.attributes()) {
+          const std::string prefix = Prefix(a.name());
+          if (prefix.empty() || NamespaceOf(n, prefix) != kRelationshipsNs) continue;
+          auto it = rels.find(a.value());
+          if (it == rels.end() || it->second.external) continue;
+          const std::string target = Resolve(part, it->second.target);
+          if (source_.Has(target)) kind = Source(target).document_element().attribute("objectType").value();
+        }
+        if (kind == "Drop") ++drop_downs;
+        else others = true;
+      }
+      for (pugi::xml_node k : n.children())
+        if (k.type() == pugi::node_element) walk(k);
+    };
+    walk(c);
+    return drop_downs > 0 && !others;
+  }
+
+  // A new relationship id of `part` in the written package.
+  std::string NewId(pugi::xml_node rels_root) {
+    std::set<std::string> taken;
+    for (pugi::xml_node r : rels_root.children()) taken.insert(r.attribute("Id").value());
+    for (int n = int(taken.size()) + 1;; ++n) {
+      std::string id = "rId" + std::to_string(n);
+      if (!taken.count(id)) return id;
+    }
+  }
+
+  pugi::xml_node WrittenRels(const std::string& part) {
+    const std::string rels = RelsPartOf(part);
+    if (!out_.Has(rels)) {
+      out_.Put(rels, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>");
+    }
+    out_.MarkChanged(rels);
+    return out_.Load(rels).document_element();
+  }
+
+  // Gives the written `part` the source relationship `rel` of `from`; its id there.
+  std::string CarryRelationship(const std::string& from, const Relationship& rel, const std::string& part) {
+    std::string target = rel.target;
+    if (!rel.external) {
+      const std::string copied = CopyPart(Resolve(from, rel.target));
+      if (copied.empty()) return {};
+      if (copied != Resolve(from, rel.target)) target = "/" + copied;
+    }
+    pugi::xml_node root = WrittenRels(part);
+    const std::string id = NewId(root);
+    pugi::xml_node r = root.append_child("Relationship");
+    r.append_attribute("Id") = id.c_str();
+    r.append_attribute("Type") = rel.type.c_str();
+    r.append_attribute("Target") = target.c_str();
+    if (rel.external) r.append_attribute("TargetMode") = "External";
+    return id;
+  }
+
+  // Copies a part of the source, with the parts its relationships name, into the written
+  // package (under a free name when the writer used its name); its name there, "" when the source
+  // lacks it.
+  std::string CopyPart(const std::string& part) {
+    if (auto it = copied_.find(part); it != copied_.end()) return it->second;
+    std::optional<std::string> data = source_.Read(part);
+    if (!data) return {};
+    std::string name = part;
+    if (out_.Has(name)) {
+      const std::size_t slash = part.rfind('/');
+      const std::size_t dot = part.rfind('.');
+      const std::size_t stem_end = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : part.size();
+      for (int n = 2; out_.Has(name); ++n) name = part.substr(0, stem_end) + "_" + std::to_string(n) + part.substr(stem_end);
+    }
+    copied_[part] = name;
+    const std::string type = SourceContentType(part);
+    if (EndsWith(type, "table+xml")) {
+      pugi::xml_document doc;
+      if (doc.load_buffer(data->data(), data->size(), pugi::parse_default | pugi::parse_declaration)) {
+        RemapFormats(doc.document_element());
+        *data = DocText(doc);
+      }
+    }
+    out_.Put(name, std::move(*data));
+    AddContentType(part, name, type);
+    // Its own relationships keep their ids: the part's text names them.
+    const auto rels = SourceRelations(part);
+    if (!rels.empty()) {
+      pugi::xml_node root = WrittenRels(name);
+      for (const auto& [id, rel] : rels) {
+        std::string target = rel.target;
+        if (!rel.external) {
+          const std::string copied = CopyPart(Resolve(part, rel.target));
+          if (copied.empty()) continue;
+          if (copied != Resolve(part, rel.target)) target = "/" + copied;
+        }
+        pugi::xml_node r = root.append_child("Relationship");
+        r.append_attribute("Id") = id.c_str();
+        r.append_attribute("Type") = rel.type.c_str();
+        r.append_attribute("Target") = target.c_str();
+        if (rel.external) r.append_attribute("TargetMode") = "External";
+      }
+    }
+    return name;
+  }
+
+  static std::string DocText(const pugi::xml_document& doc) {
+    struct Sink : pugi::xml_writer {
+      std::string text;
+      void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    } sink;
+    doc.save(sink, "", pugi::format_raw, pugi::encoding_utf8);
+    return sink.text;
+  }
+
+  std::string SourceContentType(const std::string& part) {
+    pugi::xml_node types = Source(kContentTypes).document_element();
+    const std::string name = "/" + part;
+    for (pugi::xml_node o : types.children())
+      if (std::strcmp(LocalName(o), "Override") == 0 && SameNameIgnoringCase(o.attribute("PartName").value(), name))
+        return o.attribute("ContentType").value();
+    const std::size_t dot = part.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : part.substr(dot + 1);
+    for (pugi::xml_node d : types.children())
+      if (std::strcmp(LocalName(d), "Default") == 0 && SameNameIgnoringCase(d.attribute("Extension").value(), ext))
+        return d.attribute("ContentType").value();
+    return {};
+  }
+
+  // The written part `name` (copied from the source's `part`) gets the content type it had.
+  void AddContentType(const std::string& part, const std::string& name, const std::string& type) {
+    if (type.empty()) return;
+    pugi::xml_node types = out_.Load(kContentTypes).document_element();
+    out_.MarkChanged(kContentTypes);
+    const std::size_t dot = name.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    bool overridden = false;
+    for (pugi::xml_node o : Source(kContentTypes).document_element().children())
+      if (std::strcmp(LocalName(o), "Override") == 0 && SameNameIgnoringCase(o.attribute("PartName").value(), "/" + part))
+        overridden = true;
+    if (!overridden) {
+      for (pugi::xml_node d : types.children())
+        if (std::strcmp(LocalName(d), "Default") == 0 && SameNameIgnoringCase(d.attribute("Extension").value(), ext))
+          return;
+      pugi::xml_node first_override;
+      for (pugi::xml_node c : types.children())
+        if (std::strcmp(LocalName(c), "Override") == 0) { first_override = c; break; }
+      pugi::xml_node d = first_override ? types.insert_child_before("Default", first_override) : types.append_child("Default");
+      d.append_attribute("Extension") = ext.c_str();
+      d.append_attribute("ContentType") = type.c_str();
+      return;
+    }
+    pugi::xml_node o = types.append_child("Override");
+    o.append_attribute("PartName") = ("/" + name).c_str();
+    o.append_attribute("ContentType") = type.c_str();
+  }
+
+  // The relationship ids in a carried element, given the written `part` and renumbered there.
+  void CarryIds(pugi::xml_node element, const std::string& from, const std::string& part) {
+    const auto rels = SourceRelations(from);
+    std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
+      for (pugi::xml_attribute a : n.attributes()) {
+        const std::string prefix = Prefix(a.name());
+        if (prefix.empty() || prefix == "xmlns" || NamespaceOf(n, prefix) != kRelationshipsNs) continue;
+        auto it = rels.find(a.value());
+        const std::string id = it == rels.end() ? std::string() : CarryRelationship(from, it->second, part);
+        a.set_value(id.c_str());
+      }
+      for (pugi::xml_node c : n.children())
+        if (c.type() == pugi::node_element) walk(c);
+    };
+    walk(element);
+  }
+
+  // ---- The differential formats conditional formats and tables refer to -------------------
+  pugi::xml_node WrittenDxfs() {
+    pugi::xml_node styles = out_.Load("xl/styles.xml").document_element();
+    out_.MarkChanged("xl/styles.xml");
+    pugi::xml_node dxfs = FirstChild(styles, "dxfs");
+    if (!dxfs) {
+      pugi::xml_node after = FirstChild(styles, "cellStyles");
+      if (!after) after = FirstChild(styles, "cellXfs");
+      dxfs = after ? styles.insert_child_after("dxfs", after) : styles.append_child("dxfs");
+      dxfs.append_attribute("count") = 0;
+    }
+    return dxfs;
+  }
+
+  std::vector<pugi::xml_node> SourceDxfs() {
+    std::vector<pugi::xml_node> out;
+    for (const auto& [id, rel] : SourceRelations(workbook_part_)) {
+      if (!EndsWith(rel.type, "/styles")) continue;
+      const std::string part = Resolve(workbook_part_, rel.target);
+      if (!source_.Has(part)) continue;
+      for (pugi::xml_node d : FirstChild(Source(part).document_element(), "dxfs").children())
+        if (std::strcmp(LocalName(d), "dxf") == 0) out.push_back(d);
+    }
+    return out;
+  }
+
+  // Every dxfId of the element (and *DxfId of a table) made to name the written copy of the
+  // source's format.
+  void RemapFormats(pugi::xml_node element) {
+    std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
+      for (pugi::xml_attribute a : n.attributes()) {
+        const std::string_view name = a.name();
+        if (name != "dxfId" && !EndsWith(name, "DxfId")) continue;
+        const unsigned index = a.as_uint();
+        auto it = dxf_map_.find(index);
+        if (it == dxf_map_.end()) {
+          if (source_dxfs_.empty()) source_dxfs_ = SourceDxfs();
+          if (index >= source_dxfs_.size()) continue;
+          pugi::xml_node dxfs = WrittenDxfs();
+          std::size_t count = 0;
+          for (pugi::xml_node d : dxfs.children())
+            if (std::strcmp(LocalName(d), "dxf") == 0) ++count;
+          InsertInOrder(dxfs, source_dxfs_[index], nullptr, 0);
+          it = dxf_map_.emplace(index, unsigned(count)).first;
+          SetCount(dxfs, "dxf");
+        }
+        a.set_value(it->second);
+      }
+      for (pugi::xml_node c : n.children())
+        if (c.type() == pugi::node_element) walk(c);
+    };
+    walk(element);
+  }
+
+  // ---- Sheets --------------------------------------------------------------------------------
+  void CarrySheet(const std::string& from, const std::string& part) {
+    pugi::xml_node src = Source(from).document_element();
+    pugi::xml_node dst = out_.Load(part).document_element();
+    out_.MarkChanged(part);
+    // The cells the program's own validations cover: the file's validations there were its own.
+    std::vector<RangeRef> programs;
+    auto note_validations = [&](pugi::xml_node holder) {
+      for (pugi::xml_node v : holder.children())
+        if (std::strcmp(LocalName(v), "dataValidation") == 0)
+          for (const RangeRef& r : SqrefRanges(SqrefOf(v))) programs.push_back(r);
+    };
+    note_validations(FirstChild(dst, "dataValidations"));
+    for (pugi::xml_node ext : FirstChild(dst, "extLst").children()) note_validations(FirstChild(ext, "dataValidations"));
+    auto users_validations = [&](pugi::xml_node holder) {
+      std::vector<pugi::xml_node> gone;
+      for (pugi::xml_node v : holder.children())
+        if (std::strcmp(LocalName(v), "dataValidation") == 0 && Overlap(SqrefRanges(SqrefOf(v)), programs)) gone.push_back(v);
+      for (pugi::xml_node v : gone) holder.remove_child(v);
+      SetCount(holder, "dataValidation");
+      return FirstChild(holder, "dataValidation");
+    };
+
+    for (pugi::xml_node c : src.children()) {
+      if (c.type() != pugi::node_element) continue;
+      const std::string local = LocalName(c);
+      if (local == "sheetPr") {
+        if (HasAttributesToCarry(c)) CarryAttributes(c, FirstOrMade(dst, "sheetPr", kSheetOrder, std::size(kSheetOrder)), {});
+        continue;
+      }
+      if (kSheetHeld.count(local) || FormDropDownsOnly(c, from)) continue;
+      // A copy to work on: the file's own validations taken out, ids and formats carried.
+      pugi::xml_document scratch;
+      pugi::xml_node copy = InsertInOrder(scratch, c, nullptr, 0);
+      if (local == "dataValidations" && !users_validations(copy)) continue;
+      if (local == "extLst") {
+        std::vector<pugi::xml_node> emptied;
+        for (pugi::xml_node ext : copy.children()) {
+          pugi::xml_node held = FirstChild(ext, "dataValidations");
+          if (held && !users_validations(held)) ext.remove_child(held);
+          if (!ext.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) emptied.push_back(ext);
+        }
+        for (pugi::xml_node ext : emptied) copy.remove_child(ext);
+        if (!FirstChild(copy, "ext")) continue;
+      }
+      RemapFormats(copy);
+      CarryIds(copy, from, part);
+      MergeInto(dst, copy, local);
+    }
+  }
+
+  // Puts a carried child into the written sheet: its items join those of the writer's element of
+  // the same name (validations, hyperlinks, table parts, extensions by uri), or it goes where the
+  // order places it.
+  void MergeInto(pugi::xml_node dst, pugi::xml_node copy, const std::string& local) {
+    const std::map<std::string, const char*> lists = {
+        {"dataValidations", "dataValidation"}, {"hyperlinks", "hyperlink"}, {"tableParts", "tablePart"},
+        {"extLst", "ext"}, {"protectedRanges", "protectedRange"}, {"ignoredErrors", "ignoredError"}};
+    pugi::xml_node have = FirstChild(dst, local.c_str());
+    auto list = lists.find(local);
+    if (!have || list == lists.end()) {
+      InsertInOrder(dst, copy, kSheetOrder, std::size(kSheetOrder));
+      return;
+    }
+    std::set<std::string> uris;
+    for (pugi::xml_node e : have.children()) uris.insert(e.attribute("uri").value());
+    for (pugi::xml_node item : copy.children()) {
+      if (item.type() != pugi::node_element) continue;
+      if (local == "extLst" && uris.count(item.attribute("uri").value())) continue;
+      InsertInOrder(have, item, nullptr, 0);
+    }
+    SetCount(have, list->second);
+  }
+
+  static pugi::xml_node FirstOrMade(pugi::xml_node parent, const char* local, const char* const* order, std::size_t count) {
+    if (pugi::xml_node n = FirstChild(parent, local)) return n;
+    pugi::xml_document scratch;
+    pugi::xml_node made = scratch.append_child(local);
+    return InsertInOrder(parent, made, order, count);
+  }
+
+  static bool HasAttributesToCarry(pugi::xml_node from) {
+    for (pugi::xml_attribute a : from.attributes())
+      if (std::strncmp(a.name(), "xmlns", 5) != 0 && !std::strchr(a.name(), ':')) return true;
+    return false;
+  }
+
+  // The attributes of `from` that `to` lacks, less those the model holds.
+  static void CarryAttributes(pugi::xml_node from, pugi::xml_node to, const std::set<std::string>& held) {
+    for (pugi::xml_attribute a : from.attributes()) {
+      if (std::strncmp(a.name(), "xmlns", 5) == 0 || held.count(a.name()) || to.attribute(a.name())) continue;
+      if (std::strchr(a.name(), ':')) continue;  // another writer's extension: its own business
+      to.append_attribute(a.name()) = a.value();
+    }
+  }
+
+  // ---- The workbook -----------------------------------------------------------------------
+  void CarryWorkbook(const std::vector<Sheet*>& sheets) {
+    const std::string part = "xl/workbook.xml";
+    pugi::xml_node src = Source(workbook_part_).document_element();
+    pugi::xml_node dst = out_.Load(part).document_element();
+    out_.MarkChanged(part);
+    for (pugi::xml_node c : src.children()) {
+      if (c.type() != pugi::node_element) continue;
+      // The file's history of its own (where it was saved last, revision marks) is not the user's.
+      if (Prefix(c.name()) != Prefix(src.name())) continue;
+      const std::string local = LocalName(c);
+      if (local == "workbookPr" || local == "fileVersion") {
+        CarryAttributes(c, FirstOrMade(dst, local.c_str(), kWorkbookOrder, std::size(kWorkbookOrder)), {"date1904"});
+        continue;
+      }
+      if (local == "definedNames") {
+        CarryNames(c, dst, sheets);
+        continue;
+      }
+      if (kWorkbookHeld.count(local) || OrderOf(kWorkbookOrder, std::size(kWorkbookOrder), local.c_str()) < 0) continue;
+      pugi::xml_document scratch;
+      pugi::xml_node copy = InsertInOrder(scratch, c, nullptr, 0);
+      CarryIds(copy, workbook_part_, part);
+      if (local == "extLst" && FirstChild(dst, "extLst")) {
+        std::set<std::string> uris;
+        pugi::xml_node have = FirstChild(dst, "extLst");
+        for (pugi::xml_node e : have.children()) uris.insert(e.attribute("uri").value());
+        for (pugi::xml_node e : copy.children())
+          if (e.type() == pugi::node_element && !uris.count(e.attribute("uri").value())) InsertInOrder(have, e, nullptr, 0);
+        continue;
+      }
+      InsertInOrder(dst, copy, kWorkbookOrder, std::size(kWorkbookOrder));
+    }
+    // Parts the workbook names only by a relationship: a VBA project, custom XML, connections.
+    CarryUnreferenced(workbook_part_, part, src);
+    // A workbook with macros stays one: its main part keeps its kind.
+    const std::string kind = SourceContentType(workbook_part_);
+    if (!kind.empty()) {
+      for (pugi::xml_node o : out_.Load(kContentTypes).document_element().children())
+        if (std::strcmp(LocalName(o), "Override") == 0 && std::strcmp(o.attribute("PartName").value(), "/xl/workbook.xml") == 0 &&
+            kind != o.attribute("ContentType").value()) {
+          o.attribute("ContentType").set_value(kind.c_str());
+          out_.MarkChanged(kContentTypes);
+        }
+    }
+  }
+
+  // The source relationships of `from` that nothing in its element names and that the writer
+  // does not make, given to the written `part`.
+  void CarryUnreferenced(const std::string& from, const std::string& part, pugi::xml_node element) {
+    std::set<std::string> named;
+    std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
+      for (pugi::xml_attribute a : n.attributes()) {
+        const std::string prefix = Prefix(a.name());
+        if (!prefix.empty() && prefix != "xmlns" && NamespaceOf(n, prefix) == kRelationshipsNs) named.insert(a.value());
+      }
+      for (pugi::xml_node c : n.children())
+        if (c.type() == pugi::node_element) walk(c);
+    };
+    if (element) walk(element);
+    std::set<std::string> written_types;
+    if (out_.Has(RelsPartOf(part)))
+      for (pugi::xml_node r : out_.Load(RelsPartOf(part)).document_element().children())
+        written_types.insert(r.attribute("Type").value());
+    for (const auto& [id, rel] : SourceRelations(from)) {
+      if (named.count(id) || WritersRelationship(rel.type) || written_types.count(rel.type)) continue;
+      CarryRelationship(from, rel, part);
+    }
+  }
+
+  void CarryPackageRelationships() { CarryUnreferenced("", "", pugi::xml_node()); }
+
+  // The file's defined names the program does not write, each for the sheet it belongs to now (by
+  // what the sheet is, else by its name); a name of a sheet that is gone goes with it.
+  void CarryNames(pugi::xml_node names, pugi::xml_node dst, const std::vector<Sheet*>& sheets) {
+    pugi::xml_node have = FirstChild(dst, "definedNames");
+    auto written = [&](const std::string& name, const std::string& scope) {
+      for (pugi::xml_node n : have.children())
+        if (SameNameIgnoringCase(n.attribute("name").value(), name) &&
+            std::string(n.attribute("localSheetId").value()) == scope)
+          return true;
+      return false;
+    };
+    for (pugi::xml_node n : names.children()) {
+      if (std::strcmp(LocalName(n), "definedName") != 0) continue;
+      const std::string name = n.attribute("name").value();
+      if (ProgramsName(name)) continue;
+      std::string scope;
+      if (pugi::xml_attribute local = n.attribute("localSheetId")) {
+        const std::size_t at = local.as_uint();
+        if (at >= source_sheets_.size()) continue;
+        int now = -1;
+        for (std::size_t i = 0; i < sheets.size() && now < 0; ++i)
+          if (!source_sheets_[at].part.empty() && sheets[i]->file_part == source_sheets_[at].part) now = int(i);
+        for (std::size_t i = 0; i < sheets.size() && now < 0; ++i)
+          if (SameNameIgnoringCase(sheets[i]->name(), source_sheets_[at].name)) now = int(i);
+        if (now < 0) continue;
+        scope = std::to_string(now);
+      }
+      if (have && written(name, scope)) continue;
+      if (!have) {
+        pugi::xml_document scratch;
+        have = InsertInOrder(dst, scratch.append_child("definedNames"), kWorkbookOrder, std::size(kWorkbookOrder));
+      }
+      pugi::xml_node copy = InsertInOrder(have, n, nullptr, 0);
+      if (!scope.empty()) copy.attribute("localSheetId").set_value(scope.c_str());
+    }
+  }
+
+  struct SourceSheet {
+    std::string name;
+    std::string part;
+  };
+
+  PartEditor out_;
+  const SourcePackage& source_;
+  const Workbook& model_;
+  std::map<std::string, pugi::xml_document> source_docs_;
+  std::string workbook_part_;
+  std::vector<SourceSheet> source_sheets_;
+  std::map<std::string, std::string> copied_;
+  std::vector<pugi::xml_node> source_dxfs_;
+  std::map<unsigned, unsigned> dxf_map_;
+};
+
+}  // namespace
+
+std::unique_ptr<SourcePackage> SourcePackage::Of(const Workbook& wb) {
+  if (wb.path().empty()) return nullptr;
+  if (wb.file_as_read && FileStamp::Of(wb.path()) != *wb.file_as_read) return nullptr;
+  int err = 0;
+  zip_t* z = zip_open(wb.path().c_str(), ZIP_RDONLY, &err);
+  if (!z) return nullptr;
+  std::unique_ptr<SourcePackage> p(new SourcePackage(wb.path(), z));
+  if (!p->Has(kContentTypes)) return nullptr;
+  return p;
+}
+
+SourcePackage::~SourcePackage() { zip_discard(zip_); }
+
+bool SourcePackage::Has(const std::string& part) const {
+  return zip_name_locate(zip_, part.c_str(), 0) >= 0;
+}
+
+std::optional<std::string> SourcePackage::Read(const std::string& part) const {
+  if (!Has(part)) return std::nullopt;
+  zip_stat_t st;
+  if (zip_stat(zip_, part.c_str(), 0, &st) != 0) return std::nullopt;
+  if (st.size == 0) return std::string();
+  std::string data = ReadZipEntry(zip_, part.c_str());
+  if (data.empty()) return std::nullopt;
+  return data;
+}
+
+void CarryThrough(ZipPackage& written, const SourcePackage& source, const Workbook& model,
+                  const std::vector<std::string>& sheet_parts) {
+  Carrier(written, source, model).Carry(sheet_parts);
+}
+
+std::string WhatASaveCannotKeep(const Workbook& model) {
+  std::unique_ptr<SourcePackage> source = SourcePackage::Of(model);
+  if (!source) return {};
+  ZipPackage none;
+  try {
+    return Carrier(none, *source, model).Refusal();
+  } catch (const HostError& e) {
+    return e.what();
+  }
+}
+
+}  // namespace velantis

@@ -1,0 +1,58 @@
+#pragma once
+
+// What a save keeps of the file the workbook was read from. The model holds cells, formats, sizes,
+// charts, pictures, drop-downs, notes, page setup and print areas; everything else the user put in
+// the workbook (defined names, hyperlinks, conditional formats, validations, tables, print titles,
+// sheet extensions, external links, a VBA project, custom XML and document properties) is copied
+// from the parts of that file into the written package, with the parts it refers to.
+//
+// Only sheets read from the file (Sheet::file_part) take what was on them; a sheet a command made
+// anew takes nothing. What the program writes itself wins over what the file held: a print area,
+// a drop-down's validation on the cell that shows it. What cannot be copied without the parts the
+// program rewrites (embedded objects and controls, which live in the sheet's drawings) stops the
+// save, naming it.
+
+#include <zip.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velantis {
+
+class Workbook;
+class ZipPackage;
+
+// The package of the file a workbook was read from, its parts read as they are asked for.
+class SourcePackage {
+ public:
+  // The file at the workbook's path when it is still the one read (or, for a workbook read
+  // without a stamp, whatever zip is there); nothing for a new workbook or a file of another kind.
+  static std::unique_ptr<SourcePackage> Of(const Workbook& wb);
+  ~SourcePackage();
+  SourcePackage(const SourcePackage&) = delete;
+  SourcePackage& operator=(const SourcePackage&) = delete;
+
+  const std::string& path() const { return path_; }
+  bool Has(const std::string& part) const;
+  // The part's bytes; nothing when it is missing or cannot be read.
+  std::optional<std::string> Read(const std::string& part) const;
+
+ private:
+  SourcePackage(std::string path, zip_t* zip) : path_(std::move(path)), zip_(zip) {}
+  std::string path_;
+  zip_t* zip_;
+};
+
+// Copies into `written` (the package the writer made, sheets in the model's order with their
+// parts in `sheet_parts`) what the model does not hold of the sheets and the workbook of `source`.
+// Throws HostError naming what cannot be carried.
+void CarryThrough(ZipPackage& written, const SourcePackage& source, const Workbook& model,
+                  const std::vector<std::string>& sheet_parts);
+
+// What a save of the workbook could not carry through from the file it was read from ("" when
+// nothing): "the sheet 'Notes' holds embedded objects (oleObjects), which ...".
+std::string WhatASaveCannotKeep(const Workbook& model);
+
+}  // namespace velantis

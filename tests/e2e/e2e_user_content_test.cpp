@@ -1,0 +1,180 @@
+// What a user adds to the product workbook and every command that saves must keep: defined names,
+// hyperlinks, conditional formats, validations, a table with print titles, a very hidden sheet, a
+// VBA project in a macro workbook, an external link, custom XML and document properties, and the
+// file's extended attributes and ACL. The additions are made with openpyxl (tests/e2e/user_content.py)
+// and read back from the saved file's parts in a form that does not depend on how a writer numbers
+// its parts.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/e2e_sandbox.h"
+#include "support/temp_folder.h"
+#include "support/xlsx_parts.h"
+#include "test_paths.h"
+
+namespace velantis::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+const std::string kScript = std::string(VELANTIS_SOURCE_DIR) + "/tests/e2e/user_content.py";
+
+// Each kind of addition as user_content.py reads it back; every one is present in the fixture.
+const char* const kUserAdditionKinds[] = {
+    "defined names",              // MyRange, Rate, SiteName, HourTop, a sheet's own name, the print titles
+    "MyCalc B12 formula",         // =SUM(MyRange)
+    "MyCalc hyperlinks",          "Input hyperlinks",        "MyCalc conditional formats",
+    "MyCalc user validations",    "Input user validations",  "Input validation cells",
+    "Log tables",                 "sheet states",            "vba project",
+    "workbook content type",      "external references",     "custom xml",
+    "custom document properties", "extended attributes",
+};
+
+bool OpenpyxlInstalled() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
+
+CommandResult Script(const Sandbox& sandbox, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{"/usr/bin/python3", kScript};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunProgram(argv, sandbox.Environment(), sandbox.files(), seconds(120));
+}
+
+// The product workbook of the sample with every addition, as `name` in the sandbox.
+void MakeFixture(const Sandbox& sandbox, const std::string& name) {
+  if (!fs::exists(sandbox / "product.xlsx")) {
+    const CommandResult made = sandbox.Velantis({"new", "product.xlsx", "--sample"});
+    ASSERT_EQ(made.exit_code, 0) << made.Describe();
+  }
+  const CommandResult made = Script(sandbox, {"make", (sandbox / "product.xlsx").string(), (sandbox / name).string()});
+  ASSERT_EQ(made.exit_code, 0) << made.Describe();
+}
+
+nlohmann::json Kinds(const Sandbox& sandbox, const fs::path& file) {
+  const CommandResult read = Script(sandbox, {"kinds", file.string()});
+  EXPECT_EQ(read.exit_code, 0) << read.Describe();
+  return read.exit_code == 0 ? nlohmann::json::parse(read.out) : nlohmann::json::object();
+}
+
+std::string Faults(const Sandbox& sandbox, const fs::path& file) {
+  const CommandResult read = Script(sandbox, {"faults", file.string()});
+  EXPECT_EQ(read.exit_code, 0) << read.Describe();
+  return read.out == "\n" ? std::string() : read.out;
+}
+
+struct Command {
+  const char* name;
+  std::vector<std::string> arguments;  // the workbook's file name follows them
+  bool makes_hourly_sheets_anew;       // UhourG is deleted and made again: the user's link on it goes
+};
+
+TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
+  if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const Command commands[] = {
+      {"clear", {"--batch", "clear"}, false},
+      {"run", {"--batch", "run"}, true},
+      {"correlate", {"--yes", "correlate"}, false},
+      {"drop-down routine",
+       {"--batch", "macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 600kW stall"},
+       false},
+  };
+  Sandbox sandbox;
+  ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "original.xlsm"));
+  const nlohmann::json original = Kinds(sandbox, sandbox / "original.xlsm");
+  for (const char* kind : kUserAdditionKinds) {
+    ASSERT_TRUE(original.contains(kind)) << kind;
+    ASSERT_FALSE(original[kind].empty()) << "the fixture lacks " << kind;
+  }
+  ASSERT_FALSE(original.value("UhourG hyperlinks", nlohmann::json()).empty());
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    const std::string file = std::string("book-") + (c.name[0] == 'd' ? "macro" : c.name) + ".xlsm";
+    ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, file));
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(file);
+    const CommandResult done = sandbox.Velantis(arguments, seconds(600));
+    ASSERT_EQ(done.exit_code, 0) << done.Describe();
+    const nlohmann::json saved = Kinds(sandbox, sandbox / file);
+    for (const char* kind : kUserAdditionKinds) EXPECT_EQ(saved.value(kind, nlohmann::json()), original[kind]) << kind;
+    EXPECT_EQ(saved.value("UhourG hyperlinks", nlohmann::json()),
+              c.makes_hourly_sheets_anew ? nlohmann::json::array() : original["UhourG hyperlinks"]);
+    EXPECT_EQ(Faults(sandbox, sandbox / file), "");
+  }
+}
+
+// What lives in a sheet's drawings, which the program rewrites, cannot be carried through: an
+// embedded object or a control stops the command before it starts, naming the sheet and the object,
+// and the file stays as it was. Form drop-downs (as a spreadsheet program keeps the product's) are
+// the program's own and do not stop it.
+TEST(UserContent, WhatCannotBeKeptStopsTheCommandBeforeItStarts) {
+  if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  struct Case {
+    const char* sheet;
+    const char* object;
+    const char* refusal;  // empty: the command runs
+  };
+  const Case cases[] = {
+      {"MyCalc", "ole", "the sheet 'MyCalc' holds embedded objects (oleObjects)"},
+      {"MyCalc", "Button", "the sheet 'MyCalc' holds form or ActiveX controls (controls)"},
+      {"Input", "Drop", ""},
+  };
+  Sandbox sandbox;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sheet) + " " + c.object);
+    const std::string file = std::string("book-") + c.object + ".xlsm";
+    ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, file));
+    const CommandResult put = Script(sandbox, {"put-object", (sandbox / file).string(), c.sheet, c.object});
+    ASSERT_EQ(put.exit_code, 0) << put.Describe();
+    const std::string before = testing::TempFolder::ReadFile(sandbox / file);
+    const CommandResult r = sandbox.Velantis({"--batch", "clear", file});
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_NE((r.out + r.err).find(c.refusal), std::string::npos) << r.Describe();
+    EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / file), before) << "the file was changed";
+  }
+}
+
+// After a run, LibreOffice opens the workbook as it is (no part it would have to repair), keeps the
+// user's names, and its recalculation of =SUM(MyRange) gives 55.
+TEST(UserContent, LibreOfficeEvaluatesTheUsersFormulaAfterARun) {
+  if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  Sandbox sandbox;
+  ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "book.xlsm"));
+  const CommandResult run = sandbox.Velantis({"--batch", "run", "book.xlsm"}, seconds(600));
+  ASSERT_EQ(run.exit_code, 0) << run.Describe();
+  EXPECT_EQ(Faults(sandbox, sandbox / "book.xlsm"), "");
+  // A profile that recalculates every formula of a file it loads (our file caches 0 for B12).
+  const fs::path profile = sandbox / "lo-profile";
+  fs::create_directories(profile / "user");
+  std::ofstream(profile / "user" / "registrymodifications.xcu")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+         "oor:op=\"fuse\"><value>0</value></prop></item>\n"
+         "</oor:items>\n";
+  const CommandResult lo = RunProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + profile.string(), "--headless",
+                                       "--norestore", "--nolockcheck", "--convert-to", "xlsx", "--outdir",
+                                       (sandbox / "lo").string(), (sandbox / "book.xlsm").string()},
+                                      sandbox.Environment(), sandbox.files(), seconds(600));
+  ASSERT_EQ(lo.exit_code, 0) << lo.Describe();
+  ASSERT_TRUE(fs::exists(sandbox / "lo" / "book.xlsx")) << lo.Describe();
+  const testing::SavedXlsx saved(sandbox / "lo" / "book.xlsx");
+  EXPECT_EQ(saved.CellText("MyCalc", "B12"), std::optional<std::string>("55"));
+  const std::string workbook = saved.Part("xl/workbook.xml");
+  EXPECT_NE(workbook.find("name=\"MyRange\""), std::string::npos) << workbook;
+}
+
+}  // namespace
+}  // namespace velantis::e2e
