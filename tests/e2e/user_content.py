@@ -297,7 +297,7 @@ def kinds(path):
     sheet_names = [s.get("name") for s in wb.iter(MAIN + "sheet")]
     names = []
     for n in wb.iter(MAIN + "definedName"):
-        if n.get("name") in ("_xlnm.Print_Area", "Velantis_Print_Area"):
+        if n.get("name") in ("_xlnm.Print_Area", "Velantis_Print_Area", "Velantis_Tables"):
             continue
         scope = n.get("localSheetId")
         names.append([n.get("name"), sheet_names[int(scope)] if scope is not None else "", n.text, n.get("hidden")])
