@@ -122,6 +122,19 @@ void ExpectStop(const Sandbox& sandbox, const std::string& what, const std::vect
   EXPECT_TRUE(!fs::exists(sandbox.work()) || fs::is_empty(sandbox.work())) << what << ": a working folder was left";
 }
 
+// The command ended with `exit_code` and said each of `texts`; a stop (exit 1) never says "Ready !"
+// and leaves the workbook as it was (`before`).
+void ExpectOutcome(const Sandbox& sandbox, const std::string& what, const CommandResult& r, int exit_code,
+                   const std::vector<std::string>& texts, const std::string& before) {
+  EXPECT_EQ(r.exit_code, exit_code) << what << "\n" << r.Describe();
+  for (const std::string& text : texts)
+    EXPECT_NE((r.out + r.err).find(text), std::string::npos) << what << ": no \"" << text << "\"\n" << r.Describe();
+  if (exit_code == 1) {
+    EXPECT_EQ(r.err.find("Ready !"), std::string::npos) << what << "\n" << r.Describe();
+    EXPECT_EQ(TempFolder::ReadFile(sandbox / "book.xlsx"), before) << what << ": the workbook changed";
+  }
+}
+
 TEST(CauseMessages, ADataFileThatDoesNotReadIsNamedForWhatItIs) {
   struct Case {
     const char* what;
@@ -471,13 +484,7 @@ TEST(CauseMessages, EachUnclearStopNamesItsCause) {
     }
     const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");
     const CommandResult r = RunProgram(command.argv, command.env, sandbox.files(), std::chrono::seconds(240));
-    EXPECT_EQ(r.exit_code, c.exit_code) << c.what << "\n" << r.Describe();
-    for (const std::string& text : c.texts)
-      EXPECT_NE((r.out + r.err).find(text), std::string::npos) << c.what << ": no \"" << text << "\"\n" << r.Describe();
-    if (c.exit_code == 1) {
-      EXPECT_EQ(r.err.find("Ready !"), std::string::npos) << c.what << "\n" << r.Describe();
-      EXPECT_EQ(TempFolder::ReadFile(sandbox / "book.xlsx"), before) << c.what << ": the workbook changed";
-    }
+    ExpectOutcome(sandbox, c.what, r, c.exit_code, c.texts, before);
     if (c.check) c.check(sandbox, r);
   }
 }
@@ -599,13 +606,7 @@ TEST(CauseMessages, ANumberOutOfRangeOrAnInputWithoutEntriesIsNamedForWhatItIs) 
     const std::vector<std::string> arguments = c.prepare(sandbox);
     const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");
     const CommandResult r = sandbox.Velantis(arguments, std::chrono::seconds(240));
-    EXPECT_EQ(r.exit_code, c.exit_code) << c.what << "\n" << r.Describe();
-    for (const std::string& text : c.texts)
-      EXPECT_NE((r.out + r.err).find(text), std::string::npos) << c.what << ": no \"" << text << "\"\n" << r.Describe();
-    if (c.exit_code == 1) {
-      EXPECT_EQ(r.err.find("Ready !"), std::string::npos) << c.what << "\n" << r.Describe();
-      EXPECT_EQ(TempFolder::ReadFile(sandbox / "book.xlsx"), before) << c.what << ": the workbook changed";
-    }
+    ExpectOutcome(sandbox, c.what, r, c.exit_code, c.texts, before);
     if (c.check) c.check(sandbox, r);
   }
 }
