@@ -30,6 +30,8 @@ SeriesSource SheetRangeSource(const std::string& sheet, int row1, int col1, int 
 
 void ResetCellsAndSizes(Worksheet& sheet, double rowHeight, double columnWidth) {
   sheet.AllCells().Clear();
+  // The sheet is made anew: nothing the file held on it (links, formats, validations) is kept.
+  sheet.file_part.clear();
   sheet.standard_height = rowHeight;
   sheet.standard_width = columnWidth;
   std::vector<int> rows, columns;

@@ -23,8 +23,9 @@ void EraseAfterReading(const RunInputs& state, const std::filesystem::path& file
 // A series source on a range of a worksheet.
 SeriesSource SheetRangeSource(const std::string& sheet, int row1, int col1, int row2, int col2);
 
-// Empties every cell (contents and formats), then gives every row `rowHeight` and every column
-// `columnWidth` (rows and columns sized by an earlier run included).
+// Empties every cell (contents and formats) and drops what the file held on the sheet besides
+// (the save carries none of it), then gives every row `rowHeight` and every column `columnWidth`
+// (rows and columns sized by an earlier run included).
 void ResetCellsAndSizes(Worksheet& sheet, double rowHeight, double columnWidth);
 // A table title in column A of `row`: bold, 11 points, in the colour `rgb`, on a row 20 points
 // high.

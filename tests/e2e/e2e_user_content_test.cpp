@@ -73,7 +73,9 @@ std::string Faults(const Sandbox& sandbox, const fs::path& file) {
 struct Command {
   const char* name;
   std::vector<std::string> arguments;  // the workbook's file name follows them
-  bool makes_hourly_sheets_anew;       // UhourG is deleted and made again: the user's link on it goes
+  // UhourG is deleted and made again, Tables emptied whole and filled again: the user's links on
+  // these result sheets go with what was on them.
+  bool makes_result_sheets_anew;
 };
 
 TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
@@ -93,7 +95,8 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
     ASSERT_TRUE(original.contains(kind)) << kind;
     ASSERT_FALSE(original[kind].empty()) << "the fixture lacks " << kind;
   }
-  ASSERT_FALSE(original.value("UhourG hyperlinks", nlohmann::json()).empty());
+  const char* const result_sheet_links[] = {"UhourG hyperlinks", "Tables hyperlinks"};
+  for (const char* links : result_sheet_links) ASSERT_FALSE(original.value(links, nlohmann::json()).empty()) << links;
   for (const Command& c : commands) {
     SCOPED_TRACE(c.name);
     const std::string file = std::string("book-") + (c.name[0] == 'd' ? "macro" : c.name) + ".xlsm";
@@ -104,8 +107,9 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
     ASSERT_EQ(done.exit_code, 0) << done.Describe();
     const nlohmann::json saved = Kinds(sandbox, sandbox / file);
     for (const char* kind : kUserAdditionKinds) EXPECT_EQ(saved.value(kind, nlohmann::json()), original[kind]) << kind;
-    EXPECT_EQ(saved.value("UhourG hyperlinks", nlohmann::json()),
-              c.makes_hourly_sheets_anew ? nlohmann::json::array() : original["UhourG hyperlinks"]);
+    for (const char* links : result_sheet_links)
+      EXPECT_EQ(saved.value(links, nlohmann::json()), c.makes_result_sheets_anew ? nlohmann::json::array() : original[links])
+          << links;
     EXPECT_EQ(Faults(sandbox, sandbox / file), "");
   }
 }

@@ -87,6 +87,10 @@ def make(product, out):
     hourly = wb["UhourG"]
     hourly["Z1"] = "old chart notes"
     hourly["Z1"].hyperlink = "https://example.org/mast/hourly.html"
+    # The same on a result sheet that a run empties whole and fills again.
+    tables = wb["Tables"]
+    tables["Z1"] = "old table notes"
+    tables["Z1"].hyperlink = "https://example.org/mast/tables.html"
     inp = wb["Input"]
     inp["X60"] = "mast report"
     inp["X60"].hyperlink = "https://example.org/mast/report.html"
@@ -302,7 +306,7 @@ def kinds(path):
         scope = n.get("localSheetId")
         names.append([n.get("name"), sheet_names[int(scope)] if scope is not None else "", n.text, n.get("hidden")])
     out["defined names"] = sorted(names)
-    for sheet in ("MyCalc", "Input", "Log", "UhourG"):
+    for sheet in ("MyCalc", "Input", "Log", "UhourG", "Tables"):
         part = pkg.sheet_part(sheet)
         root = pkg.xml(part)
         out[f"{sheet} hyperlinks"] = [canon(e, pkg, part) for e in root.iter(MAIN + "hyperlink")]
