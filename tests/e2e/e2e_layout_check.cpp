@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
@@ -940,23 +941,28 @@ struct PrintedBlock {
   bool of_print_area = false;  // a block of the sheet's print area (not the whole sheet for want of one)
 };
 
-std::vector<PrintedBlock> PrintedBlocksOf(const SavedXlsx& book, const SavedSheet& sheet) {
-  std::vector<PrintedBlock> blocks;
+// The text of the defined name `name` that belongs to the sheet `sheet` (the last one where the
+// workbook has several); nothing where there is none.
+std::optional<std::string> SheetScopedName(const SavedXlsx& book, const std::string& name, const std::string& sheet) {
   pugi::xml_document wb;
-  if (!wb.load_string(book.Part("xl/workbook.xml").c_str())) return blocks;
+  if (!wb.load_string(book.Part("xl/workbook.xml").c_str())) return std::nullopt;
   std::vector<std::string> names;
   for (pugi::xml_node s : Child(wb.document_element(), "sheets").children())
     if (Local(s) == "sheet") names.push_back(s.attribute("name").as_string());
-  std::string area_text;
-  bool has_area = false;
+  std::optional<std::string> text;
   for (pugi::xml_node d : Child(wb.document_element(), "definedNames").children()) {
     const int id = d.attribute("localSheetId").as_int(-1);
-    if (std::string(d.attribute("name").as_string()) == "_xlnm.Print_Area" && id >= 0 && id < int(names.size()) &&
-        names[std::size_t(id)] == sheet.name) {
-      area_text = d.text().as_string();
-      has_area = true;
-    }
+    if (d.attribute("name").as_string() == name && id >= 0 && id < int(names.size()) && names[std::size_t(id)] == sheet)
+      text = d.text().as_string();
   }
+  return text;
+}
+
+std::vector<PrintedBlock> PrintedBlocksOf(const SavedXlsx& book, const SavedSheet& sheet) {
+  std::vector<PrintedBlock> blocks;
+  const std::optional<std::string> area = SheetScopedName(book, "_xlnm.Print_Area", sheet.name);
+  const std::string area_text = area.value_or("");
+  const bool has_area = area.has_value();
   pugi::xml_document doc;
   if (!doc.load_string(book.Part(sheet.part).c_str()) || Local(doc.document_element()) != "worksheet") return blocks;
   const pugi::xml_node root = doc.document_element();
@@ -1038,28 +1044,17 @@ struct CellBox {
 // "Velantis_Tables", its ranges separated by commas).
 std::vector<CellBox> WrittenTablesOf(const SavedXlsx& book, const std::string& sheet) {
   std::vector<CellBox> out;
-  pugi::xml_document wb;
-  if (!wb.load_string(book.Part("xl/workbook.xml").c_str())) return out;
-  std::vector<std::string> names;
-  for (pugi::xml_node s : Child(wb.document_element(), "sheets").children())
-    if (Local(s) == "sheet") names.push_back(s.attribute("name").as_string());
-  for (pugi::xml_node d : Child(wb.document_element(), "definedNames").children()) {
-    const int id = d.attribute("localSheetId").as_int(-1);
-    if (std::string(d.attribute("name").as_string()) != "Velantis_Tables" || id < 0 || id >= int(names.size()) ||
-        names[std::size_t(id)] != sheet)
-      continue;
-    const std::string text = d.text().as_string();
-    bool quoted = false;
-    for (std::size_t k = 0, start = 0; k <= text.size(); ++k) {
-      if (k < text.size() && text[k] == '\'') quoted = !quoted;
-      if (k < text.size() && (quoted || text[k] != ',')) continue;
-      std::string named;
-      CellBox box;
-      if (ParseRangeReference(text.substr(start, k - start), named, box.first_row, box.first_col, box.last_row,
-                              box.last_col))
-        out.push_back(box);
-      start = k + 1;
-    }
+  const std::string text = SheetScopedName(book, "Velantis_Tables", sheet).value_or("");
+  bool quoted = false;
+  for (std::size_t k = 0, start = 0; k <= text.size(); ++k) {
+    if (k < text.size() && text[k] == '\'') quoted = !quoted;
+    if (k < text.size() && (quoted || text[k] != ',')) continue;
+    std::string named;
+    CellBox box;
+    if (ParseRangeReference(text.substr(start, k - start), named, box.first_row, box.first_col, box.last_row,
+                            box.last_col))
+      out.push_back(box);
+    start = k + 1;
   }
   return out;
 }
