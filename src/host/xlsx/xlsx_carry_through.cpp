@@ -344,20 +344,30 @@ class Carrier {
 
   // Gives the written `part` the source relationship `rel` of `from`; its id there.
   std::string CarryRelationship(const std::string& from, const Relationship& rel, const std::string& part) {
-    std::string target = rel.target;
-    if (!rel.external) {
-      const std::string copied = CopyPart(Resolve(from, rel.target));
-      if (copied.empty()) return {};
-      if (copied != Resolve(from, rel.target)) target = "/" + copied;
-    }
+    const std::optional<std::string> target = CarriedTarget(from, rel);
+    if (!target) return {};
     pugi::xml_node root = WrittenRels(part);
     const std::string id = NewId(root);
+    AppendRelationship(root, id, rel, *target);
+    return id;
+  }
+
+  // Where `rel` of the source part `from` leads in the written package, the part it names copied
+  // there; nothing when the source lacks that part.
+  std::optional<std::string> CarriedTarget(const std::string& from, const Relationship& rel) {
+    if (rel.external) return rel.target;
+    const std::string copied = CopyPart(Resolve(from, rel.target));
+    if (copied.empty()) return std::nullopt;
+    return copied != Resolve(from, rel.target) ? "/" + copied : rel.target;
+  }
+
+  static void AppendRelationship(pugi::xml_node root, const std::string& id, const Relationship& rel,
+                                 const std::string& target) {
     pugi::xml_node r = root.append_child("Relationship");
     r.append_attribute("Id") = id.c_str();
     r.append_attribute("Type") = rel.type.c_str();
     r.append_attribute("Target") = target.c_str();
     if (rel.external) r.append_attribute("TargetMode") = "External";
-    return id;
   }
 
   // Copies a part of the source, with the parts its relationships name, into the written
@@ -389,19 +399,8 @@ class Carrier {
     const auto rels = SourceRelations(part);
     if (!rels.empty()) {
       pugi::xml_node root = WrittenRels(name);
-      for (const auto& [id, rel] : rels) {
-        std::string target = rel.target;
-        if (!rel.external) {
-          const std::string copied = CopyPart(Resolve(part, rel.target));
-          if (copied.empty()) continue;
-          if (copied != Resolve(part, rel.target)) target = "/" + copied;
-        }
-        pugi::xml_node r = root.append_child("Relationship");
-        r.append_attribute("Id") = id.c_str();
-        r.append_attribute("Type") = rel.type.c_str();
-        r.append_attribute("Target") = target.c_str();
-        if (rel.external) r.append_attribute("TargetMode") = "External";
-      }
+      for (const auto& [id, rel] : rels)
+        if (const std::optional<std::string> target = CarriedTarget(part, rel)) AppendRelationship(root, id, rel, *target);
     }
     return name;
   }
