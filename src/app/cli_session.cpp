@@ -15,6 +15,7 @@
 #include "host/process/stop_signals.h"
 #include "host/xlsx/save_file.h"
 #include "host/xlsx/xlsx_carry_through.h"
+#include "workbook/template_product.h"
 #include "workbook/template_restore.h"
 
 namespace velantis {
@@ -150,7 +151,7 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done,
       return false;
     }
     // Something of the user's that a save could not carry through stops the command before it starts.
-    if (std::string kept = WhatASaveCannotKeep(*workbook_); !kept.empty()) {
+    if (std::string kept = WhatASaveCannotKeep(*workbook_, IsProductSheet); !kept.empty()) {
       Fail(NotStartedBecauseUnsavable(path, kept + "."));
       return false;
     }

@@ -15,6 +15,7 @@
 #include "host/files/workbook_lock.h"
 #include "host/xlsx/save_file.h"
 #include "host/xlsx/xlsx_carry_through.h"
+#include "workbook/template_product.h"
 #include "workbook/template_restore.h"
 
 namespace velantis::gui {
@@ -115,7 +116,7 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
                   "Velantis", MsgIcon::Critical);
       return CommandOutcome::Stopped;
     }
-    if (std::string kept = WhatASaveCannotKeep(*workbook_); !kept.empty()) {
+    if (std::string kept = WhatASaveCannotKeep(*workbook_, IsProductSheet); !kept.empty()) {
       ui_.Message(NotStartedBecauseUnsavable(workbook_->path(), kept + "."), "Velantis", MsgIcon::Critical);
       return CommandOutcome::Stopped;
     }

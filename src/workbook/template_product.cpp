@@ -2,6 +2,7 @@
 
 #include "host/model/palette.h"
 #include "host/model/workbook.h"
+#include "host/text/text_tools.h"
 #include "workbook/template.h"
 
 namespace velantis {
@@ -13,6 +14,12 @@ const ProductSheet kProductSheets[] = {
     {"Belvanne", false}, {"Belvanne2", false}, {"TempData", true},
 };
 const int kProductSheetCount = int(sizeof kProductSheets / sizeof kProductSheets[0]);
+
+bool IsProductSheet(const Sheet& sheet) {
+  for (int i = 0; i < kProductSheetCount; ++i)
+    if (SameNameIgnoringCase(sheet.name(), kProductSheets[i].name)) return true;
+  return false;
+}
 
 namespace {
 

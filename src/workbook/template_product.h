@@ -7,6 +7,7 @@
 
 namespace velantis {
 
+class Sheet;
 class Workbook;
 
 // The product's sheets in their order. Sheets made by other parts or by the commands are
@@ -17,6 +18,10 @@ struct ProductSheet {
 };
 extern const ProductSheet kProductSheets[];
 extern const int kProductSheetCount;
+
+// True for a sheet of the product (by its name): the sheets the commands write into or make anew.
+// The user's own sheets are never written into.
+bool IsProductSheet(const Sheet& sheet);
 
 void AddProductFrame(Workbook& wb);
 

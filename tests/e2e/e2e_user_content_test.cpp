@@ -114,26 +114,30 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
   }
 }
 
-// What lives in a sheet's drawings, which the program rewrites, cannot be carried through: an
-// embedded object or a control stops the command before it starts, naming the sheet and the object,
-// and the file stays as it was. Form drop-downs (as a spreadsheet program keeps the product's) are
-// the program's own and do not stop it.
+// What lives in a sheet's drawings is kept with a sheet the command does not write into (the user's
+// own), as the file holds it. On a sheet the command writes into (Input), an embedded object or a
+// control other than a drop-down stops the command before it starts, naming the sheet and the
+// object, and the file stays as it was. Form drop-downs (as a spreadsheet program keeps the
+// product's) are the program's own and do not stop it.
 TEST(UserContent, WhatCannotBeKeptStopsTheCommandBeforeItStarts) {
   if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
   struct Case {
     const char* sheet;
     const char* object;
     const char* refusal;  // empty: the command runs
+    const char* kept;     // what the saved sheet still holds when it runs
   };
   const Case cases[] = {
-      {"MyCalc", "ole", "the sheet 'MyCalc' holds embedded objects (oleObjects)"},
-      {"MyCalc", "Button", "the sheet 'MyCalc' holds form or ActiveX controls (controls)"},
-      {"Input", "Drop", ""},
+      {"Input", "ole", "the sheet 'Input' holds embedded objects (oleObjects)", ""},
+      {"Input", "Button", "the sheet 'Input' holds form or ActiveX controls (controls)", ""},
+      {"MyCalc", "ole", "", "<oleObjects><oleObject progId=\"Package\" shapeId=\"1025\"/></oleObjects>"},
+      {"MyCalc", "Button", "", "name=\"Control 1\"/></controls>"},
+      {"Input", "Drop", "", ""},
   };
   Sandbox sandbox;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sheet) + " " + c.object);
-    const std::string file = std::string("book-") + c.object + ".xlsm";
+    const std::string file = std::string("book-") + c.sheet + "-" + c.object + ".xlsm";
     ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, file));
     const CommandResult put = Script(sandbox, {"put-object", (sandbox / file).string(), c.sheet, c.object});
     ASSERT_EQ(put.exit_code, 0) << put.Describe();
@@ -141,6 +145,11 @@ TEST(UserContent, WhatCannotBeKeptStopsTheCommandBeforeItStarts) {
     const CommandResult r = sandbox.Velantis({"--batch", "clear", file});
     if (*c.refusal == '\0') {
       EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      if (*c.kept != '\0') {
+        const testing::SavedXlsx saved(sandbox / file);
+        EXPECT_NE(saved.Part(saved.SheetPart(c.sheet)).find(c.kept), std::string::npos) << saved.Part(saved.SheetPart(c.sheet));
+        EXPECT_EQ(Faults(sandbox, sandbox / file), "");
+      }
       continue;
     }
     EXPECT_EQ(r.exit_code, 1) << r.Describe();

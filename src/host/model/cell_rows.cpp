@@ -51,7 +51,12 @@ const Cell* CellRows::Find(int row, int col) const {
 
 Cell* CellRows::Find(int row, int col) {
   const Row* r = FindRow(row);
-  return r ? const_cast<Cell*>(FindInRow(*r, col)) : nullptr;
+  Cell* c = r ? const_cast<Cell*>(FindInRow(*r, col)) : nullptr;
+  if (c) {
+    c->written = true;
+    written_ = true;
+  }
+  return c;
 }
 
 CellRows::Run& CellRows::Cover(Row& row, int first, int last) {
@@ -83,12 +88,18 @@ CellRows::Run& CellRows::Cover(Row& row, int first, int last) {
 
 Cell& CellRows::At(int row, int col) {
   Run& run = Cover(RowAt(row), col, col);
-  return run.cells[std::size_t(col - run.first)];
+  Cell& c = run.cells[std::size_t(col - run.first)];
+  c.written = true;
+  written_ = true;
+  return c;
 }
 
 Cell* CellRows::Span(int row, int first, int last) {
   Run& run = Cover(RowAt(row), first, last);
-  return run.cells.data() + (first - run.first);
+  Cell* cells = run.cells.data() + (first - run.first);
+  for (int c = 0; c <= last - first; ++c) cells[c].written = true;
+  written_ = true;
+  return cells;
 }
 
 void CellRows::ForEachStored(int first_row, int last_row, int first_col, int last_col,
@@ -97,9 +108,24 @@ void CellRows::ForEachStored(int first_row, int last_row, int first_col, int las
     for (Run& run : row.runs) {
       if (run.first > last_col) break;
       const int from = std::max(first_col, run.first), to = std::min(last_col, run.End() - 1);
-      for (int c = from; c <= to; ++c) fn(r, c, run.cells[std::size_t(c - run.first)]);
+      for (int c = from; c <= to; ++c) {
+        Cell& cell = run.cells[std::size_t(c - run.first)];
+        cell.written = true;
+        written_ = true;
+        fn(r, c, cell);
+      }
     }
   });
+}
+
+void CellRows::MarkAsRead() {
+  for (auto& page : pages_) {
+    if (!page) continue;
+    for (Row& row : page->rows)
+      for (Run& run : row.runs)
+        for (Cell& c : run.cells) c.written = false;
+  }
+  written_ = false;
 }
 
 void CellRows::ForEachStored(int first_row, int last_row, int first_col, int last_col,

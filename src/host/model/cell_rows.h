@@ -20,6 +20,9 @@ struct Cell {
   std::uint32_t style = 0;     // index into the sheet's StylePool
   bool has_formula = false;    // the formula text is kept in the sheet's formula table
   bool has_runs = false;       // per-character fonts are kept in the sheet's run table
+  // Written since the sheet was read from its file (or last saved there): a cell not written is
+  // as the file holds it, so a save may keep the file's own form of it.
+  bool written = true;
   bool IsBlank() const { return value.IsEmpty() && style == 0 && !has_formula; }
   // True when the cell shows something: a formula, or a value whose text is not empty.
   bool Shows() const { return has_formula || (!value.IsEmpty() && !value.AsText().empty()); }
@@ -45,7 +48,15 @@ class CellRows {
   // Drops the blank cells at the ends of runs, and runs and rows left empty, in rows
   // first_row..last_row.
   void Compact(int first_row, int last_row);
-  void Clear() { pages_.clear(); }
+  void Clear() {
+    pages_.clear();
+    written_ = true;
+  }
+
+  // Every access that may change cells marks them written (and the rows as written to).
+  bool AnyWritten() const { return written_; }
+  // What the rows hold now is what the file holds: no cell written.
+  void MarkAsRead();
 
  private:
   // Columns [first, first + cells.size()).
@@ -74,6 +85,7 @@ class CellRows {
   template <class Self, class Fn>
   static void ForEachRow(Self& self, int first_row, int last_row, Fn&& fn);
 
+  bool written_ = true;
   std::vector<std::unique_ptr<Page>> pages_;  // page p holds rows p * kPageRows .. + kPageRows - 1
 };
 

@@ -37,6 +37,12 @@ class Sheet {
   // Makes this the active sheet of its workbook.
   void Activate();
 
+  // What the sheet holds now is what its file part holds (after reading it, or saving it there).
+  virtual void MarkAsRead() = 0;
+  // True when anything the writer writes into the sheet's part changed since MarkAsRead (always,
+  // before the first): a sheet not changed is saved as its file part was.
+  virtual bool ChangedSinceRead() const = 0;
+
  protected:
   Sheet(Workbook& wb, SheetKind kind, std::string name)
       : workbook_(&wb), kind_(kind), name_(std::move(name)) {}

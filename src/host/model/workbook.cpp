@@ -247,7 +247,10 @@ std::string Workbook::Name() const {
 }
 
 void Workbook::NoteSavedParts(const std::vector<std::string>& parts) {
-  for (std::size_t i = 0; i < sheets_.size(); ++i) sheets_[i]->file_part = i < parts.size() ? parts[i] : std::string();
+  for (std::size_t i = 0; i < sheets_.size(); ++i) {
+    sheets_[i]->file_part = i < parts.size() ? parts[i] : std::string();
+    sheets_[i]->MarkAsRead();
+  }
 }
 
 void Workbook::Save() {

@@ -42,6 +42,7 @@ struct FileListValidation {
       if (r.Contains(c)) return true;
     return false;
   }
+  friend bool operator==(const FileListValidation&, const FileListValidation&) = default;
 };
 
 constexpr double kDefaultColumnWidth = 8.43;  // characters of the standard font
@@ -49,7 +50,7 @@ constexpr double kDefaultRowHeight = 12.75;   // points
 
 class Worksheet : public Sheet {
  public:
-  Worksheet(Workbook& wb, std::string name) : Sheet(wb, SheetKind::Worksheet, std::move(name)) {}
+  Worksheet(Workbook& wb, std::string name);
 
   // ---- Ranges -----------------------------------------------------------------------------
   // "B3", "A1:C5", "A:C", "3:5", "R2C3". Throws HostError on text that is no address.
@@ -203,7 +204,20 @@ class Worksheet : public Sheet {
   // Removes everything: cells, notes, merges, sizes, charts and shapes (a fresh sheet).
   void Reset();
 
+  void MarkAsRead() override;
+  bool ChangedSinceRead() const override;
+  // False while the cell is as the file holds it (ChangedSinceRead, cell by cell).
+  static bool Written(const Cell& c) { return c.written; }
+
+  Worksheet(const Worksheet&) = delete;
+  Worksheet& operator=(const Worksheet&) = delete;
+  ~Worksheet() override;
+
  private:
+  struct ReadState;
+  ReadState Snapshot() const;
+  std::unique_ptr<ReadState> read_state_;
+
   void ClearStoredCell(int row, int col, Cell& c, bool contents, bool formats);
   static std::uint64_t Key(int row, int col) { return (std::uint64_t(row) << 16) | unsigned(col); }
   std::string NextChartName() const;
@@ -232,6 +246,17 @@ class ChartSheet : public Sheet {
   ChartSheet(Workbook& wb, std::string name) : Sheet(wb, SheetKind::Chart, std::move(name)) {}
   Chart chart;
   PageSetup page_setup;
+
+  void MarkAsRead() override;
+  bool ChangedSinceRead() const override;
+
+ private:
+  struct ReadState {
+    Chart chart;
+    PageSetup page_setup;
+    long tab_colour = -1;
+  };
+  std::optional<ReadState> read_state_;
 };
 
 }  // namespace velantis

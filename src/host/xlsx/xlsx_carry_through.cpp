@@ -1,6 +1,7 @@
 #include "host/xlsx/xlsx_carry_through.h"
 
 #include <pugixml.hpp>
+#include <zip.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,8 +15,10 @@
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/text/text_tools.h"
+#include "host/xlsx/xlsx_kept_sheet_text.h"
 #include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_part_editor.h"
+#include "host/xlsx/xlsx_style_merge.h"
 #include "host/xlsx/xlsx_post_pass.h"
 #include "host/xlsx/xlsx_zip_package.h"
 
@@ -194,10 +197,12 @@ class Carrier {
   Carrier(ZipPackage& written, const SourcePackage& source, const Workbook& model)
       : out_(written), source_(source), model_(model) {}
 
-  // What cannot be carried, by sheet; "" when everything can.
-  std::string Refusal() {
+  // What cannot be carried, by sheet; "" when everything can. Only a sheet the command writes
+  // into (`written_into`) is looked at: any other is kept as the file holds it, whatever it holds.
+  std::string Refusal(const std::function<bool(const Sheet&)>& written_into) {
     ReadSourceWorkbook();
     for (const auto& [part, sheet] : SheetsToCarry()) {
+      if (sheet->kind() != SheetKind::Worksheet || !written_into(*sheet)) continue;
       pugi::xml_node root = Source(part).document_element();
       for (pugi::xml_node c : root.children()) {
         if (c.type() != pugi::node_element) continue;
@@ -208,17 +213,29 @@ class Carrier {
     return {};
   }
 
-  void Carry(const std::vector<std::string>& sheet_parts) {
-    if (std::string why = Refusal(); !why.empty()) throw HostError(why);
+  std::vector<bool> Carry(const std::vector<std::string>& sheet_parts) {
+    if (std::string why = Refusal([](const Sheet& s) { return s.ChangedSinceRead(); }); !why.empty())
+      throw HostError(why);
     const auto sheets = model_.Sheets();
+    std::vector<bool> kept(sheets.size(), false);
     for (const auto& [part, sheet] : SheetsToCarry()) {
       const int index = model_.IndexOf(*sheet) - 1;
-      if (index < 0 || std::size_t(index) >= sheet_parts.size() || sheet->kind() != SheetKind::Worksheet) continue;
-      CarrySheet(part, sheet_parts[std::size_t(index)]);
+      if (index < 0 || std::size_t(index) >= sheet_parts.size()) continue;
+      if (!sheet->ChangedSinceRead()) {
+        KeepSheet(part, sheet_parts[std::size_t(index)], *sheet);
+        kept[std::size_t(index)] = true;
+      } else if (sheet->kind() == SheetKind::Worksheet) {
+        CarrySheet(part, sheet_parts[std::size_t(index)]);
+      }
     }
     CarryWorkbook(sheets);
+    KeepWorkbookLook();
+    KeepProperties();
     CarryPackageRelationships();
+    if (styles_ && styles_->Changed()) out_.MarkChanged("xl/styles.xml");
+    DropWhatNothingReaches();
     out_.Save();
+    return kept;
   }
 
  private:
@@ -274,7 +291,7 @@ class Carrier {
   std::vector<std::pair<std::string, const Sheet*>> SheetsToCarry() {
     std::vector<std::pair<std::string, const Sheet*>> out;
     for (const Sheet* s : model_.Sheets())
-      if (!s->file_part.empty() && s->kind() == SheetKind::Worksheet && source_.Has(s->file_part))
+      if (!s->file_part.empty() && source_.Has(s->file_part))
         out.emplace_back(s->file_part, s);
     return out;
   }
@@ -358,7 +375,7 @@ class Carrier {
     if (rel.external) return rel.target;
     const std::string copied = CopyPart(Resolve(from, rel.target));
     if (copied.empty()) return std::nullopt;
-    return copied != Resolve(from, rel.target) ? "/" + copied : rel.target;
+    return copied != Resolve(from, rel.target) ? PartTargetFromRoot(copied) : rel.target;
   }
 
   static void AppendRelationship(pugi::xml_node root, const std::string& id, const Relationship& rel,
@@ -499,6 +516,21 @@ class Carrier {
     return out;
   }
 
+  // The written index of the source's differential format `index`, copied there when first asked.
+  unsigned MapDxf(unsigned index) {
+    auto it = dxf_map_.find(index);
+    if (it != dxf_map_.end()) return it->second;
+    if (source_dxfs_.empty()) source_dxfs_ = SourceDxfs();
+    if (index >= source_dxfs_.size()) return index;
+    pugi::xml_node dxfs = WrittenDxfs();
+    std::size_t count = 0;
+    for (pugi::xml_node d : dxfs.children())
+      if (std::strcmp(LocalName(d), "dxf") == 0) ++count;
+    InsertInOrder(dxfs, source_dxfs_[index], nullptr, 0);
+    SetCount(dxfs, "dxf");
+    return dxf_map_.emplace(index, unsigned(count)).first->second;
+  }
+
   // Every dxfId of the element (and *DxfId of a table) made to name the written copy of the
   // source's format.
   void RemapFormats(pugi::xml_node element) {
@@ -506,25 +538,192 @@ class Carrier {
       for (pugi::xml_attribute a : n.attributes()) {
         const std::string_view name = a.name();
         if (name != "dxfId" && !EndsWith(name, "DxfId")) continue;
-        const unsigned index = a.as_uint();
-        auto it = dxf_map_.find(index);
-        if (it == dxf_map_.end()) {
-          if (source_dxfs_.empty()) source_dxfs_ = SourceDxfs();
-          if (index >= source_dxfs_.size()) continue;
-          pugi::xml_node dxfs = WrittenDxfs();
-          std::size_t count = 0;
-          for (pugi::xml_node d : dxfs.children())
-            if (std::strcmp(LocalName(d), "dxf") == 0) ++count;
-          InsertInOrder(dxfs, source_dxfs_[index], nullptr, 0);
-          it = dxf_map_.emplace(index, unsigned(count)).first;
-          SetCount(dxfs, "dxf");
-        }
-        a.set_value(it->second);
+        a.set_value(MapDxf(a.as_uint()));
       }
       for (pugi::xml_node c : n.children())
         if (c.type() == pugi::node_element) walk(c);
     };
     walk(element);
+  }
+
+  // ---- Sheets kept as the file holds them ----------------------------------------------------
+  // The part of the workbook's relationship of `type` in the source ("" when none).
+  std::string SourceWorkbookPart(const char* type) {
+    for (const auto& [id, rel] : SourceRelations(workbook_part_))
+      if (!rel.external && EndsWith(rel.type, type)) return Resolve(workbook_part_, rel.target);
+    return {};
+  }
+
+  std::string WrittenWorkbookPart(const char* type) {
+    for (const auto& [id, target] : out_.Relations("xl/workbook.xml", type)) return target;
+    return {};
+  }
+
+  StyleMerge& Styles() {
+    if (!styles_) {
+      const std::string part = SourceWorkbookPart("/styles");
+      static pugi::xml_document none;
+      pugi::xml_node source = !part.empty() && source_.Has(part) ? Source(part).document_element() : none.document_element();
+      styles_ = std::make_unique<StyleMerge>(source, out_.Load("xl/styles.xml").document_element());
+    }
+    return *styles_;
+  }
+
+  // What the index of a shared string of the source becomes in the written package: the source's
+  // strings are the written part when the writer made none, else they follow its own.
+  unsigned SharedStringOffset() {
+    if (strings_offset_) return *strings_offset_;
+    strings_offset_ = 0;
+    const std::string from = SourceWorkbookPart("/sharedStrings");
+    if (from.empty() || !source_.Has(from)) return 0;
+    const std::string written = WrittenWorkbookPart("/sharedStrings");
+    if (written.empty()) {
+      Relationship rel;
+      rel.type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+      rel.target = PartTargetFromRoot(from);
+      CarryRelationship(workbook_part_, rel, "xl/workbook.xml");
+      return 0;
+    }
+    pugi::xml_node sst = out_.Load(written).document_element();
+    out_.MarkChanged(written);
+    unsigned count = 0;
+    for (pugi::xml_node si : sst.children())
+      if (std::strcmp(LocalName(si), "si") == 0) ++count;
+    for (pugi::xml_node si : Source(from).document_element().children())
+      if (std::strcmp(LocalName(si), "si") == 0) InsertInOrder(sst, si, nullptr, 0);
+    SetCount(sst, "si");
+    if (sst.attribute("uniqueCount")) {
+      unsigned all = 0;
+      for (pugi::xml_node si : sst.children())
+        if (std::strcmp(LocalName(si), "si") == 0) ++all;
+      sst.attribute("uniqueCount").set_value(all);
+    }
+    strings_offset_ = count;
+    return count;
+  }
+
+  // The parts the writer's relationships of `part` reach, one by one, to be dropped when nothing
+  // else reaches them; the relationships themselves go.
+  void ForgetWrittenRelations(const std::string& part) {
+    const std::string rels = RelsPartOf(part);
+    if (!out_.Has(rels)) return;
+    for (const auto& [id, target] : out_.Relations(part)) {
+      if (!dropped_.insert(target).second) continue;
+      ForgetWrittenRelations(target);
+    }
+    out_.Remove(rels);
+  }
+
+  // A sheet the command did not change: its part as the file holds it, every part its
+  // relationships reach with it, only the indices that follow the rest of the package mapped.
+  void KeepSheet(const std::string& from, const std::string& part, const Sheet& sheet) {
+    ForgetWrittenRelations(part);
+    const std::optional<std::string> text = source_.Read(from);
+    if (!text) throw HostError("the part " + from + " of the file as it was read cannot be read again");
+    KeptSheetMaps maps;
+    maps.cell_format = [this](unsigned n) { return Styles().CellFormat(n); };
+    maps.dxf = [this](unsigned n) { return MapDxf(n); };
+    maps.shared_string_offset = SharedStringOffset();
+    maps.tab_selected = model_.ActiveSheet() == &sheet;
+    out_.Put(part, MapKeptSheetText(*text, maps));
+    const auto rels = SourceRelations(from);
+    if (!rels.empty()) {
+      pugi::xml_node root = WrittenRels(part);
+      for (const auto& [id, rel] : rels)
+        if (const std::optional<std::string> target = CarriedTarget(from, rel)) AppendRelationship(root, id, rel, *target);
+    }
+    // A macro or dialog sheet stays one: its part keeps its kind and the workbook's link its type.
+    const std::string kind = SourceContentType(from);
+    if (!kind.empty()) SetContentType(part, kind);
+    std::string source_type;
+    for (const auto& [id, rel] : SourceRelations(workbook_part_))
+      if (!rel.external && Resolve(workbook_part_, rel.target) == from) source_type = rel.type;
+    if (!source_type.empty()) {
+      pugi::xml_node root = WrittenRels("xl/workbook.xml");
+      for (pugi::xml_node r : root.children())
+        if (ResolvePartTarget("xl", r.attribute("Target").value()) == part) r.attribute("Type").set_value(source_type.c_str());
+    }
+  }
+
+  void SetContentType(const std::string& part, const std::string& type) {
+    pugi::xml_node types = out_.Load(kContentTypes).document_element();
+    for (pugi::xml_node o : types.children())
+      if (std::strcmp(LocalName(o), "Override") == 0 && SameNameIgnoringCase(o.attribute("PartName").value(), "/" + part)) {
+        if (type != o.attribute("ContentType").value()) {
+          o.attribute("ContentType").set_value(type.c_str());
+          out_.MarkChanged(kContentTypes);
+        }
+        return;
+      }
+    pugi::xml_node o = types.append_child("Override");
+    o.append_attribute("PartName") = ("/" + part).c_str();
+    o.append_attribute("ContentType") = type.c_str();
+    out_.MarkChanged(kContentTypes);
+  }
+
+  // The parts the writer made for the sheets kept as the file holds them that nothing reaches now
+  // (their drawings, notes, charts, pictures), with their content types.
+  void DropWhatNothingReaches() {
+    if (dropped_.empty()) return;
+    std::set<std::string> reached;
+    std::function<void(const std::string&)> reach = [&](const std::string& part) {
+      for (const auto& [id, target] : out_.Relations(part))
+        if (reached.insert(target).second) reach(target);
+    };
+    reach("");
+    bool types_changed = false;
+    pugi::xml_node types = out_.Load(kContentTypes).document_element();
+    for (const std::string& part : dropped_) {
+      if (reached.count(part) || !out_.Has(part)) continue;
+      out_.Remove(part);
+      if (out_.Has(RelsPartOf(part))) out_.Remove(RelsPartOf(part));
+      for (pugi::xml_node o : types.children())
+        if (std::strcmp(LocalName(o), "Override") == 0 && SameNameIgnoringCase(o.attribute("PartName").value(), "/" + part)) {
+          types.remove_child(o);
+          types_changed = true;
+          break;
+        }
+    }
+    if (types_changed) out_.MarkChanged(kContentTypes);
+  }
+
+  // ---- The look of the workbook: its theme and its named cell styles --------------------------
+  void KeepWorkbookLook() {
+    const std::string theme = SourceWorkbookPart("/theme");
+    const std::string written = WrittenWorkbookPart("/theme");
+    if (!theme.empty() && !written.empty())
+      if (std::optional<std::string> data = source_.Read(theme)) out_.Put(written, std::move(*data));
+    if (!SourceWorkbookPart("/styles").empty()) Styles().KeepNamedStyles();
+  }
+
+  // ---- Document properties: the file's, with the program's own texts and the time of the save --
+  void KeepProperties() {
+    std::string core, app;
+    for (const auto& [id, rel] : SourceRelations("")) {
+      if (rel.external) continue;
+      if (EndsWith(rel.type, "/core-properties")) core = Resolve("", rel.target);
+      if (EndsWith(rel.type, "/extended-properties")) app = Resolve("", rel.target);
+    }
+    if (!core.empty() && source_.Has(core) && out_.Has("docProps/core.xml"))
+      MergeProperties(core, "docProps/core.xml", {"title", "subject", "creator", "keywords", "description", "category", "modified"});
+    if (!app.empty() && source_.Has(app) && out_.Has("docProps/app.xml"))
+      MergeProperties(app, "docProps/app.xml", {"Manager", "Company", "HeadingPairs", "TitlesOfParts"});
+  }
+
+  // The written part becomes the source's, with the written elements of those local names.
+  void MergeProperties(const std::string& from, const std::string& part, std::initializer_list<const char*> written_ones) {
+    pugi::xml_document merged;
+    merged.reset(Source(from));
+    pugi::xml_node root = merged.document_element();
+    pugi::xml_node written = out_.Load(part).document_element();
+    for (const char* local : written_ones) {
+      pugi::xml_node mine = FirstChild(written, local);
+      // An empty text of the program's leaves the file's as it is.
+      if (!mine || (!mine.first_child() && std::string_view(local) != "modified")) continue;
+      if (pugi::xml_node theirs = FirstChild(root, local)) root.remove_child(theirs);
+      InsertInOrder(root, mine, nullptr, 0);
+    }
+    out_.Put(part, DocText(merged));
   }
 
   // ---- Sheets --------------------------------------------------------------------------------
@@ -746,9 +945,23 @@ class Carrier {
   std::map<std::string, std::string> copied_;
   std::vector<pugi::xml_node> source_dxfs_;
   std::map<unsigned, unsigned> dxf_map_;
+  std::unique_ptr<StyleMerge> styles_;
+  std::optional<unsigned> strings_offset_;
+  std::set<std::string> dropped_;
 };
 
 }  // namespace
+
+struct SourcePackage::Archive {
+  explicit Archive(zip_t* z) : zip(z) {}
+  ~Archive() { zip_discard(zip); }
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+  zip_t* zip;
+};
+
+SourcePackage::SourcePackage(std::string path, std::unique_ptr<Archive> archive)
+    : path_(std::move(path)), archive_(std::move(archive)) {}
 
 std::unique_ptr<SourcePackage> SourcePackage::Of(const Workbook& wb) {
   if (wb.path().empty()) return nullptr;
@@ -756,38 +969,46 @@ std::unique_ptr<SourcePackage> SourcePackage::Of(const Workbook& wb) {
   int err = 0;
   zip_t* z = zip_open(wb.path().c_str(), ZIP_RDONLY, &err);
   if (!z) return nullptr;
-  std::unique_ptr<SourcePackage> p(new SourcePackage(wb.path(), z));
+  std::unique_ptr<SourcePackage> p(new SourcePackage(wb.path(), std::make_unique<Archive>(z)));
   if (!p->Has(kContentTypes)) return nullptr;
   return p;
 }
 
-SourcePackage::~SourcePackage() { zip_discard(zip_); }
+SourcePackage::~SourcePackage() = default;
 
 bool SourcePackage::Has(const std::string& part) const {
-  return zip_name_locate(zip_, part.c_str(), 0) >= 0;
+  return zip_name_locate(archive_->zip, part.c_str(), 0) >= 0;
+}
+
+std::vector<std::string> SourcePackage::Names() const {
+  std::vector<std::string> out;
+  const zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i)
+    if (const char* name = zip_get_name(archive_->zip, zip_uint64_t(i), 0)) out.emplace_back(name);
+  return out;
 }
 
 std::optional<std::string> SourcePackage::Read(const std::string& part) const {
   if (!Has(part)) return std::nullopt;
   zip_stat_t st;
-  if (zip_stat(zip_, part.c_str(), 0, &st) != 0) return std::nullopt;
+  if (zip_stat(archive_->zip, part.c_str(), 0, &st) != 0) return std::nullopt;
   if (st.size == 0) return std::string();
-  std::string data = ReadZipEntry(zip_, part.c_str());
+  std::string data = ReadZipEntry(archive_->zip, part.c_str());
   if (data.empty()) return std::nullopt;
   return data;
 }
 
-void CarryThrough(ZipPackage& written, const SourcePackage& source, const Workbook& model,
-                  const std::vector<std::string>& sheet_parts) {
-  Carrier(written, source, model).Carry(sheet_parts);
+std::vector<bool> CarryThrough(ZipPackage& written, const SourcePackage& source, const Workbook& model,
+                               const std::vector<std::string>& sheet_parts) {
+  return Carrier(written, source, model).Carry(sheet_parts);
 }
 
-std::string WhatASaveCannotKeep(const Workbook& model) {
+std::string WhatASaveCannotKeep(const Workbook& model, const std::function<bool(const Sheet&)>& written_into) {
   std::unique_ptr<SourcePackage> source = SourcePackage::Of(model);
   if (!source) return {};
   ZipPackage none;
   try {
-    return Carrier(none, *source, model).Refusal();
+    return Carrier(none, *source, model).Refusal(written_into ? written_into : [](const Sheet&) { return true; });
   } catch (const HostError& e) {
     return e.what();
   }

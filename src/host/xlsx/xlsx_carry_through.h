@@ -12,8 +12,7 @@
 // program rewrites (embedded objects and controls, which live in the sheet's drawings) stops the
 // save, naming it.
 
-#include <zip.h>
-
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +20,7 @@
 
 namespace velantis {
 
+class Sheet;
 class Workbook;
 class ZipPackage;
 
@@ -38,21 +38,28 @@ class SourcePackage {
   bool Has(const std::string& part) const;
   // The part's bytes; nothing when it is missing or cannot be read.
   std::optional<std::string> Read(const std::string& part) const;
+  // Every part's name, in the file's order.
+  std::vector<std::string> Names() const;
 
  private:
-  SourcePackage(std::string path, zip_t* zip) : path_(std::move(path)), zip_(zip) {}
+  struct Archive;
+  SourcePackage(std::string path, std::unique_ptr<Archive> archive);
   std::string path_;
-  zip_t* zip_;
+  std::unique_ptr<Archive> archive_;
 };
 
 // Copies into `written` (the package the writer made, sheets in the model's order with their
 // parts in `sheet_parts`) what the model does not hold of the sheets and the workbook of `source`.
-// Throws HostError naming what cannot be carried.
-void CarryThrough(ZipPackage& written, const SourcePackage& source, const Workbook& model,
-                  const std::vector<std::string>& sheet_parts);
+// A sheet not changed since it was read is kept as `source` holds it: its part replaces the one
+// written, with every part it reaches. Returns, for each sheet of the model, whether it was kept
+// so (the caller leaves its cells as they are). Throws HostError naming what cannot be carried.
+std::vector<bool> CarryThrough(ZipPackage& written, const SourcePackage& source, const Workbook& model,
+                               const std::vector<std::string>& sheet_parts);
 
 // What a save of the workbook could not carry through from the file it was read from ("" when
-// nothing): "the sheet 'Notes' holds embedded objects (oleObjects), which ...".
-std::string WhatASaveCannotKeep(const Workbook& model);
+// nothing): "the sheet 'Notes' holds embedded objects (oleObjects), which ...". Only the sheets
+// `written_into` names are looked at (all when it is empty): any other sheet is kept whole.
+std::string WhatASaveCannotKeep(const Workbook& model,
+                                const std::function<bool(const Sheet&)>& written_into = nullptr);
 
 }  // namespace velantis

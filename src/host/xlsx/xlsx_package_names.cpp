@@ -1,5 +1,6 @@
 #include "host/xlsx/xlsx_package_names.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -22,7 +23,48 @@ std::string PartFolder(const std::string& part) {
   return slash == std::string::npos ? std::string() : part.substr(0, slash);
 }
 
-std::string ResolvePartTarget(const std::string& folder, const std::string& target) {
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string Unescaped(const std::string& s) {
+  if (s.find('%') == std::string::npos) return s;
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
+      out += char(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string PartTargetFromRoot(const std::string& part) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out = "/";
+  for (unsigned char c : part) {
+    if (std::isalnum(c) || std::strchr("/-._~!$&'()*+,;=:@", c)) {
+      out += char(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string ResolvePartTarget(const std::string& folder, const std::string& escaped_target) {
+  const std::string target = Unescaped(escaped_target);
   if (!target.empty() && target[0] == '/') return target.substr(1);
   const std::string path = folder + "/" + target;
   std::vector<std::string> pieces;

@@ -23,6 +23,10 @@ pugi::xml_node FirstChild(const pugi::xml_node& n, const char* local);
 std::string PartFolder(const std::string& part);
 // A relationship target resolved against the folder of the part that names it ("../media/a.png"
 // from "xl/drawings" -> "xl/media/a.png"); a target from the package root ("/xl/...") as it is.
+// Percent-escapes are undone ("my%20notes.xml" names the part "my notes.xml").
 std::string ResolvePartTarget(const std::string& folder, const std::string& target);
+// The target from the package root that names `part` ("/xl/my%20notes.xml"): the characters a
+// part name holds that a target cannot are escaped.
+std::string PartTargetFromRoot(const std::string& part);
 
 }  // namespace velantis

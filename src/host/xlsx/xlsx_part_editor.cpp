@@ -51,7 +51,17 @@ std::string PartEditor::DrawingOf(const std::string& sheet_part) {
   return drawings.empty() ? std::string() : drawings.begin()->second;
 }
 
-void PartEditor::Put(const std::string& part, std::string data) { package_.Put(part, std::move(data)); }
+void PartEditor::Remove(const std::string& part) {
+  docs_.erase(part);
+  changed_.erase(part);
+  package_.Remove(part);
+}
+
+void PartEditor::Put(const std::string& part, std::string data) {
+  docs_.erase(part);
+  changed_.erase(part);
+  package_.Put(part, std::move(data));
+}
 
 void PartEditor::Save() {
   for (const auto& [part, changed] : changed_) {
@@ -61,7 +71,7 @@ void PartEditor::Save() {
       void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
     } sink;
     docs_[part].save(sink, "", pugi::format_raw, pugi::encoding_utf8);
-    Put(part, std::move(sink.text));
+    package_.Put(part, std::move(sink.text));
   }
 }
 

@@ -39,6 +39,8 @@ class PartEditor {
 
   // The loaded document of `part` is written back by Save().
   void MarkChanged(const std::string& part) { changed_[part] = true; }
+  // Takes the part out of the package.
+  void Remove(const std::string& part);
   // Replaces the part's bytes at once.
   void Put(const std::string& part, std::string data);
 

@@ -1047,6 +1047,8 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
     TakeShownChoices(*wb);
   }
   ActivateFileActiveSheet(*wb, order, active_tab);
+  // What a save later finds unchanged is kept in the form the file gives it.
+  for (Sheet* sheet : wb->Sheets()) sheet->MarkAsRead();
   wb->saved = true;
   return wb;
 }

@@ -504,7 +504,8 @@ std::vector<std::string> Finish(const std::string& tmp, const Workbook& model, c
   package.Put(kModelPartName, ModelPartJson(model));
   const std::vector<std::string> sheet_parts = PostProcessParts(package, model);
   // What the user put in the workbook that the model does not hold, from the file as it was read.
-  if (source) CarryThrough(package, *source, model, sheet_parts);
+  std::vector<bool> kept_whole;
+  if (source) kept_whole = CarryThrough(package, *source, model, sheet_parts);
 
   for (const std::string& name : std::vector<std::string>(package.Names())) {
     if (name.rfind("xl/media/", 0) != 0) continue;
@@ -518,7 +519,7 @@ std::vector<std::string> Finish(const std::string& tmp, const Workbook& model, c
   }
 
   for (std::size_t i = 0; i < content.sheets.size() && i < sheet_parts.size(); ++i) {
-    if (!content.sheets[i]) continue;
+    if (!content.sheets[i] || (i < kept_whole.size() && kept_whole[i])) continue;
     const std::string* xml = package.Find(sheet_parts[i]);
     if (!xml) throw HostError("could not read the written part " + sheet_parts[i]);
     auto frame = std::make_shared<SheetPartFrame>(SplitAtSheetData(*xml));

@@ -130,6 +130,17 @@ ZipPackage::Part& ZipPackage::Slot(const std::string& name) {
   return parts_[it->second];
 }
 
+void ZipPackage::Remove(const std::string& name) {
+  auto it = index_.find(name);
+  if (it == index_.end()) return;
+  const std::size_t at = it->second;
+  index_.erase(it);
+  names_.erase(names_.begin() + std::ptrdiff_t(at));
+  parts_.erase(parts_.begin() + std::ptrdiff_t(at));
+  for (auto& [n, i] : index_)
+    if (i > at) --i;
+}
+
 const std::string* ZipPackage::Find(const std::string& name) const {
   auto it = index_.find(name);
   if (it == index_.end() || parts_[it->second].made_of_pieces) return nullptr;

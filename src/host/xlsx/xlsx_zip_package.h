@@ -31,6 +31,8 @@ class ZipPackage {
   // the others, may be empty) for the piece at position `last_made_at` among them.
   void PutPieces(const std::string& name, std::vector<PieceMaker> pieces, PieceMaker last_made = {},
                  std::size_t last_made_at = 0);
+  // Takes the part out of the package (nothing when it has none).
+  void Remove(const std::string& name);
   // The part is written without compression (its bytes are compressed already).
   void SetStored(const std::string& name);
   const std::vector<std::string>& Names() const { return names_; }

@@ -1,0 +1,77 @@
+// What a sheet held when it was read from its file (or last saved there), to tell at the next save
+// whether anything the writer puts in its part has changed since.
+
+#include <algorithm>
+
+#include "host/model/worksheet.h"
+
+namespace velantis {
+
+// Everything of a worksheet but its cells (which mark themselves when written): the notes, merged
+// ranges, sizes, view, page setup, validations and protection, charts and shapes.
+struct Worksheet::ReadState {
+  std::map<CellRef, std::string> notes;
+  std::vector<RangeRef> merged;
+  std::map<int, double> column_widths;
+  std::vector<IndexSpan> hidden_columns;
+  std::map<int, double> row_heights;
+  std::map<int, bool> hidden_rows;
+  std::vector<ChartObject> charts;
+  std::vector<Shape> shapes;
+  double standard_width = 0, standard_height = 0;
+  bool gridlines = true;
+  int zoom = 100;
+  CellRef active_cell;
+  RangeRef selection;
+  std::optional<CellRef> freeze_panes;
+  PageSetup page_setup;
+  std::vector<FileListValidation> file_list_validations;
+  std::optional<std::vector<std::pair<std::string, std::string>>> file_protection;
+  long tab_colour = -1;
+  friend bool operator==(const ReadState&, const ReadState&) = default;
+};
+
+Worksheet::Worksheet(Workbook& wb, std::string name) : Sheet(wb, SheetKind::Worksheet, std::move(name)) {}
+Worksheet::~Worksheet() = default;
+
+Worksheet::ReadState Worksheet::Snapshot() const {
+  ReadState s;
+  s.notes = notes_;
+  s.merged = merged_;
+  s.column_widths = column_widths_;
+  s.hidden_columns = hidden_columns_.Spans();
+  s.row_heights = row_heights_;
+  s.hidden_rows = hidden_rows_;
+  for (const auto& c : charts_) s.charts.push_back(*c);
+  for (const auto& p : shapes_) s.shapes.push_back(*p);
+  s.standard_width = standard_width;
+  s.standard_height = standard_height;
+  s.gridlines = gridlines;
+  s.zoom = zoom;
+  s.active_cell = active_cell;
+  s.selection = selection;
+  s.freeze_panes = freeze_panes;
+  s.page_setup = page_setup;
+  s.file_list_validations = file_list_validations;
+  s.file_protection = file_protection;
+  s.tab_colour = tab_colour;
+  return s;
+}
+
+void Worksheet::MarkAsRead() {
+  cells_.MarkAsRead();
+  read_state_ = std::make_unique<ReadState>(Snapshot());
+}
+
+bool Worksheet::ChangedSinceRead() const {
+  return !read_state_ || cells_.AnyWritten() || !(*read_state_ == Snapshot());
+}
+
+void ChartSheet::MarkAsRead() { read_state_ = ReadState{chart, page_setup, tab_colour}; }
+
+bool ChartSheet::ChangedSinceRead() const {
+  return !read_state_ || !(read_state_->chart == chart) || !(read_state_->page_setup == page_setup) ||
+         read_state_->tab_colour != tab_colour;
+}
+
+}  // namespace velantis

@@ -1,0 +1,25 @@
+#pragma once
+
+// The text of a sheet part kept as the file held it, with what must follow the rest of the saved
+// package mapped: the cell formats its cells, rows and columns name, the differential formats of
+// its conditional formats, the shared strings of its text cells, and whether its tab is selected.
+// Everything else is copied as it stands, byte for byte.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velantis {
+
+struct KeptSheetMaps {
+  std::function<unsigned(unsigned)> cell_format;  // s= of <c> and <row>, style= of <col>
+  std::function<unsigned(unsigned)> dxf;          // dxfId= anywhere
+  unsigned shared_string_offset = 0;              // added to the index of a t="s" cell
+  std::optional<bool> tab_selected;               // tabSelected= of the <sheetView> elements
+};
+
+// Throws HostError when the text ends inside a tag.
+std::string MapKeptSheetText(std::string_view xml, const KeptSheetMaps& maps);
+
+}  // namespace velantis
