@@ -1,12 +1,20 @@
 // What a user adds to the product workbook and every command that saves must keep: defined names,
 // hyperlinks, conditional formats, validations, a table with print titles, a very hidden sheet, a
 // VBA project in a macro workbook, an external link, custom XML and document properties, and the
-// file's extended attributes and ACL. The additions are made with openpyxl (tests/e2e/user_content.py)
-// and read back from the saved file's parts in a form that does not depend on how a writer numbers
-// its parts.
+// file's extended attributes and ACL; then what a user makes in LibreOffice (a pivot table, shapes, a
+// JPEG picture, a text box on Input, rich text, a row group, print gridlines) and what a spreadsheet
+// program writes that neither makes (array and data-table formulas, theme colours and an edited
+// theme, a gradient fill, a named style, notes with their formatting, a threaded comment, a macro
+// sheet, a sheet whose part name needs escaping, an SVG picture, a validation around the program's
+// drop-down cell, document properties). The additions are made by tests/e2e/user_content.py (openpyxl,
+// LibreOffice through UNO, and by hand in the package) and read back from the saved file's parts in
+// a form that does not depend on how a writer numbers its parts: a sheet of the user's whole, with
+// every part its relationships reach, its cell formats by what they show and its shared strings by
+// their text and runs.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -38,9 +46,25 @@ const char* const kUserAdditionKinds[] = {
     "Log tables",                 "sheet states",            "vba project",
     "workbook content type",      "external references",     "custom xml",
     "custom document properties", "extended attributes",
+    // Sheets no command writes into, each whole with what it reaches: MyCalc (array formula {=A3:A5*2}
+    // over C3:C5, a data table, a font in a theme colour, a gradient fill, a named style, a note with
+    // its author, bold run, fill, size and "always show", a threaded comment with a reply, an SVG
+    // picture), Data (rich text, a row group, print gridlines), Pivot (a DataPilot table, a rectangle,
+    // a text box, a JPEG picture), a sheet whose part name needs escaping (a link, a conditional
+    // format, a validation, a table) and an Excel 4 macro sheet.
+    "sheet MyCalc", "sheet Log", "sheet Secret", "sheet Data", "sheet Pivot", "sheet my notes", "sheet Macro1",
+    // On Input, which commands write into: a text box beside the inputs, the user's validation over
+    // AY19:BA21 (all but the drop-down cell AZ20), rich text, an array formula and an error constant.
+    "Input text box", "Input validation around AZ20", "Input unwritten cells",
+    // The workbook's: the edited theme, named styles, the threads' persons, document properties
+    // (all but the modified date, and the extended properties that describe the saving program).
+    "theme", "named styles", "persons", "core document properties", "extended document properties",
 };
 
 bool OpenpyxlInstalled() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }
+bool OfficeInstalled() {
+  return fs::exists("/usr/bin/soffice") && std::system("/usr/bin/python3 -c 'import uno' >/dev/null 2>&1") == 0;
+}
 
 CommandResult Script(const Sandbox& sandbox, const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{"/usr/bin/python3", kScript};
@@ -64,6 +88,20 @@ nlohmann::json Kinds(const Sandbox& sandbox, const fs::path& file) {
   return read.exit_code == 0 ? nlohmann::json::parse(read.out) : nlohmann::json::object();
 }
 
+// The product workbook with the openpyxl additions and LibreOffice's, as `name` (made once: LibreOffice
+// takes a while); Fixture then copies it and adds what is put in by hand.
+void MakeDrawnFixture(const Sandbox& sandbox, const std::string& name) {
+  const CommandResult made = sandbox.Velantis({"new", "product.xlsx", "--sample"});
+  ASSERT_EQ(made.exit_code, 0) << made.Describe();
+  const CommandResult drawn = Script(sandbox, {"drawn", (sandbox / "product.xlsx").string(), (sandbox / name).string()});
+  ASSERT_EQ(drawn.exit_code, 0) << drawn.Describe();
+}
+
+void MakeRichFixture(const Sandbox& sandbox, const std::string& drawn, const std::string& name) {
+  const CommandResult made = Script(sandbox, {"rich", (sandbox / drawn).string(), (sandbox / name).string()});
+  ASSERT_EQ(made.exit_code, 0) << made.Describe();
+}
+
 std::string Faults(const Sandbox& sandbox, const fs::path& file) {
   const CommandResult read = Script(sandbox, {"faults", file.string()});
   EXPECT_EQ(read.exit_code, 0) << read.Describe();
@@ -80,6 +118,7 @@ struct Command {
 
 TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
   if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  if (!OfficeInstalled()) GTEST_SKIP() << "LibreOffice with its Python UNO bridge is not installed";
   const Command commands[] = {
       {"clear", {"--batch", "clear"}, false},
       {"run", {"--batch", "run"}, true},
@@ -89,7 +128,8 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
        false},
   };
   Sandbox sandbox;
-  ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "original.xlsm"));
+  ASSERT_NO_FATAL_FAILURE(MakeDrawnFixture(sandbox, "drawn.xlsx"));
+  ASSERT_NO_FATAL_FAILURE(MakeRichFixture(sandbox, "drawn.xlsx", "original.xlsm"));
   const nlohmann::json original = Kinds(sandbox, sandbox / "original.xlsm");
   for (const char* kind : kUserAdditionKinds) {
     ASSERT_TRUE(original.contains(kind)) << kind;
@@ -97,10 +137,11 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
   }
   const char* const result_sheet_links[] = {"UhourG hyperlinks", "Tables hyperlinks"};
   for (const char* links : result_sheet_links) ASSERT_FALSE(original.value(links, nlohmann::json()).empty()) << links;
+  std::vector<std::string> office_files{(sandbox / "original.xlsm").string()};
   for (const Command& c : commands) {
     SCOPED_TRACE(c.name);
     const std::string file = std::string("book-") + (c.name[0] == 'd' ? "macro" : c.name) + ".xlsm";
-    ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, file));
+    ASSERT_NO_FATAL_FAILURE(MakeRichFixture(sandbox, "drawn.xlsx", file));
     std::vector<std::string> arguments = c.arguments;
     arguments.push_back(file);
     const CommandResult done = sandbox.Velantis(arguments, seconds(600));
@@ -111,6 +152,36 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
       EXPECT_EQ(saved.value(links, nlohmann::json()), c.makes_result_sheets_anew ? nlohmann::json::array() : original[links])
           << links;
     EXPECT_EQ(Faults(sandbox, sandbox / file), "");
+    office_files.push_back((sandbox / file).string());
+  }
+
+  // LibreOffice opens every saved file, saves it again, and finds the user's pivot table and shapes
+  // as it made them.
+  std::vector<std::string> list{"office-list"};
+  list.insert(list.end(), office_files.begin(), office_files.end());
+  const CommandResult listed = Script(sandbox, list);
+  ASSERT_EQ(listed.exit_code, 0) << listed.Describe();
+  const nlohmann::json office = nlohmann::json::parse(listed.out);
+  const nlohmann::json& drawn = office[office_files.front()];
+  ASSERT_TRUE(drawn.is_object()) << listed.out;
+  const nlohmann::json pivot = drawn["sheets"].value("Pivot", nlohmann::json());
+  ASSERT_EQ(pivot.value("pivot tables", nlohmann::json()).size(), 1U) << pivot;
+  ASSERT_EQ(pivot.value("shapes", nlohmann::json()).size(), 3U) << pivot;
+  // (LibreOffice reads a text box back as a custom shape holding the text)
+  const auto holds_text_box = [&](const nlohmann::json& file) {
+    const nlohmann::json shapes = file["sheets"].value("Input", nlohmann::json()).value("shapes", nlohmann::json::array());
+    return std::any_of(shapes.begin(), shapes.end(),
+                       [](const nlohmann::json& shape) { return shape[1] == "Mast notes: checked in May"; });
+  };
+  ASSERT_TRUE(holds_text_box(drawn)) << drawn;
+  for (std::size_t i = 1; i < office_files.size(); ++i) {
+    SCOPED_TRACE(office_files[i]);
+    const nlohmann::json& file = office[office_files[i]];
+    ASSERT_TRUE(file.is_object()) << "LibreOffice did not open it";
+    EXPECT_TRUE(file.value("saved as ods", false));
+    for (const char* sheet : {"Pivot", "Data", "MyCalc"})
+      EXPECT_EQ(file["sheets"].value(sheet, nlohmann::json()), drawn["sheets"].value(sheet, nlohmann::json())) << sheet;
+    EXPECT_TRUE(holds_text_box(file)) << file["sheets"].value("Input", nlohmann::json());
   }
 }
 

@@ -5,22 +5,36 @@
   user_content.py kinds FILE                   each kind of addition as the file holds it (JSON)
   user_content.py faults FILE                  what would make a spreadsheet program repair the file
   user_content.py put-object FILE SHEET KIND   an embedded object (ole) or a form control (Button, Drop)
+  user_content.py drawn PRODUCT.xlsx OUT.xlsx  the additions made with openpyxl, then more made in
+                                               LibreOffice through UNO (a pivot table, shapes, a
+                                               JPEG picture, rich text, a row group, print gridlines)
+  user_content.py rich DRAWN.xlsx OUT.xlsm     a copy of DRAWN with what is put in by hand
+  user_content.py office-list FILE...          LibreOffice opens each file, saves it as .ods and lists
+                                               its DataPilot tables and shapes (JSON)
 
 The additions are made with openpyxl as a user's script would; the VBA project, the external
 link, the custom XML, the custom document properties and the file's extended attribute and ACL
 are put in by hand, as openpyxl does not write them. `kinds` reads them back from the file's
 parts, each in a form that does not depend on how a writer numbers or lays out its parts
 (relationship ids resolved to their targets, differential format indexes to the formats, XML
-canonicalised), so that two files holding the same additions give the same text.
+canonicalised), so that two files holding the same additions give the same text. A sheet the
+user owns is read whole, with every part its relationships reach, cell formats resolved to the
+fonts, fills, borders and number formats they name and shared strings to their text and runs.
 """
 
 import json
 import math
 import os
 import posixpath
+import re
+import shutil
 import struct
+import subprocess
 import sys
+import time
+import urllib.parse
 import zipfile
+import zlib
 import xml.etree.ElementTree as ET
 
 MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
@@ -37,6 +51,12 @@ ACL_USER = 4242  # a second user the file's ACL lets read it
 
 
 def make(product, out):
+    user_additions(product, out)
+    add_by_hand(out)
+    set_attributes(out)
+
+
+def user_additions(product, out):
     import openpyxl
     from openpyxl.formatting.rule import CellIsRule
     from openpyxl.styles import PatternFill
@@ -103,7 +123,9 @@ def make(product, out):
     wb.defined_names.append(DefinedName("HourTop", attr_text="UhourG!$A$1"))
     wb.defined_names.append(DefinedName("Local", localSheetId=wb.sheetnames.index("MyCalc"), attr_text="MyCalc!$B$12"))
     wb.save(out)
-    add_by_hand(out)
+
+
+def set_attributes(out):
     os.setxattr(out, "user.project", b"north-ridge-2013")
     st = os.stat(out)
     # An ACL: the owner and the group as the mode has them, and one more user who may read.
@@ -117,15 +139,17 @@ def make(product, out):
 def add_by_hand(path):
     with zipfile.ZipFile(path) as z:
         parts = {n: z.read(n) for n in z.namelist()}
+    had_custom = "docProps/custom.xml" in parts
     types = parts["[Content_Types].xml"].decode()
     types = types.replace("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml", MACRO_MAIN)
     extra_types = ('<Default Extension="bin" ContentType="application/vnd.ms-office.vbaProject"/>'
                    '<Override PartName="/xl/externalLinks/externalLink1.xml" '
                    'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.externalLink+xml"/>'
                    '<Override PartName="/customXml/itemProps1.xml" '
-                   'ContentType="application/vnd.openxmlformats-officedocument.customXmlProperties+xml"/>'
-                   '<Override PartName="/docProps/custom.xml" '
-                   'ContentType="application/vnd.openxmlformats-officedocument.custom-properties+xml"/>')
+                   'ContentType="application/vnd.openxmlformats-officedocument.customXmlProperties+xml"/>')
+    if not had_custom:
+        extra_types += ('<Override PartName="/docProps/custom.xml" '
+                        'ContentType="application/vnd.openxmlformats-officedocument.custom-properties+xml"/>')
     types = types.replace("</Types>", extra_types + "</Types>")
     parts["[Content_Types].xml"] = types.encode()
     parts["xl/vbaProject.bin"] = VBA_BYTES
@@ -165,11 +189,12 @@ def add_by_hand(path):
                         f'<Relationship Id="rIdXml" Type="{CUSTOMXML_TYPE}" Target="../customXml/item1.xml"/>'
                         "</Relationships>")
     parts["xl/_rels/workbook.xml.rels"] = rels.encode()
-    root_rels = parts["_rels/.rels"].decode()
-    root_rels = root_rels.replace("</Relationships>",
-                                  f'<Relationship Id="rIdCustom" Type="{CUSTOMPROPS_TYPE}" '
-                                  'Target="docProps/custom.xml"/></Relationships>')
-    parts["_rels/.rels"] = root_rels.encode()
+    if not had_custom:
+        root_rels = parts["_rels/.rels"].decode()
+        root_rels = root_rels.replace("</Relationships>",
+                                      f'<Relationship Id="rIdCustom" Type="{CUSTOMPROPS_TYPE}" '
+                                      'Target="docProps/custom.xml"/></Relationships>')
+        parts["_rels/.rels"] = root_rels.encode()
     workbook = parts["xl/workbook.xml"].decode()
     at = workbook.index("</sheets>") + len("</sheets>")
     workbook = (workbook[:at] + '<externalReferences><externalReference '
@@ -217,6 +242,356 @@ def put_object(path, sheet, kind):
             z.writestr(name, data)
 
 
+# ---- A workbook that LibreOffice drew into, and what is put in by hand after it --------------
+
+SHEET_TYPE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"
+THEME_TYPE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme"
+MACROSHEET_TYPE = "http://schemas.microsoft.com/office/2006/relationships/xlMacrosheet"
+PERSON_TYPE = "http://schemas.microsoft.com/office/2017/10/relationships/person"
+THREAD_TYPE = "http://schemas.microsoft.com/office/2017/10/relationships/threadedComment"
+OFFICE_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+EMPTY_RELS = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships '
+              'xmlns="http://schemas.openxmlformats.org/package/2006/relationships"></Relationships>')
+XML_HEAD = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+NS = f'xmlns="{MAIN[1:-1]}" xmlns:r="{REL[1:-1]}"'
+THEME_ACCENT = "1F6E43"  # the edited theme's first accent; the template's is 4F81BD
+USER_VALIDATION = ('<dataValidation type="decimal" operator="between" allowBlank="1" showInputMessage="1" '
+                   'promptTitle="Heights" prompt="Mast height in metres" sqref="AY19:BA21">'
+                   '<formula1>0</formula1><formula2>200</formula2></dataValidation>')
+
+
+def drawn(product, out):
+    """The openpyxl additions, then LibreOffice's, then by hand what LibreOffice does not write: the
+    template's theme with one colour edited, and the very hidden state of Secret."""
+    import user_content_office
+    staged = os.path.join(os.path.dirname(os.path.abspath(out)), "staged-" + os.path.basename(out))
+    user_additions(product, staged)
+    user_content_office.draw(staged, out)
+    os.remove(staged)
+    with zipfile.ZipFile(product) as z:
+        theme = z.read("xl/theme/theme1.xml").decode()
+    assert "4F81BD" in theme
+    parts = read_parts(out)
+    parts["xl/theme/theme1.xml"] = theme.replace("4F81BD", THEME_ACCENT).encode()
+    add_type(parts, "/xl/theme/theme1.xml", "application/vnd.openxmlformats-officedocument.theme+xml")
+    add_rel(parts, "xl/workbook.xml", THEME_TYPE, "theme/theme1.xml")
+    workbook = parts["xl/workbook.xml"].decode()
+    parts["xl/workbook.xml"] = re.sub(r'(<sheet name="Secret"[^>]*?state=")hidden"', r'\1veryHidden"', workbook).encode()
+    write_parts(out, parts)
+
+
+def rich(drawn_path, out):
+    shutil.copyfile(drawn_path, out)
+    add_by_hand(out)
+    add_rich_by_hand(out)
+    set_attributes(out)
+
+
+def read_parts(path):
+    with zipfile.ZipFile(path) as z:
+        return {n: z.read(n) for n in z.namelist()}
+
+
+def write_parts(path, parts):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in parts.items():
+            z.writestr(name, data)
+
+
+def rels_name(part):
+    folder, name = posixpath.split(part)
+    return posixpath.join(folder, "_rels", name + ".rels")
+
+
+def add_rel(parts, part, kind, target, external=False):
+    """Adds a relationship from `part` and returns its id."""
+    name = rels_name(part)
+    rels = parts.get(name, EMPTY_RELS.encode()).decode()
+    ids = set(re.findall(r'Id="([^"]+)"', rels))
+    n = 1
+    while f"rIdU{n}" in ids:
+        n += 1
+    mode = ' TargetMode="External"' if external else ""
+    parts[name] = rels.replace("</Relationships>", f'<Relationship Id="rIdU{n}" Type="{kind}" Target="{target}"{mode}/>'
+                               "</Relationships>").encode()
+    return f"rIdU{n}"
+
+
+def add_type(parts, part_name, content_type, default=False):
+    types = parts["[Content_Types].xml"].decode()
+    if default:
+        if f'Extension="{part_name}"' in types:
+            return
+        entry = f'<Default Extension="{part_name}" ContentType="{content_type}"/>'
+    else:
+        entry = f'<Override PartName="{part_name}" ContentType="{content_type}"/>'
+    parts["[Content_Types].xml"] = types.replace("</Types>", entry + "</Types>").encode()
+
+
+def insert_in_sheet(xml, element, before):
+    """Puts `element` where the order of a worksheet's children wants it: before the first of
+    `before` the sheet holds, else at its end."""
+    places = [xml.find("<" + tag) for tag in before] + [xml.rfind("</worksheet>")]
+    at = min(i for i in places if i >= 0)
+    return xml[:at] + element + xml[at:]
+
+
+AFTER_DATA = ["sheetCalcPr", "sheetProtection", "protectedRanges", "scenarios", "autoFilter", "sortState",
+              "dataConsolidate", "customSheetViews", "mergeCells", "phoneticPr", "conditionalFormatting",
+              "dataValidations", "hyperlinks", "printOptions", "pageMargins", "pageSetup", "headerFooter",
+              "rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors", "smartTags", "drawing",
+              "legacyDrawing", "legacyDrawingHF", "picture", "oleObjects", "controls", "webPublishItems",
+              "tableParts", "extLst"]
+
+
+def after(tag):
+    return AFTER_DATA[AFTER_DATA.index(tag) + 1:]
+
+
+def put_cells(xml, cells):
+    """Puts cells (reference -> the cell's XML) into a sheet's data, rows and columns in order."""
+    def key(ref):
+        letters = re.match(r"[A-Z]+", ref).group(0)
+        column = 0
+        for ch in letters:
+            column = column * 26 + ord(ch) - 64
+        return int(ref[len(letters):]), column
+
+    for ref, cell in sorted(cells.items(), key=lambda item: key(item[0])):
+        row, column = key(ref)
+        cell = f'<c r="{ref}"' + cell[2:]
+        found = re.search(r'<row r="%d"[^>]*?(/>|>)' % row, xml)
+        if found is None:
+            later = [m for m in re.finditer(r'<row r="(\d+)"', xml) if int(m.group(1)) > row]
+            if "<sheetData/>" in xml:
+                xml = xml.replace("<sheetData/>", "<sheetData></sheetData>")
+            at = later[0].start() if later else xml.index("</sheetData>")
+            xml = xml[:at] + f'<row r="{row}">{cell}</row>' + xml[at:]
+            continue
+        if found.group(1) == "/>":
+            xml = xml[:found.start()] + found.group(0)[:-2] + ">" + cell + "</row>" + xml[found.end():]
+            continue
+        end = xml.index("</row>", found.end())
+        body = xml[found.end():end]
+        at = len(body)
+        for m in re.finditer(r'<c r="([A-Z]+\d+)"', body):
+            if key(m.group(1))[1] > column:
+                at = m.start()
+                break
+        xml = xml[:found.end()] + body[:at] + cell + body[at:] + xml[end:]
+    return xml
+
+
+def append_to(xml, holder, element):
+    """Appends `element` to the list element `holder` (made if missing is not needed here) and
+    returns the XML and the new element's index in it."""
+    m = re.search(r"<%s( [^>]*)?(/>|>)" % holder, xml)
+    if m.group(2) == "/>":
+        xml = xml[:m.start()] + f"<{holder}{m.group(1) or ''}></{holder}>" + xml[m.end():]
+        m = re.search(r"<%s( [^>]*)?>" % holder, xml)
+    end = xml.index(f"</{holder}>", m.end())
+    body = xml[m.end():end]
+    index = len(ET.fromstring(f"<x {NS}>{body}</x>"))
+    xml = xml[:end] + element + xml[end:]
+    xml = re.sub(r'(<%s[^>]*?count=")\d+"' % holder, lambda mm: mm.group(1) + str(index + 1) + '"', xml, count=1)
+    return xml, index
+
+
+def add_rich_by_hand(path):
+    parts = read_parts(path)
+    pkg = Package(path)
+    calc, inp = pkg.sheet_part("MyCalc"), pkg.sheet_part("Input")
+
+    # Styles: a font in a theme colour, a gradient fill, a named cell style, a differential format.
+    styles = parts["xl/styles.xml"].decode()
+    styles, theme_font = append_to(styles, "fonts", '<font><b/><sz val="11"/><color theme="4"/><name val="Arial"/></font>')
+    styles, gradient = append_to(styles, "fills", '<fill><gradientFill degree="90"><stop position="0"><color rgb="FFFFFFFF"/>'
+                                 '</stop><stop position="1"><color theme="5"/></stop></gradientFill></fill>')
+    styles, named_xf = append_to(styles, "cellStyleXfs", f'<xf numFmtId="0" fontId="{theme_font}" fillId="0" borderId="0"/>')
+    styles, _ = append_to(styles, "cellStyles", f'<cellStyle name="Mast heading" xfId="{named_xf}"/>')
+    styles, theme_xf = append_to(styles, "cellXfs", f'<xf numFmtId="0" fontId="{theme_font}" fillId="0" borderId="0" '
+                                 'xfId="0" applyFont="1"/>')
+    styles, gradient_xf = append_to(styles, "cellXfs", f'<xf numFmtId="0" fontId="0" fillId="{gradient}" borderId="0" '
+                                    'xfId="0" applyFill="1"/>')
+    styles, named_cell_xf = append_to(styles, "cellXfs", f'<xf numFmtId="0" fontId="{theme_font}" fillId="0" borderId="0" '
+                                      f'xfId="{named_xf}"/>')
+    if "<dxfs" not in styles:
+        styles = styles.replace("<tableStyles", '<dxfs count="0"/><tableStyles') if "<tableStyles" in styles else \
+            styles.replace("</styleSheet>", '<dxfs count="0"/></styleSheet>')
+    styles, dxf = append_to(styles, "dxfs", '<dxf><font><i/><color rgb="FF9C0006"/></font></dxf>')
+    parts["xl/styles.xml"] = styles.encode()
+
+    # Shared strings: a run of bold text for Input!X80.
+    sst = parts["xl/sharedStrings.xml"].decode()
+    sst, rich_string = append_to(sst, "sst", '<si><r><rPr><b/><sz val="10"/><color rgb="FF1F6E43"/><rFont val="Arial"/></rPr>'
+                                 '<t>Checked</t></r><r><rPr><sz val="10"/><rFont val="Arial"/></rPr>'
+                                 '<t xml:space="preserve"> by the site team</t></r></si>')
+    sst = re.sub(r'(<sst[^>]*?uniqueCount=")\d+"', lambda m: m.group(1) + str(rich_string + 1) + '"', sst, count=1)
+    parts["xl/sharedStrings.xml"] = sst.encode()
+
+    # MyCalc: an array formula, a what-if data table, a theme-coloured font, a gradient fill, a named
+    # style, a note and a threaded comment, an SVG picture.
+    xml = parts[calc].decode()
+    xml = put_cells(xml, {
+        "C3": '<c><f t="array" ref="C3:C5">A3:A5*2</f><v>6</v></c>', "C4": "<c><v>8</v></c>", "C5": "<c><v>10</v></c>",
+        "F3": "<c><v>1</v></c>", "F4": "<c><v>2</v></c>", "F5": "<c><v>3</v></c>",
+        "G2": "<c><f>A1*3</f><v>3</v></c>",
+        "G3": '<c><f t="dataTable" ref="G3:G5" dt2D="0" dtr="0" r1="A1"/><v>3</v></c>', "G4": "<c><v>6</v></c>",
+        "G5": "<c><v>9</v></c>",
+        "D2": f'<c s="{theme_xf}" t="inlineStr"><is><t>theme colour</t></is></c>',
+        "D3": f'<c s="{gradient_xf}"><v>7</v></c>',
+        "D4": f'<c s="{named_cell_xf}" t="inlineStr"><is><t>heading</t></is></c>',
+        "H2": '<c t="inlineStr"><is><t>vane</t></is></c>', "H5": '<c t="inlineStr"><is><t>clock</t></is></c>',
+    })
+    comments = add_rel(parts, calc, OFFICE_REL + "comments", "../comments/userComments1.xml")
+    vml = add_rel(parts, calc, OFFICE_REL + "vmlDrawing", "../drawings/userNotes1.vml")
+    add_rel(parts, calc, THREAD_TYPE, "../threadedComments/userThread1.xml")
+    drawing = add_rel(parts, calc, OFFICE_REL + "drawing", "../drawings/userSvg1.xml")
+    xml = insert_in_sheet(xml, f'<drawing r:id="{drawing}"/><legacyDrawing r:id="{vml}"/>', after("legacyDrawing"))
+    if 'xmlns:r="' not in xml[:600]:
+        xml = xml.replace("<worksheet ", f'<worksheet xmlns:r="{REL[1:-1]}" ', 1)
+    parts[calc] = xml.encode()
+    del comments
+    parts["xl/comments/userComments1.xml"] = (
+        XML_HEAD + f'<comments xmlns="{MAIN[1:-1]}"><authors><author>Ada Field</author>'
+        '<author>tc={2A1C0E44-5D1B-4C55-9D0B-4E3E0A6F7B01}</author></authors><commentList>'
+        '<comment ref="H2" authorId="0"><text><r><rPr><b/><sz val="9"/><color indexed="81"/><rFont val="Tahoma"/></rPr>'
+        '<t>Ada Field:</t></r><r><rPr><sz val="9"/><color indexed="81"/><rFont val="Tahoma"/></rPr>'
+        '<t xml:space="preserve"> vane replaced on 2 May</t></r></text></comment>'
+        '<comment ref="H5" authorId="1"><text><t>[Threaded comment] Is the logger clock in UTC? Reply: Yes, since March.'
+        '</t></text></comment></commentList></comments>').encode()
+    parts["xl/drawings/userNotes1.vml"] = (
+        '<xml xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office" '
+        'xmlns:x="urn:schemas-microsoft-com:office:excel"><o:shapelayout v:ext="edit"><o:idmap v:ext="edit" data="1"/>'
+        '</o:shapelayout><v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" '
+        'path="m,l,21600r21600,l21600,xe"><v:stroke joinstyle="miter"/><v:path gradientshapeok="t" o:connecttype="rect"/>'
+        '</v:shapetype><v:shape id="_x0000_s1025" type="#_x0000_t202" style="position:absolute;margin-left:420pt;'
+        'margin-top:6pt;width:160pt;height:64pt;z-index:1;visibility:visible" fillcolor="#ffcc99" o:insetmode="auto">'
+        '<v:fill color2="#ffcc99"/><v:shadow on="t" color="black" obscured="t"/><v:path o:connecttype="none"/>'
+        '<v:textbox style="mso-direction-alt:auto"><div style="text-align:left"/></v:textbox>'
+        '<x:ClientData ObjectType="Note"><x:MoveWithCells/><x:SizeWithCells/><x:Anchor>8, 15, 1, 2, 11, 40, 6, 4</x:Anchor>'
+        '<x:AutoFill>False</x:AutoFill><x:Row>1</x:Row><x:Column>7</x:Column><x:Visible/></x:ClientData></v:shape>'
+        '<v:shape id="_x0000_s1026" type="#_x0000_t202" style="position:absolute;margin-left:420pt;margin-top:50pt;'
+        'width:108pt;height:59.25pt;z-index:2;visibility:hidden" fillcolor="infoBackground [80]" o:insetmode="auto">'
+        '<v:fill color2="infoBackground [80]"/><v:shadow on="t" color="black" obscured="t"/><v:path o:connecttype="none"/>'
+        '<v:textbox style="mso-direction-alt:auto"><div style="text-align:left"/></v:textbox>'
+        '<x:ClientData ObjectType="Note"><x:MoveWithCells/><x:SizeWithCells/><x:Anchor>8, 15, 4, 2, 10, 15, 8, 4</x:Anchor>'
+        '<x:AutoFill>False</x:AutoFill><x:Row>4</x:Row><x:Column>7</x:Column></x:ClientData></v:shape></xml>').encode()
+    thread_ns = "http://schemas.microsoft.com/office/spreadsheetml/2018/threadedcomments"
+    parts["xl/threadedComments/userThread1.xml"] = (
+        XML_HEAD + f'<ThreadedComments xmlns="{thread_ns}" xmlns:x="{MAIN[1:-1]}">'
+        '<threadedComment ref="H5" dT="2013-05-02T10:00:00.00" personId="{6B1F7C52-1111-4A2B-9C3D-000000000001}" '
+        'id="{2A1C0E44-5D1B-4C55-9D0B-4E3E0A6F7B01}"><text>Is the logger clock in UTC?</text></threadedComment>'
+        '<threadedComment ref="H5" dT="2013-05-03T09:30:00.00" personId="{6B1F7C52-1111-4A2B-9C3D-000000000002}" '
+        'id="{2A1C0E44-5D1B-4C55-9D0B-4E3E0A6F7B02}" parentId="{2A1C0E44-5D1B-4C55-9D0B-4E3E0A6F7B01}">'
+        '<text>Yes, since March.</text></threadedComment></ThreadedComments>').encode()
+    parts["xl/persons/person.xml"] = (
+        XML_HEAD + f'<personList xmlns="{thread_ns}" xmlns:x="{MAIN[1:-1]}">'
+        '<person displayName="Ada Field" id="{6B1F7C52-1111-4A2B-9C3D-000000000001}" userId="ada@example.org" '
+        'providerId="None"/><person displayName="Ben Moor" id="{6B1F7C52-1111-4A2B-9C3D-000000000002}" '
+        'userId="ben@example.org" providerId="None"/></personList>').encode()
+    add_rel(parts, "xl/workbook.xml", PERSON_TYPE, "persons/person.xml")
+    # An SVG picture with its PNG fallback, as a spreadsheet program inserts one.
+    import user_content_office
+    parts["xl/media/userFallback1.png"] = user_content_office.png(8, 8)
+    parts["xl/media/userPicture1.svg"] = (
+        b'<svg xmlns="http://www.w3.org/2000/svg" width="80" height="80"><circle cx="40" cy="40" r="30" '
+        b'fill="#1f6e43"/></svg>')
+    png_rel = add_rel(parts, "xl/drawings/userSvg1.xml", OFFICE_REL + "image", "../media/userFallback1.png")
+    svg_rel = add_rel(parts, "xl/drawings/userSvg1.xml", OFFICE_REL + "image", "../media/userPicture1.svg")
+    parts["xl/drawings/userSvg1.xml"] = (
+        XML_HEAD + '<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" '
+        'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><xdr:twoCellAnchor editAs="oneCell">'
+        '<xdr:from><xdr:col>9</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>'
+        '<xdr:to><xdr:col>10</xdr:col><xdr:colOff>300000</xdr:colOff><xdr:row>6</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>'
+        '<xdr:pic><xdr:nvPicPr><xdr:cNvPr id="2" name="Graphic 1" descr="Site logo"/><xdr:cNvPicPr><a:picLocks '
+        'noChangeAspect="1"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill><a:blip xmlns:r="'
+        f'{REL[1:-1]}" r:embed="{png_rel}"><a:extLst><a:ext uri="{{96DAC541-7B7A-43D3-8B79-37D633B846F1}}">'
+        f'<asvg:svgBlip xmlns:asvg="http://schemas.microsoft.com/office/drawing/2016/SVG/main" r:embed="{svg_rel}"/>'
+        '</a:ext></a:extLst></a:blip><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm>'
+        '<a:off x="6000000" y="200000"/><a:ext cx="900000" cy="900000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/>'
+        '</a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>').encode()
+    add_type(parts, "/xl/comments/userComments1.xml",
+             "application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml")
+    add_type(parts, "vml", "application/vnd.openxmlformats-officedocument.vmlDrawing", default=True)
+    add_type(parts, "/xl/threadedComments/userThread1.xml", "application/vnd.ms-excel.threadedcomments+xml")
+    add_type(parts, "/xl/persons/person.xml", "application/vnd.ms-excel.person+xml")
+    add_type(parts, "/xl/drawings/userSvg1.xml", "application/vnd.openxmlformats-officedocument.drawing+xml")
+    add_type(parts, "png", "image/png", default=True)
+    add_type(parts, "svg", "image/svg+xml", default=True)
+
+    # Input: the user's validation around the program's drop-down cell AZ20, and cells the program
+    # does not write: rich text, an array formula, an error constant.
+    xml = parts[inp].decode()
+    xml, _ = append_to(xml, "dataValidations", USER_VALIDATION)
+    xml = put_cells(xml, {
+        "X80": f'<c t="s"><v>{rich_string}</v></c>',
+        "X82": '<c><f t="array" ref="X82:X84">Y82:Y84*2</f><v>2</v></c>', "X83": "<c><v>4</v></c>",
+        "X84": "<c><v>6</v></c>", "Y82": "<c><v>1</v></c>", "Y83": "<c><v>2</v></c>", "Y84": "<c><v>3</v></c>",
+        "X86": '<c t="e"><v>#N/A</v></c>',
+    })
+    parts[inp] = xml.encode()
+
+    # A sheet whose part name needs escaping, holding a link, a conditional format, a validation and
+    # a table.
+    link = add_rel(parts, "xl/worksheets/my notes.xml", OFFICE_REL + "hyperlink", "https://example.org/mast/notes.html",
+                   external=True)
+    table = add_rel(parts, "xl/worksheets/my notes.xml", OFFICE_REL + "table", "../tables/userTable1.xml")
+    rows = "".join(f'<row r="{r}"><c r="A{r}"><v>{20 * r}</v></c><c r="B{r}"><v>{5 + r / 2}</v></c></row>'
+                   for r in range(2, 6))
+    parts["xl/worksheets/my notes.xml"] = (
+        XML_HEAD + f'<worksheet {NS}><dimension ref="A1:C5"/><sheetData><row r="1">'
+        '<c r="A1" t="inlineStr"><is><t>Height</t></is></c><c r="B1" t="inlineStr"><is><t>Speed</t></is></c>'
+        '<c r="C1" t="inlineStr"><is><t>log book</t></is></c></row>' + rows + '</sheetData>'
+        f'<conditionalFormatting sqref="B2:B5"><cfRule type="cellIs" dxfId="{dxf}" priority="1" operator="greaterThan">'
+        '<formula>6</formula></cfRule></conditionalFormatting>'
+        '<dataValidations count="1"><dataValidation type="whole" operator="between" allowBlank="1" sqref="A2:A5">'
+        '<formula1>0</formula1><formula2>300</formula2></dataValidation></dataValidations>'
+        f'<hyperlinks><hyperlink ref="C1" r:id="{link}"/></hyperlinks>'
+        f'<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>'
+        f'<tableParts count="1"><tablePart r:id="{table}"/></tableParts></worksheet>').encode()
+    parts["xl/tables/userTable1.xml"] = (
+        XML_HEAD + f'<table xmlns="{MAIN[1:-1]}" id="41" name="Heights" displayName="Heights" ref="A1:B5" '
+        'totalsRowShown="0"><autoFilter ref="A1:B5"/><tableColumns count="2"><tableColumn id="1" name="Height"/>'
+        '<tableColumn id="2" name="Speed"/></tableColumns><tableStyleInfo name="TableStyleLight9" showFirstColumn="0" '
+        'showLastColumn="0" showRowStripes="1" showColumnStripes="0"/></table>').encode()
+    add_type(parts, "/xl/worksheets/my%20notes.xml",
+             "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml")
+    add_type(parts, "/xl/tables/userTable1.xml", "application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml")
+    # An Excel 4 macro sheet.
+    parts["xl/macrosheets/sheet1.xml"] = (
+        XML_HEAD + f'<xm:macrosheet xmlns="{MAIN[1:-1]}" xmlns:r="{REL[1:-1]}" '
+        'xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main"><sheetData><row r="1">'
+        '<c r="A1" t="str"><f>ECHO(FALSE)</f><v>TRUE</v></c></row><row r="2"><c r="A2" t="b"><f>RETURN()</f><v>1</v></c>'
+        '</row></sheetData><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>'
+        '</xm:macrosheet>').encode()
+    add_type(parts, "/xl/macrosheets/sheet1.xml", "application/vnd.ms-excel.macrosheet+xml")
+    notes_id = add_rel(parts, "xl/workbook.xml", SHEET_TYPE, "worksheets/my%20notes.xml")
+    macro_id = add_rel(parts, "xl/workbook.xml", MACROSHEET_TYPE, "macrosheets/sheet1.xml")
+    workbook = parts["xl/workbook.xml"].decode()
+    top = max(int(v) for v in re.findall(r'sheetId="(\d+)"', workbook))
+    workbook = workbook.replace("</sheets>", f'<sheet name="my notes" sheetId="{top + 1}" r:id="{notes_id}"/>'
+                                f'<sheet name="Macro1" sheetId="{top + 2}" r:id="{macro_id}"/></sheets>')
+    parts["xl/workbook.xml"] = workbook.encode()
+
+    # Document properties a user or their organisation sets.
+    parts["docProps/core.xml"] = (
+        XML_HEAD + '<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" '
+        'xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" '
+        'xmlns:dcmitype="http://purl.org/dc/dcmitype/" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">'
+        '<dc:title>North ridge</dc:title><dc:subject>Wind resource</dc:subject><dc:creator>Ada Field</dc:creator>'
+        '<cp:keywords>mast M5</cp:keywords><dc:description>Two-year campaign</dc:description>'
+        '<cp:lastModifiedBy>Ben Moor</cp:lastModifiedBy><cp:revision>7</cp:revision><cp:version>2.1</cp:version>'
+        '<cp:contentStatus>Draft</cp:contentStatus><dc:language>en-GB</dc:language><cp:category>Site</cp:category>'
+        '<dcterms:created xsi:type="dcterms:W3CDTF">2013-04-01T08:00:00Z</dcterms:created>'
+        '<dcterms:modified xsi:type="dcterms:W3CDTF">2013-05-03T09:30:00Z</dcterms:modified>'
+        '</cp:coreProperties>').encode()
+    app = parts["docProps/app.xml"].decode()
+    parts["docProps/app.xml"] = app.replace("</Properties>", "<Company>North Ridge Wind</Company>"
+                                            "<HyperlinkBase>https://example.org/mast/</HyperlinkBase></Properties>").encode()
+    write_parts(path, parts)
+
+
 # ---- Reading the additions back -------------------------------------------------------------
 
 class Package:
@@ -237,13 +612,14 @@ class Package:
         for r in ET.fromstring(self.parts[rels_part]):
             target = r.get("Target")
             if r.get("TargetMode") != "External":
+                target = urllib.parse.unquote(target)
                 target = target[1:] if target.startswith("/") else posixpath.normpath(posixpath.join(folder, target))
             out[r.get("Id")] = (r.get("Type"), target, r.get("TargetMode") == "External")
         return out
 
     def content_type(self, part):
         for o in self.types.iter(CT + "Override"):
-            if o.get("PartName") == "/" + part:
+            if urllib.parse.unquote(o.get("PartName")) == "/" + part:
                 return o.get("ContentType")
         ext = part.rsplit(".", 1)[-1]
         for d in self.types.iter(CT + "Default"):
@@ -267,31 +643,170 @@ class Package:
         holder = styles.find(MAIN + "dxfs")
         return [] if holder is None else list(holder)
 
+    def styles(self):
+        if not hasattr(self, "_styles"):
+            self._styles = self.xml("xl/styles.xml")
+        return self._styles
 
-def canon(element, pkg=None, part=None):
+    def style_list(self, holder):
+        found = self.styles().find(MAIN + holder)
+        return [] if found is None else list(found)
+
+    def cell_format(self, index, holder="cellXfs"):
+        """What a cell format shows: its font, fill, border, number format, alignment, protection and
+        named style, by content. Values a format leaves at their defaults and the apply flags (which
+        writers set differently for the same look) are left out."""
+        xf = self.style_list(holder)[int(index)]
+        formats = {f.get("numFmtId"): f.get("formatCode") for f in self.style_list("numFmts")}
+        number = xf.get("numFmtId", "0")
+        out = [["number format", formats.get(number, "General" if number == "0" else "built-in " + number)]]
+        for key, holder_name in (("fontId", "fonts"), ("fillId", "fills"), ("borderId", "borders")):
+            out.append([holder_name, style_canon(self.style_list(holder_name)[int(xf.get(key, "0"))])])
+        for child in xf:
+            defaults = {"horizontal": "general", "vertical": "bottom", "textRotation": "0", "wrapText": "0",
+                        "indent": "0", "shrinkToFit": "0", "locked": "1", "hidden": "0", "relativeIndent": "0",
+                        "justifyLastLine": "0", "readingOrder": "0"}
+            attrs = [[k, v] for k, v in sorted(canon(child)[1]) if defaults.get(k) != v]
+            if attrs:
+                out.append([child.tag, attrs])
+        if holder == "cellXfs":
+            parent = xf.get("xfId", "0")
+            out.append(["named style", [n.get("name") for n in self.style_list("cellStyles") if n.get("xfId") == parent],
+                        self.cell_format(parent, "cellStyleXfs")])
+        return out
+
+    def shared_strings(self):
+        if not hasattr(self, "_strings"):
+            rels = self.rels("xl/workbook.xml")
+            part = next((t for k, t, _ in rels.values() if k.endswith("/sharedStrings")), None)
+            self._strings = [] if part is None else list(self.xml(part))
+        return self._strings
+
+
+def style_canon(element):
+    """A font, fill or border by content, without what only states a default: a border's diagonals
+    off, a font's default character set."""
+    tree = canon(element)
+    tree[1] = [a for a in tree[1] if not (a[0] in ("diagonalUp", "diagonalDown") and a[1] == "0")]
+    tree[3] = [c for c in tree[3] if not (c[0] == MAIN + "charset" and c[1] == [["val", "1"]])]
+    return tree
+
+
+def canon(element, pkg=None, part=None, reaching=()):
     """An element as nested lists: names in {namespace}local form, attributes sorted, relationship
-    ids replaced by what they point at, format indexes by the formats."""
+    ids replaced by what they point at, format indexes by the formats, shared strings by their
+    text and runs."""
     rels = pkg.rels(part) if pkg is not None and part is not None else {}
     attrs = []
+    cell = element.tag in (MAIN + "c", MAIN + "row")
     for key, value in sorted(element.attrib.items()):
         if key.startswith(REL) and value in rels:
             kind, target, external = rels[value]
-            value = [kind, target if external else canon_part(pkg, target)]
+            value = [kind, target if external else canon_part(pkg, target, reaching)]
         elif pkg is not None and (key == "dxfId" or key.endswith("DxfId")):
             value = canon(pkg.dxfs()[int(value)])
+        elif pkg is not None and ((cell and key == "s") or (element.tag == MAIN + "col" and key == "style")):
+            value = pkg.cell_format(value)
+        elif value in ("true", "false"):
+            value = "1" if value == "true" else "0"
         attrs.append([key, value])
     text = (element.text or "").strip()
-    return [element.tag, attrs, text, [canon(c, pkg, part) for c in element]]
+    shared = pkg is not None and element.tag == MAIN + "c" and element.get("t") == "s"
+    children = []
+    for c in element:
+        if shared and c.tag == MAIN + "v":
+            children.append(["shared string", canon(pkg.shared_strings()[int(c.text)])])
+        else:
+            children.append(canon(c, pkg, part, reaching))
+    return [element.tag, attrs, text, children]
 
 
-def canon_part(pkg, part):
+def canon_part(pkg, part, reaching=()):
+    """A part and every part its relationships reach, whether an element names them or not."""
     data = pkg.parts.get(part)
     if data is None:
         return None
+    if part in reaching:
+        return ["reached again", pkg.content_type(part)]
+    reaching = reaching + (part,)
     try:
-        return [pkg.content_type(part), canon(ET.fromstring(data), pkg, part)]
+        body = canon(ET.fromstring(data), pkg, part, reaching)
     except ET.ParseError:
-        return [pkg.content_type(part), data.hex()]
+        body = data.hex()
+    return [pkg.content_type(part), body, canon_rels(pkg, part, reaching)]
+
+
+def cells_of(sqref):
+    """The cells a list of ranges (A1:B2 C5) covers."""
+    def split(ref):
+        letters = re.match(r"[A-Z]+", ref).group(0)
+        column = 0
+        for ch in letters:
+            column = column * 26 + ord(ch) - 64
+        return column, int(ref[len(letters):])
+
+    def name(column, row):
+        letters = ""
+        while column:
+            column, rest = divmod(column - 1, 26)
+            letters = chr(65 + rest) + letters
+        return f"{letters}{row}"
+
+    out = set()
+    for piece in sqref.split():
+        first, _, last = piece.partition(":")
+        (c1, r1), (c2, r2) = split(first), split(last or first)
+        out.update(name(c, r) for c in range(c1, c2 + 1) for r in range(r1, r2 + 1))
+    return out
+
+
+# Sheets of the user's own that no command writes into, each read whole with what it reaches.
+USER_SHEETS = ("MyCalc", "Log", "Secret", "Data", "Pivot", "my notes", "Macro1")
+# Cells on Input the program does not write: rich text, an array formula over X82:X84, an error.
+INPUT_UNWRITTEN_CELLS = ("X80", "X82", "X83", "X84", "Y82", "Y83", "Y84", "X86")
+
+
+SAVER_PROPERTIES = ("Application", "AppVersion", "HeadingPairs", "TitlesOfParts", "TotalTime", "DocSecurity",
+                    "ScaleCrop", "LinksUpToDate", "SharedDoc", "HyperlinksChanged")
+
+
+def rich_kinds(pkg):
+    out = {}
+    names = [n for n, _, _ in pkg.sheets()]
+    for sheet in USER_SHEETS:
+        if sheet in names:
+            out[f"sheet {sheet}"] = canon_part(pkg, pkg.sheet_part(sheet))
+    inp = pkg.sheet_part("Input")
+    root = pkg.xml(inp)
+    boxes = []
+    for kind, target, external in pkg.rels(inp).values():
+        if kind == OFFICE_REL + "drawing":
+            for anchor in pkg.xml(target):
+                if any(e.get("txBox") == "1" for e in anchor.iter()):
+                    boxes.append(canon(anchor, pkg, target))
+    out["Input text box"] = boxes
+    around = []
+    for e in root.iter(MAIN + "dataValidation"):
+        if e.get("promptTitle") == "Heights":
+            attrs = {k: v for k, v in e.attrib.items() if k != "sqref"}
+            bare = ET.Element(e.tag, attrs)
+            bare.extend(list(e))
+            around.append([sorted(cells_of(e.get("sqref")) - {"AZ20"}), canon(bare)])
+    out["Input validation around AZ20"] = around
+    out["Input unwritten cells"] = [canon(c, pkg, inp) for c in root.iter(MAIN + "c")
+                                    if c.get("r") in INPUT_UNWRITTEN_CELLS]
+    wb_rels = pkg.rels("xl/workbook.xml")
+    out["theme"] = [canon_part(pkg, t) for k, t, _ in wb_rels.values() if k == THEME_TYPE]
+    out["persons"] = [canon_part(pkg, t) for k, t, _ in wb_rels.values() if k == PERSON_TYPE]
+    out["named styles"] = sorted([n.get("name"), n.get("builtinId"), pkg.cell_format(n.get("xfId"), "cellStyleXfs")]
+                                 for n in pkg.style_list("cellStyles"))
+    core = pkg.xml("docProps/core.xml")
+    out["core document properties"] = sorted(canon(e) for e in core if e.tag != "{http://purl.org/dc/terms/}modified")
+    # Of the extended properties, those a user sets; the rest describe the saving program and the
+    # workbook's sheets.
+    out["extended document properties"] = sorted(canon(e) for e in pkg.xml("docProps/app.xml")
+                                                 if e.tag.split("}")[1] not in SAVER_PROPERTIES)
+    return out
 
 
 def kinds(path):
@@ -314,7 +829,9 @@ def kinds(path):
         out[f"{sheet} user validations"] = [canon(e) for e in root.iter(MAIN + "dataValidation")
                                             if e.get("sqref") in ("B1", "X61")]
         out[f"{sheet} tables"] = [canon(e, pkg, part) for e in root.iter(MAIN + "tablePart")]
-    out["Input validation cells"] = sorted(e.get("sqref") for e in pkg.xml(pkg.sheet_part("Input")).iter(MAIN + "dataValidation"))
+    # (the user's validation around the drop-down cell is read apart: the save splits it)
+    out["Input validation cells"] = sorted(e.get("sqref") for e in pkg.xml(pkg.sheet_part("Input")).iter(MAIN + "dataValidation")
+                                           if e.get("promptTitle") != "Heights")
     out["MyCalc B12 formula"] = [c.findtext(MAIN + "f") for c in pkg.xml(pkg.sheet_part("MyCalc")).iter(MAIN + "c")
                                  if c.get("r") == "B12"]
     out["sheet states"] = [[n, state] for n, _, state in pkg.sheets() if n in ("MyCalc", "Log", "Secret")]
@@ -331,6 +848,7 @@ def kinds(path):
     out["custom document properties"] = by_type.get(CUSTOMPROPS_TYPE, [])
     out["workbook content type"] = pkg.content_type("xl/workbook.xml")
     out["extended attributes"] = sorted([n, os.getxattr(path, n).hex()] for n in os.listxattr(path))
+    out.update(rich_kinds(pkg))
     return out
 
 
@@ -364,14 +882,22 @@ def package_faults(path):
     return faults
 
 
-def canon_rels(pkg, part):
-    return sorted([kind, target if external else canon_part(pkg, target)]
+def canon_rels(pkg, part, reaching=()):
+    return sorted([kind, target if external else canon_part(pkg, target, reaching)]
                   for kind, target, external in pkg.rels(part).values())
 
 
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "drawn":
+        drawn(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "rich":
+        rich(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "office-list":
+        import user_content_office
+        json.dump(user_content_office.listing(sys.argv[2:]), sys.stdout, indent=1, sort_keys=True)
+        print()
     elif sys.argv[1] == "put-object":
         put_object(sys.argv[2], sys.argv[3], sys.argv[4])
     elif sys.argv[1] == "faults":
