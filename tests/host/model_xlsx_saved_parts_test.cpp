@@ -143,6 +143,11 @@ TEST(XlsxSavedParts, TheDefaultColumnWidthOfAnotherProgramKeepsItsPixels) {
     const Worksheet& ws = loaded->GetWorksheet("UhourT");
     const bool hidden_after_ten = std::string(c.written_default ? c.written_default : "") == "hidden";
     EXPECT_EQ(ColumnWidthToPixels(ws.ColumnWidth(1)), c.default_pixels);
+    // Saved unchanged, the sheet keeps the columns as the other program wrote them.
+    EXPECT_EQ(SavedXlsx(Save(*loaded, dir, "kept.xlsx")).Part(SavedXlsx(file).SheetPart("UhourT")),
+              SavedXlsx(file).Part(SavedXlsx(file).SheetPart("UhourT")));
+    // Written into, the sheet's columns are written from what the model read.
+    loaded->GetWorksheet("UhourT").SetValue(2, 1, "written");
     if (!hidden_after_ten) {
       EXPECT_EQ(ColumnWidthToPixels(ws.ColumnWidth(300)), c.default_pixels);
     }

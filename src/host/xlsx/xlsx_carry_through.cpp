@@ -20,6 +20,7 @@
 #include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_style_merge.h"
 #include "host/xlsx/xlsx_post_pass.h"
+#include "host/xlsx/xlsx_sheet_data.h"
 #include "host/xlsx/xlsx_zip_package.h"
 
 namespace velantis {
@@ -171,6 +172,27 @@ bool Overlap(const std::vector<RangeRef>& a, const std::vector<RangeRef>& b) {
   return false;
 }
 
+// The cells of `ranges` outside every range of `less`, as blocks (each cut into at most four
+// around what it loses).
+std::vector<RangeRef> RangesLess(std::vector<RangeRef> ranges, const std::vector<RangeRef>& less) {
+  for (const RangeRef& cut : less) {
+    std::vector<RangeRef> next;
+    for (const RangeRef& r : ranges) {
+      if (!r.Intersects(cut)) {
+        next.push_back(r);
+        continue;
+      }
+      const int top = std::max(r.first.row, cut.first.row), bottom = std::min(r.last.row, cut.last.row);
+      if (r.first.row < cut.first.row) next.push_back({r.first, {cut.first.row - 1, r.last.col}});
+      if (cut.first.col > r.first.col) next.push_back({{top, r.first.col}, {bottom, cut.first.col - 1}});
+      if (cut.last.col < r.last.col) next.push_back({{top, cut.last.col + 1}, {bottom, r.last.col}});
+      if (r.last.row > cut.last.row) next.push_back({{cut.last.row + 1, r.first.col}, r.last});
+    }
+    ranges = std::move(next);
+  }
+  return ranges;
+}
+
 // The sqref of a validation: an attribute, or the xm:sqref child of one a newer writer keeps in
 // the sheet's extensions.
 std::string SqrefOf(pugi::xml_node v) {
@@ -213,19 +235,22 @@ class Carrier {
     return {};
   }
 
-  std::vector<bool> Carry(const std::vector<std::string>& sheet_parts) {
+  CarriedSheets Carry(const std::vector<std::string>& sheet_parts) {
     if (std::string why = Refusal([](const Sheet& s) { return s.ChangedSinceRead(); }); !why.empty())
       throw HostError(why);
     const auto sheets = model_.Sheets();
-    std::vector<bool> kept(sheets.size(), false);
+    CarriedSheets carried;
+    carried.kept_whole.assign(sheets.size(), false);
+    carried.file_cells.resize(sheets.size());
     for (const auto& [part, sheet] : SheetsToCarry()) {
       const int index = model_.IndexOf(*sheet) - 1;
       if (index < 0 || std::size_t(index) >= sheet_parts.size()) continue;
       if (!sheet->ChangedSinceRead()) {
         KeepSheet(part, sheet_parts[std::size_t(index)], *sheet);
-        kept[std::size_t(index)] = true;
+        carried.kept_whole[std::size_t(index)] = true;
       } else if (sheet->kind() == SheetKind::Worksheet) {
         CarrySheet(part, sheet_parts[std::size_t(index)]);
+        carried.file_cells[std::size_t(index)] = FileCellsOf(part, static_cast<const Worksheet&>(*sheet));
       }
     }
     CarryWorkbook(sheets);
@@ -235,7 +260,7 @@ class Carrier {
     if (styles_ && styles_->Changed()) out_.MarkChanged("xl/styles.xml");
     DropWhatNothingReaches();
     out_.Save();
-    return kept;
+    return carried;
   }
 
  private:
@@ -546,6 +571,56 @@ class Carrier {
     walk(element);
   }
 
+  // ---- Cells a command did not write, on a sheet it changed ----------------------------------
+  // The <c> elements of the source sheet whose cells the model holds as they were read, with their
+  // formats and shared strings given the written numbers. A cell of a shared formula whose first
+  // cell the command wrote is left to the model: its formula lives in that first cell.
+  std::shared_ptr<const FileCells> FileCellsOf(const std::string& from, const Worksheet& ws) {
+    auto cells = std::make_shared<FileCells>();
+    pugi::xml_node data = FirstChild(Source(from).document_element(), "sheetData");
+    if (!data || std::strchr(data.name(), ':')) return nullptr;
+    auto unwritten = [&](int row, int col) {
+      const Cell* c = ws.FindCell(row, col);
+      return c && !Worksheet::Written(*c);
+    };
+    // The shared formulas whose first cell keeps its form.
+    std::set<std::string> shared_kept;
+    for (pugi::xml_node row : data.children("row"))
+      for (pugi::xml_node c : row.children("c"))
+        if (pugi::xml_node f = c.child("f"); f && std::strcmp(f.attribute("t").value(), "shared") == 0 && f.attribute("ref"))
+          if (const auto ref = ParseCellAddress(c.attribute("r").value()); ref && unwritten(ref->row, ref->col))
+            shared_kept.insert(f.attribute("si").value());
+    const unsigned strings = SharedStringOffset();
+    for (pugi::xml_node row : data.children("row")) {
+      for (pugi::xml_node c : row.children("c")) {
+        const auto ref = ParseCellAddress(c.attribute("r").value());
+        if (!ref || !unwritten(ref->row, ref->col)) continue;
+        pugi::xml_node f = c.child("f");
+        if (f && std::strcmp(f.attribute("t").value(), "shared") == 0 && !shared_kept.count(f.attribute("si").value())) continue;
+        pugi::xml_document scratch;
+        pugi::xml_node copy = scratch.append_copy(c);
+        for (pugi::xml_attribute a = copy.first_attribute(); a;) {
+          pugi::xml_attribute next = a.next_attribute();
+          if (std::strncmp(a.name(), "xmlns", 5) == 0) copy.remove_attribute(a);
+          a = next;
+        }
+        if (pugi::xml_attribute s = copy.attribute("s")) {
+          if (const unsigned mapped = Styles().CellFormat(s.as_uint())) s.set_value(mapped);
+          else copy.remove_attribute(s);
+        }
+        if (std::strcmp(copy.attribute("t").value(), "s") == 0 && strings)
+          if (pugi::xml_node v = copy.child("v")) v.text().set(v.text().as_uint() + strings);
+        struct Sink : pugi::xml_writer {
+          std::string text;
+          void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+        } sink;
+        copy.print(sink, "", pugi::format_raw);
+        (*cells)[FileCellKey(ref->row, ref->col)] = std::move(sink.text);
+      }
+    }
+    return cells;
+  }
+
   // ---- Sheets kept as the file holds them ----------------------------------------------------
   // The part of the workbook's relationship of `type` in the source ("" when none).
   std::string SourceWorkbookPart(const char* type) {
@@ -740,10 +815,23 @@ class Carrier {
     };
     note_validations(FirstChild(dst, "dataValidations"));
     for (pugi::xml_node ext : FirstChild(dst, "extLst").children()) note_validations(FirstChild(ext, "dataValidations"));
+    // A validation of the user's keeps the cells where the program writes none of its own.
     auto users_validations = [&](pugi::xml_node holder) {
       std::vector<pugi::xml_node> gone;
-      for (pugi::xml_node v : holder.children())
-        if (std::strcmp(LocalName(v), "dataValidation") == 0 && Overlap(SqrefRanges(SqrefOf(v)), programs)) gone.push_back(v);
+      for (pugi::xml_node v : holder.children()) {
+        if (std::strcmp(LocalName(v), "dataValidation") != 0) continue;
+        const std::vector<RangeRef> cells = SqrefRanges(SqrefOf(v));
+        if (!Overlap(cells, programs)) continue;
+        const std::vector<RangeRef> left = RangesLess(cells, programs);
+        if (left.empty()) {
+          gone.push_back(v);
+          continue;
+        }
+        std::string sqref;
+        for (const RangeRef& r : left) sqref += (sqref.empty() ? "" : " ") + RangeAddress(r);
+        if (pugi::xml_attribute a = v.attribute("sqref")) a.set_value(sqref.c_str());
+        else FirstChild(v, "sqref").text().set(sqref.c_str());
+      }
       for (pugi::xml_node v : gone) holder.remove_child(v);
       SetCount(holder, "dataValidation");
       return FirstChild(holder, "dataValidation");
@@ -998,7 +1086,7 @@ std::optional<std::string> SourcePackage::Read(const std::string& part) const {
   return data;
 }
 
-std::vector<bool> CarryThrough(ZipPackage& written, const SourcePackage& source, const Workbook& model,
+CarriedSheets CarryThrough(ZipPackage& written, const SourcePackage& source, const Workbook& model,
                                const std::vector<std::string>& sheet_parts) {
   return Carrier(written, source, model).Carry(sheet_parts);
 }

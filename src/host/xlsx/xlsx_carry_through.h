@@ -12,7 +12,9 @@
 // program rewrites (embedded objects and controls, which live in the sheet's drawings) stops the
 // save, naming it.
 
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,12 +50,22 @@ class SourcePackage {
   std::unique_ptr<Archive> archive_;
 };
 
+// What the carrying found for each sheet of the model, in its order.
+struct CarriedSheets {
+  // Kept as the file holds it: the caller leaves the sheet's part as it is.
+  std::vector<bool> kept_whole;
+  // For a sheet the command changed: its cells not written since the read as the file holds them,
+  // their formats and shared strings given the written package's numbers (nullptr: none).
+  std::vector<std::shared_ptr<const std::unordered_map<std::uint64_t, std::string>>> file_cells;
+};
+
 // Copies into `written` (the package the writer made, sheets in the model's order with their
 // parts in `sheet_parts`) what the model does not hold of the sheets and the workbook of `source`.
 // A sheet not changed since it was read is kept as `source` holds it: its part replaces the one
 // written, with every part it reaches. Returns, for each sheet of the model, whether it was kept
-// so (the caller leaves its cells as they are). Throws HostError naming what cannot be carried.
-std::vector<bool> CarryThrough(ZipPackage& written, const SourcePackage& source, const Workbook& model,
+// so, and the cells of the others as the file holds them. Throws HostError naming what cannot be
+// carried.
+CarriedSheets CarryThrough(ZipPackage& written, const SourcePackage& source, const Workbook& model,
                                const std::vector<std::string>& sheet_parts);
 
 // What a save of the workbook could not carry through from the file it was read from ("" when

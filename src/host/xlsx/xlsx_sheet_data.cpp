@@ -342,6 +342,12 @@ std::string SheetDataWriter::Piece(std::size_t index) {
     }
     go_to_row(r);
     note(r, c);
+    if (plan_.file_cells && !Worksheet::Written(cell)) {
+      if (auto kept = plan_.file_cells->find(FileCellKey(r, c)); kept != plan_.file_cells->end()) {
+        out += kept->second;
+        continue;
+      }
+    }
     const std::int32_t xf = cell.style < plan_.xf_of_style.size() ? plan_.xf_of_style[cell.style] : -1;
     AppendCell(out, ws, r, c, cell, xf);
   }

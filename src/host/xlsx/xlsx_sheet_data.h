@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace velantis {
@@ -28,6 +30,10 @@ struct ExtraCell {
   std::string text;
 };
 
+// Cells as the file read holds them (their whole <c> element), by FileCellKey.
+using FileCells = std::unordered_map<std::uint64_t, std::string>;
+inline std::uint64_t FileCellKey(int row, int col) { return (std::uint64_t(row) << 16) | unsigned(col); }
+
 struct SheetDataPlan {
   const Worksheet* sheet = nullptr;
   // The file's format index of each style of the sheet's pool that a cell uses (-1: unused).
@@ -37,6 +43,9 @@ struct SheetDataPlan {
   // The height every written row without its own height is given (the sheet's standard height
   // where the file's default is not it, as spreadsheet programs write it); < 0: none.
   double row_height = -1;
+  // The file's own form of the cells not written since the sheet was read: written as the file
+  // holds them (rich text, array and shared formulas, errors, their formats) instead of the model's.
+  std::shared_ptr<const FileCells> file_cells;
 };
 
 // The style indices of the sheet's pool that its stored cells use.

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kStylesOrder[] = {"numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs",
                                         "cellStyles", "dxfs", "tableStyles", "colors", "extLst"};
 
-int OrderOf(std::string_view local) {
+int StylesOrderOf(std::string_view local) {
   for (std::size_t i = 0; i < std::size(kStylesOrder); ++i)
     if (local == kStylesOrder[i]) return int(i);
   return int(std::size(kStylesOrder));
@@ -38,7 +38,7 @@ unsigned CountOf(pugi::xml_node list, const char* item) {
   return n;
 }
 
-void SetCount(pugi::xml_node list, const char* item) {
+void SetItemCount(pugi::xml_node list, const char* item) {
   const unsigned n = CountOf(list, item);
   if (pugi::xml_attribute a = list.attribute("count")) a.set_value(n);
   else list.append_attribute("count") = n;
@@ -59,14 +59,59 @@ pugi::xml_node CopyUnprefixed(pugi::xml_node to, pugi::xml_node from) {
   return copy;
 }
 
+// The element as text with its attributes sorted and its namespace prefixes left out.
+void Canonical(pugi::xml_node n, std::string& out, std::initializer_list<const char*> skip = {}) {
+  out += '<';
+  out += LocalName(n);
+  std::vector<std::pair<std::string, std::string>> attrs;
+  for (pugi::xml_attribute a : n.attributes()) {
+    if (std::strncmp(a.name(), "xmlns", 5) == 0) continue;
+    bool skipped = false;
+    for (const char* s : skip) skipped = skipped || std::strcmp(a.name(), s) == 0;
+    if (!skipped) attrs.emplace_back(a.name(), a.value());
+  }
+  std::sort(attrs.begin(), attrs.end());
+  for (const auto& [k, v] : attrs) out += " " + k + "=\"" + v + "\"";
+  out += '>';
+  for (pugi::xml_node c : n.children()) {
+    if (c.type() == pugi::node_element) Canonical(c, out);
+    else if (c.type() == pugi::node_pcdata) out += c.value();
+  }
+  out += "</>";
+}
+
 }  // namespace
+
+std::string StyleMerge::Signature(pugi::xml_node styles, pugi::xml_node xf) {
+  std::string out;
+  Canonical(xf, out, {"fontId", "fillId", "borderId", "numFmtId", "xfId", "applyFont", "applyFill", "applyBorder",
+                      "applyNumberFormat", "applyAlignment", "applyProtection"});
+  auto part = [&](const char* list, const char* item, const char* id) {
+    out += '|';
+    if (pugi::xml_node n = Nth(FirstChild(styles, list), item, xf.attribute(id).as_uint())) Canonical(n, out);
+  };
+  part("fonts", "font", "fontId");
+  part("fills", "fill", "fillId");
+  part("borders", "border", "borderId");
+  const unsigned num_fmt = xf.attribute("numFmtId").as_uint();
+  out += "|" + std::to_string(num_fmt < 164 ? num_fmt : 0) + ":";
+  if (num_fmt >= 164)
+    for (pugi::xml_node f : FirstChild(styles, "numFmts").children())
+      if (f.attribute("numFmtId").as_uint() == num_fmt) out += f.attribute("formatCode").value();
+  // The named style it is based on, by its name.
+  const unsigned style = xf.attribute("xfId").as_uint();
+  out += "|";
+  for (pugi::xml_node s : FirstChild(styles, "cellStyles").children())
+    if (s.attribute("xfId").as_uint() == style && style != 0) out += s.attribute("name").value();
+  return out;
+}
 
 pugi::xml_node StyleMerge::WrittenList(const char* list) {
   if (pugi::xml_node n = FirstChild(written_, list)) return n;
-  const int at = OrderOf(list);
+  const int at = StylesOrderOf(list);
   pugi::xml_node before;
   for (pugi::xml_node c : written_.children())
-    if (c.type() == pugi::node_element && OrderOf(LocalName(c)) > at) {
+    if (c.type() == pugi::node_element && StylesOrderOf(LocalName(c)) > at) {
       before = c;
       break;
     }
@@ -83,7 +128,7 @@ unsigned StyleMerge::Append(const char* list, const char* item, unsigned index, 
   pugi::xml_node to = WrittenList(list);
   const unsigned at = CountOf(to, item);
   CopyUnprefixed(to, from);
-  SetCount(to, item);
+  SetItemCount(to, item);
   changed_ = true;
   return done[index] = at;
 }
@@ -104,7 +149,7 @@ unsigned StyleMerge::NumberFormat(unsigned id) {
   pugi::xml_node f = list.append_child("numFmt");
   f.append_attribute("numFmtId") = next;
   f.append_attribute("formatCode") = code.c_str();
-  SetCount(list, "numFmt");
+  SetItemCount(list, "numFmt");
   changed_ = true;
   return num_fmts_[id] = next;
 }
@@ -127,7 +172,7 @@ unsigned StyleMerge::StyleFormat(unsigned index) {
   style_xfs_[index] = at;
   pugi::xml_node copy = CopyUnprefixed(list, from);
   RemapParts(copy);
-  SetCount(list, "xf");
+  SetItemCount(list, "xf");
   changed_ = true;
   // The style's name comes with it, when the written styles have none of that name.
   for (pugi::xml_node s : FirstChild(source_, "cellStyles").children()) {
@@ -139,7 +184,7 @@ unsigned StyleMerge::StyleFormat(unsigned index) {
     if (named) continue;
     pugi::xml_node cs = CopyUnprefixed(styles, s);
     cs.attribute("xfId").set_value(at);
-    SetCount(styles, "cellStyle");
+    SetItemCount(styles, "cellStyle");
   }
   return at;
 }
@@ -149,12 +194,30 @@ unsigned StyleMerge::CellFormat(unsigned index) {
   if (auto it = cell_xfs_.find(index); it != cell_xfs_.end()) return it->second;
   pugi::xml_node from = Nth(FirstChild(source_, "cellXfs"), "xf", index);
   if (!from) return cell_xfs_[index] = 0;
+  // A format the written styles have already (a file this program saved) is that one: the same
+  // index where it can be.
+  if (!signatures_made_) {
+    signatures_made_ = true;
+    unsigned n = 0;
+    for (pugi::xml_node xf : FirstChild(written_, "cellXfs").children()) {
+      if (std::strcmp(LocalName(xf), "xf") != 0) continue;
+      written_signatures_.push_back(Signature(written_, xf));
+      written_by_signature_.emplace(written_signatures_.back(), n++);
+    }
+  }
+  const std::string signature = Signature(source_, from);
+  if (index < written_signatures_.size() && written_signatures_[index] == signature) return cell_xfs_[index] = index;
+  if (auto same = written_by_signature_.equal_range(signature); same.first != same.second) {
+    unsigned best = same.first->second;
+    for (auto it = same.first; it != same.second; ++it) best = std::min(best, it->second);
+    return cell_xfs_[index] = best;
+  }
   pugi::xml_node list = WrittenList("cellXfs");
   pugi::xml_node copy = CopyUnprefixed(list, from);
   RemapParts(copy);
   if (pugi::xml_attribute a = copy.attribute("xfId")) a.set_value(StyleFormat(a.as_uint()));
   const unsigned at = CountOf(list, "xf") - 1;
-  SetCount(list, "xf");
+  SetItemCount(list, "xf");
   changed_ = true;
   return cell_xfs_[index] = at;
 }

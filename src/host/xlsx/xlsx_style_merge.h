@@ -9,6 +9,8 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace velantis {
 
@@ -32,10 +34,17 @@ class StyleMerge {
   unsigned StyleFormat(unsigned index);
   void RemapParts(pugi::xml_node xf);
   pugi::xml_node WrittenList(const char* list);
+  // A cell format with its font, fill, border and number format written out, attributes sorted:
+  // two formats that look the same have the same text, whichever file they are in.
+  static std::string Signature(pugi::xml_node styles, pugi::xml_node xf);
 
   pugi::xml_node source_, written_;
   std::map<unsigned, unsigned> fonts_, fills_, borders_, style_xfs_, cell_xfs_, num_fmts_;
   bool changed_ = false;
+  // The written cell formats by their signature, made when first needed.
+  std::vector<std::string> written_signatures_;
+  std::unordered_multimap<std::string, unsigned> written_by_signature_;
+  bool signatures_made_ = false;
 };
 
 }  // namespace velantis

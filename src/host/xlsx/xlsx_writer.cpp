@@ -504,8 +504,8 @@ std::vector<std::string> Finish(const std::string& tmp, const Workbook& model, c
   package.Put(kModelPartName, ModelPartJson(model));
   const std::vector<std::string> sheet_parts = PostProcessParts(package, model);
   // What the user put in the workbook that the model does not hold, from the file as it was read.
-  std::vector<bool> kept_whole;
-  if (source) kept_whole = CarryThrough(package, *source, model, sheet_parts);
+  CarriedSheets carried;
+  if (source) carried = CarryThrough(package, *source, model, sheet_parts);
 
   for (const std::string& name : std::vector<std::string>(package.Names())) {
     if (name.rfind("xl/media/", 0) != 0) continue;
@@ -519,11 +519,13 @@ std::vector<std::string> Finish(const std::string& tmp, const Workbook& model, c
   }
 
   for (std::size_t i = 0; i < content.sheets.size() && i < sheet_parts.size(); ++i) {
-    if (!content.sheets[i] || (i < kept_whole.size() && kept_whole[i])) continue;
+    if (!content.sheets[i] || (i < carried.kept_whole.size() && carried.kept_whole[i])) continue;
     const std::string* xml = package.Find(sheet_parts[i]);
     if (!xml) throw HostError("could not read the written part " + sheet_parts[i]);
     auto frame = std::make_shared<SheetPartFrame>(SplitAtSheetData(*xml));
-    auto writer = std::make_shared<SheetDataWriter>(*content.sheets[i]);
+    SheetDataPlan plan = *content.sheets[i];
+    if (i < carried.file_cells.size()) plan.file_cells = carried.file_cells[i];
+    auto writer = std::make_shared<SheetDataWriter>(std::move(plan));
     std::vector<ZipPackage::PieceMaker> pieces;
     for (std::size_t k = 0; k < writer->PieceCount(); ++k) pieces.push_back([writer, k] { return writer->Piece(k); });
     pieces.push_back([frame] { return frame->after; });
