@@ -373,6 +373,14 @@ def put_cells(xml, cells):
             continue
         end = xml.index("</row>", found.end())
         body = xml[found.end():end]
+        same = re.search(r'<c r="%s"( [^>]*?)?(/>|>.*?</c>)' % ref, body)
+        if same is not None:
+            # A cell the sheet holds already (empty, formatted): typed into, it keeps its format.
+            style = re.search(r' s="\d+"', same.group(1) or "")
+            if style and " s=" not in cell.split(">", 1)[0]:
+                cell = cell.replace(f'<c r="{ref}"', f'<c r="{ref}"{style.group(0)}', 1)
+            xml = xml[:found.end()] + body[:same.start()] + cell + body[same.end():] + xml[end:]
+            continue
         at = len(body)
         for m in re.finditer(r'<c r="([A-Z]+\d+)"', body):
             if key(m.group(1))[1] > column:
