@@ -57,7 +57,8 @@ const char* const kUserAdditionKinds[] = {
     // AY19:BA21 (all but the drop-down cell AZ20), rich text, an array formula and an error constant.
     "Input text box", "Input validation around AZ20", "Input unwritten cells",
     // The workbook's: the edited theme, named styles, the threads' persons, document properties
-    // (all but the modified date, and the extended properties that describe the saving program).
+    // (all but the modified date, the title and comments a run writes, and the extended properties
+    // that describe the saving program).
     "theme", "named styles", "persons", "core document properties", "extended document properties",
 };
 
@@ -112,7 +113,8 @@ struct Command {
   const char* name;
   std::vector<std::string> arguments;  // the workbook's file name follows them
   // UhourG is deleted and made again, Tables emptied whole and filled again: the user's links on
-  // these result sheets go with what was on them.
+  // these result sheets go with what was on them. A run also titles the workbook and writes the
+  // program's version into its comments.
   bool makes_result_sheets_anew;
 };
 
@@ -137,6 +139,7 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
   }
   const char* const result_sheet_links[] = {"UhourG hyperlinks", "Tables hyperlinks"};
   for (const char* links : result_sheet_links) ASSERT_FALSE(original.value(links, nlohmann::json()).empty()) << links;
+  ASSERT_EQ(original["document title and comments"], nlohmann::json::array({"North ridge", "Two-year campaign"}));
   std::vector<std::string> office_files{(sandbox / "original.xlsm").string()};
   for (const Command& c : commands) {
     SCOPED_TRACE(c.name);
@@ -151,6 +154,14 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
     for (const char* links : result_sheet_links)
       EXPECT_EQ(saved.value(links, nlohmann::json()), c.makes_result_sheets_anew ? nlohmann::json::array() : original[links])
           << links;
+    const nlohmann::json title = saved.value("document title and comments", nlohmann::json());
+    if (c.makes_result_sheets_anew) {
+      ASSERT_TRUE(title.is_array() && title.size() == 2 && title[1].is_string()) << title;
+      EXPECT_EQ(title[0], "Velantis analysis results") << title;
+      EXPECT_EQ(title[1].get<std::string>().rfind("Velantis ver.", 0), 0U) << title;
+    } else {
+      EXPECT_EQ(title, original["document title and comments"]);
+    }
     EXPECT_EQ(Faults(sandbox, sandbox / file), "");
     office_files.push_back((sandbox / file).string());
   }

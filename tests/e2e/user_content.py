@@ -718,7 +718,9 @@ def canon(element, pkg=None, part=None, reaching=()):
         elif value in ("true", "false"):
             value = "1" if value == "true" else "0"
         attrs.append([key, value])
-    text = (element.text or "").strip()
+    text = element.text or ""
+    if element.get("{http://www.w3.org/XML/1998/namespace}space") != "preserve":
+        text = text.strip()
     shared = pkg is not None and element.tag == MAIN + "c" and element.get("t") == "s"
     children = []
     for c in element:
@@ -809,7 +811,11 @@ def rich_kinds(pkg):
     out["named styles"] = sorted([n.get("name"), n.get("builtinId"), pkg.cell_format(n.get("xfId"), "cellStyleXfs")]
                                  for n in pkg.style_list("cellStyles"))
     core = pkg.xml("docProps/core.xml")
-    out["core document properties"] = sorted(canon(e) for e in core if e.tag != "{http://purl.org/dc/terms/}modified")
+    # The title and the comments are a run's to write; the modified date every save's.
+    dc = "{http://purl.org/dc/elements/1.1/}"
+    out["core document properties"] = sorted(canon(e) for e in core if e.tag not in (
+        "{http://purl.org/dc/terms/}modified", dc + "title", dc + "description"))
+    out["document title and comments"] = [core.findtext(dc + "title"), core.findtext(dc + "description")]
     # Of the extended properties, those a user sets; the rest describe the saving program and the
     # workbook's sheets.
     out["extended document properties"] = sorted(canon(e) for e in pkg.xml("docProps/app.xml")
