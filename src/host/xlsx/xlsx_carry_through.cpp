@@ -16,6 +16,7 @@
 #include "host/model/workbook.h"
 #include "host/text/text_tools.h"
 #include "host/xlsx/xlsx_kept_sheet_text.h"
+#include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_style_merge.h"
@@ -259,6 +260,7 @@ class Carrier {
     CarryPackageRelationships();
     if (styles_ && styles_->Changed()) out_.MarkChanged("xl/styles.xml");
     DropWhatNothingReaches();
+    carried.account = AccountForParts(carried);
     out_.Save();
     return carried;
   }
@@ -571,6 +573,70 @@ class Carrier {
     walk(element);
   }
 
+  // ---- One account of every part of the file read -------------------------------------------
+  // Each part of the source is kept (copied, under its name or a free one), rewritten by the
+  // program (the workbook, its styles and properties, the sheets it wrote into with their drawings,
+  // notes and the program's charts and pictures), or gone with a sheet the command deleted or made
+  // anew. A part none of these covers is kept as it is: nothing of the file is dropped unseen.
+  std::map<std::string, PartFate> AccountForParts(const CarriedSheets& carried) {
+    std::map<std::string, PartFate> fate;
+    std::map<std::string, std::vector<std::string>> children;  // by relationship, internal only
+    std::function<void(const std::string&)> walk = [&](const std::string& part) {
+      for (const auto& [id, rel] : SourceRelations(part)) {
+        if (rel.external) continue;
+        const std::string target = Resolve(part, rel.target);
+        if (!source_.Has(target)) continue;
+        children[part].push_back(target);
+        if (!children.count(target)) {
+          children[target];
+          walk(target);
+        }
+      }
+    };
+    children[""];
+    walk("");
+    auto mark_tree = [&](const std::string& part, PartFate f) {
+      std::function<void(const std::string&)> mark = [&](const std::string& p) {
+        if (fate.count(p)) return;
+        fate[p] = f;
+        for (const std::string& c : children[p]) mark(c);
+      };
+      mark(part);
+    };
+    for (const auto& [from, to] : copied_) fate[from] = PartFate::Kept;
+    for (const std::string& p : {SourceWorkbookPart("/theme"), SourceWorkbookPart("/sharedStrings")})
+      if (!p.empty()) fate[p] = PartFate::Kept;
+    for (const std::string& p : {workbook_part_, SourceWorkbookPart("/styles"), SourceWorkbookPart("/calcChain"),
+                                 std::string(kContentTypes), std::string(kModelPartName)})
+      if (!p.empty()) fate[p] = PartFate::Rewritten;
+    for (const auto& [id, rel] : SourceRelations(""))
+      if (!rel.external && (EndsWith(rel.type, "/core-properties") || EndsWith(rel.type, "/extended-properties")))
+        fate[Resolve("", rel.target)] = PartFate::Rewritten;
+    // The sheets: kept whole, written into (what the writer makes for them is rewritten), or gone.
+    std::set<std::string> carried_parts;
+    for (const auto& [part, sheet] : SheetsToCarry()) {
+      const int index = model_.IndexOf(*sheet) - 1;
+      carried_parts.insert(part);
+      if (index >= 0 && std::size_t(index) < carried.kept_whole.size() && carried.kept_whole[std::size_t(index)]) {
+        fate[part] = PartFate::Kept;
+        continue;
+      }
+      fate[part] = PartFate::Rewritten;
+      for (const auto& [id, rel] : SourceRelations(part))
+        if (!rel.external && WritersRelationship(rel.type)) mark_tree(Resolve(part, rel.target), PartFate::Rewritten);
+    }
+    for (const SourceSheet& s : source_sheets_)
+      if (!s.part.empty() && !carried_parts.count(s.part)) mark_tree(s.part, PartFate::GoneWithSheet);
+    // Whatever is left is kept.
+    for (const std::string& part : source_.Names()) {
+      if (part.empty() || part.back() == '/' || part.find("_rels/") != std::string::npos) continue;
+      if (fate.count(part)) continue;
+      CopyPart(part);
+      fate[part] = PartFate::Kept;
+    }
+    return fate;
+  }
+
   // ---- Cells a command did not write, on a sheet it changed ----------------------------------
   // The <c> elements of the source sheet whose cells the model holds as they were read, with their
   // formats and shared strings given the written numbers. A cell of a shared formula whose first
@@ -863,6 +929,9 @@ class Carrier {
       CarryIds(copy, from, part);
       MergeInto(dst, copy, local);
     }
+    // What the sheet reaches by a relationship only (pivot tables, threaded comments, a kind this
+    // program does not know) goes with it.
+    CarryUnreferenced(from, part, src);
   }
 
   // Puts a carried child into the written sheet: its items join those of the writer's element of
