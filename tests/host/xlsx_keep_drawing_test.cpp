@@ -78,9 +78,9 @@ struct FakeCarry {
 struct Kept {
   pugi::xml_document source, written;
   FakeCarry carry;
-  explicit Kept(const HeldByModel& held = {}) {
+  explicit Kept(const HeldByModel& held = {}, const char* written_text = kWritten) {
     EXPECT_TRUE(source.load_string(kSource));
-    EXPECT_TRUE(written.load_string(kWritten));
+    EXPECT_TRUE(written.load_string(written_text));
     KeepUsersAnchors(source.document_element(), written.document_element(),
                      [this](const std::string& id) { return carry(id); }, held);
     // What goes into the package is the text: read it back as another program would.
@@ -305,14 +305,35 @@ TEST(KeepUsersAnchors, AnAnchorTheModelHeldIsNotBroughtBackWhenTheCommandDeleted
   EXPECT_EQ(k.carry.calls["rId25"], 0);
 }
 
-std::string Png() {
+TEST(KeepUsersAnchors, ASheetWhoseProgramsObjectsAreAllGoneGetsTheUsersIntoAnEmptyDrawing) {
+  // The command deleted the program's picture and chart: the save made the drawing empty.
+  Kept k(
+      [](pugi::xml_node anchor) {
+        const pugi::xml_node props =
+            anchor.find_node([](pugi::xml_node n) { return std::strcmp(LocalOf(n.name()), "cNvPr") == 0; });
+        const std::string name = props.attribute("name").value();
+        return name == "WindRose.png" || name == "Power curve";
+      },
+      R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"/>)");
+  EXPECT_EQ(ObjectNames(k.reread.document_element()),
+            (std::vector<std::string>{"Rectangle 1", "TextBox 2", "Picture 3", "Chart 4", "Diagram 5", "Group 8",
+                                      "Cloud 12"}));
+  pugi::xml_node first = k.reread.document_element().first_child();
+  EXPECT_EQ(Expanded(first), "{http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing}twoCellAnchor");
+  EXPECT_EQ(first.find_node([](pugi::xml_node n) { return std::strcmp(LocalOf(n.name()), "cNvPr") == 0; })
+                .attribute("id")
+                .as_uint(),
+            1u);
+}
+
+std::string PngHeader() {
   std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x08", 24);
   return png + std::string(16, '\0');
 }
 
 TEST(ModelReadsAnchor, TakesThePicturesAndChartsTheReaderTakes) {
   const std::map<std::string, std::string> parts = {
-      {"png", Png()},
+      {"png", PngHeader()},
       {"jpeg", std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10)},
       {"chart", R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart"><c:chart><c:plotArea><c:lineChart/></c:plotArea></c:chart></c:chartSpace>)"},
       {"chartex", R"(<cx:chartSpace xmlns:cx="http://schemas.microsoft.com/office/drawing/2014/chartex"><cx:chartData/></cx:chartSpace>)"},

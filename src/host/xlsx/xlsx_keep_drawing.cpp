@@ -68,7 +68,7 @@ struct ProgramKey {
   bool operator==(const ProgramKey&) const = default;
 };
 
-ProgramKey KeyOf(pugi::xml_node object) {
+ProgramKey ProgramKeyOf(pugi::xml_node object) {
   ProgramKey key;
   if (IsLocal(object, "pic")) key.kind = "picture";
   else if (IsLocal(object, "graphicFrame") && FrameChart(object)) key.kind = "chart";
@@ -247,14 +247,14 @@ void KeepUsersAnchors(pugi::xml_node source_drawing, pugi::xml_node written_draw
   std::vector<Written> written;
   for (pugi::xml_node c : written_drawing.children())
     if (pugi::xml_node anchor = AnchorOfRootChild(c))
-      if (ProgramKey key = KeyOf(DrawnObject(anchor)); !key.kind.empty()) written.push_back({anchor, key});
+      if (ProgramKey key = ProgramKeyOf(DrawnObject(anchor)); !key.kind.empty()) written.push_back({anchor, key});
   RelationshipCarrier rels(carry);
   ObjectIds ids(MaxObjectId(written_drawing));
   for (pugi::xml_node c : source_drawing.children()) {
     pugi::xml_node anchor = AnchorOfRootChild(c);
     if (!anchor || NamesLegacyShape(c)) continue;
     bool programs = held_by_model && held_by_model(c);
-    const ProgramKey key = KeyOf(DrawnObject(anchor));
+    const ProgramKey key = ProgramKeyOf(DrawnObject(anchor));
     if (!key.kind.empty()) {
       auto same = std::find_if(written.begin(), written.end(), [&](const Written& w) { return !w.matched && w.key == key; });
       if (same != written.end()) {
