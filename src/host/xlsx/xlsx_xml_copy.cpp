@@ -26,13 +26,17 @@ std::set<std::string> PrefixesUsedBy(pugi::xml_node n) {
   for (pugi::xml_attribute a : n.attributes()) {
     if (IsDeclaration(a.name())) continue;
     const std::string prefix = QualifiedPrefix(a.name());
-    if (prefix.empty()) continue;  // an unprefixed attribute is in no namespace
-    out.insert(prefix);
-    const char* colon = std::strchr(a.name(), ':');
-    const std::string_view local = colon + 1;
-    if ((local != "Ignorable" && local != "Requires" && local != "MustUnderstand" && local != "ProcessContent") ||
-        NamespaceInScope(n, prefix) != kMarkupCompatibilityNs)
-      continue;
+    const std::string_view local = prefix.empty() ? a.name() : a.name() + prefix.size() + 1;
+    // Lists of prefixes: mc:Ignorable (and its kin) on any element, Requires on mc:Choice.
+    bool lists_prefixes = false;
+    if (prefix.empty()) {
+      lists_prefixes = local == "Requires" && NamespaceInScope(n, QualifiedPrefix(n.name())) == kMarkupCompatibilityNs;
+    } else {
+      out.insert(prefix);  // an unprefixed attribute is in no namespace
+      lists_prefixes = (local == "Ignorable" || local == "MustUnderstand" || local == "ProcessContent") &&
+                       NamespaceInScope(n, prefix) == kMarkupCompatibilityNs;
+    }
+    if (!lists_prefixes) continue;
     std::string_view list = a.value();
     while (!list.empty()) {
       const std::size_t space = list.find(' ');
@@ -48,8 +52,10 @@ std::set<std::string> PrefixesUsedBy(pugi::xml_node n) {
 
 // Each prefix the elements of `from` use, with the namespaces it stands for there.
 void CollectNamespaces(pugi::xml_node from, std::map<std::string, std::set<std::string>>& out) {
+  // An unprefixed name in no namespace counts as well: a default namespace of the new place must
+  // not take it in.
   for (const std::string& p : PrefixesUsedBy(from))
-    if (std::string ns = NamespaceInScope(from, p); !ns.empty()) out[p].insert(ns);
+    if (std::string ns = NamespaceInScope(from, p); !ns.empty() || p.empty()) out[p].insert(ns);
   for (pugi::xml_node c : from.children())
     if (c.type() == pugi::node_element) CollectNamespaces(c, out);
 }
@@ -60,7 +66,8 @@ void DeclareWhereNeeded(pugi::xml_node from, pugi::xml_node to, const std::set<s
   for (const std::string& p : PrefixesUsedBy(from)) {
     if (!prefixes.count(p)) continue;
     const std::string ns = NamespaceInScope(from, p);
-    if (!ns.empty() && NamespaceInScope(to, p) != ns) to.append_attribute(DeclarationName(p).c_str()) = ns.c_str();
+    if ((!ns.empty() || p.empty()) && NamespaceInScope(to, p) != ns)
+      to.append_attribute(DeclarationName(p).c_str()) = ns.c_str();
   }
   pugi::xml_node t = to.first_child();
   for (pugi::xml_node f = from.first_child(); f && t; f = f.next_sibling(), t = t.next_sibling())
