@@ -39,6 +39,10 @@ using HeldByModel = std::function<bool(pugi::xml_node source_anchor)>;
 // written one its anchor's editAs, its alternative text (descr, title), its hyperlinks, and for a
 // picture its crop, the effects and extensions of its blip (an SVG original) and the outline and
 // effects of its shape properties.
+// The source drawing is best read as the reader reads parts (pugi::parse_ws_pcdata_single): a
+// text run of spaces alone is part of a text box's text. A SmartArt's data part names the
+// drawing it caches by a relationship of the sheet's drawing (dsp:dataModelExt relId) that no
+// attribute of the anchor names: `carry` is not asked for it.
 void KeepUsersAnchors(pugi::xml_node source_drawing, pugi::xml_node written_drawing,
                       const CarryDrawingRelationship& carry, const HeldByModel& held_by_model = {});
 

@@ -17,6 +17,8 @@ namespace velantis {
 // written authors where they lack it; its VML box becomes the source's shape, under the id (and
 // o:spid) the writer gave its own, with the source's shape type copied when the written drawing
 // lacks it. Notes the program wrote anew or changed stay as written.
+// The source parts are best read as the reader reads them (pugi::parse_ws_pcdata_single), so
+// that a run of spaces alone counts in the note's text as it did for the model.
 void KeepNotesForm(pugi::xml_node source_comments, pugi::xml_node written_comments, pugi::xml_node source_vml,
                    pugi::xml_node written_vml);
 
