@@ -545,7 +545,7 @@ TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
   // The sheets whose charts a correlation writes (Belvanne's) or puts back what another program's
   // save dropped of them (the pies' pulled slices, the titles that follow cells) get what a
   // correlation of the unsaved workbook gives; every other sheet is kept as LibreOffice saved it.
-  const std::set<std::string> correlation_sheets = {"Input", "Results", "12pie", "Belvanne", "Belvanne2"};
+  const std::set<std::string> correlation_sheets = {"Input", "Results", "12pie", "12diurnal", "Belvanne", "Belvanne2"};
   auto sheet_of = [](const std::string& difference) { return difference.substr(0, difference.find("!chart")); };
   const SavedXlsx lo_after(sandbox / "LibreOffice-recorrelated.xlsx");
   std::vector<std::string> recorrelated_charts, not_kept;

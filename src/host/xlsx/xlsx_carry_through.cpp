@@ -15,7 +15,10 @@
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/text/text_tools.h"
+#include "host/xlsx/xlsx_keep_drawing.h"
+#include "host/xlsx/xlsx_keep_notes.h"
 #include "host/xlsx/xlsx_kept_sheet_text.h"
+#include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_style_merge.h"
@@ -259,6 +262,7 @@ class Carrier {
     CarryPackageRelationships();
     if (styles_ && styles_->Changed()) out_.MarkChanged("xl/styles.xml");
     DropWhatNothingReaches();
+    carried.account = AccountForParts(carried);
     out_.Save();
     return carried;
   }
@@ -269,7 +273,9 @@ class Carrier {
     if (it != source_docs_.end()) return it->second;
     pugi::xml_document& doc = source_docs_[part];
     const std::optional<std::string> data = source_.Read(part);
-    if (!data || !doc.load_buffer(data->data(), data->size(), pugi::parse_default | pugi::parse_declaration))
+    // Read as the reader reads parts: a run of spaces alone is text of a note or a text box.
+    if (!data || !doc.load_buffer(data->data(), data->size(),
+                                  pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single))
       throw HostError("the part " + part + " of the file as it was read cannot be read again");
     return doc;
   }
@@ -571,6 +577,70 @@ class Carrier {
     walk(element);
   }
 
+  // ---- One account of every part of the file read -------------------------------------------
+  // Each part of the source is kept (copied, under its name or a free one), rewritten by the
+  // program (the workbook, its styles and properties, the sheets it wrote into with their drawings,
+  // notes and the program's charts and pictures), or gone with a sheet the command deleted or made
+  // anew. A part none of these covers is kept as it is: nothing of the file is dropped unseen.
+  std::map<std::string, PartFate> AccountForParts(const CarriedSheets& carried) {
+    std::map<std::string, PartFate> fate;
+    std::map<std::string, std::vector<std::string>> children;  // by relationship, internal only
+    std::function<void(const std::string&)> walk = [&](const std::string& part) {
+      for (const auto& [id, rel] : SourceRelations(part)) {
+        if (rel.external) continue;
+        const std::string target = Resolve(part, rel.target);
+        if (!source_.Has(target)) continue;
+        children[part].push_back(target);
+        if (!children.count(target)) {
+          children[target];
+          walk(target);
+        }
+      }
+    };
+    children[""];
+    walk("");
+    auto mark_tree = [&](const std::string& part, PartFate f) {
+      std::function<void(const std::string&)> mark = [&](const std::string& p) {
+        if (fate.count(p)) return;
+        fate[p] = f;
+        for (const std::string& c : children[p]) mark(c);
+      };
+      mark(part);
+    };
+    for (const auto& [from, to] : copied_) fate[from] = PartFate::Kept;
+    for (const std::string& p : {SourceWorkbookPart("/theme"), SourceWorkbookPart("/sharedStrings")})
+      if (!p.empty()) fate[p] = PartFate::Kept;
+    for (const std::string& p : {workbook_part_, SourceWorkbookPart("/styles"), SourceWorkbookPart("/calcChain"),
+                                 std::string(kContentTypes), std::string(kModelPartName)})
+      if (!p.empty()) fate[p] = PartFate::Rewritten;
+    for (const auto& [id, rel] : SourceRelations(""))
+      if (!rel.external && (EndsWith(rel.type, "/core-properties") || EndsWith(rel.type, "/extended-properties")))
+        fate[Resolve("", rel.target)] = PartFate::Rewritten;
+    // The sheets: kept whole, written into (what the writer makes for them is rewritten), or gone.
+    std::set<std::string> carried_parts;
+    for (const auto& [part, sheet] : SheetsToCarry()) {
+      const int index = model_.IndexOf(*sheet) - 1;
+      carried_parts.insert(part);
+      if (index >= 0 && std::size_t(index) < carried.kept_whole.size() && carried.kept_whole[std::size_t(index)]) {
+        fate[part] = PartFate::Kept;
+        continue;
+      }
+      fate[part] = PartFate::Rewritten;
+      for (const auto& [id, rel] : SourceRelations(part))
+        if (!rel.external && WritersRelationship(rel.type)) mark_tree(Resolve(part, rel.target), PartFate::Rewritten);
+    }
+    for (const SourceSheet& s : source_sheets_)
+      if (!s.part.empty() && !carried_parts.count(s.part)) mark_tree(s.part, PartFate::GoneWithSheet);
+    // Whatever is left is kept.
+    for (const std::string& part : source_.Names()) {
+      if (part.empty() || part.back() == '/' || part.find("_rels/") != std::string::npos) continue;
+      if (fate.count(part)) continue;
+      CopyPart(part);
+      fate[part] = PartFate::Kept;
+    }
+    return fate;
+  }
+
   // ---- Cells a command did not write, on a sheet it changed ----------------------------------
   // The <c> elements of the source sheet whose cells the model holds as they were read, with their
   // formats and shared strings given the written numbers. A cell of a shared formula whose first
@@ -863,6 +933,120 @@ class Carrier {
       CarryIds(copy, from, part);
       MergeInto(dst, copy, local);
     }
+    // What the sheet reaches by a relationship only (pivot tables, threaded comments, a kind this
+    // program does not know) goes with it.
+    CarryUnreferenced(from, part, src);
+    KeepDrawing(from, part);
+    KeepNotes(from, part);
+  }
+
+  // The part a source part's relationship of `type` leads to ("" when none).
+  std::string SourceTargetOf(const std::string& part, const char* type) {
+    for (const auto& [id, rel] : SourceRelations(part))
+      if (!rel.external && EndsWith(rel.type, type)) {
+        const std::string target = Resolve(part, rel.target);
+        if (source_.Has(target)) return target;
+      }
+    return {};
+  }
+
+  ChartPartWriter SourceChartWriter() {
+    if (!source_.Has("docProps/app.xml")) return ChartPartWriter::Standard;
+    const std::string application = FirstChild(Source("docProps/app.xml").document_element(), "Application").text().get();
+    return application.rfind("LibreOffice", 0) == 0 ? ChartPartWriter::LibreOffice : ChartPartWriter::Standard;
+  }
+
+  // The user's shapes, text boxes, pictures and charts on a sheet the program writes into join the
+  // program's own in the written drawing (made for them when the writer wrote none).
+  void KeepDrawing(const std::string& from, const std::string& part) {
+    const std::string source_drawing = SourceTargetOf(from, "/drawing");
+    if (source_drawing.empty()) return;
+    std::string drawing = out_.DrawingOf(part);
+    const bool made = drawing.empty();
+    std::string made_id;
+    if (made) {
+      for (int n = 1;; ++n) {
+        drawing = "xl/drawings/drawing" + std::to_string(n) + ".xml";
+        if (!out_.Has(drawing)) break;
+      }
+      out_.Put(drawing, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"/>");
+      SetContentType(drawing, "application/vnd.openxmlformats-officedocument.drawing+xml");
+      pugi::xml_node rels = WrittenRels(part);
+      made_id = NewId(rels);
+      Relationship rel;
+      rel.type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
+      AppendRelationship(rels, made_id, rel, PartTargetFromRoot(drawing));
+    }
+    const auto rels = SourceRelations(source_drawing);
+    const ChartPartWriter writer = SourceChartWriter();
+    pugi::xml_node written = out_.Load(drawing).document_element();
+    out_.MarkChanged(drawing);
+    KeepUsersAnchors(
+        Source(source_drawing).document_element(), written,
+        [&](const std::string& id) {
+          auto it = rels.find(id);
+          return it == rels.end() ? std::string() : CarryRelationship(source_drawing, it->second, drawing);
+        },
+        [&](pugi::xml_node anchor) {
+          return ModelReadsAnchor(
+              anchor,
+              [&](const std::string& id) -> std::optional<std::string> {
+                auto it = rels.find(id);
+                if (it == rels.end() || it->second.external) return std::nullopt;
+                return source_.Read(Resolve(source_drawing, it->second.target));
+              },
+              writer);
+        });
+    if (!made) return;
+    bool any = false;
+    for (pugi::xml_node c : written.children()) any = any || c.type() == pugi::node_element;
+    if (!any) {
+      // Nothing of the user's to show: the drawing made for it goes again.
+      out_.Remove(drawing);
+      pugi::xml_node rels_root = WrittenRels(part);
+      for (pugi::xml_node r : rels_root.children())
+        if (made_id == r.attribute("Id").value()) {
+          rels_root.remove_child(r);
+          break;
+        }
+      dropped_.insert(drawing);
+      return;
+    }
+    pugi::xml_document scratch;
+    pugi::xml_node element = scratch.append_child("drawing");
+    element.append_attribute("xmlns:r") = kRelationshipsNs;
+    element.append_attribute("r:id") = made_id.c_str();
+    InsertInOrder(out_.Load(part).document_element(), element, kSheetOrder, std::size(kSheetOrder));
+  }
+
+  // Notes the program leaves as they were keep their author, formatted text and box.
+  void KeepNotes(const std::string& from, const std::string& part) {
+    const std::string source_comments = SourceTargetOf(from, "/comments");
+    if (source_comments.empty()) return;
+    std::string comments, vml;
+    for (const auto& [id, target] : out_.Relations(part, "/comments")) comments = target;
+    for (const auto& [id, target] : out_.Relations(part, "/vmlDrawing")) vml = target;
+    if (comments.empty()) return;
+    const std::string source_vml = SourceTargetOf(from, "/vmlDrawing");
+    pugi::xml_node written_vml;
+    if (!vml.empty()) {
+      written_vml = out_.Load(vml).document_element();
+      out_.MarkChanged(vml);
+    }
+    // Another program's legacy drawing is not always well-formed XML: the boxes then stay as written.
+    pugi::xml_node source_box;
+    if (!source_vml.empty()) {
+      try {
+        source_box = Source(source_vml).document_element();
+      } catch (const HostError&) {
+        source_box = pugi::xml_node();
+      }
+    }
+    KeepNotesForm(Source(source_comments).document_element(), out_.Load(comments).document_element(), source_box,
+                  written_vml);
+    out_.MarkChanged(comments);
   }
 
   // Puts a carried child into the written sheet: its items join those of the writer's element of

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <memory>
 #include <optional>
@@ -50,6 +51,13 @@ class SourcePackage {
   std::unique_ptr<Archive> archive_;
 };
 
+// What became of a part of the file read in the saved one.
+enum class PartFate {
+  Kept,           // copied as it is (under its name, or a free one beside the program's parts)
+  Rewritten,      // written by the program (the workbook, its styles, a sheet it wrote into)
+  GoneWithSheet,  // on a sheet the command deleted or made anew
+};
+
 // What the carrying found for each sheet of the model, in its order.
 struct CarriedSheets {
   // Kept as the file holds it: the caller leaves the sheet's part as it is.
@@ -57,6 +65,8 @@ struct CarriedSheets {
   // For a sheet the command changed: its cells not written since the read as the file holds them,
   // their formats and shared strings given the written package's numbers (nullptr: none).
   std::vector<std::shared_ptr<const std::unordered_map<std::uint64_t, std::string>>> file_cells;
+  // Every part of the file read (its relationship parts aside) with what became of it.
+  std::map<std::string, PartFate> account;
 };
 
 // Copies into `written` (the package the writer made, sheets in the model's order with their

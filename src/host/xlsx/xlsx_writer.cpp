@@ -490,7 +490,7 @@ bool SetStandardFont(pugi::xml_node styles) {
 // (xlsx_post_pass), the cells of every worksheet and the pictures behind the stand-ins; then
 // written as the file, the cells made and every part compressed side by side.
 std::vector<std::string> Finish(const std::string& tmp, const Workbook& model, const WrittenContent& content,
-                                const SourcePackage* source) {
+                                const SourcePackage* source, std::map<std::string, PartFate>* account) {
   ZipPackage package = ZipPackage::Read(tmp);
   PartEditor parts(package);
   if (!parts.Has("[Content_Types].xml")) throw HostError("could not complete the written file (no content types)");
@@ -506,6 +506,7 @@ std::vector<std::string> Finish(const std::string& tmp, const Workbook& model, c
   // What the user put in the workbook that the model does not hold, from the file as it was read.
   CarriedSheets carried;
   if (source) carried = CarryThrough(package, *source, model, sheet_parts);
+  if (account) *account = carried.account;
 
   for (const std::string& name : std::vector<std::string>(package.Names())) {
     if (name.rfind("xl/media/", 0) != 0) continue;
@@ -539,7 +540,8 @@ std::vector<std::string> Finish(const std::string& tmp, const Workbook& model, c
 }  // namespace
 
 FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const FileStamp* expected,
-                           SaveTarget mode, std::vector<std::string>* sheet_parts) {
+                           SaveTarget mode, std::vector<std::string>* sheet_parts,
+                           std::map<std::string, PartFate>* account) {
   if (model.SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets to save.");
   // The file the workbook was read from, read before anything replaces it.
   const std::unique_ptr<SourcePackage> source = SourcePackage::Of(model);
@@ -571,7 +573,7 @@ FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const
   }
   if (err != LXW_NO_ERROR) fail(lxw_strerror(err));
   try {
-    std::vector<std::string> parts = Finish(tmp, model, content, source.get());
+    std::vector<std::string> parts = Finish(tmp, model, content, source.get(), account);
     if (sheet_parts) *sheet_parts = std::move(parts);
   } catch (const std::exception& e) {
     fail(e.what());

@@ -5,11 +5,13 @@
 // as plain text, form drop-downs as a data-validation list on the linked cell plus a
 // description the reader uses to restore the drop-down.
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "host/files/file_stamp.h"
 #include "host/xlsx/save_file.h"
+#include "host/xlsx/xlsx_carry_through.h"
 
 namespace velantis {
 
@@ -23,7 +25,9 @@ class Workbook;
 // tables, macros and the like; xlsx_carry_through) is carried over from the file the workbook was
 // read from, and a save that could not carry something fails naming it. The stamp of the saved
 // file; the part of each sheet (in the workbook's order) goes to `sheet_parts` when given.
+// Every part of the file read with what became of it goes to `account` when given.
 FileStamp SaveWorkbookXlsx(const Workbook& wb, const std::string& path, const FileStamp* expected = nullptr,
-                           SaveTarget mode = SaveTarget::Replace, std::vector<std::string>* sheet_parts = nullptr);
+                           SaveTarget mode = SaveTarget::Replace, std::vector<std::string>* sheet_parts = nullptr,
+                           std::map<std::string, PartFate>* account = nullptr);
 
 }  // namespace velantis

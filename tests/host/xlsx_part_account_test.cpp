@@ -1,0 +1,108 @@
+// Every part of the file a workbook was read from is accounted for in the saved one: kept as it
+// is, rewritten by the program, or gone with a sheet the command deleted or made anew. A part of a
+// kind no one listed, on a sheet kept whole, on a sheet written into, of the workbook or of no one,
+// is kept; one of a deleted sheet goes with it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "host/xlsx/xlsx_reader.h"
+#include "host/xlsx/xlsx_writer.h"
+#include "support/temp_folder.h"
+#include "support/xlsx_parts.h"
+#include "support/zip_part_edit.h"
+
+namespace velantis {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SavedXlsx;
+
+constexpr const char* kGadgetType = "urn:example:relationships/gadget";
+constexpr const char* kGadgetContent = "application/vnd.example.gadget+xml";
+
+// Gives `owner` a relationship of a kind this program does not know to a new part `gadget`.
+void AddGadget(const fs::path& file, const std::string& owner, const std::string& gadget, const std::string& target) {
+  const std::size_t slash = owner.rfind('/');
+  const std::string rels = slash == std::string::npos ? "_rels/" + owner + ".rels"
+                                                      : owner.substr(0, slash) + "/_rels/" + owner.substr(slash + 1) + ".rels";
+  testing::EditZipPart(file, rels, [&](std::string& text) {
+    if (text.empty())
+      text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"></Relationships>";
+    text.insert(text.rfind("</Relationships>"), std::string("<Relationship Id=\"rIdGadget\" Type=\"") + kGadgetType +
+                                                    "\" Target=\"" + target + "\"/>");
+  });
+  testing::EditZipPart(file, gadget, [&](std::string& text) { text = "<gadget xmlns=\"urn:example\">" + gadget + "</gadget>"; });
+  testing::ReplaceInZipPart(file, "[Content_Types].xml", "</Types>",
+                            "<Override PartName=\"/" + gadget + "\" ContentType=\"" + kGadgetContent + "\"/></Types>");
+}
+
+TEST(PartAccount, EveryPartIsKeptRewrittenOrGoneAndNoneOfAnUnknownKindIsDropped) {
+  testing::TempFolder dir;
+  const fs::path file = dir / "book.xlsx";
+  {
+    Workbook wb;
+    wb.AddWorksheet("Mine").SetValue(1, 1, "the user's");
+    wb.AddWorksheet("Input").SetValue(1, 1, 10.0);
+    wb.AddWorksheet("Old").SetValue(1, 1, "goes");
+    SaveWorkbookXlsx(wb, file.string());
+  }
+  const SavedXlsx first(file);
+  AddGadget(file, first.SheetPart("Mine"), "gadgets/mine.xml", "../../gadgets/mine.xml");
+  AddGadget(file, first.SheetPart("Input"), "gadgets/input.xml", "/gadgets/input.xml");
+  AddGadget(file, first.SheetPart("Old"), "gadgets/old.xml", "../../gadgets/old.xml");
+  AddGadget(file, "xl/workbook.xml", "gadgets/book.xml", "../gadgets/book.xml");
+  testing::EditZipPart(file, "gadgets/stray.xml",
+                       [](std::string& text) { text = "<gadget xmlns=\"urn:example\">gadgets/stray.xml</gadget>"; });
+  testing::ReplaceInZipPart(file, "[Content_Types].xml", "</Types>",
+                            std::string("<Override PartName=\"/gadgets/stray.xml\" ContentType=\"") + kGadgetContent +
+                                "\"/></Types>");
+
+  auto wb = LoadWorkbookXlsx(file.string());
+  wb->GetWorksheet("Input").SetValue(2, 1, 20.0);
+  wb->DeleteSheet(*wb->FindSheet("Old"));
+  std::map<std::string, PartFate> account;
+  SaveWorkbookXlsx(*wb, file.string(), nullptr, SaveTarget::Replace, nullptr, &account);
+
+  const std::map<std::string, PartFate> expected_gadgets = {
+      {"gadgets/mine.xml", PartFate::Kept},  {"gadgets/input.xml", PartFate::Kept},
+      {"gadgets/book.xml", PartFate::Kept},  {"gadgets/stray.xml", PartFate::Kept},
+      {"gadgets/old.xml", PartFate::GoneWithSheet}};
+  for (const auto& [part, fate] : expected_gadgets) {
+    ASSERT_TRUE(account.count(part)) << part << " is not accounted for";
+    EXPECT_EQ(int(account[part]), int(fate)) << part;
+  }
+  EXPECT_EQ(int(account[first.SheetPart("Mine")]), int(PartFate::Kept));
+  EXPECT_EQ(int(account[first.SheetPart("Input")]), int(PartFate::Rewritten));
+  EXPECT_EQ(int(account[first.SheetPart("Old")]), int(PartFate::GoneWithSheet));
+  // Every part of the file read is in the account (its relationship parts aside).
+  for (const std::string& part : first.PartNames("")) {
+    if (part.find("_rels/") == std::string::npos) {
+      EXPECT_TRUE(account.count(part)) << part << " is not accounted for";
+    }
+  }
+
+  // The saved file holds what was kept, each reached as before, with its content type.
+  const SavedXlsx saved(file);
+  for (const char* part : {"gadgets/mine.xml", "gadgets/input.xml", "gadgets/book.xml", "gadgets/stray.xml"}) {
+    EXPECT_EQ(saved.Part(part), std::string("<gadget xmlns=\"urn:example\">") + part + "</gadget>") << part;
+    EXPECT_NE(saved.Part("[Content_Types].xml").find(std::string("/") + part + "\" ContentType=\"" + kGadgetContent),
+              std::string::npos)
+        << part;
+  }
+  EXPECT_FALSE(saved.Has("gadgets/old.xml"));
+  const std::string input_rels = saved.Part(saved.SheetPart("Input").insert(std::string("xl/worksheets/").size(), "_rels/") + ".rels");
+  EXPECT_NE(input_rels.find(kGadgetType), std::string::npos) << input_rels;
+  EXPECT_NE(saved.Part("xl/_rels/workbook.xml.rels").find(kGadgetType), std::string::npos);
+  EXPECT_EQ(saved.CellText("Input", "A2"), std::optional<std::string>("20"));
+  EXPECT_EQ(saved.CellText("Mine", "A1"), std::optional<std::string>("the user's"));
+}
+
+}  // namespace
+}  // namespace velantis
