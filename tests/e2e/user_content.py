@@ -780,6 +780,16 @@ SAVER_PROPERTIES = ("Application", "AppVersion", "HeadingPairs", "TitlesOfParts"
                     "ScaleCrop", "LinksUpToDate", "SharedDoc", "HyperlinksChanged")
 
 
+def without_shape_ids(tree):
+    """A drawing's element without the ids of its shapes: a drawing the program writes into numbers
+    its shapes anew, the program's and the user's together (nothing in these fixtures refers to
+    one by its id)."""
+    tag, attrs, text, children = tree
+    if tag.endswith("}cNvPr"):
+        attrs = [a for a in attrs if a[0] != "id"]
+    return [tag, attrs, text, [without_shape_ids(c) for c in children]]
+
+
 def rich_kinds(pkg):
     out = {}
     names = [n for n, _, _ in pkg.sheets()]
@@ -793,7 +803,7 @@ def rich_kinds(pkg):
         if kind == OFFICE_REL + "drawing":
             for anchor in pkg.xml(target):
                 if any(e.get("txBox") == "1" for e in anchor.iter()):
-                    boxes.append(canon(anchor, pkg, target))
+                    boxes.append(without_shape_ids(canon(anchor, pkg, target)))
     out["Input text box"] = boxes
     around = []
     for e in root.iter(MAIN + "dataValidation"):
