@@ -405,6 +405,24 @@ def append_to(xml, holder, element):
     return xml, index
 
 
+def vml_notes(block, shapes):
+    """A sheet's notes drawing (VML), its shape ids in the block `block` numbers."""
+    return ('<xml xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office" '
+            f'xmlns:x="urn:schemas-microsoft-com:office:excel"><o:shapelayout v:ext="edit"><o:idmap v:ext="edit" data="{block}"/>'
+            '</o:shapelayout><v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" '
+            'path="m,l,21600r21600,l21600,xe"><v:stroke joinstyle="miter"/><v:path gradientshapeok="t" o:connecttype="rect"/>'
+            '</v:shapetype>' + "".join(shapes) + "</xml>").encode()
+
+
+def vml_note(shape_id, row, column, style, fill, anchor, visible):
+    return (f'<v:shape id="_x0000_s{shape_id}" type="#_x0000_t202" style="position:absolute;{style}" fillcolor="{fill}" '
+            f'o:insetmode="auto"><v:fill color2="{fill}"/><v:shadow on="t" color="black" obscured="t"/>'
+            '<v:path o:connecttype="none"/><v:textbox style="mso-direction-alt:auto"><div style="text-align:left"/></v:textbox>'
+            f'<x:ClientData ObjectType="Note"><x:MoveWithCells/><x:SizeWithCells/><x:Anchor>{anchor}</x:Anchor>'
+            f'<x:AutoFill>False</x:AutoFill><x:Row>{row}</x:Row><x:Column>{column}</x:Column>'
+            + ("<x:Visible/>" if visible else "") + "</x:ClientData></v:shape>")
+
+
 def add_rich_by_hand(path):
     parts = read_parts(path)
     pkg = Package(path)
@@ -468,23 +486,11 @@ def add_rich_by_hand(path):
         '<t xml:space="preserve"> vane replaced on 2 May</t></r></text></comment>'
         '<comment ref="H5" authorId="1"><text><t>[Threaded comment] Is the logger clock in UTC? Reply: Yes, since March.'
         '</t></text></comment></commentList></comments>').encode()
-    parts["xl/drawings/userNotes1.vml"] = (
-        '<xml xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office" '
-        'xmlns:x="urn:schemas-microsoft-com:office:excel"><o:shapelayout v:ext="edit"><o:idmap v:ext="edit" data="1"/>'
-        '</o:shapelayout><v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" '
-        'path="m,l,21600r21600,l21600,xe"><v:stroke joinstyle="miter"/><v:path gradientshapeok="t" o:connecttype="rect"/>'
-        '</v:shapetype><v:shape id="_x0000_s1025" type="#_x0000_t202" style="position:absolute;margin-left:420pt;'
-        'margin-top:6pt;width:160pt;height:64pt;z-index:1;visibility:visible" fillcolor="#ffcc99" o:insetmode="auto">'
-        '<v:fill color2="#ffcc99"/><v:shadow on="t" color="black" obscured="t"/><v:path o:connecttype="none"/>'
-        '<v:textbox style="mso-direction-alt:auto"><div style="text-align:left"/></v:textbox>'
-        '<x:ClientData ObjectType="Note"><x:MoveWithCells/><x:SizeWithCells/><x:Anchor>8, 15, 1, 2, 11, 40, 6, 4</x:Anchor>'
-        '<x:AutoFill>False</x:AutoFill><x:Row>1</x:Row><x:Column>7</x:Column><x:Visible/></x:ClientData></v:shape>'
-        '<v:shape id="_x0000_s1026" type="#_x0000_t202" style="position:absolute;margin-left:420pt;margin-top:50pt;'
-        'width:108pt;height:59.25pt;z-index:2;visibility:hidden" fillcolor="infoBackground [80]" o:insetmode="auto">'
-        '<v:fill color2="infoBackground [80]"/><v:shadow on="t" color="black" obscured="t"/><v:path o:connecttype="none"/>'
-        '<v:textbox style="mso-direction-alt:auto"><div style="text-align:left"/></v:textbox>'
-        '<x:ClientData ObjectType="Note"><x:MoveWithCells/><x:SizeWithCells/><x:Anchor>8, 15, 4, 2, 10, 15, 8, 4</x:Anchor>'
-        '<x:AutoFill>False</x:AutoFill><x:Row>4</x:Row><x:Column>7</x:Column></x:ClientData></v:shape></xml>').encode()
+    parts["xl/drawings/userNotes1.vml"] = vml_notes(1, [
+        vml_note(1025, 1, 7, "margin-left:420pt;margin-top:6pt;width:160pt;height:64pt;z-index:1;visibility:visible",
+                 "#ffcc99", "8, 15, 1, 2, 11, 40, 6, 4", True),
+        vml_note(1026, 4, 7, "margin-left:420pt;margin-top:50pt;width:108pt;height:59.25pt;z-index:2;visibility:hidden",
+                 "infoBackground [80]", "8, 15, 4, 2, 10, 15, 8, 4", False)])
     thread_ns = "http://schemas.microsoft.com/office/spreadsheetml/2018/threadedcomments"
     parts["xl/threadedComments/userThread1.xml"] = (
         XML_HEAD + f'<ThreadedComments xmlns="{thread_ns}" xmlns:x="{MAIN[1:-1]}">'
@@ -536,9 +542,23 @@ def add_rich_by_hand(path):
         "X80": f'<c t="s"><v>{rich_string}</v></c>',
         "X82": '<c><f t="array" ref="X82:X84">Y82:Y84*2</f><v>2</v></c>', "X83": "<c><v>4</v></c>",
         "X84": "<c><v>6</v></c>", "Y82": "<c><v>1</v></c>", "Y83": "<c><v>2</v></c>", "Y84": "<c><v>3</v></c>",
-        "X86": '<c t="e"><v>#N/A</v></c>',
+        "X86": '<c t="e"><v>#N/A</v></c>', "X90": '<c t="inlineStr"><is><t>anemometer</t></is></c>',
     })
+    # A note on Input with its author, a bold run, a fill colour, a size of its own, always shown.
+    add_rel(parts, inp, OFFICE_REL + "comments", "../comments/userComments2.xml")
+    vml = add_rel(parts, inp, OFFICE_REL + "vmlDrawing", "../drawings/userNotes2.vml")
+    xml = insert_in_sheet(xml, f'<legacyDrawing r:id="{vml}"/>', after("legacyDrawing"))
     parts[inp] = xml.encode()
+    parts["xl/comments/userComments2.xml"] = (
+        XML_HEAD + f'<comments xmlns="{MAIN[1:-1]}"><authors><author>Ben Moor</author></authors><commentList>'
+        '<comment ref="X90" authorId="0"><text><r><rPr><b/><sz val="9"/><color indexed="81"/><rFont val="Tahoma"/></rPr>'
+        '<t>Ben Moor:</t></r><r><rPr><sz val="9"/><color indexed="81"/><rFont val="Tahoma"/></rPr>'
+        '<t xml:space="preserve"> cup anemometer serviced</t></r></text></comment></commentList></comments>').encode()
+    parts["xl/drawings/userNotes2.vml"] = vml_notes(2, [
+        vml_note(2049, 89, 23, "margin-left:1300pt;margin-top:1180pt;width:150pt;height:55pt;z-index:1;visibility:visible",
+                 "#ccffcc", "24, 15, 88, 2, 26, 40, 92, 4", True)])
+    add_type(parts, "/xl/comments/userComments2.xml",
+             "application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml")
 
     # A sheet whose part name needs escaping, holding a link, a conditional format, a validation and
     # a table.
@@ -790,6 +810,32 @@ def without_shape_ids(tree):
     return [tag, attrs, text, [without_shape_ids(c) for c in children]]
 
 
+def input_note(pkg, inp):
+    """The user's note on Input!X90: its author and text, and its shape in the notes drawing (all but
+    the shape's id, which the drawing numbers)."""
+    vml, excel = "{urn:schemas-microsoft-com:vml}", "{urn:schemas-microsoft-com:office:excel}"
+    out = []
+    for kind, target, _ in pkg.rels(inp).values():
+        if kind == OFFICE_REL + "comments":
+            root = pkg.xml(target)
+            authors = [a.text for a in root.iter(MAIN + "author")]
+            out += [["note", authors[int(c.get("authorId"))], canon(c.find(MAIN + "text"))]
+                    for c in root.iter(MAIN + "comment") if c.get("ref") == "X90"]
+        elif kind == OFFICE_REL + "vmlDrawing":
+            try:
+                root = pkg.xml(target)
+            except ET.ParseError as e:
+                out.append(["notes drawing that does not parse", str(e)])
+                continue
+            for shape in root.iter(vml + "shape"):
+                data = shape.find(excel + "ClientData")
+                if data is not None and data.findtext(excel + "Row") == "89" and data.findtext(excel + "Column") == "23":
+                    tree = canon(shape)
+                    tree[1] = [a for a in tree[1] if a[0] not in ("id", "{urn:schemas-microsoft-com:office:office}spid")]
+                    out.append(["shape", tree])
+    return sorted(out)
+
+
 def rich_kinds(pkg):
     out = {}
     names = [n for n, _, _ in pkg.sheets()]
@@ -813,6 +859,7 @@ def rich_kinds(pkg):
             bare.extend(list(e))
             around.append([sorted(cells_of(e.get("sqref")) - {"AZ20"}), canon(bare)])
     out["Input validation around AZ20"] = around
+    out["Input note"] = input_note(pkg, inp)
     out["Input unwritten cells"] = [canon(c, pkg, inp) for c in root.iter(MAIN + "c")
                                     if c.get("r") in INPUT_UNWRITTEN_CELLS]
     wb_rels = pkg.rels("xl/workbook.xml")
