@@ -53,10 +53,11 @@ const char* const kUserAdditionKinds[] = {
     // a text box, a JPEG picture), a sheet whose part name needs escaping (a link, a conditional
     // format, a validation, a table) and an Excel 4 macro sheet.
     "sheet MyCalc", "sheet Log", "sheet Secret", "sheet Data", "sheet Pivot", "sheet my notes", "sheet Macro1",
-    // On Input, which commands write into: a text box beside the inputs, the user's validation over
-    // AY19:BA21 (all but the drop-down cell AZ20), rich text, an array formula and an error constant,
-    // a note with its author, a bold run, a fill colour, a size and "always show".
-    "Input text box", "Input validation around AZ20", "Input unwritten cells", "Input note",
+    // On Input, which commands write into: a text box beside the inputs, a picture with a crop, a link
+    // and alt text, the user's validation over AY19:BA21 (all but the drop-down cell AZ20), rich
+    // text, an array formula, an error constant and a formula its format hides, a note with its
+    // author, a bold run, a fill colour, a size and "always show".
+    "Input text box", "Input picture", "Input validation around AZ20", "Input unwritten cells", "Input note",
     // The workbook's: the edited theme, named styles, the threads' persons, document properties
     // (all but the modified date, the title and comments a run writes, and the extended properties
     // that describe the saving program).

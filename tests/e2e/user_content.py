@@ -424,6 +424,7 @@ def vml_note(shape_id, row, column, style, fill, anchor, visible):
 
 
 def add_rich_by_hand(path):
+    import user_content_office
     parts = read_parts(path)
     pkg = Package(path)
     calc, inp = pkg.sheet_part("MyCalc"), pkg.sheet_part("Input")
@@ -441,6 +442,8 @@ def add_rich_by_hand(path):
                                     'xfId="0" applyFill="1"/>')
     styles, named_cell_xf = append_to(styles, "cellXfs", f'<xf numFmtId="0" fontId="{theme_font}" fillId="0" borderId="0" '
                                       f'xfId="{named_xf}"/>')
+    styles, hidden_xf = append_to(styles, "cellXfs", '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" '
+                                  'applyProtection="1"><protection locked="1" hidden="1"/></xf>')
     if "<dxfs" not in styles:
         styles = styles.replace("<tableStyles", '<dxfs count="0"/><tableStyles') if "<tableStyles" in styles else \
             styles.replace("</styleSheet>", '<dxfs count="0"/></styleSheet>')
@@ -506,7 +509,6 @@ def add_rich_by_hand(path):
         'userId="ben@example.org" providerId="None"/></personList>').encode()
     add_rel(parts, "xl/workbook.xml", PERSON_TYPE, "persons/person.xml")
     # An SVG picture with its PNG fallback, as a spreadsheet program inserts one.
-    import user_content_office
     parts["xl/media/userFallback1.png"] = user_content_office.png(8, 8)
     parts["xl/media/userPicture1.svg"] = (
         b'<svg xmlns="http://www.w3.org/2000/svg" width="80" height="80"><circle cx="40" cy="40" r="30" '
@@ -542,13 +544,29 @@ def add_rich_by_hand(path):
         "X80": f'<c t="s"><v>{rich_string}</v></c>',
         "X82": '<c><f t="array" ref="X82:X84">Y82:Y84*2</f><v>2</v></c>', "X83": "<c><v>4</v></c>",
         "X84": "<c><v>6</v></c>", "Y82": "<c><v>1</v></c>", "Y83": "<c><v>2</v></c>", "Y84": "<c><v>3</v></c>",
-        "X86": '<c t="e"><v>#N/A</v></c>', "X90": '<c t="inlineStr"><is><t>anemometer</t></is></c>',
+        "X86": '<c t="e"><v>#N/A</v></c>', "X88": f'<c s="{hidden_xf}"><f>Y82+Y83</f><v>3</v></c>',
+        "X90": '<c t="inlineStr"><is><t>anemometer</t></is></c>',
     })
     # A note on Input with its author, a bold run, a fill colour, a size of its own, always shown.
     add_rel(parts, inp, OFFICE_REL + "comments", "../comments/userComments2.xml")
     vml = add_rel(parts, inp, OFFICE_REL + "vmlDrawing", "../drawings/userNotes2.vml")
     xml = insert_in_sheet(xml, f'<legacyDrawing r:id="{vml}"/>', after("legacyDrawing"))
     parts[inp] = xml.encode()
+    # A picture in Input's drawing, cropped, with a link and alt text.
+    drawing = next(t for k, t, _ in pkg.rels(inp).values() if k == OFFICE_REL + "drawing")
+    parts["xl/media/userPhoto1.png"] = user_content_office.png(12, 9)
+    photo = add_rel(parts, drawing, OFFICE_REL + "image", "../media/userPhoto1.png")
+    photo_link = add_rel(parts, drawing, OFFICE_REL + "hyperlink", "https://example.org/mast/photo.html", external=True)
+    parts[drawing] = parts[drawing].decode().replace("</xdr:wsDr>", (
+        '<xdr:twoCellAnchor editAs="absolute"><xdr:from><xdr:col>23</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>94</xdr:row>'
+        '<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>25</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>100</xdr:row>'
+        '<xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:pic><xdr:nvPicPr><xdr:cNvPr id="900" name="Mast photo" '
+        f'descr="The M5 mast from the north"><a:hlinkClick xmlns:r="{REL[1:-1]}" r:id="{photo_link}"/></xdr:cNvPr>'
+        '<xdr:cNvPicPr><a:picLocks noChangeAspect="1"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill>'
+        f'<a:blip xmlns:r="{REL[1:-1]}" r:embed="{photo}"/><a:srcRect l="10000" t="5000" r="10000" b="5000"/>'
+        '<a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm><a:off x="17000000" y="15500000"/>'
+        '<a:ext cx="1200000" cy="900000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>'
+        '<xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>')).encode()
     parts["xl/comments/userComments2.xml"] = (
         XML_HEAD + f'<comments xmlns="{MAIN[1:-1]}"><authors><author>Ben Moor</author></authors><commentList>'
         '<comment ref="X90" authorId="0"><text><r><rPr><b/><sz val="9"/><color indexed="81"/><rFont val="Tahoma"/></rPr>'
@@ -792,8 +810,9 @@ def cells_of(sqref):
 
 # Sheets of the user's own that no command writes into, each read whole with what it reaches.
 USER_SHEETS = ("MyCalc", "Log", "Secret", "Data", "Pivot", "my notes", "Macro1")
-# Cells on Input the program does not write: rich text, an array formula over X82:X84, an error.
-INPUT_UNWRITTEN_CELLS = ("X80", "X82", "X83", "X84", "Y82", "Y83", "Y84", "X86")
+# Cells on Input the program does not write: rich text, an array formula over X82:X84, an error,
+# a formula its format hides.
+INPUT_UNWRITTEN_CELLS = ("X80", "X82", "X83", "X84", "Y82", "Y83", "Y84", "X86", "X88")
 
 
 SAVER_PROPERTIES = ("Application", "AppVersion", "HeadingPairs", "TitlesOfParts", "TotalTime", "DocSecurity",
@@ -844,13 +863,16 @@ def rich_kinds(pkg):
             out[f"sheet {sheet}"] = canon_part(pkg, pkg.sheet_part(sheet))
     inp = pkg.sheet_part("Input")
     root = pkg.xml(inp)
-    boxes = []
+    boxes, pictures = [], []
     for kind, target, external in pkg.rels(inp).values():
         if kind == OFFICE_REL + "drawing":
             for anchor in pkg.xml(target):
                 if any(e.get("txBox") == "1" for e in anchor.iter()):
                     boxes.append(without_shape_ids(canon(anchor, pkg, target)))
+                if any(e.get("name") == "Mast photo" for e in anchor.iter()):
+                    pictures.append(without_shape_ids(canon(anchor, pkg, target)))
     out["Input text box"] = boxes
+    out["Input picture"] = pictures
     around = []
     for e in root.iter(MAIN + "dataValidation"):
         if e.get("promptTitle") == "Heights":
