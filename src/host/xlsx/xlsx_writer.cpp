@@ -30,6 +30,7 @@
 #include "host/locale/numeric_locale.h"
 #include "host/xlsx/xlsx_carry_through.h"
 #include "host/xlsx/xlsx_drop_down.h"
+#include "host/xlsx/xlsx_keep_page_settings.h"
 #include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_page_breaks.h"
 #include "host/xlsx/save_file.h"
@@ -495,6 +496,30 @@ bool SetStandardFont(pugi::xml_node styles) {
   return false;
 }
 
+// The page and view settings the model does not hold of each worksheet read from the file, from
+// the sheet's part there (xlsx_keep_page_settings). The settings lie around the cells: the file's
+// cells are left out of what is parsed.
+void KeepFilesPageSettings(ZipPackage& package, const SourcePackage& source, const Workbook& model,
+                           const std::vector<std::string>& sheet_parts) {
+  PartEditor parts(package);
+  const auto sheets = model.Sheets();
+  for (std::size_t i = 0; i < sheets.size() && i < sheet_parts.size(); ++i) {
+    const Sheet& sheet = *sheets[i];
+    if (sheet.kind() != SheetKind::Worksheet || sheet.file_part.empty() || !parts.Has(sheet_parts[i])) continue;
+    const std::optional<std::string> text = source.Read(sheet.file_part);
+    if (!text) continue;
+    std::string around_cells = *text;
+    if (const std::size_t start = text->find("<sheetData"), end = text->find("</sheetData>");
+        start != std::string::npos && end != std::string::npos && end > start)
+      around_cells = text->substr(0, start) + text->substr(end + std::strlen("</sheetData>"));
+    pugi::xml_document file_sheet;
+    if (!file_sheet.load_buffer(around_cells.data(), around_cells.size())) continue;
+    KeepPageSettings(file_sheet.document_element(), parts.Load(sheet_parts[i]).document_element());
+    parts.MarkChanged(sheet_parts[i]);
+  }
+  parts.Save();
+}
+
 // The parts the library wrote, completed: the model part and its content type, the default font
 // set to the model's standard font (Arial 10) instead of libxlsxwriter's own default, the drawing
 // objects named and placed and the charts the library cannot express replaced
@@ -515,7 +540,10 @@ std::vector<std::string> Finish(const std::string& tmp, const Workbook& model, c
   package.Put(kModelPartName, ModelPartJson(model));
   const std::vector<std::string> sheet_parts = PostProcessParts(package, model);
   // What the user put in the workbook that the model does not hold, from the file as it was read.
-  if (source) CarryThrough(package, *source, model, sheet_parts);
+  if (source) {
+    CarryThrough(package, *source, model, sheet_parts);
+    KeepFilesPageSettings(package, *source, model, sheet_parts);
+  }
 
   for (const std::string& name : std::vector<std::string>(package.Names())) {
     if (name.rfind("xl/media/", 0) != 0) continue;
