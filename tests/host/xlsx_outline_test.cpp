@@ -31,7 +31,7 @@ std::string GroupsSheetXml(const fs::path& file) {
 // A sheet of monthly rows in two levels of groups: rows 3..14 (level 1) with two groups inside
 // (level 2), 3..5 closed (hidden, its summary row 6 below it collapsed) and 7..9 open; columns
 // C..E grouped and closed, with their summary column left of them (B, collapsed) and a width of
-// their own on D.
+// their own on D; H..J grouped and open.
 void BuildGroups(Worksheet& ws) {
   for (int r = 1; r <= 16; ++r) ws.SetValue(r, 1, r);
   for (int r = 3; r <= 14; ++r) ws.SetRowOutline(r, Outline{1, false});
@@ -43,6 +43,7 @@ void BuildGroups(Worksheet& ws) {
   ws.SetColumnsHidden(3, 5, true);
   ws.SetColumnsOutline(2, 2, Outline{0, true});
   ws.SetColumnWidth(4, 20);
+  ws.SetColumnsOutline(8, 10, Outline{1, false});
   ws.outline_summary_right = false;
 }
 
@@ -92,9 +93,11 @@ void ExpectGroups(const OutlineXml& o) {
       {9, "outlineLevel=2"},            {10, "outlineLevel=1"},          {11, "outlineLevel=1"},
       {12, "outlineLevel=1"},           {13, "outlineLevel=1"},          {14, "outlineLevel=1"}};
   EXPECT_EQ(o.rows, rows);
-  // D's own width splits the group's columns; the summary column B is collapsed.
+  // D's own width splits the group's columns; the summary column B is collapsed; columns alike
+  // are one range.
   EXPECT_EQ(o.cols, (std::vector<std::string>{"2-2 collapsed=1", "3-3 hidden=1 outlineLevel=1",
-                                               "4-4 hidden=1 outlineLevel=1", "5-5 hidden=1 outlineLevel=1"}));
+                                               "4-4 hidden=1 outlineLevel=1", "5-5 hidden=1 outlineLevel=1",
+                                               "8-10 outlineLevel=1"}));
   EXPECT_EQ(o.levels, "outlineLevelRow=2 outlineLevelCol=1");
   EXPECT_EQ(o.summary, "summaryBelow=1 summaryRight=0");
 }
@@ -110,6 +113,8 @@ void ExpectModelGroups(const Worksheet& ws) {
   EXPECT_EQ(ws.ColumnOutline(2), (Outline{0, true}));
   EXPECT_EQ(ws.ColumnOutline(4), (Outline{1, false}));
   EXPECT_EQ(ws.ColumnOutline(6), Outline{});
+  EXPECT_EQ(ws.ColumnOutline(9), (Outline{1, false}));
+  EXPECT_EQ(ws.ColumnOutline(11), Outline{});
   EXPECT_TRUE(ws.ColumnHidden(5));
   EXPECT_DOUBLE_EQ(ws.ColumnWidth(4), 20);
   EXPECT_DOUBLE_EQ(ws.RowHeight(10), 30);
