@@ -98,14 +98,14 @@ TEST(KeepPageSettings, TheFilesSettingsJoinTheProgramsOwn) {
        "<sheetViews><sheetView showGridLines=\"0\" workbookViewId=\"0\" view=\"pageLayout\" showZeros=\"0\" "
        "zoomScalePageLayoutView=\"70\"><selection activeCell=\"B2\" sqref=\"B2\"/></sheetView></sheetViews>"
        "<sheetData/>"},
-      {"a file of another namespace prefix: the kept elements take the written part's",
+      {"a file of another namespace prefix: the kept elements take the written part's, spaces kept",
        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData/>"
-       "<x:printOptions gridLines=\"1\"/><x:headerFooter differentFirst=\"1\"><x:firstFooter>&amp;CF</x:firstFooter>"
-       "</x:headerFooter></x:worksheet>",
+       "<x:printOptions gridLines=\"1\"/><x:headerFooter differentFirst=\"1\"><x:firstFooter xml:space=\"preserve\">"
+       " &amp;CF</x:firstFooter></x:headerFooter></x:worksheet>",
        "<sheetData/><pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"1\" footer=\"1\"/>",
        "<sheetData/><printOptions gridLines=\"1\"/>"
        "<pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"1\" footer=\"1\"/>"
-       "<headerFooter differentFirst=\"1\"><firstFooter>&amp;CF</firstFooter></headerFooter>"},
+       "<headerFooter differentFirst=\"1\"><firstFooter xml:space=\"preserve\"> &amp;CF</firstFooter></headerFooter>"},
       {"margins and views the writer did not write are not made (their required attributes are the program's)",
        file + "<sheetViews><sheetView view=\"pageLayout\" workbookViewId=\"0\"/></sheetViews>"
               "<pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"0.5\" footer=\"0.5\"/></worksheet>",

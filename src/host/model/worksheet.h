@@ -1,7 +1,7 @@
 #pragma once
 
 // A worksheet: sparse cells (rows of runs of adjacent cells, each cell a typed value, an optional formula with
-// its cached value, and a style index), notes, merged ranges, column and row sizes, charts,
+// its cached value, and a style index), notes, merged ranges, column and row sizes and groups, charts,
 // shapes and page setup.
 
 #include <cstdint>

@@ -71,11 +71,18 @@ pugi::xml_node AddInPlace(pugi::xml_node parent, const char* local, Rank rank) {
   return parent.append_child(name.c_str());
 }
 
+// An attribute that means the same in the written part: one of no namespace, or of XML's own
+// ("xml:space"); namespace declarations and other namespaces' attributes are not.
+bool Transferable(std::string_view name) {
+  if (name == "xmlns") return false;
+  return name.find(':') == std::string_view::npos || name.rfind("xml:", 0) == 0;
+}
+
 // A copy of `from` (an element and what it holds) into `to`, its elements named in the namespace
-// prefix of `to`; attributes of other namespaces are left out.
+// prefix of `to`.
 void CopyContent(pugi::xml_node from, pugi::xml_node to) {
   for (pugi::xml_attribute a : from.attributes())
-    if (!std::strchr(a.name(), ':')) to.append_attribute(a.name()) = a.value();
+    if (Transferable(a.name())) to.append_attribute(a.name()) = a.value();
   for (pugi::xml_node c : from.children()) {
     if (c.type() == pugi::node_element) {
       const std::string name = SameNamespaceName(to, LocalName(c));
@@ -95,8 +102,7 @@ bool PaperOfTheFile(pugi::xml_node source, pugi::xml_node written) {
 void Complete(const SettingsElement& e, pugi::xml_node source, pugi::xml_node written) {
   for (pugi::xml_attribute a : source.attributes()) {
     const std::string_view name = a.name();
-    if (name.find(':') != std::string_view::npos || name.rfind("xmlns", 0) == 0) continue;
-    if (Contains(e.programs_attributes, name)) continue;
+    if (!Transferable(name) || Contains(e.programs_attributes, name)) continue;
     if ((name == "paperHeight" || name == "paperWidth") && !PaperOfTheFile(source, written)) continue;
     pugi::xml_attribute have = written.attribute(a.name());
     if (!have) have = written.append_attribute(a.name());
