@@ -16,6 +16,8 @@ struct Worksheet::ReadState {
   std::vector<IndexSpan> hidden_columns;
   std::map<int, double> row_heights;
   std::map<int, bool> hidden_rows;
+  std::map<int, Outline> row_outlines, column_outlines;
+  bool outline_summary_below = true, outline_summary_right = true;
   std::vector<ChartObject> charts;
   std::vector<Shape> shapes;
   double standard_width = 0, standard_height = 0;
@@ -42,6 +44,10 @@ Worksheet::ReadState Worksheet::Snapshot() const {
   s.hidden_columns = hidden_columns_.Spans();
   s.row_heights = row_heights_;
   s.hidden_rows = hidden_rows_;
+  s.row_outlines = row_outlines_;
+  s.column_outlines = column_outlines_;
+  s.outline_summary_below = outline_summary_below;
+  s.outline_summary_right = outline_summary_right;
   for (const auto& c : charts_) s.charts.push_back(*c);
   for (const auto& p : shapes_) s.shapes.push_back(*p);
   s.standard_width = standard_width;

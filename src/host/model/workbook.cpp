@@ -200,6 +200,10 @@ Worksheet& Workbook::CopyWorksheet(const Worksheet& source, const std::string& n
   for (const IndexSpan& s : source.HiddenColumns()) copy.SetColumnsHidden(s.first, s.last, true);
   for (const auto& [r, h] : source.RowHeights()) copy.SetRowHeight(r, h);
   for (const auto& [r, h] : source.HiddenRows()) copy.SetRowHidden(r, h);
+  for (const auto& [r, o] : source.RowOutlines()) copy.SetRowOutline(r, o);
+  for (const auto& [c, o] : source.ColumnOutlines()) copy.SetColumnsOutline(c, c, o);
+  copy.outline_summary_below = source.outline_summary_below;
+  copy.outline_summary_right = source.outline_summary_right;
   for (const auto& ch : source.Charts()) {
     ChartObject& o = copy.AddChart(ch->left, ch->top, ch->width, ch->height, ch->name);
     o.chart = ch->chart;

@@ -309,6 +309,38 @@ void Worksheet::SetRowHidden(int row, bool hidden) {
 
 bool Worksheet::HasCustomRowHeight(int row) const { return row_heights_.count(row) > 0; }
 
+namespace {
+Outline WithinOutlineLevels(Outline o) {
+  o.level = std::uint8_t(std::min<int>(o.level, kMaxOutlineLevel));
+  return o;
+}
+}  // namespace
+
+Outline Worksheet::RowOutline(int row) const {
+  auto it = row_outlines_.find(row);
+  return it == row_outlines_.end() ? Outline{} : it->second;
+}
+
+void Worksheet::SetRowOutline(int row, Outline outline) {
+  if (outline.Empty()) row_outlines_.erase(row);
+  else row_outlines_[row] = WithinOutlineLevels(outline);
+}
+
+Outline Worksheet::ColumnOutline(int col) const {
+  auto it = column_outlines_.find(col);
+  return it == column_outlines_.end() ? Outline{} : it->second;
+}
+
+void Worksheet::SetColumnsOutline(int first, int last, Outline outline) {
+  first = std::max(first, 1);
+  last = std::min(last, kMaxColumns);
+  if (outline.Empty()) {
+    column_outlines_.erase(column_outlines_.lower_bound(first), column_outlines_.upper_bound(last));
+    return;
+  }
+  for (int col = first; col <= last; ++col) column_outlines_[col] = WithinOutlineLevels(outline);
+}
+
 double Worksheet::ColumnWidthPoints(int col) const {
   if (ColumnHidden(col)) return 0;
   return ColumnWidthToPixels(ColumnWidth(col)) * 0.75;
@@ -561,6 +593,10 @@ void Worksheet::Reset() {
   hidden_columns_.Clear();
   row_heights_.clear();
   hidden_rows_.clear();
+  row_outlines_.clear();
+  column_outlines_.clear();
+  outline_summary_below = true;
+  outline_summary_right = true;
   charts_.clear();
   shapes_.clear();
   file_list_validations.clear();

@@ -1,7 +1,7 @@
 #pragma once
 
 // A worksheet: sparse cells (rows of runs of adjacent cells, each cell a typed value, an optional formula with
-// its cached value, and a style index), notes, merged ranges, column and row sizes, charts,
+// its cached value, and a style index), notes, merged ranges, column and row sizes and groups, charts,
 // shapes and page setup.
 
 #include <cstdint>
@@ -44,6 +44,16 @@ struct FileListValidation {
   }
   friend bool operator==(const FileListValidation&, const FileListValidation&) = default;
 };
+
+// A row's or column's place in the sheet's outline: the depth of the groups it lies in (0: none)
+// and whether the group it closes (the summary row or column beside the group) is collapsed.
+struct Outline {
+  std::uint8_t level = 0;
+  bool collapsed = false;
+  bool Empty() const { return level == 0 && !collapsed; }
+  bool operator==(const Outline&) const = default;
+};
+constexpr int kMaxOutlineLevel = 7;
 
 constexpr double kDefaultColumnWidth = 8.43;  // characters of the standard font
 constexpr double kDefaultRowHeight = 12.75;   // points
@@ -139,6 +149,17 @@ class Worksheet : public Sheet {
   const std::vector<IndexSpan>& HiddenColumns() const { return hidden_columns_.Spans(); }
   const std::map<int, double>& RowHeights() const { return row_heights_; }
   const std::map<int, bool>& HiddenRows() const { return hidden_rows_; }
+  // The outline (groups) of rows and columns: only the rows and columns in a group or collapsed
+  // are held. A level above kMaxOutlineLevel is taken as that level; an empty outline removes it.
+  Outline RowOutline(int row) const;
+  void SetRowOutline(int row, Outline outline);
+  const std::map<int, Outline>& RowOutlines() const { return row_outlines_; }
+  Outline ColumnOutline(int col) const;
+  void SetColumnsOutline(int first, int last, Outline outline);
+  const std::map<int, Outline>& ColumnOutlines() const { return column_outlines_; }
+  // Where a group's summary row and column lie: below the group's rows, right of its columns.
+  bool outline_summary_below = true;
+  bool outline_summary_right = true;
   double standard_width = kDefaultColumnWidth;
   double standard_height = kDefaultRowHeight;
   // Position of a cell's top-left corner and a column's width in points (for placing charts
@@ -201,7 +222,7 @@ class Worksheet : public Sheet {
   void DeleteAllPictures();
   const std::vector<std::unique_ptr<Shape>>& Shapes() const { return shapes_; }
 
-  // Removes everything: cells, notes, merges, sizes, charts and shapes (a fresh sheet).
+  // Removes everything: cells, notes, merges, sizes, outlines, charts and shapes (a fresh sheet).
   void Reset();
 
   void MarkAsRead() override;
@@ -232,6 +253,8 @@ class Worksheet : public Sheet {
   IndexSpans hidden_columns_;
   std::map<int, double> row_heights_;
   std::map<int, bool> hidden_rows_;
+  std::map<int, Outline> row_outlines_;
+  std::map<int, Outline> column_outlines_;
   std::vector<std::unique_ptr<ChartObject>> charts_;
   std::vector<std::unique_ptr<Shape>> shapes_;
 };

@@ -17,6 +17,7 @@
 #include "host/text/text_tools.h"
 #include "host/xlsx/xlsx_keep_drawing.h"
 #include "host/xlsx/xlsx_keep_notes.h"
+#include "host/xlsx/xlsx_keep_page_settings.h"
 #include "host/xlsx/xlsx_kept_sheet_text.h"
 #include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_package_names.h"
@@ -936,6 +937,7 @@ class Carrier {
     // What the sheet reaches by a relationship only (pivot tables, threaded comments, a kind this
     // program does not know) goes with it.
     CarryUnreferenced(from, part, src);
+    KeepPageSettings(src, dst);
     KeepDrawing(from, part);
     KeepNotes(from, part);
   }

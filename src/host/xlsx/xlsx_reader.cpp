@@ -501,6 +501,10 @@ class SheetReader {
         if (!c.IsAutomatic()) ws_.tab_colour = c.Resolve();
       }
       if (auto psp = FirstChild(pr, "pageSetUpPr")) fit_to_page_ = ToBool(psp.attribute("fitToPage"));
+      if (auto outline = FirstChild(pr, "outlinePr")) {
+        ws_.outline_summary_below = ToBool(outline.attribute("summaryBelow"), true);
+        ws_.outline_summary_right = ToBool(outline.attribute("summaryRight"), true);
+      }
     }
     std::optional<double> file_default_width;
     if (auto f = FirstChild(root, "sheetFormatPr")) {
@@ -524,6 +528,7 @@ class SheetReader {
     });
     ForChildren(FirstChild(root, "cols"), "col", [&](pugi::xml_node c) {
       int lo = std::max(1, c.attribute("min").as_int()), hi = std::min(kMaxColumns, c.attribute("max").as_int());
+      ws_.SetColumnsOutline(lo, hi, OutlineOf(c));
       if (hi - lo > 1000 && !ToBool(c.attribute("hidden"))) hi = lo;  // "all other columns": standard width
       const bool hidden = ToBool(c.attribute("hidden"));
       if (auto w = c.attribute("width")) {
@@ -579,6 +584,14 @@ class SheetReader {
     }
   }
 
+  // The outline of a <row> or <col> element.
+  static Outline OutlineOf(const pugi::xml_node& n) {
+    Outline o;
+    o.level = std::uint8_t(ToWhole(n.attribute("outlineLevel").value(), 0, kMaxOutlineLevel, 0));
+    o.collapsed = ToBool(n.attribute("collapsed"));
+    return o;
+  }
+
   void ReadCells(const pugi::xml_node& data) {
     int next_row = 1;
     for (auto row : data.children()) {
@@ -591,6 +604,7 @@ class SheetReader {
         if (std::abs(h - ws_.standard_height) > 1e-6) ws_.SetRowHeight(r, std::clamp(h, 0.0, 409.0));
       }
       if (ToBool(row.attribute("hidden"))) ws_.SetRowHidden(r, true);
+      if (const Outline outline = OutlineOf(row); !outline.Empty()) ws_.SetRowOutline(r, outline);
       int next_col = 1;
       for (auto c : row.children()) {
         if (std::strcmp(LocalName(c), "c") != 0) continue;

@@ -248,14 +248,20 @@ std::vector<bool> StylesInUse(const Worksheet& ws) {
 
 SheetDataWriter::SheetDataWriter(SheetDataPlan plan) : plan_(std::move(plan)) {
   const Worksheet& ws = *plan_.sheet;
-  std::map<int, std::pair<double, bool>> rows;
-  for (const auto& [r, h] : ws.RowHeights()) rows[r] = {h, false};
+  std::map<int, RowFormat> rows;
+  auto row = [&](int r) -> RowFormat& { return rows.try_emplace(r, RowFormat{r}).first->second; };
+  for (const auto& [r, h] : ws.RowHeights()) row(r).height = h;
   for (const auto& [r, h] : ws.HiddenRows())
-    if (h) rows.emplace(r, std::make_pair(-1.0, false)).first->second.second = true;
-  rows_.assign(rows.begin(), rows.end());
+    if (h) row(r).hidden = true;
+  for (const auto& [r, o] : ws.RowOutlines()) {
+    row(r).outline_level = o.level;
+    row(r).collapsed = o.collapsed;
+  }
+  rows_.reserve(rows.size());
+  for (const auto& [r, format] : rows) rows_.push_back(format);
   ws.ForEachCell([&](int r, int c, const Cell& cell) { cells_.push_back(StoredCell{r, c, &cell}); });
   int last = cells_.empty() ? 0 : cells_.back().row;
-  if (!rows_.empty()) last = std::max(last, rows_.back().first);
+  if (!rows_.empty()) last = std::max(last, rows_.back().row);
   if (!plan_.extras.empty()) last = std::max(last, plan_.extras.back().row);
   std::size_t cell = 0;
   for (int first = 1; first <= std::max(last, 1); first += kRowsPerPiece) {
@@ -276,7 +282,7 @@ std::string SheetDataWriter::Piece(std::size_t index) {
   if (index == 0) out += "<sheetData>";
 
   auto row_it = std::lower_bound(rows_.begin(), rows_.end(), block.first_row,
-                                 [](const auto& e, int r) { return e.first < r; });
+                                 [](const RowFormat& e, int r) { return e.row < r; });
   auto extra_it = std::lower_bound(plan_.extras.begin(), plan_.extras.end(), block.first_row,
                                    [](const ExtraCell& e, int r) { return e.row < r; });
   const auto extra_end = std::lower_bound(plan_.extras.begin(), plan_.extras.end(), block.last_row + 1,
@@ -288,10 +294,10 @@ std::string SheetDataWriter::Piece(std::size_t index) {
     AppendInt(out, r);
     out += '"';
     double height = plan_.row_height;
-    bool hidden = false;
-    if (row_it != rows_.end() && row_it->first == r) {
-      if (row_it->second.first >= 0) height = row_it->second.first;
-      hidden = row_it->second.second;
+    RowFormat format;
+    if (row_it != rows_.end() && row_it->row == r) {
+      format = *row_it;
+      if (format.height >= 0) height = format.height;
       ++row_it;
     }
     if (height >= 0) {
@@ -299,12 +305,18 @@ std::string SheetDataWriter::Piece(std::size_t index) {
       AppendNumber(out, height);
       out += "\" customHeight=\"1\"";
     }
-    if (hidden) out += " hidden=\"1\"";
+    if (format.hidden) out += " hidden=\"1\"";
+    if (format.outline_level) {
+      out += " outlineLevel=\"";
+      AppendInt(out, format.outline_level);
+      out += '"';
+    }
+    if (format.collapsed) out += " collapsed=\"1\"";
     out += empty ? "/>" : ">";
   };
-  // Rows that have only a height or are hidden, before row `r` (and inside the block).
+  // Rows that have only a height, are hidden or lie in a group, before row `r` (and inside the block).
   auto flush_rows_before = [&](int r) {
-    while (row_it != rows_.end() && row_it->first < r && row_it->first <= block.last_row) write_row_start(row_it->first, true);
+    while (row_it != rows_.end() && row_it->row < r && row_it->row <= block.last_row) write_row_start(row_it->row, true);
   };
   auto note = [&](int r, int c) {
     if (!block.min_row) block.min_row = r;

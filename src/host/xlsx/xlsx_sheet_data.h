@@ -3,7 +3,7 @@
 // The cells of a worksheet part (<sheetData>) written straight from the model into text, in
 // pieces of rows that can be made side by side: numbers in their shortest exact form (the same
 // in every locale), texts as inline strings, formulas with their cached values, and the row
-// heights and hidden rows. The library writes the rest of the sheet part around an empty
+// heights, hidden rows and the rows' outline. The library writes the rest of the sheet part around an empty
 // <sheetData/>, which these pieces replace (SpliceSheetData).
 
 #include <cstdint>
@@ -79,7 +79,15 @@ class SheetDataWriter {
   };
   SheetDataPlan plan_;
   std::vector<StoredCell> cells_;  // in row, then column order
-  std::vector<std::pair<int, std::pair<double, bool>>> rows_;  // row -> explicit height (or < 0), hidden
+  // What a row holds beside its cells: its own height (< 0: none), hidden state and outline.
+  struct RowFormat {
+    int row = 0;
+    double height = -1;
+    bool hidden = false;
+    std::uint8_t outline_level = 0;
+    bool collapsed = false;
+  };
+  std::vector<RowFormat> rows_;  // by row
   std::vector<Block> blocks_;
 };
 

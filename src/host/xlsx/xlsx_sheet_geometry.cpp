@@ -54,9 +54,45 @@ std::vector<SizeRun> SizeRuns(const std::map<int, double>& sizes, const std::map
 }
 
 std::vector<SizeRun> ColumnRunsToWrite(const Worksheet& ws) {
+  const std::map<int, Outline>& outlines = ws.ColumnOutlines();
   std::vector<SizeRun> out;
-  for (const SizeRun& run : SizeRuns(ws.ColumnWidths(), ws.HiddenColumns(), ws.standard_width, kMaxColumns))
-    if (run.hidden || std::abs(run.size - kDefaultColumnWidth) > 1e-9) out.push_back(run);
+  auto push = [&](SizeRun run) {
+    if (!run.hidden && std::abs(run.size - kDefaultColumnWidth) <= 1e-9 && run.outline_level == 0 && !run.collapsed)
+      return;
+    if (!out.empty()) {
+      SizeRun& before = out.back();
+      if (before.last + 1 == run.first && before.size == run.size && before.hidden == run.hidden &&
+          before.outline_level == run.outline_level && before.collapsed == run.collapsed) {
+        before.last = run.last;
+        return;
+      }
+    }
+    out.push_back(run);
+  };
+  for (const SizeRun& run : SizeRuns(ws.ColumnWidths(), ws.HiddenColumns(), ws.standard_width, kMaxColumns)) {
+    // The run in pieces of one outline each: the columns held in the outline one by one, the
+    // columns between them as one piece.
+    int next = run.first;
+    for (auto it = outlines.lower_bound(run.first); it != outlines.end() && it->first <= run.last; ++it) {
+      if (it->first > next) {
+        SizeRun plain = run;
+        plain.first = next;
+        plain.last = it->first - 1;
+        push(plain);
+      }
+      SizeRun grouped = run;
+      grouped.first = grouped.last = it->first;
+      grouped.outline_level = it->second.level;
+      grouped.collapsed = it->second.collapsed;
+      push(grouped);
+      next = it->first + 1;
+    }
+    if (next <= run.last) {
+      SizeRun plain = run;
+      plain.first = next;
+      push(plain);
+    }
+  }
   return out;
 }
 

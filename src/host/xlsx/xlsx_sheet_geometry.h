@@ -21,6 +21,9 @@ struct SizeRun {
   double size = 0;  // column: characters of the standard font; row: points
   bool hidden = false;
   bool custom = false;  // set on the sheet (not the sheet's standard size)
+  // The outline of the run (ColumnRunsToWrite only; geometry does not depend on it).
+  std::uint8_t outline_level = 0;
+  bool collapsed = false;
 };
 
 // Runs covering 1..count: the sizes set, the hidden spans (ascending, apart), `standard` between
@@ -32,7 +35,7 @@ std::vector<SizeRun> SizeRuns(const std::map<int, double>& sizes, const std::map
                               int count);
 
 // The column runs a sheet part must hold: every run whose width or hidden state differs from
-// the file format's default width.
+// the file format's default width, or that lies in a group (split where the outline changes).
 std::vector<SizeRun> ColumnRunsToWrite(const Worksheet& ws);
 
 // One edge of a drawing anchor: a cell (1-based) and the offset into it in points.

@@ -209,17 +209,28 @@ class Writer {
     for (const SizeRun& run : ColumnRunsToWrite(ws)) {
       lxw_row_col_options opt{};
       opt.hidden = run.hidden;
+      opt.level = run.outline_level;
+      opt.collapsed = run.collapsed;
       worksheet_set_column_opt(sh, lxw_col_t(run.first - 1), lxw_col_t(run.last - 1), run.size, nullptr, &opt);
     }
-    std::map<int, std::pair<double, bool>> rows;
-    for (const auto& [r, h] : ws.RowHeights()) rows[r] = {h, false};
+    // The rows go in for the sheet's geometry and its deepest outline level (the cells' writer
+    // writes the rows themselves).
+    struct LibraryRow {
+      double height;
+      lxw_row_col_options opt;
+    };
+    std::map<int, LibraryRow> rows;
+    auto row = [&](int r) -> LibraryRow& { return rows.try_emplace(r, LibraryRow{ws.standard_height, {}}).first->second; };
+    for (const auto& [r, h] : ws.RowHeights()) row(r).height = h;
     for (const auto& [r, h] : ws.HiddenRows())
-      if (h) rows.emplace(r, std::make_pair(ws.standard_height, false)).first->second.second = true;
-    for (const auto& [r, hh] : rows) {
-      lxw_row_col_options opt{};
-      opt.hidden = hh.second;
-      worksheet_set_row_opt(sh, lxw_row_t(r - 1), hh.first, nullptr, &opt);
+      if (h) row(r).opt.hidden = LXW_TRUE;
+    for (const auto& [r, o] : ws.RowOutlines()) {
+      row(r).opt.level = o.level;
+      row(r).opt.collapsed = o.collapsed;
     }
+    for (auto& [r, lib] : rows) worksheet_set_row_opt(sh, lxw_row_t(r - 1), lib.height, nullptr, &lib.opt);
+    if (!ws.outline_summary_below || !ws.outline_summary_right)
+      worksheet_outline_settings(sh, LXW_TRUE, ws.outline_summary_below, ws.outline_summary_right, LXW_FALSE);
 
     for (const auto& m : ws.MergedRanges()) {
       lxw_format* fmt = FormatFor(ws, ws.StyleIndex(m.first.row, m.first.col));
