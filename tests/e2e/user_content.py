@@ -391,8 +391,8 @@ def put_cells(xml, cells):
 
 
 def append_to(xml, holder, element):
-    """Appends `element` to the list element `holder` (made if missing is not needed here) and
-    returns the XML and the new element's index in it."""
+    """Appends `element` to the list element `holder` (which the XML holds), updates its count and
+    returns the XML and the new element's index in the list."""
     m = re.search(r"<%s( [^>]*)?(/>|>)" % holder, xml)
     if m.group(2) == "/>":
         xml = xml[:m.start()] + f"<{holder}{m.group(1) or ''}></{holder}>" + xml[m.end():]
@@ -472,7 +472,7 @@ def add_rich_by_hand(path):
         "D4": f'<c s="{named_cell_xf}" t="inlineStr"><is><t>heading</t></is></c>',
         "H2": '<c t="inlineStr"><is><t>vane</t></is></c>', "H5": '<c t="inlineStr"><is><t>clock</t></is></c>',
     })
-    comments = add_rel(parts, calc, OFFICE_REL + "comments", "../comments/userComments1.xml")
+    add_rel(parts, calc, OFFICE_REL + "comments", "../comments/userComments1.xml")
     vml = add_rel(parts, calc, OFFICE_REL + "vmlDrawing", "../drawings/userNotes1.vml")
     add_rel(parts, calc, THREAD_TYPE, "../threadedComments/userThread1.xml")
     drawing = add_rel(parts, calc, OFFICE_REL + "drawing", "../drawings/userSvg1.xml")
@@ -480,7 +480,6 @@ def add_rich_by_hand(path):
     if 'xmlns:r="' not in xml[:600]:
         xml = xml.replace("<worksheet ", f'<worksheet xmlns:r="{REL[1:-1]}" ', 1)
     parts[calc] = xml.encode()
-    del comments
     parts["xl/comments/userComments1.xml"] = (
         XML_HEAD + f'<comments xmlns="{MAIN[1:-1]}"><authors><author>Ada Field</author>'
         '<author>tc={2A1C0E44-5D1B-4C55-9D0B-4E3E0A6F7B01}</author></authors><commentList>'
