@@ -35,6 +35,8 @@ import time
 import urllib.parse
 import zipfile
 import zlib
+
+sys.dont_write_bytecode = True  # the LibreOffice helper is imported from the source folder
 import xml.etree.ElementTree as ET
 
 MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
