@@ -21,7 +21,6 @@ namespace velantis {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::SavedXlsx;
 
 constexpr const char* kGadgetType = "urn:example:relationships/gadget";
 constexpr const char* kGadgetContent = "application/vnd.example.gadget+xml";
@@ -53,7 +52,7 @@ TEST(PartAccount, EveryPartIsKeptRewrittenOrGoneAndNoneOfAnUnknownKindIsDropped)
     wb.AddWorksheet("Old").SetValue(1, 1, "goes");
     SaveWorkbookXlsx(wb, file.string());
   }
-  const SavedXlsx first(file);
+  const testing::SavedXlsx first(file);
   AddGadget(file, first.SheetPart("Mine"), "gadgets/mine.xml", "../../gadgets/mine.xml");
   AddGadget(file, first.SheetPart("Input"), "gadgets/input.xml", "/gadgets/input.xml");
   AddGadget(file, first.SheetPart("Old"), "gadgets/old.xml", "../../gadgets/old.xml");
@@ -89,7 +88,7 @@ TEST(PartAccount, EveryPartIsKeptRewrittenOrGoneAndNoneOfAnUnknownKindIsDropped)
   }
 
   // The saved file holds what was kept, each reached as before, with its content type.
-  const SavedXlsx saved(file);
+  const testing::SavedXlsx saved(file);
   for (const char* part : {"gadgets/mine.xml", "gadgets/input.xml", "gadgets/book.xml", "gadgets/stray.xml"}) {
     EXPECT_EQ(saved.Part(part), std::string("<gadget xmlns=\"urn:example\">") + part + "</gadget>") << part;
     EXPECT_NE(saved.Part("[Content_Types].xml").find(std::string("/") + part + "\" ContentType=\"" + kGadgetContent),
