@@ -537,18 +537,22 @@ TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
   const CommandResult lo_ran = SaveWithLibreOffice(sandbox, {sandbox / "recorrelated.xlsx"}, sandbox / "lo-ran");
   ASSERT_EQ(lo_ran.exit_code, 0) << lo_ran.Describe();
   fs::rename(sandbox / "lo-ran" / "recorrelated.xlsx", sandbox / "LibreOffice-recorrelated.xlsx");
+  fs::copy_file(sandbox / "LibreOffice-recorrelated.xlsx", sandbox / "LibreOffice-before.xlsx");
   for (const char* name : {"recorrelated.xlsx", "LibreOffice-recorrelated.xlsx"}) {
     const CommandResult recorrelate = sandbox.Velantis({"correlate", name, "--batch"}, seconds(900));
     ASSERT_EQ(recorrelate.exit_code, 0) << name << ": " << recorrelate.Describe();
   }
-  // The sheets whose charts a correlation writes (Belvanne's) or whose pies and titles it puts
-  // back as the program draws them get what a correlation of the unsaved workbook gives. The other
-  // sheets a correlation does not write into keep LibreOffice's form of their charts.
-  const std::set<std::string> correlation_sheets = {"Input", "Results", "12pie", "12diurnal", "Belvanne", "Belvanne2"};
+  // The sheets whose charts a correlation writes (Belvanne's, the pies') and those whose charts it
+  // puts back as the program draws them (what LibreOffice's save changed) get what a correlation of
+  // the unsaved workbook gives. The other sheets, which a correlation does not write into, keep
+  // LibreOffice's form of their charts.
+  std::set<std::string> correlation_sheets = {"Input", "Results", "12pie", "12diurnal", "Belvanne", "Belvanne2"};
   auto sheet_of = [](const std::string& difference) { return difference.substr(0, difference.find("!chart")); };
+  const SavedXlsx lo_after(sandbox / "LibreOffice-recorrelated.xlsx");
+  for (const std::string& d : ChartDifferences(SavedXlsx(sandbox / "LibreOffice-before.xlsx"), lo_after))
+    correlation_sheets.insert(sheet_of(d));
   std::vector<std::string> recorrelated_charts;
-  for (const std::string& d : WithoutRepeatedRanges(ChartDifferences(SavedXlsx(sandbox / "recorrelated.xlsx"),
-                                                                     SavedXlsx(sandbox / "LibreOffice-recorrelated.xlsx"))))
+  for (const std::string& d : WithoutRepeatedRanges(ChartDifferences(SavedXlsx(sandbox / "recorrelated.xlsx"), lo_after)))
     if (correlation_sheets.count(sheet_of(d))) recorrelated_charts.push_back(d);
   EXPECT_TRUE(recorrelated_charts.empty()) << "saved by LibreOffice after a Run and a correlation, then correlated: charts:\n"
                                            << JoinLines(recorrelated_charts);
