@@ -830,6 +830,14 @@ def without_shape_ids(tree):
     return [tag, attrs, text, [without_shape_ids(c) for c in children]]
 
 
+def without_transform(tree):
+    """A picture's element without the transform of its shape properties: the program writes the
+    pictures it holds at their anchors and computes that transform from the anchor (which is
+    compared)."""
+    tag, attrs, text, children = tree
+    return [tag, attrs, text, [without_transform(c) for c in children if not c[0].endswith("main}xfrm")]]
+
+
 def input_note(pkg, inp):
     """The user's note on Input!X90: its author and text, and its shape in the notes drawing (all but
     the shape's id, which the drawing numbers)."""
@@ -871,7 +879,7 @@ def rich_kinds(pkg):
                 if any(e.get("txBox") == "1" for e in anchor.iter()):
                     boxes.append(without_shape_ids(canon(anchor, pkg, target)))
                 if any(e.get("name") == "Mast photo" for e in anchor.iter()):
-                    pictures.append(without_shape_ids(canon(anchor, pkg, target)))
+                    pictures.append(without_transform(without_shape_ids(canon(anchor, pkg, target))))
     out["Input text box"] = boxes
     out["Input picture"] = pictures
     around = []

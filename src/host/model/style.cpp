@@ -52,7 +52,7 @@ std::size_t HashStyle(const CellStyle& s) {
   Mix(h, std::hash<std::string>()(s.font.name));
   Mix(h, std::hash<double>()(s.font.size));
   Mix(h, (s.font.bold << 0) | (s.font.italic << 1) | (int(s.font.underline) << 2) |
-             (s.font.strikethrough << 4) | (int(s.font.script) << 5) | (s.locked << 7));
+             (s.font.strikethrough << 4) | (int(s.font.script) << 5) | (s.locked << 7) | (s.formula_hidden << 8));
   MixColour(h, s.font.colour);
   Mix(h, std::size_t(s.fill.pattern));
   MixColour(h, s.fill.colour);

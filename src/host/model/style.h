@@ -92,6 +92,7 @@ struct CellStyle {
   Borders borders;
   Alignment alignment;
   bool locked = true;
+  bool formula_hidden = false;  // the formula is not shown while the sheet is protected
   friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };
 

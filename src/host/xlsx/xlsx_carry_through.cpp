@@ -212,6 +212,11 @@ void SetCount(pugi::xml_node n, const char* child) {
   n.attribute("count").set_value(count);
 }
 
+// True when an Override of the content types names `part` (its name escaped or not).
+bool OverrideNames(pugi::xml_node o, const std::string& part) {
+  return SameNameIgnoringCase(ResolvePartTarget("", o.attribute("PartName").value()), part);
+}
+
 struct Relationship {
   std::string type;
   std::string target;
@@ -465,9 +470,8 @@ class Carrier {
 
   std::string SourceContentType(const std::string& part) {
     pugi::xml_node types = Source(kContentTypes).document_element();
-    const std::string name = "/" + part;
     for (pugi::xml_node o : types.children())
-      if (std::strcmp(LocalName(o), "Override") == 0 && SameNameIgnoringCase(o.attribute("PartName").value(), name))
+      if (std::strcmp(LocalName(o), "Override") == 0 && OverrideNames(o, part))
         return o.attribute("ContentType").value();
     const std::size_t dot = part.rfind('.');
     const std::string ext = dot == std::string::npos ? std::string() : part.substr(dot + 1);
@@ -486,7 +490,7 @@ class Carrier {
     const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
     bool overridden = false;
     for (pugi::xml_node o : Source(kContentTypes).document_element().children())
-      if (std::strcmp(LocalName(o), "Override") == 0 && SameNameIgnoringCase(o.attribute("PartName").value(), "/" + part))
+      if (std::strcmp(LocalName(o), "Override") == 0 && OverrideNames(o, part))
         overridden = true;
     if (!overridden) {
       for (pugi::xml_node d : types.children())
@@ -501,7 +505,7 @@ class Carrier {
       return;
     }
     pugi::xml_node o = types.append_child("Override");
-    o.append_attribute("PartName") = ("/" + name).c_str();
+    o.append_attribute("PartName") = PartTargetFromRoot(name).c_str();
     o.append_attribute("ContentType") = type.c_str();
   }
 
@@ -794,7 +798,7 @@ class Carrier {
   void SetContentType(const std::string& part, const std::string& type) {
     pugi::xml_node types = out_.Load(kContentTypes).document_element();
     for (pugi::xml_node o : types.children())
-      if (std::strcmp(LocalName(o), "Override") == 0 && SameNameIgnoringCase(o.attribute("PartName").value(), "/" + part)) {
+      if (std::strcmp(LocalName(o), "Override") == 0 && OverrideNames(o, part)) {
         if (type != o.attribute("ContentType").value()) {
           o.attribute("ContentType").set_value(type.c_str());
           out_.MarkChanged(kContentTypes);
@@ -802,7 +806,7 @@ class Carrier {
         return;
       }
     pugi::xml_node o = types.append_child("Override");
-    o.append_attribute("PartName") = ("/" + part).c_str();
+    o.append_attribute("PartName") = PartTargetFromRoot(part).c_str();
     o.append_attribute("ContentType") = type.c_str();
     out_.MarkChanged(kContentTypes);
   }
@@ -824,7 +828,7 @@ class Carrier {
       out_.Remove(part);
       if (out_.Has(RelsPartOf(part))) out_.Remove(RelsPartOf(part));
       for (pugi::xml_node o : types.children())
-        if (std::strcmp(LocalName(o), "Override") == 0 && SameNameIgnoringCase(o.attribute("PartName").value(), "/" + part)) {
+        if (std::strcmp(LocalName(o), "Override") == 0 && OverrideNames(o, part)) {
           types.remove_child(o);
           types_changed = true;
           break;

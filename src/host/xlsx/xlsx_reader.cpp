@@ -16,6 +16,9 @@
 #include <tuple>
 #include <pugixml.hpp>
 
+#include <string_view>
+#include <vector>
+
 #include "host/files/file_kind.h"
 #include "host/model/drop_down_choice.h"
 #include "host/model/host_error.h"
@@ -256,6 +259,23 @@ std::map<std::string, std::string> ReadRels(const Archive& a, const std::string&
   return rels;
 }
 
+// The parts `part` names by relationships whose type ends with `type` ("/drawing", "/comments"),
+// in the order of its relationships part: a part is known by what its relationship says it is, not
+// by its name.
+std::vector<std::string> RelatedOfType(const Archive& a, const std::string& part, std::string_view type) {
+  std::vector<std::string> out;
+  auto data = a.Read(RelsPartOf(part));
+  if (!data) return out;
+  auto doc = ParseXml(a, RelsPartOf(part), *data);
+  ForChildren(doc.document_element(), "Relationship", [&](pugi::xml_node r) {
+    if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0) return;
+    const std::string_view t = r.attribute("Type").value();
+    if (t.size() >= type.size() && t.substr(t.size() - type.size()) == type)
+      out.push_back(ResolvePartTarget(PartFolder(part), r.attribute("Target").value()));
+  });
+  return out;
+}
+
 // The part that relationship `id` of `part` names; the workbook is damaged when `part` has no
 // such relationship.
 const std::string& RelatedPart(const Archive& a, const std::map<std::string, std::string>& rels,
@@ -435,7 +455,10 @@ std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part, con
       s.alignment.orientation = rot > 90 && rot <= 180 ? 90 - rot : rot == 255 ? 0 : rot;
       s.alignment.indent = al.attribute("indent").as_int();
     }
-    if (auto pr = FirstChild(n, "protection")) s.locked = ToBool(pr.attribute("locked"), true);
+    if (auto pr = FirstChild(n, "protection")) {
+      s.locked = ToBool(pr.attribute("locked"), true);
+      s.formula_hidden = ToBool(pr.attribute("hidden"), false);
+    }
     xfs.push_back(std::move(s));
   });
   return xfs;
@@ -745,9 +768,7 @@ class SheetReader {
 
 // Cell notes of a sheet from its comments part.
 void ReadComments(const Archive& a, const std::string& sheet_part, Worksheet& ws) {
-  for (const auto& [id, target] : ReadRels(a, sheet_part)) {
-    (void)id;
-    if (target.find("comments") == std::string::npos || target.find(".xml") == std::string::npos) continue;
+  for (const std::string& target : RelatedOfType(a, sheet_part, "/comments")) {
     const std::string data = a.ReadReferred(target, sheet_part);
     auto doc = ParseXml(a, target, data);
     ForChildren(FirstChild(doc.document_element(), "commentList"), "comment", [&](pugi::xml_node c) {
@@ -770,10 +791,8 @@ double Hundredths(double v) { return std::round(v * 100.0) / 100.0; }
 
 // The drawing part of a sheet part; empty when it has none.
 std::string DrawingPart(const Archive& a, const std::string& sheet_part) {
-  std::string drawing;
-  for (const auto& [id, target] : ReadRels(a, sheet_part))
-    if (target.find("drawings/") != std::string::npos && target.find("vmlDrawing") == std::string::npos) drawing = target;
-  return drawing;
+  const std::vector<std::string> drawings = RelatedOfType(a, sheet_part, "/drawing");
+  return drawings.empty() ? std::string() : drawings.front();
 }
 
 // The chart part a graphic frame of the drawing part `drawing` shows; empty when the frame shows

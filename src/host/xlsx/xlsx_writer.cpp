@@ -124,6 +124,7 @@ lxw_format* MakeFormat(lxw_workbook* wb, const CellStyle& s) {
   if (s.alignment.orientation) format_set_rotation(f, int16_t(s.alignment.orientation));
   if (s.alignment.indent) format_set_indent(f, uint8_t(s.alignment.indent));
   if (!s.locked) format_set_unlocked(f);
+  if (s.formula_hidden) format_set_hidden(f);
   return f;
 }
 
