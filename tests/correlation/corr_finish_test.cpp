@@ -4,6 +4,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "support/png_pixels.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -142,17 +144,7 @@ TEST_F(FinishTest, TheUsersPrintAreaOnBelvanneStaysWhicheverCommandComesFirst) {
 
 // A blank picture of the given size carrying the export resolution of the graphs.
 std::string ExportedPng(int width, int height) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  std::string bytes;
-  cairo_surface_write_to_png_stream(
-      s,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &bytes);
-  cairo_surface_destroy(s);
-  return WithPngDpi(bytes, kExportPictureDpi);
+  return WithPngDpi(testing::BlankPng(width, height), kExportPictureDpi);
 }
 
 // Every correlation picture at the size the graphs draw it: none covers another, and none

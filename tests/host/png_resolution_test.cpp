@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "support/png_pixels.h"
+
 #include <string>
 
 #include "host/model/host_error.h"
@@ -15,17 +17,7 @@ namespace {
 
 // A PNG of the given size as cairo writes it (no pHYs chunk).
 std::string MakePng(int width, int height) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  std::string bytes;
-  cairo_surface_write_to_png_stream(
-      s,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &bytes);
-  cairo_surface_destroy(s);
-  return bytes;
+  return testing::BlankPng(width, height);
 }
 
 // True when cairo (through libpng, which checks every chunk's CRC) reads the bytes back.

@@ -5,6 +5,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "support/png_pixels.h"
+
 #include <pugixml.hpp>
 
 #include <cstdlib>
@@ -30,17 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string CairoPngBytes(int width, int height) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  std::string bytes;
-  cairo_surface_write_to_png_stream(
-      s,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &bytes);
-  cairo_surface_destroy(s);
-  return bytes;
+  return testing::BlankPng(width, height);
 }
 
 // A picture of another format than PNG: a GIF of one pixel.

@@ -7,6 +7,20 @@
 
 namespace velantis::testing {
 
+std::string BlankPng(int width, int height) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  std::string bytes;
+  cairo_surface_write_to_png_stream(
+      s,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &bytes);
+  cairo_surface_destroy(s);
+  return bytes;
+}
+
 std::optional<PngPixels> PngPixels::Read(const std::filesystem::path& file) {
   cairo_surface_t* s = cairo_image_surface_create_from_png(file.string().c_str());
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {

@@ -11,6 +11,9 @@
 
 namespace velantis::testing {
 
+// A blank PNG of the given size as cairo writes it (no pHYs chunk), as bytes.
+std::string BlankPng(int width, int height);
+
 class PngPixels {
  public:
   // Reads the file; nothing when it is missing or no PNG.

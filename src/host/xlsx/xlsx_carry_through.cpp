@@ -25,6 +25,7 @@
 #include "host/xlsx/xlsx_style_merge.h"
 #include "host/xlsx/xlsx_post_pass.h"
 #include "host/xlsx/xlsx_sheet_data.h"
+#include "host/xlsx/xlsx_sheet_order.h"
 #include "host/xlsx/xlsx_zip_package.h"
 
 namespace velantis {
@@ -33,17 +34,6 @@ namespace {
 
 constexpr const char* kRelationshipsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char* kContentTypes = "[Content_Types].xml";
-
-// The children of a worksheet in the order the file format places them.
-constexpr const char* kSheetOrder[] = {
-    "sheetPr",        "dimension",     "sheetViews",      "sheetFormatPr",  "cols",
-    "sheetData",      "sheetCalcPr",   "sheetProtection", "protectedRanges", "scenarios",
-    "autoFilter",     "sortState",     "dataConsolidate", "customSheetViews", "mergeCells",
-    "phoneticPr",     "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions",
-    "pageMargins",    "pageSetup",     "headerFooter",    "rowBreaks",      "colBreaks",
-    "customProperties", "cellWatches", "ignoredErrors",   "smartTags",      "drawing",
-    "legacyDrawing",  "legacyDrawingHF", "drawingHF",     "picture",        "oleObjects",
-    "controls",       "webPublishItems", "tableParts",    "extLst"};
 
 // The children of a workbook in the order the file format places them.
 constexpr const char* kWorkbookOrder[] = {
@@ -340,7 +330,7 @@ class Carrier {
     if (auto it = kSheetNotCarried.find(local); it != kSheetNotCarried.end())
       return std::string(it->second) + " (" + std::string(local) + ")";
     if (kSheetHeld.count(local)) return {};
-    if (Prefix(c.name()) != Prefix(root.name()) || OrderOf(kSheetOrder, std::size(kSheetOrder), LocalName(c)) < 0)
+    if (Prefix(c.name()) != Prefix(root.name()) || OrderOf(kWorksheetChildOrder, std::size(kWorksheetChildOrder), LocalName(c)) < 0)
       return "an element the program does not know (" + std::string(c.name()) + ")";
     return {};
   }
@@ -916,7 +906,7 @@ class Carrier {
       if (c.type() != pugi::node_element) continue;
       const std::string local = LocalName(c);
       if (local == "sheetPr") {
-        if (HasAttributesToCarry(c)) CarryAttributes(c, FirstOrMade(dst, "sheetPr", kSheetOrder, std::size(kSheetOrder)), {});
+        if (HasAttributesToCarry(c)) CarryAttributes(c, FirstOrMade(dst, "sheetPr", kWorksheetChildOrder, std::size(kWorksheetChildOrder)), {});
         continue;
       }
       if (kSheetHeld.count(local) || FormDropDownsOnly(c, from)) continue;
@@ -1024,7 +1014,7 @@ class Carrier {
     pugi::xml_node element = scratch.append_child("drawing");
     element.append_attribute("xmlns:r") = kRelationshipsNs;
     element.append_attribute("r:id") = made_id.c_str();
-    InsertInOrder(out_.Load(part).document_element(), element, kSheetOrder, std::size(kSheetOrder));
+    InsertInOrder(out_.Load(part).document_element(), element, kWorksheetChildOrder, std::size(kWorksheetChildOrder));
   }
 
   // Notes the program leaves as they were keep their author, formatted text and box.
@@ -1065,7 +1055,7 @@ class Carrier {
     pugi::xml_node have = FirstChild(dst, local.c_str());
     auto list = lists.find(local);
     if (!have || list == lists.end()) {
-      InsertInOrder(dst, copy, kSheetOrder, std::size(kSheetOrder));
+      InsertInOrder(dst, copy, kWorksheetChildOrder, std::size(kWorksheetChildOrder));
       return;
     }
     std::set<std::string> uris;
