@@ -5,7 +5,6 @@
 // sheet part of a new workbook as such a program saves them; `clear` then writes into Input.
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,7 +16,6 @@
 #include <pugixml.hpp>
 
 #include "e2e/e2e_sandbox.h"
-#include "host/xlsx/xlsx_post_pass.h"
 #include "host/xlsx/xlsx_sheet_order.h"
 #include "support/xlsx_parts.h"
 
@@ -27,14 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
-std::string ZipPartText(const fs::path& file, const std::string& part) {
-  int err = 0;
-  zip_t* z = zip_open(file.c_str(), ZIP_RDONLY, &err);
-  if (!z) return {};
-  std::string text = ReadZipEntry(z, part.c_str());
-  zip_discard(z);
-  return text;
-}
 
 void PutZipPart(const fs::path& file, const std::string& part, const std::string& text) {
   int err = 0;
@@ -114,7 +104,7 @@ TEST(KeptPageSettings, ClearKeepsTheUsersPageSettingsAndRowGroupsOnInput) {
   const std::string part = testing::SavedXlsx(book).SheetPart("Input");
   ASSERT_FALSE(part.empty());
   pugi::xml_document doc;
-  const std::string original = ZipPartText(book, part);
+  const std::string original = testing::SavedXlsx(book).Part(part);
   ASSERT_TRUE(doc.load_buffer(original.data(), original.size()));
   ASSERT_NO_FATAL_FAILURE(AddUsersSettings(doc.document_element()));
   std::ostringstream edited;
