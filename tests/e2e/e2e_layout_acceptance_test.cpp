@@ -361,13 +361,14 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
     Check thin{"no printed page under 0.5 % ink", {}};
     if (!c.real_data && c.correlation_sectors != 0)
       thin.pending_reason = "the sparse sectors of a 64-sector correlation of the sample print thin pages";
-    // Belvanne's stored direction tables print whole: where neighbouring sectors of the sample
-    // hold a reading or two each, the sheet prints whole and small (a page of a few numbers is
-    // no use), and a page of their tables shows small numbers and no word but the header's. Such
-    // pages are reported without failing; any other thin page fails.
+    // Belvanne's stored direction tables print whole, two to a page at the sheet's scale: where
+    // neighbouring sectors hold a reading or two each (the sample's, and the real year's at 64
+    // sectors), their page shows a few numbers and no word but the header's; the sample's sheet
+    // then prints whole and small, its numbers thin. Such pages are reported without failing;
+    // any other thin page fails.
     Check thin_directions{"no page of Belvanne's direction tables under 0.5 % ink", {}};
-    if (!c.real_data)
-      thin_directions.pending_reason = "the sample's sparse sectors' tables print whole and small on thin pages";
+    if (!c.real_data || c.correlation_sectors != 0)
+      thin_directions.pending_reason = "the tables of sparse sectors print whole on thin pages";
     const auto numbers_of_belvanne = [](const std::string& fault) {
       const std::size_t words = fault.rfind("):");
       return fault.find("of \"Belvanne\"") != std::string::npos && words != std::string::npos &&
