@@ -4,6 +4,7 @@
 #include "correlation/corr_run_state.h"
 #include "correlation/corr_sheet_writers.h"
 #include "correlation/corr_text.h"
+#include "host/model/printed_tables.h"
 #include "host/model/worksheet.h"
 #include "host/text/vb_number.h"
 #include "host/text/vb_text.h"
@@ -64,6 +65,9 @@ void StoreDirectionBinTables(Worksheet& sheet, const CorrelationRun& run) {
                      "Κύρια Διεύθυνση Περιοχής 1 με Κύρια Διεύθυνση Περιοχής 2");
     }
     sheet.SetValue(row, 3, heading);
+    // Each direction's table prints whole, its heading with its bins, though no empty row parts
+    // it from the next; the first takes the title of the section with it.
+    AddPrintedTable(sheet, RangeRef::Block(s == 0 ? 200 : row, 3, row + b, 17));
     for (int j = 1; j <= b; ++j) {
       ++row;
       sheet.SetValue(row, 3, BinLabel(run, j));

@@ -720,6 +720,11 @@ class FileReading {
     return true;
   }
 
+  // Whether a line of the file read so far gave a record (in the analysis period or not), and
+  // how many lines it had.
+  bool AnyRecord() const { return state_.anyGood; }
+  int64_t Lines() const { return state_.lineNo; }
+
   ParseCounters counters;
   PieceLog log;
   ParseFailure failure;
@@ -774,13 +779,14 @@ void AddCounters(ParseCounters& into, const ParseCounters& c) {
 }
 
 // Why the data file `path` (open as fd, of `size` bytes, starting with `head`) holds no record:
-// it has no line end (neither a line feed nor a carriage return) in its first
-// kFirstLineEndWithin bytes, the whole of a smaller file. Empty when a line end is found. Only a
-// file whose head holds none is read further, and no further than that.
+// a file larger than kFirstLineEndWithin has no line end (neither a line feed nor a carriage
+// return) in its first kFirstLineEndWithin bytes, so that its one line would be the whole file.
+// Empty otherwise: the end of a smaller file ends its last line, which is read as any other.
+// Only a large file whose head holds no line end is read further, and no further than that.
 std::string NoLineEndCause(int fd, std::string_view head, uint64_t size, const std::string& path) {
   const auto has_line_end = [](std::string_view text) { return text.find_first_of("\n\r") != std::string_view::npos; };
-  if (has_line_end(head)) return {};
-  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(size, kFirstLineEndWithin));
+  if (size <= kFirstLineEndWithin || has_line_end(head)) return {};
+  const size_t wanted = kFirstLineEndWithin;
   std::vector<char> start(wanted);
   size_t held = 0;
   while (held < wanted) {
@@ -790,10 +796,18 @@ std::string NoLineEndCause(int fd, std::string_view head, uint64_t size, const s
     held += static_cast<size_t>(got);
   }
   if (held < wanted || has_line_end(std::string_view(start.data(), held))) return {};
-  if (size <= kFirstLineEndWithin)
-    return "The data file " + path + " holds no complete line: it has no line end, so no record can be read from it.";
   return "The data file " + path + " holds no complete line: its first " + SizeText(kFirstLineEndWithin) +
          " of " + SizeText(size) + " hold no line end, so no record can be read from it.";
+}
+
+// Why the data file `path`, read whole, gave no record from its `lines` lines.
+std::string NoRecordCause(const std::string& path, int64_t lines) {
+  const std::string file = "The data file " + path + " holds no record: ";
+  if (lines == 0) return file + "it is empty.";
+  if (lines == 1)
+    return file + "its one line reads as none (a header, a skipped line or one without a date and a time).";
+  return file + "none of its " + std::to_string(lines) +
+         " lines reads as one (a header, skipped or blank lines, lines without a date and a time).";
 }
 
 // A data file read block after block into one buffer, used again for every block (and every
@@ -951,6 +965,11 @@ bool ParseDataFiles(const RunConfig& config, const ParseOptions& options, Staged
     if (!parsed) {
       failure = reading->failure;
       return false;
+    }
+    if (!reading->AnyRecord()) {
+      std::string cause = NoRecordCause(path, reading->Lines());
+      log.Add("no record in the file", f, 0, INT32_MIN, cause);
+      if (counters.filesWithoutRecord++ == 0) counters.withoutRecord = std::move(cause);
     }
   }
   return true;

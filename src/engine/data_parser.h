@@ -31,6 +31,10 @@ struct ParseCounters {
   int64_t wrongDate = 0;       // lines
   int64_t wrongNumber = 0;     // lines
   int64_t outsidePeriod = 0;   // records before the analysis start or after its end
+  // The data files that gave no record (none of their lines read as one), and why the first of
+  // them gave none, in words for the user.
+  int64_t filesWithoutRecord = 0;
+  std::string withoutRecord;
 };
 
 // A failure that ends the run: code of the result table, file (1-based) and line where known.

@@ -145,13 +145,17 @@ bool ParsePlainDecimal(const char* b, const char* e, double& value) {
 
 }  // namespace
 
-bool IsNotANumberText(std::string_view f) { return EqualsNoCase(f, "nan"); }
+bool IsNotANumberText(std::string_view f) {
+  if (!f.empty() && (f.front() == '-' || f.front() == '+')) f.remove_prefix(1);
+  return EqualsNoCase(f, "nan");
+}
 
 bool ParseNumber(std::string_view f, double& value, bool& missing) {
   missing = false;
-  // The markers of a missing value start with none of the characters a number starts with.
-  if (f.empty() || !(IsDigit(f.front()) || f.front() == '.' || f.front() == '+')) {
-    if (f.empty() || f == "-" || f == "--" || f == "---" || f == "*" || EqualsNoCase(f, "nan") ||
+  // The markers of a missing value start with none of the characters a number starts with; "nan"
+  // with either sign reads as "nan" does (the caller tells it apart with IsNotANumberText).
+  if (f.empty() || !(IsDigit(f.front()) || f.front() == '.' || f.front() == '+') || IsNotANumberText(f)) {
+    if (f.empty() || f == "-" || f == "--" || f == "---" || f == "*" || IsNotANumberText(f) ||
         EqualsNoCase(f, "na") || EqualsNoCase(f, "n/a")) {
       missing = true;
       return true;

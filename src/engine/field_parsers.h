@@ -24,9 +24,10 @@ enum class FieldError : int32_t {
 
 // Number of a data field: optional sign, digits, "." decimals, optional exponent.
 // Returns false for a field that is not a number. missing is set for the markers of a missing
-// value: NaN, NA, N/A, "-", "--", "---", "*" and the values -999, -9999, -99999.
+// value: NaN (with either sign), NA, N/A, "-", "--", "---", "*" and the values -999, -9999, -99999.
 VELANTIS_ENGINE_INTERNAL bool ParseNumber(std::string_view field, double& value, bool& missing);
-// True for "nan" in any letter case: a missing value where a file says so (a correlation's series
+// True for "nan" in any letter case, with or without a sign ("-nan" is what C's printf writes
+// for a NaN with its sign bit set): a missing value where a file says so (a correlation's series
 // files), else what a program writes for a value it could not compute, a wrong number.
 VELANTIS_ENGINE_INTERNAL bool IsNotANumberText(std::string_view field);
 

@@ -102,6 +102,14 @@ RunOutcome Analyse(VeskArrays& arrays, float* S, const PowerCurveInput& curve, R
     log.Note(std::to_string(parsed.outsidePeriod) + " records outside the analysis period left out");
   if (staged.size() < 2) {
     log.Note("Fewer than 2 records lie inside the analysis period.");
+    // A data file that gave no record at all is named: the period is not to blame for it.
+    if (parsed.filesWithoutRecord > 0) {
+      std::string cause = parsed.withoutRecord;
+      if (const int64_t more = parsed.filesWithoutRecord - 1; more > 0)
+        cause += " " + std::to_string(more) + (more == 1 ? " more data file gives" : " more data files give") +
+                 " none either.";
+      log.Note(std::string(velantis::exchange_file::kStopCauseMark) + cause);
+    }
     return {kFewRecordsInPeriod};
   }
 

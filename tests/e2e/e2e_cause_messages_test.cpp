@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "e2e/e2e_sandbox.h"
+#include "e2e/e2e_workbook_reader.h"
 #include "host/model/application.h"
 #include "host/model/cell_value.h"
 #include "host/xlsx/xlsx_model_part.h"
@@ -549,9 +550,41 @@ TEST(CauseMessages, ANumberOutOfRangeOrAnInputWithoutEntriesIsNamedForWhatItIs) 
       {"BG3 3,000,000", period_to(3e6), 1,
        {"The value: 3000000 is NOT a valid date",
         "The value in BG3, 3000000, is no date: dates run from 1900 to 9999 !!", "Cell: Input!BG3"}},
-      {"a data file of one line without a line end", data_without_line_end(50), 1,
+      // The end of a small file ends its line: a header alone gives no record, and is named so.
+      {"a data file of a header without a line end", data_without_line_end(21), 1,
        {"The number of valid data found in the specified time interval is < 2 !",
-        "/oneline.txt holds no complete line: it has no line end, so no record can be read from it."}},
+        "/oneline.txt holds no record: its one line reads as none (a header, a skipped line or one without a date "
+        "and a time)."}},
+      {"the mast file's last record in a second file without a line end",
+       [&](const Sandbox& sandbox) {
+         // Run first on the whole file, for the record count to compare with.
+         fs::copy_file(sandbox / "book.xlsx", sandbox / "whole.xlsx");
+         const CommandResult whole = sandbox.Velantis({"--batch", "run", "whole.xlsx"}, std::chrono::seconds(240));
+         EXPECT_EQ(whole.exit_code, 0) << whole.Describe();
+         const fs::path data = sandbox / "velantis_sample_mast.txt";
+         const std::string text = TempFolder::ReadFile(data);
+         const std::size_t last = text.rfind('\n', text.size() - 2) + 1;
+         WriteDataFile(data, text.substr(0, last));
+         WriteDataFile(sandbox / "last.txt", text.substr(last, text.size() - 1 - last));
+         EditBook(sandbox / "book.xlsx", [&](Workbook& wb) {
+           Worksheet& input = wb.GetWorksheet("Input");
+           input.SetValue(4, 1, CellValue((sandbox / "last.txt").string()));
+           // The columns of the file whole (B to Q); no header line to skip (R).
+           for (int col = 2; col <= 17; ++col) input.SetValue(4, col, input.Value(3, col));
+         });
+         return run;
+       },
+       0, {"Ready !"},
+       [](const Sandbox& sandbox, const CommandResult& r) {
+         // The records counted (Results!C18) and the period they span (B4), the last record's
+         // time among them, as from the file whole.
+         const SavedWorkbook split(sandbox / "book.xlsx"), whole(sandbox / "whole.xlsx");
+         const Worksheet& got = split.sheet("Results");
+         const Worksheet& expected = whole.sheet("Results");
+         EXPECT_EQ(got.Value(18, 3).Number(), expected.Value(18, 3).Number()) << r.Describe();
+         EXPECT_GT(got.Value(18, 3).Number(), 50000);
+         EXPECT_EQ(got.Value(4, 2).AsText(), expected.Value(4, 2).AsText()) << r.Describe();
+       }},
       // Looked for in the file's first 2 MB only: a file of gigabytes is not read whole for it.
       {"a data file of 3 MB without a line end", data_without_line_end(3u << 20), 1,
        {"The number of valid data found in the specified time interval is < 2 !",

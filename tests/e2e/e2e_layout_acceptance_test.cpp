@@ -256,8 +256,8 @@ void ExpectForeignSavesKeepTheCorrelatedCharts(const Sandbox& sandbox, const fs:
 }
 
 // The tables the program wrote, which a run finds again in the workbook after LibreOffice saved
-// it (Belvanne's summary is written by the correlation alone, which does not run again), print
-// whole as they did.
+// it (Belvanne's summary and its tables of each direction are written by the correlation alone,
+// which does not run again), print whole as they did.
 void ExpectTablesPrintWholeAfterLibreOfficesSave(const Sandbox& sandbox, const fs::path& book) {
   if (!fs::exists("/usr/bin/soffice")) return;
   const CommandResult lo = SaveWithLibreOffice(sandbox, {book}, sandbox / "lo-tables");
@@ -270,6 +270,8 @@ void ExpectTablesPrintWholeAfterLibreOfficesSave(const Sandbox& sandbox, const f
   EXPECT_TRUE(months.empty()) << "saved by LibreOffice, then run:\n" << JoinLines(months);
   const std::vector<std::string> summary = RangeSplitByPrintedPages(got, "Belvanne", "C1:P5", 2);
   EXPECT_TRUE(summary.empty()) << "saved by LibreOffice, then run:\n" << JoinLines(summary);
+  const std::vector<std::string> directions = DirectionTablesSplitByPrintedPages(got, "Belvanne");
+  EXPECT_TRUE(directions.empty()) << "saved by LibreOffice, then run:\n" << JoinLines(directions);
 }
 
 class SavedWorkbookLayout : public ::testing::TestWithParam<BookCase> {};
@@ -330,6 +332,8 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       {"no month table split by a printed page, nor a heading left at a page's foot",
        MonthTablesSplitByPrintedPages(saved, {"Tables", "UhourT", "DIRhourT", "WTprodT"})},
       {"Belvanne's summary prints whole, its footnotes too", RangeSplitByPrintedPages(saved, "Belvanne", "C1:P5", 2)},
+      {"no table of a direction choice split by a printed page, nor its heading left at a page's foot",
+       DirectionTablesSplitByPrintedPages(saved, "Belvanne")},
       {"the day-by-hour sheets print at a scale of their own with row breaks", DayHourSheetsWithoutAPageSetup(saved)},
       {"the site's name in a row as high as its font", TitleRowsTooLow(saved)},
   };
@@ -352,17 +356,35 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       rendering.pending_reason = "the rendering tools are not installed";
     }
     // Pages thin but not blank are a check of their own. At 64 sectors the sample's winds leave
-    // more than a quarter of the sectors empty and others with a reading or two: the sheet prints
-    // whole and small, and its pages of those sectors thin; that case reports them without failing.
+    // more than a quarter of the sectors empty and others with a reading or two, and its pages of
+    // those sectors print thin; that case reports them without failing.
     Check thin{"no printed page under 0.5 % ink", {}};
     if (!c.real_data && c.correlation_sectors != 0)
       thin.pending_reason = "the sparse sectors of a 64-sector correlation of the sample print thin pages";
+    // Belvanne's stored direction tables print whole, two to a page at the sheet's scale: where
+    // neighbouring sectors hold a reading or two each (the sample's, and the real year's at 64
+    // sectors), their page shows a few numbers and no word but the header's; the sample's sheet
+    // then prints whole and small, its numbers thin. Such pages are reported without failing;
+    // any other thin page fails.
+    Check thin_directions{"no page of Belvanne's direction tables under 0.5 % ink", {}};
+    if (!c.real_data || c.correlation_sectors != 0)
+      thin_directions.pending_reason = "the tables of sparse sectors print whole on thin pages";
+    const auto numbers_of_belvanne = [](const std::string& fault) {
+      const std::size_t words = fault.rfind("):");
+      return fault.find("of \"Belvanne\"") != std::string::npos && words != std::string::npos &&
+             fault.compare(words, std::string::npos, "): sheet Belvanne Velantis") == 0;
+    };
     std::vector<std::string> others;
-    for (std::string& fault : rendering.faults)
-      (fault.find(kThinPage) != std::string::npos ? thin.faults : others).push_back(std::move(fault));
+    for (std::string& fault : rendering.faults) {
+      if (fault.find(kThinPage) == std::string::npos)
+        others.push_back(std::move(fault));
+      else
+        (numbers_of_belvanne(fault) ? thin_directions.faults : thin.faults).push_back(std::move(fault));
+    }
     rendering.faults = std::move(others);
     checks.push_back(rendering);
     checks.push_back(thin);
+    checks.push_back(thin_directions);
   }
 
   std::string pending;

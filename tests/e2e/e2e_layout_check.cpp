@@ -1232,40 +1232,83 @@ std::string PagesThroughTable(const SavedSheet& sheet, const std::vector<Printed
 
 }  // namespace
 
+namespace {
+
+// Tables one under the other on the sheet `name`, found by their headings in the column `col`
+// (zero-based) that `is_heading` knows, each `rows_above_body` rows above its body (the heading
+// and any header): a table runs to the next heading, or to its last row before an empty one; the
+// first begins at the section's heading, a filled row one or two rows above its own. The faults
+// of the printed pages of each, with its heading; a sheet without a print area is a fault.
+template <typename IsHeading>
+void HeadedTablesSplitByPrintedPages(const SavedXlsx& book, const std::string& name, int col, int rows_above_body,
+                                     IsHeading is_heading, std::vector<std::string>& out) {
+  const SavedSheet* sheet = book.Sheet(name);
+  if (sheet == nullptr) return;
+  const std::vector<PrintedBlock> blocks = PrintedBlocksOf(book, *sheet);
+  if (std::none_of(blocks.begin(), blocks.end(), [](const PrintedBlock& b) { return b.of_print_area; })) {
+    out.push_back(name + ": no print area");
+    return;
+  }
+  std::set<int> filled_rows;
+  for (const auto& [row, column] : sheet->filled) filled_rows.insert(row);
+  std::vector<int> headings;
+  for (const auto& [cell, text] : sheet->shown)
+    if (cell.second == col && is_heading(text)) headings.push_back(cell.first);
+  std::sort(headings.begin(), headings.end());
+  for (std::size_t k = 0; k < headings.size(); ++k) {
+    const int heading = headings[k];
+    // The table runs to the next heading, or to its last row before an empty one.
+    int last = heading;
+    const int limit = k + 1 < headings.size() ? headings[k + 1] - 1 : std::numeric_limits<int>::max();
+    while (last < limit && filled_rows.count(last + 1) > 0) ++last;
+    // The section's heading above the first table (an empty row between at most) goes with it.
+    int first = heading;
+    if (k == 0 && filled_rows.count(heading - 1) > 0)
+      first = heading - 1;
+    else if (k == 0 && heading >= 2 && filled_rows.count(heading - 2) > 0)
+      first = heading - 2;
+    const std::string fault =
+        PagesThroughTable(*sheet, blocks, first, std::min(heading + rows_above_body, last), last, col);
+    if (!fault.empty())
+      out.push_back(name + "!" + CellName(first, col) + ":" + CellName(last, col) + " (" +
+                    sheet->shown.at({heading, col}) + "): " + fault);
+  }
+}
+
+// A heading of a direction's table of Belvanne: a sector's limits ("78.75 - 101.25", two
+// decimals each, a point or a comma), all directions or the main directions, in either language.
+bool IsDirectionTableHeading(const std::string& text) {
+  for (const char* fixed : {"All directions", "Ανεξαρτήτως διεύθυνσης",
+                            "Main Direction of Ref. Site to Main Direction of Target Site",
+                            "Κύρια Διεύθυνση Περιοχής 1 με Κύρια Διεύθυνση Περιοχής 2"})
+    if (text == fixed) return true;
+  // digits, a separator, two digits, " - ", digits, a separator, two digits
+  std::size_t at = 0;
+  const auto limit = [&] {
+    const std::size_t start = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    if (at == start || at + 3 > text.size() || (text[at] != '.' && text[at] != ',')) return false;
+    if (!std::isdigit(static_cast<unsigned char>(text[at + 1])) || !std::isdigit(static_cast<unsigned char>(text[at + 2])))
+      return false;
+    at += 3;
+    return true;
+  };
+  if (!limit() || text.compare(at, 3, " - ") != 0) return false;
+  at += 3;
+  return limit() && at == text.size();
+}
+
+}  // namespace
+
 std::vector<std::string> MonthTablesSplitByPrintedPages(const SavedXlsx& book, const std::vector<std::string>& sheets) {
   std::vector<std::string> out;
-  for (const std::string& name : sheets) {
-    const SavedSheet* sheet = book.Sheet(name);
-    if (sheet == nullptr) continue;
-    const std::vector<PrintedBlock> blocks = PrintedBlocksOf(book, *sheet);
-    if (std::none_of(blocks.begin(), blocks.end(), [](const PrintedBlock& b) { return b.of_print_area; })) {
-      out.push_back(name + ": no print area");
-      continue;
-    }
-    std::set<int> filled_rows;
-    for (const auto& [row, col] : sheet->filled) filled_rows.insert(row);
-    std::vector<int> headings;
-    for (const auto& [cell, text] : sheet->shown)
-      if (cell.second == 0 && IsMonthHeading(text)) headings.push_back(cell.first);
-    std::sort(headings.begin(), headings.end());
-    for (std::size_t k = 0; k < headings.size(); ++k) {
-      const int heading = headings[k];
-      // The table runs to the next month's heading, or to its last row before an empty one.
-      int last = heading;
-      const int limit = k + 1 < headings.size() ? headings[k + 1] - 1 : std::numeric_limits<int>::max();
-      while (last < limit && filled_rows.count(last + 1) > 0) ++last;
-      // The section's heading above the first month (an empty row between at most) goes with it.
-      int first = heading;
-      if (k == 0 && filled_rows.count(heading - 1) > 0)
-        first = heading - 1;
-      else if (k == 0 && heading >= 2 && filled_rows.count(heading - 2) > 0)
-        first = heading - 2;
-      const std::string fault = PagesThroughTable(*sheet, blocks, first, std::min(heading + 2, last), last, 0);
-      if (!fault.empty())
-        out.push_back(name + "!A" + std::to_string(first + 1) + ":A" + std::to_string(last + 1) + " (" +
-                      sheet->shown.at({heading, 0}) + "): " + fault);
-    }
-  }
+  for (const std::string& name : sheets) HeadedTablesSplitByPrintedPages(book, name, 0, 2, IsMonthHeading, out);
+  return out;
+}
+
+std::vector<std::string> DirectionTablesSplitByPrintedPages(const SavedXlsx& book, const std::string& sheet) {
+  std::vector<std::string> out;
+  HeadedTablesSplitByPrintedPages(book, sheet, 2, 1, IsDirectionTableHeading, out);
   return out;
 }
 

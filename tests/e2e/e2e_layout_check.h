@@ -171,6 +171,12 @@ std::vector<std::string> TablesSplitByPrintedPages(const SavedXlsx& book, const 
 // empty one; the first month's table begins at the section's heading, a filled row one or two rows
 // above it. A sheet without a print area is a fault.
 std::vector<std::string> MonthTablesSplitByPrintedPages(const SavedXlsx& book, const std::vector<std::string>& sheets);
+// Belvanne's tables of each direction choice that a printed page splits or leaves with their
+// heading alone, found as the month tables are by what they show: a table begins at a row whose
+// cell in column C holds a sector's limits ("78.75 - 101.25"), "All directions" or the main
+// directions' heading (in English or Greek), and runs to the next such row; the first begins at
+// the section's heading above it.
+std::vector<std::string> DirectionTablesSplitByPrintedPages(const SavedXlsx& book, const std::string& sheet);
 // The faults of the printed pages of one table, `range` of the sheet ("C1:P5") whose first
 // `heading_rows` rows are its headings and header: a block of the print area that prints only some of its
 // rows (its parts side by side each hold all of them), one whose left edge cuts one of its merged

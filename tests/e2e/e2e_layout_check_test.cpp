@@ -466,6 +466,56 @@ TEST(LayoutCheck, FindsMonthTablesThatAPrintedPageSplits) {
   }
 }
 
+// Belvanne's tables of each direction choice one under the other (the section's title, then for
+// each a heading in column C and its bins, 11 rows in all), on pages the breaks given begin: the
+// check finds them by their headings, a split table and a heading left at a page's foot.
+TEST(LayoutCheck, FindsDirectionTablesThatAPrintedPageSplits) {
+  struct Case {
+    const char* what;
+    std::vector<int> breaks;  // rows (1-based) that begin a page
+    std::vector<std::string> faults;  // the headings reported
+  };
+  // The title at row 1, "All directions" at row 2, each table 11 rows.
+  const char* headings[] = {"All directions", "348.75 - 11.25", "11.25 - 33.75",
+                            "Main Direction of Ref. Site to Main Direction of Target Site"};
+  const Case cases[] = {
+      {"pages end between the tables", {13, 24, 35}, {}},
+      {"a page ends within a sector's table", {13, 20}, {"348.75 - 11.25"}},
+      {"a page ends below a sector's heading", {25}, {"11.25 - 33.75"}},
+      {"a page ends below the section's title", {2}, {"All directions"}},
+      {"a page ends within the last table", {40}, {"Main Direction of Ref. Site to Main Direction of Target Site"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Belvanne");
+    ws.SetValue(1, 3, "Correlation of Wind Speeds and Turb. Intensities per Direction Sector of the Ref. Site");
+    for (int t = 0; t < 4; ++t) {
+      const int first = 2 + 11 * t;
+      ws.SetValue(first, 3, headings[t]);
+      // The bins' labels look like the sectors' limits, but for their decimals.
+      for (int r = first + 1; r < first + 11; ++r) {
+        ws.SetValue(r, 3, std::to_string(r - first - 1) + " - " + std::to_string(r - first));
+        ws.SetValue(r, 4, r);
+      }
+    }
+    ws.page_setup.print_area = "$C$1:$D$45";
+    ws.page_setup.fitted_print_area = "$C$1:$D$44";  // the user's area: its breaks are written as given
+    ws.page_setup.row_breaks = c.breaks;
+    const testing::TempFolder dir;
+    const std::filesystem::path file = dir.path() / "directions.xlsx";
+    SaveWorkbookXlsx(wb, file.string());
+    const SavedXlsx book(file);
+    const std::vector<std::string> faults = DirectionTablesSplitByPrintedPages(book, "Belvanne");
+    std::vector<std::string> reported;
+    for (const char* heading : headings)
+      if (std::any_of(faults.begin(), faults.end(),
+                      [&](const std::string& f) { return f.find(std::string("(") + heading + ")") != std::string::npos; }))
+        reported.push_back(heading);
+    EXPECT_EQ(reported, c.faults) << JoinLines(faults);
+  }
+}
+
 // A summary table C1:P5 (a header of two rows, two rows of values, a row of footnotes with one
 // merged over J5:L5) in print areas that part it otherwise: the check finds each way it is cut.
 TEST(LayoutCheck, FindsATablePrintedInPiecesOrItsMergedCellCut) {

@@ -112,7 +112,9 @@ TEST(FieldParsers, ReadTimesAndNumbers) {
     double value;
   } nums[] = {{"12.5", true, false, 12.5}, {"-3", true, false, -3}, {"+1e2", true, false, 100},
               {"-999.0", true, true, 0},   {"NaN", true, true, 0},  {"", true, true, 0},
-              {"1,5", false, false, 0},    {"abc", false, false, 0}, {"inf", false, false, 0}};
+              {"1,5", false, false, 0},    {"abc", false, false, 0}, {"inf", false, false, 0},
+              // What printf writes for a NaN with its sign bit set, read as "nan" is.
+              {"-nan", true, true, 0},     {"+NaN", true, true, 0},  {"-nanx", false, false, 0}};
   for (const Num& n : nums) {
     double v = 0;
     bool missing = false;

@@ -120,5 +120,27 @@ TEST(HostileSeriesFiles, ABadLineOfASeriesTextIsNamedByItsNumber) {
   EXPECT_EQ(r.detail.rfind("unreadable line: wrong number format  line 4", 0), 0u) << r.detail;
 }
 
+// NaN in a series text is a missing value whatever its letter case and sign ("-nan" is what C's
+// printf writes for some NaNs): the series reads as with -999 there, and nothing is unreadable.
+TEST(HostileSeriesFiles, NanWithEitherSignIsAMissingValueOfASeriesText) {
+  const auto series_text = [](const std::string& value) {
+    return "date time speed dir\n01/01/2021 00:00 5 180\n01/01/2021 00:10 " + value +
+           " 190\n01/01/2021 00:20 6 200\n";
+  };
+  correlation::CorrSeries marked;
+  ASSERT_EQ(correlation::ReadSeriesBytes(series_text("-999"), marked).status, correlation::SeriesReadStatus::kOk);
+  ASSERT_EQ(marked.speed.size(), 3u);
+  for (const char* value : {"nan", "NaN", "-nan", "-NaN", "+nan"}) {
+    SCOPED_TRACE(value);
+    correlation::CorrSeries series;
+    const correlation::SeriesReadResult r = correlation::ReadSeriesBytes(series_text(value), series);
+    ASSERT_EQ(r.status, correlation::SeriesReadStatus::kOk) << r.detail;
+    ASSERT_EQ(series.speed.size(), 3u);
+    EXPECT_TRUE(std::isnan(series.speed[1]));
+    EXPECT_EQ(series.time, marked.time);
+    EXPECT_EQ(series.direction, marked.direction);
+  }
+}
+
 }  // namespace
 }  // namespace velantis::engine::testing

@@ -449,9 +449,12 @@ TEST(PrintedPages, ASecondFitGivesWhatTheFirstGave) {
 
 // A long table too wide to read on one page goes on over pages side by side; where its right-hand
 // columns are sparse (a page of them would show a few numbers without their row labels), it
-// prints whole instead.
+// prints whole instead. So too where it is written as tables of 20 rows, one under the other:
+// their empty cells print with them but show nothing.
 TEST(PrintedPages, ALongWideTableWithSparseRightColumnsPrintsWhole) {
-  for (bool sparse : {false, true}) {
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool sparse = variant % 2 == 1, recorded = variant >= 2;
+    SCOPED_TRACE(std::string(sparse ? "sparse" : "full") + (recorded ? ", written as tables" : ""));
     Workbook wb;
     Worksheet& ws = wb.AddWorksheet("Table");
     for (int col = 1; col <= 16; ++col) ws.SetColumnWidth(col, 20);
@@ -460,6 +463,8 @@ TEST(PrintedPages, ALongWideTableWithSparseRightColumnsPrintsWhole) {
         const bool right = col > 8;
         if (!right || !sparse || row <= 40 || row == 200) ws.SetValue(row, col, row * 100 + col);
       }
+    if (recorded)
+      for (int first = 1; first <= 300; first += 20) AddPrintedTable(ws, RangeRef::Block(first, 1, first + 19, 16));
     FitPrintedPages(ws);
     const std::vector<RangeRef> ranges = PrintAreaRanges(ws.page_setup.print_area);
     if (sparse) {

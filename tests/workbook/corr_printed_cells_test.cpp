@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model/printed_tables.h"
 #include "host/model/workbook.h"
 #include "host/text/cell_address.h"
 #include "host/model/worksheet.h"
@@ -29,8 +30,9 @@ bool Printed(const std::string& area, int row, int col) {
 // A Belvanne sheet after a correlation of `sectors` sectors and 3 bins: the control cells, and
 // the stored tables from row 201 (all directions, each sector, main to main direction), each a
 // heading and a labelled row per bin, with values in D to Q only for the tables `with_values`
-// names (by their place, 0 for all directions).
-void StoreTables(Worksheet& ws, int sectors, const std::vector<int>& with_values) {
+// names (by their place, 0 for all directions); `recorded`, each recorded as a printed table, as
+// the correlation records them.
+void StoreTables(Worksheet& ws, int sectors, const std::vector<int>& with_values, bool recorded = false) {
   constexpr int kBins = 3;
   ws.SetValue(123, 1, kBins);
   ws.SetValue(125, 1, sectors);
@@ -39,6 +41,7 @@ void StoreTables(Worksheet& ws, int sectors, const std::vector<int>& with_values
   for (int k = 0; k < sectors + 2; ++k) {
     const int heading = 201 + k * (kBins + 1);
     ws.SetValue(heading, 3, "Table " + std::to_string(k));
+    if (recorded) AddPrintedTable(ws, RangeRef::Block(k == 0 ? 200 : heading, 3, heading + kBins, 17));
     const bool values = std::find(with_values.begin(), with_values.end(), k) != with_values.end();
     for (int bin = 1; bin <= kBins; ++bin) {
       ws.SetValue(heading + bin, 3, std::to_string(bin - 1) + " - " + std::to_string(bin));
@@ -81,19 +84,24 @@ TEST(CorrelationPrintedCells, StoredTablesWithoutValuesAreTheEmptySectorsRuns) {
 }
 
 TEST(CorrelationPrintedCells, AnEmptySectorsTablePrintsNoPageAndTheOthersPrint) {
-  testing::TempFolder folder;
-  const std::string file = (folder / "book.xlsx").string();
-  auto wb = NewProductWorkbook();
-  Worksheet& ws = wb->GetWorksheet("Belvanne");
-  StoreTables(ws, 16, {0, 1, 2, 9, 10, 11, 12, 13, 14, 15, 16, 17});
-  ASSERT_TRUE(FitUserInputSheetPrintedPages(ws));
-  SaveWorkbookXlsx(*wb, file);
-  wb = LoadWorkbookXlsx(file);
-  const std::string area = wb->GetWorksheet("Belvanne").page_setup.print_area;
-  // Tables 3 to 8 (rows 213 to 236) hold labels alone.
-  for (int row = 213; row <= 236; ++row) EXPECT_FALSE(Printed(area, row, 3)) << "C" << row << " in " << area;
-  for (int row : {201, 212, 237, 272})
-    for (int col : {3, 17}) EXPECT_TRUE(Printed(area, row, col)) << "row " << row << " column " << col << " in " << area;
+  // Whether or not the tables are recorded as printed tables (which print whole, their empty
+  // cells too), an empty sector's table is left out.
+  for (bool recorded : {false, true}) {
+    SCOPED_TRACE(recorded ? "recorded tables" : "tables not recorded");
+    testing::TempFolder folder;
+    const std::string file = (folder / "book.xlsx").string();
+    auto wb = NewProductWorkbook();
+    Worksheet& ws = wb->GetWorksheet("Belvanne");
+    StoreTables(ws, 16, {0, 1, 2, 9, 10, 11, 12, 13, 14, 15, 16, 17}, recorded);
+    ASSERT_TRUE(FitUserInputSheetPrintedPages(ws));
+    SaveWorkbookXlsx(*wb, file);
+    wb = LoadWorkbookXlsx(file);
+    const std::string area = wb->GetWorksheet("Belvanne").page_setup.print_area;
+    // Tables 3 to 8 (rows 213 to 236) hold labels alone.
+    for (int row = 213; row <= 236; ++row) EXPECT_FALSE(Printed(area, row, 3)) << "C" << row << " in " << area;
+    for (int row : {201, 212, 237, 272})
+      for (int col : {3, 17}) EXPECT_TRUE(Printed(area, row, col)) << "row " << row << " column " << col << " in " << area;
+  }
 }
 
 TEST(CorrelationPrintedCells, Belvanne2PrintsNoPageUntilASeriesFileIsListed) {

@@ -429,7 +429,7 @@ constexpr int kFewPointsSmaller = 3;
 // row `breaks`) that shows only a few of its cells: a sparse stretch of the table's right-hand
 // columns, whose row labels print on another page. Such a table prints whole, smaller, rather
 // than on pages a reader cannot use.
-bool PrintsANearlyBlankPage(const Worksheet& ws, const UsedCells& used, const RangeRef& part,
+bool PrintsANearlyBlankPage(const Worksheet& ws, const UsedCells& shown, const RangeRef& part,
                             const std::vector<int>& breaks, const std::vector<Box>& drawings) {
   constexpr int kFewCells = 8;
   const std::vector<int> firsts = PageFirstRows(part, breaks);
@@ -437,7 +437,7 @@ bool PrintsANearlyBlankPage(const Worksheet& ws, const UsedCells& used, const Ra
   for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
     int cells = 0;
     for (int row = firsts[k]; row < firsts[k + 1] && cells < kFewCells; ++row)
-      for (int col = part.first.col; col <= part.last.col; ++col) cells += used.Used(row, col) ? 1 : 0;
+      for (int col = part.first.col; col <= part.last.col; ++col) cells += shown.Used(row, col) ? 1 : 0;
     const double top = ws.RowTop(firsts[k]), bottom = ws.RowTop(firsts[k + 1]);
     const bool drawn = std::any_of(drawings.begin(), drawings.end(), [&](const Box& d) {
       return d.top < bottom && d.bottom > top && d.left < right && d.right > left;
@@ -470,16 +470,28 @@ void FitPrintedPages(Worksheet& ws, int row_limit, const std::vector<RangeRef>& 
     for (int row = from.row; row <= std::min(to.row, last_row); ++row)
       for (int col = from.col; col <= std::min(to.col, last_col); ++col) used.Mark(row, col);
   }
-  // A table the builders wrote prints as one block, its empty cells too.
+  // What shows, without the empty cells of the tables below: a page that shows only a few cells
+  // is told by it.
+  UsedCells shown = used;
+  // A table the builders wrote prints as one block, its empty cells too; but for the cells left
+  // out of the printed pages.
   for (const RangeRef& t : PrintAreaRanges(ws.page_setup.tables))
     for (int row = t.first.row; row <= std::min(t.last.row, last_row); ++row)
-      for (int col = t.first.col; col <= std::min(t.last.col, last_col); ++col) used.Mark(row, col);
+      for (int col = t.first.col; col <= std::min(t.last.col, last_col); ++col)
+        if (std::none_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return h.Contains({row, col}); }))
+          used.Mark(row, col);
   for (int row = 1; row <= last_row; ++row)
     if (ws.RowHidden(row))
-      for (int col = 1; col <= last_col; ++col) used.Clear(row, col);
+      for (int col = 1; col <= last_col; ++col) {
+        used.Clear(row, col);
+        shown.Clear(row, col);
+      }
   for (int col = 1; col <= last_col; ++col)
     if (ws.ColumnHidden(col) || ws.ColumnWidth(col) <= 0)
-      for (int row = 1; row <= last_row; ++row) used.Clear(row, col);
+      for (int row = 1; row <= last_row; ++row) {
+        used.Clear(row, col);
+        shown.Clear(row, col);
+      }
   // The least scale of the text, and the one below which the sheet prints block by block.
   const int readable = ReadableZoom(ws, cells_shown);
   const int block_zoom = readable > 0 ? readable : kDrawingsBlockZoom;
@@ -708,7 +720,7 @@ void FitPrintedPages(Worksheet& ws, int row_limit, const std::vector<RangeRef>& 
     const RangeRef& r = blocks[k].range;
     const bool long_table = std::any_of(breaks.begin(), breaks.end(), [&](int b) { return b > r.first.row && b <= r.last.row; });
     for (const RangeRef& part : sliced[k])
-      if (sliced[k].size() >= 2 && long_table && !keep_whole[k] && PrintsANearlyBlankPage(ws, used, part, breaks, drawings))
+      if (sliced[k].size() >= 2 && long_table && !keep_whole[k] && PrintsANearlyBlankPage(ws, shown, part, breaks, drawings))
         sparse = keep_whole[k] = true;
   }
   if (sparse) print_blocks(keep_whole);
