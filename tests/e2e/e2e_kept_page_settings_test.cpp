@@ -18,22 +18,13 @@
 #include "e2e/e2e_sandbox.h"
 #include "host/xlsx/xlsx_sheet_order.h"
 #include "support/xlsx_parts.h"
+#include "support/zip_part_edit.h"
 
 namespace velantis::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::seconds;
-
-
-void PutZipPart(const fs::path& file, const std::string& part, const std::string& text) {
-  int err = 0;
-  zip_t* z = zip_open(file.c_str(), 0, &err);
-  ASSERT_NE(z, nullptr);
-  zip_source_t* src = zip_source_buffer(z, text.data(), text.size(), 0);
-  ASSERT_GE(zip_file_add(z, part.c_str(), src, ZIP_FL_OVERWRITE), 0);
-  ASSERT_EQ(zip_close(z), 0);
-}
 
 pugi::xml_node ChildBefore(pugi::xml_node sheet, const char* name, const char* before) {
   if (pugi::xml_node n = sheet.child(name)) return n;
@@ -109,7 +100,7 @@ TEST(KeptPageSettings, ClearKeepsTheUsersPageSettingsAndRowGroupsOnInput) {
   ASSERT_NO_FATAL_FAILURE(AddUsersSettings(doc.document_element()));
   std::ostringstream edited;
   doc.save(edited, "", pugi::format_raw);
-  ASSERT_NO_FATAL_FAILURE(PutZipPart(book, part, edited.str()));
+  ASSERT_NO_FATAL_FAILURE(testing::EditZipPart(book, part, [&](std::string& text) { text = edited.str(); }));
   const pugi::xml_node before = doc.document_element();
 
   const CommandResult cleared = sandbox.Velantis({"--batch", "clear", "book.xlsx"});
