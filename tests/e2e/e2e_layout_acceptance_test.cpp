@@ -227,7 +227,8 @@ std::vector<std::string> WithoutRepeatedRanges(std::vector<std::string> faults) 
 
 // After another program's save of a correlated workbook, a correlation and a Run give Belvanne
 // the charts it had (never a third one over the table, none over a filled cell), and every chart
-// what the program gave it (titles following their cells, pulled slices).
+// of a sheet they write into what the program gave it (titles following their cells, pulled
+// slices). A sheet the command does not write into keeps the other program's form of its charts.
 void ExpectForeignSavesKeepTheCorrelatedCharts(const Sandbox& sandbox, const fs::path& book, const SavedXlsx& expected) {
   if (!fs::exists("/usr/bin/soffice") || !HaveOpenpyxl()) return;
   const fs::path lo_folder = sandbox / "lo-saved";
@@ -241,14 +242,21 @@ void ExpectForeignSavesKeepTheCorrelatedCharts(const Sandbox& sandbox, const fs:
     const std::string file(name);
     const std::string command = file.find("-run") != std::string::npos ? "run" : "correlate";
     SCOPED_TRACE("saved by another program, then " + command + ": " + file);
+    const SavedXlsx before(sandbox / file);
     const CommandResult again = sandbox.Velantis({command, file, "--batch"}, seconds(900));
     ASSERT_EQ(again.exit_code, 0) << again.Describe();
     const SavedXlsx got(sandbox / file);
     const std::vector<std::string> covered = ObjectsOverFilledCells(got, {"Belvanne"});
     EXPECT_TRUE(covered.empty()) << JoinLines(covered);
+    // The sheets the command wrote into: those a correlation writes, and those whose charts the
+    // command changed (made anew by a Run, or put back as the program draws them).
+    std::set<std::string> written = {"Input", "Results", "12pie", "12diurnal", "Belvanne", "Belvanne2"};
+    auto sheet_of = [](const std::string& difference) { return difference.substr(0, difference.find("!chart")); };
+    for (const std::string& d : ChartDifferences(before, got)) written.insert(sheet_of(d));
     // openpyxl drops every chart: the template's come back, with what the correlation sets on
     // Belvanne's; those of the Run come back with its next Run.
     std::vector<std::string> charts = WithoutRepeatedRanges(ChartDifferences(expected, got));
+    std::erase_if(charts, [&](const std::string& fault) { return !written.count(sheet_of(fault)); });
     if (file.rfind("openpyxl", 0) == 0)
       std::erase_if(charts, [](const std::string& fault) { return fault.rfind("Belvanne", 0) != 0; });
     EXPECT_TRUE(charts.empty()) << "charts:\n" << JoinLines(charts);
