@@ -30,7 +30,6 @@ struct Worksheet::ReadState {
   std::vector<FileListValidation> file_list_validations;
   std::optional<std::vector<std::pair<std::string, std::string>>> file_protection;
   long tab_colour = -1;
-  friend bool operator==(const ReadState&, const ReadState&) = default;
 };
 
 Worksheet::Worksheet(Workbook& wb, std::string name) : Sheet(wb, SheetKind::Worksheet, std::move(name)) {}
@@ -69,8 +68,29 @@ void Worksheet::MarkAsRead() {
   read_state_ = std::make_unique<ReadState>(Snapshot());
 }
 
+namespace {
+
+// The objects as held now against their copies as read, without copying them again.
+template <class T>
+bool SameObjects(const std::vector<std::unique_ptr<T>>& now, const std::vector<T>& read) {
+  return std::equal(now.begin(), now.end(), read.begin(), read.end(),
+                    [](const std::unique_ptr<T>& a, const T& b) { return *a == b; });
+}
+
+}  // namespace
+
 bool Worksheet::ChangedSinceRead() const {
-  return !read_state_ || cells_.AnyWritten() || !(*read_state_ == Snapshot());
+  if (!read_state_ || cells_.AnyWritten()) return true;
+  const ReadState& r = *read_state_;
+  return !(r.notes == notes_ && r.merged == merged_ && r.column_widths == column_widths_ &&
+           r.hidden_columns == hidden_columns_.Spans() && r.row_heights == row_heights_ &&
+           r.hidden_rows == hidden_rows_ && r.row_outlines == row_outlines_ && r.column_outlines == column_outlines_ &&
+           r.outline_summary_below == outline_summary_below && r.outline_summary_right == outline_summary_right &&
+           SameObjects(charts_, r.charts) && SameObjects(shapes_, r.shapes) && r.standard_width == standard_width &&
+           r.standard_height == standard_height && r.gridlines == gridlines && r.zoom == zoom &&
+           r.active_cell == active_cell && r.selection == selection && r.freeze_panes == freeze_panes &&
+           r.page_setup == page_setup && r.file_list_validations == file_list_validations &&
+           r.file_protection == file_protection && r.tab_colour == tab_colour);
 }
 
 void ChartSheet::MarkAsRead() { read_state_ = ReadState{chart, page_setup, tab_colour}; }

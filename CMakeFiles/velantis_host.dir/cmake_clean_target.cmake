@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libvelantis_host.a"
+)

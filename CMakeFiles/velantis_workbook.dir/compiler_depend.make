@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for velantis_workbook.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for bench_time_pattern_sheets.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,20 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/tests/fakes/corr_fake_belvanne.cpp" "tests/fakes/CMakeFiles/velantis2_fake_corr.dir/corr_fake_belvanne.cpp.o" "gcc" "tests/fakes/CMakeFiles/velantis2_fake_corr.dir/corr_fake_belvanne.cpp.o.d"
+  "/work/main/tests/fakes/corr_fake_graph_files.cpp" "tests/fakes/CMakeFiles/velantis2_fake_corr.dir/corr_fake_graph_files.cpp.o" "gcc" "tests/fakes/CMakeFiles/velantis2_fake_corr.dir/corr_fake_graph_files.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")

@@ -1,0 +1,11 @@
+file(REMOVE_RECURSE
+  "../../fake-engine-without-vesk/libvelantis2.pdb"
+  "../../fake-engine-without-vesk/libvelantis2.so"
+  "CMakeFiles/velantis2_fake_without_vesk.dir/fake_engine.cpp.o"
+  "CMakeFiles/velantis2_fake_without_vesk.dir/fake_engine.cpp.o.d"
+)
+
+# Per-language clean rules from dependency scanning.
+foreach(lang CXX)
+  include(CMakeFiles/velantis2_fake_without_vesk.dir/cmake_clean_${lang}.cmake OPTIONAL)
+endforeach()
