@@ -112,7 +112,7 @@ CommandResult ReadWithOpenpyxl(const Sandbox& sandbox, const fs::path& file, con
                      "print(v.isoformat() if hasattr(v, 'isoformat') else v)\n"
                      "print(wb.epoch.year)\n",
                      file.string(), sheet, cell},
-                    sandbox.Environment(), sandbox.files(), seconds(120));
+                    sandbox.Environment(), sandbox.files(), seconds(600));
 }
 
 bool ForeignHasOpenpyxl() { return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0; }

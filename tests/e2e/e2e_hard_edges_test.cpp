@@ -196,7 +196,7 @@ TEST(HardEdges, AWorkbookReferringToAMissingPartIsRefusedAsItIs) {
   // As it was met: a workbook saved by LibreOffice (its texts in the shared strings), that part then lost.
   if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
   TempFolder office;
-  const std::string convert = "cd '" + office.path().string() + "' && timeout 300 /usr/bin/soffice -env:UserInstallation=file://" +
+  const std::string convert = "cd '" + office.path().string() + "' && timeout 900 /usr/bin/soffice -env:UserInstallation=file://" +
                               (office / "profile").string() + " --headless --convert-to xlsx --outdir out '" + tmpl.string() +
                               "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(convert.c_str()), 0);

@@ -1704,7 +1704,7 @@ std::vector<std::string> LibreOfficeRenderingFaults(const SavedXlsx& book, const
       const CommandResult sharper =
           RunProgram({pdftoppm.string(), "-f", page, "-l", page, "-r", std::to_string(sharp), "-gray", pdf.string(),
                       (folder / "p").string()},
-                     environment, scratch, std::chrono::seconds(120));
+                     environment, scratch, std::chrono::seconds(300));
       if (sharper.exit_code == 0)
         for (const auto& e : fs::directory_iterator(folder)) ink = body_ink(e.path(), sharp);
     }

@@ -204,7 +204,7 @@ TEST(RefusalCauses, EachRefusalNamesItsCause) {
     std::vector<std::string> argv = p.prefix;
     argv.push_back(VELANTIS_EXECUTABLE);
     argv.insert(argv.end(), p.arguments.begin(), p.arguments.end());
-    const CommandResult r = RunProgram(argv, sandbox.Environment(), sandbox.files(), std::chrono::seconds(120));
+    const CommandResult r = RunProgram(argv, sandbox.Environment(), sandbox.files(), std::chrono::seconds(300));
 
     EXPECT_EQ(r.exit_code, c.exit_code) << r.Describe();
     for (const std::string& text : c.said) EXPECT_EQ(CountOf(r.err, text), 1u) << text << "\n" << r.Describe();

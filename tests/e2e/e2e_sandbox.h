@@ -49,9 +49,10 @@ class Sandbox {
   // neutral locale C.UTF-8 in place of the user's regional settings.
   std::vector<std::string> Environment() const;
 
-  // Runs the velantis program with these arguments.
+  // Runs the velantis program with these arguments. The time limit catches a hang; it is sized for
+  // a machine with two processors that are busy with other work, not for speed.
   CommandResult Velantis(const std::vector<std::string>& arguments,
-                         std::chrono::seconds timeout = std::chrono::seconds(240)) const;
+                         std::chrono::seconds timeout = std::chrono::seconds(600)) const;
 
  private:
   testing::TempFolder root_;

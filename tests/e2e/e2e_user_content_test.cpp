@@ -72,7 +72,7 @@ bool OfficeInstalled() {
 CommandResult Script(const Sandbox& sandbox, const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{"/usr/bin/python3", kScript};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return RunProgram(argv, sandbox.Environment(), sandbox.files(), seconds(120));
+  return RunProgram(argv, sandbox.Environment(), sandbox.files(), seconds(900));
 }
 
 // The product workbook of the sample with every addition, as `name` in the sandbox.

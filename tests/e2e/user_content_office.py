@@ -53,7 +53,7 @@ class Office:
                 self.context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
                 break
             except Exception:
-                if time.time() - start > 120 or self.process.poll() is not None:
+                if time.time() - start > 300 or self.process.poll() is not None:
                     self.process.kill()
                     raise
                 time.sleep(0.3)

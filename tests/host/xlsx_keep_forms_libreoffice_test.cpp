@@ -154,7 +154,7 @@ TEST(KeepFormsInLibreOffice, LibreOfficeShowsTheKeptShapesAndNotes) {
   const fs::path out = dir / "out";
   fs::create_directories(out);
   const std::string cmd = "cd '" + dir.path().string() + "' && " + testing::FixedFontsShellPrefix(dir.path()) +
-                          "timeout 300 /usr/bin/soffice -env:UserInstallation=file://" + (dir / "lo-profile").string() +
+                          "timeout 900 /usr/bin/soffice -env:UserInstallation=file://" + (dir / "lo-profile").string() +
                           " --headless --norestore --convert-to fods --outdir '" + out.string() + "' '" + kept.string() +
                           "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

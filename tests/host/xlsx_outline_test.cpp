@@ -168,7 +168,7 @@ TEST(XlsxOutline, LibreOfficeKeepsTheGroups) {
   fs::create_directories(out);
   // A private profile: LibreOffice must not touch (or wait for) the user's own.
   const std::string cmd = "cd '" + dir.path().string() + "' && " + testing::FixedFontsShellPrefix(dir.path()) +
-                          "timeout 300 /usr/bin/soffice -env:UserInstallation=file://" + (dir / "lo-profile").string() +
+                          "timeout 900 /usr/bin/soffice -env:UserInstallation=file://" + (dir / "lo-profile").string() +
                           " --headless --norestore --convert-to xlsx --outdir '" + out.string() + "' '" +
                           file.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

@@ -24,7 +24,7 @@ TEST(XlsReaderForeignFiles, ALibreOfficeXlsOfTheProductWorkbookIsNamedWithTheCau
   testing::TempFolder dir;
   const fs::path xlsx = dir / "product.xlsx";
   SaveWorkbookXlsx(*NewProductWorkbook(), xlsx.string());
-  const std::string cmd = "cd '" + dir.path().string() + "' && " + testing::FixedFontsShellPrefix(dir.path()) + "timeout 300 /usr/bin/soffice -env:UserInstallation=file://" +
+  const std::string cmd = "cd '" + dir.path().string() + "' && " + testing::FixedFontsShellPrefix(dir.path()) + "timeout 900 /usr/bin/soffice -env:UserInstallation=file://" +
                           (dir / "lo-profile").string() + " --headless --norestore --convert-to xls --outdir '" +
                           dir.path().string() + "' '" + xlsx.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libvelantis_gui.a"
-)

@@ -1,2 +1,0 @@
-# Empty dependencies file for bench_plot_render.
-# This may be replaced when dependencies are built.

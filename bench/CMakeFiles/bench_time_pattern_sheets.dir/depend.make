@@ -1,2 +1,0 @@
-# Empty dependencies file for bench_time_pattern_sheets.
-# This may be replaced when dependencies are built.

@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/tests/test_app[1]_tests.cmake")
-  include("/work/main/tests/test_app[1]_tests.cmake")
-else()
-  add_test(test_app_NOT_BUILT test_app_NOT_BUILT)
-endif()

@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/tests/test_correlation[1]_tests.cmake")
-  include("/work/main/tests/test_correlation[1]_tests.cmake")
-else()
-  add_test(test_correlation_NOT_BUILT test_correlation_NOT_BUILT)
-endif()

@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/tests/test_e2e[1]_tests.cmake")
-  include("/work/main/tests/test_e2e[1]_tests.cmake")
-else()
-  add_test(test_e2e_NOT_BUILT test_e2e_NOT_BUILT)
-endif()

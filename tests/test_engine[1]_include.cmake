@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/tests/test_engine[1]_tests.cmake")
-  include("/work/main/tests/test_engine[1]_tests.cmake")
-else()
-  add_test(test_engine_NOT_BUILT test_engine_NOT_BUILT)
-endif()

@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/tests/test_run[1]_tests.cmake")
-  include("/work/main/tests/test_run[1]_tests.cmake")
-else()
-  add_test(test_run_NOT_BUILT test_run_NOT_BUILT)
-endif()
