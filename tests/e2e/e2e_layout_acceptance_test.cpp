@@ -378,7 +378,7 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
     // other thin page fails.
     Check thin_directions{"no page of Belvanne's direction tables under 0.5 % ink", {}};
     if (!c.real_data || c.correlation_sectors != 0)
-      thin_directions.pending_reason = "the tables of sparse sectors print whole on thin pages";
+      thin_directions.pending_reason = "the tables of sparse sectors print readable on thin pages";
     const auto numbers_of_belvanne = [](const std::string& fault) {
       const std::size_t words = fault.rfind("):");
       return fault.find("of \"Belvanne\"") != std::string::npos && words != std::string::npos &&
