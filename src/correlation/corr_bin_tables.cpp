@@ -17,6 +17,11 @@ struct BinColumn {
   int stat;
   int qty;
 };
+// A table as wide as C:Q prints in two parts side by side at a readable scale: its heading and
+// bin labels stand again right of its last column, so that the right-hand part's page says what
+// its numbers are.
+constexpr int kLabelsAgainColumn = 18;  // R
+
 // Columns D to Q of a bin row.
 const BinColumn kBinColumns[] = {
     {kCount, kQtySpeed},     {kMeanRef, kQtySpeed},     {kMeanTarget, kQtySpeed}, {kCorrCoeff, kQtySpeed},
@@ -65,12 +70,14 @@ void StoreDirectionBinTables(Worksheet& sheet, const CorrelationRun& run) {
                      "Κύρια Διεύθυνση Περιοχής 1 με Κύρια Διεύθυνση Περιοχής 2");
     }
     sheet.SetValue(row, 3, heading);
+    sheet.SetValue(row, kLabelsAgainColumn, heading);
     // Each direction's table prints whole, its heading with its bins, though no empty row parts
     // it from the next; the first takes the title of the section with it.
-    AddPrintedTable(sheet, RangeRef::Block(s == 0 ? 200 : row, 3, row + b, 17));
+    AddPrintedTable(sheet, RangeRef::Block(s == 0 ? 200 : row, 3, row + b, kLabelsAgainColumn));
     for (int j = 1; j <= b; ++j) {
       ++row;
       sheet.SetValue(row, 3, BinLabel(run, j));
+      sheet.SetValue(row, kLabelsAgainColumn, BinLabel(run, j));
       int col = 4;
       for (const BinColumn& c : kBinColumns) {
         const float v = a.Result(c.stat, c.qty, j, s);
@@ -85,6 +92,9 @@ void StoreDirectionBinTables(Worksheet& sheet, const CorrelationRun& run) {
     const std::string format = sheet.Style(10, col).number_format;
     if (!format.empty() && format != "General") sheet.GetRange(201, col, row, col).SetNumberFormat(format);
   }
+  // The labels on the right stand against the page's edge, apart from the last column's numbers;
+  // a heading wider than its cell runs on to the left, over the heading row's empty cells.
+  sheet.GetRange(201, kLabelsAgainColumn, row, kLabelsAgainColumn).SetHorizontalAlignment(HAlign::Right);
 }
 
 bool ShowSelectedDirectionTable(Worksheet& sheet, int* sector_count) {

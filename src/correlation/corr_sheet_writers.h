@@ -27,7 +27,8 @@ float DirectionDifference(float reference, float target);
 void WriteCorrelationSummary(Worksheet& sheet, const CorrelationRun& run);
 
 // From C200: the bin table of every direction choice (all directions, each sector, main to
-// main), the store that the direction selector copies from.
+// main), the store that the direction selector copies from; each table's heading and bin labels
+// stand in C and again in R, beside its last column.
 void StoreDirectionBinTables(Worksheet& sheet, const CorrelationRun& run);
 // The label of speed bin `bin` (1-based): "0 - 2", "0.5 - 1.0", the last one "38+    ".
 std::string BinLabel(const CorrelationRun& run, int bin);

@@ -12,6 +12,7 @@ namespace {
 constexpr int kStoredTablesFirstRow = 201;  // the heading of the "all directions" table
 constexpr int kFirstValueColumn = 4;        // D
 constexpr int kLastValueColumn = 17;        // Q
+constexpr int kLastLabelColumn = 18;        // R: the labels again
 constexpr int kMostBins = 40;      // the engine's capacities
 constexpr int kMostSectors = 64;
 
@@ -42,7 +43,7 @@ std::vector<RangeRef> StoredTablesWithoutValues(const Worksheet& belvanne) {
     if (!out.empty() && out.back().last.row + 1 == heading)
       out.back().last.row = last;
     else
-      out.push_back({{heading, kFirstValueColumn - 1}, {last, kLastValueColumn}});
+      out.push_back({{heading, kFirstValueColumn - 1}, {last, kLastLabelColumn}});
   }
   return out;
 }

@@ -13,7 +13,7 @@ class Worksheet;
 
 // The stored tables of Belvanne (from row 201, one per direction choice: its heading and a row per
 // speed bin) that hold no value in columns D to Q: a direction sector without concurrent data
-// shows its labels alone. Columns C to Q of each, a range per run of them; nothing when the
+// shows its labels alone. Columns C to R (its labels on both sides) of each, a range per run of them; nothing when the
 // control cells (A123 bins, A125 sectors) describe no stored run.
 std::vector<RangeRef> StoredTablesWithoutValues(const Worksheet& belvanne);
 

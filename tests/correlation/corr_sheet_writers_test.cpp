@@ -181,6 +181,10 @@ TEST_F(WriterTest, StoredBinTablesAndTheDirectionSelector) {
   EXPECT_EQ(Text(202, 3), "0 - 2");
   EXPECT_EQ(Text(221, 3), "38+    ");
   EXPECT_EQ(Text(222, 3), "348.75 - 11.25");
+  // The labels again right of the last column, for the page of the table's right-hand part.
+  for (int row : {201, 202, 221, 222}) EXPECT_EQ(Text(row, 18), Text(row, 3)) << "row " << row;
+  EXPECT_TRUE(ws.Value(200, 18).IsEmpty()) << "the section's title stands once";
+  EXPECT_EQ(ws.Style(222, 18).alignment.horizontal, HAlign::Right) << "a heading runs on to the left, within the table";
   EXPECT_EQ(ws.Value(223, 4), CellValue(float(60 + 1) + 0.01f));  // count of bin 1, sector 1
   EXPECT_TRUE(ws.Value(227, 8).IsEmpty()) << "a no-value mark leaves its cell empty";
   const int main_heading = 201 + 17 * 21;

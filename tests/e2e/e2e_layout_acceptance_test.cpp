@@ -342,6 +342,8 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
       {"Belvanne's summary prints whole, its footnotes too", RangeSplitByPrintedPages(saved, "Belvanne", "C1:P5", 2)},
       {"no table of a direction choice split by a printed page, nor its heading left at a page's foot",
        DirectionTablesSplitByPrintedPages(saved, "Belvanne")},
+      {"every printed number of a direction table with its row's label on its page",
+       DirectionTableNumbersWithoutLabels(saved, "Belvanne")},
       {"the day-by-hour sheets print at a scale of their own with row breaks", DayHourSheetsWithoutAPageSetup(saved)},
       {"the site's name in a row as high as its font", TitleRowsTooLow(saved)},
   };
@@ -369,14 +371,14 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
     Check thin{"no printed page under 0.5 % ink", {}};
     if (!c.real_data && c.correlation_sectors != 0)
       thin.pending_reason = "the sparse sectors of a 64-sector correlation of the sample print thin pages";
-    // Belvanne's stored direction tables print whole, two to a page at the sheet's scale: where
-    // neighbouring sectors hold a reading or two each (the sample's, and the real year's at 64
-    // sectors), their page shows a few numbers and no word but the header's; the sample's sheet
-    // then prints whole and small, its numbers thin. Such pages are reported without failing;
-    // any other thin page fails.
+    // Belvanne's stored direction tables print whole, in two parts side by side at a readable
+    // scale, each part with the tables' labels: where neighbouring sectors hold a reading or two
+    // each (the sample's, and the real year's at 64 sectors), a page shows a few numbers and their
+    // labels. Readable text comes before full pages: such pages are reported without failing; any
+    // other thin page fails.
     Check thin_directions{"no page of Belvanne's direction tables under 0.5 % ink", {}};
     if (!c.real_data || c.correlation_sectors != 0)
-      thin_directions.pending_reason = "the tables of sparse sectors print whole on thin pages";
+      thin_directions.pending_reason = "the tables of sparse sectors print readable on thin pages";
     const auto numbers_of_belvanne = [](const std::string& fault) {
       const std::size_t words = fault.rfind("):");
       return fault.find("of \"Belvanne\"") != std::string::npos && words != std::string::npos &&

@@ -1312,6 +1312,42 @@ std::vector<std::string> DirectionTablesSplitByPrintedPages(const SavedXlsx& boo
   return out;
 }
 
+std::vector<std::string> DirectionTableNumbersWithoutLabels(const SavedXlsx& book, const std::string& sheet_name) {
+  std::vector<std::string> out;
+  const SavedSheet* sheet = book.Sheet(sheet_name);
+  if (sheet == nullptr) return {sheet_name + ": no such sheet"};
+  constexpr int kLabels = 2, kFirstNumbers = 3, kLastNumbers = 16;  // C, D and Q, zero-based
+  int first_row = -1;
+  for (const auto& [cell, text] : sheet->shown)
+    if (cell.second == kLabels && IsDirectionTableHeading(text) && (first_row < 0 || cell.first < first_row))
+      first_row = cell.first;
+  if (first_row < 0) return out;
+  for (const PrintedBlock& b : PrintedBlocksOf(book, *sheet)) {
+    if (!b.of_print_area || b.last_row < first_row || b.first_col > kLastNumbers || b.last_col < kFirstNumbers) continue;
+    std::set<int> rows;
+    for (const auto& [cell, text] : sheet->shown)
+      if (cell.first >= std::max(b.first_row, first_row) && cell.first <= b.last_row &&
+          cell.second >= std::max(b.first_col, kFirstNumbers) && cell.second <= std::min(b.last_col, kLastNumbers))
+        rows.insert(cell.first);
+    int unlabelled = 0, first_unlabelled = -1;
+    for (int row : rows) {
+      const auto label = sheet->shown.find({row, kLabels});
+      bool labelled = false;
+      for (int col = b.first_col; col <= b.last_col && !labelled && label != sheet->shown.end(); ++col) {
+        const auto here = sheet->shown.find({row, col});
+        labelled = here != sheet->shown.end() && here->second == label->second;
+      }
+      if (labelled) continue;
+      if (unlabelled++ == 0) first_unlabelled = row;
+    }
+    if (unlabelled > 0)
+      out.push_back(sheet_name + "!" + CellName(b.first_row, b.first_col) + ":" + CellName(b.last_row, b.last_col) +
+                    " prints numbers of " + std::to_string(unlabelled) + " rows without their label, the first in row " +
+                    std::to_string(first_unlabelled + 1));
+  }
+  return out;
+}
+
 std::vector<std::string> RangeSplitByPrintedPages(const SavedXlsx& book, const std::string& sheet_name,
                                                   const std::string& range, int heading_rows) {
   std::vector<std::string> out;
@@ -1824,34 +1860,6 @@ std::vector<std::string> TextPrintedTooSmall(const SavedXlsx& book, const std::v
         }
       }
       forced = forced || (bottom - top) * (layout.scale + kScaleSlack) / 100 > printable_height;
-    }
-    // A table longer than a page and too wide for it at the readable scale would go on over pages
-    // side by side; where its columns beyond the first page's width hold a page-high stretch of
-    // only a few cells (rows whose labels print on another page), it prints whole, at the scale
-    // the table allows.
-    if (smallest > 0 && printed < least_points - 0.05) {
-      const double readable = least_points / smallest;
-      const double page_width = printable / readable, page_height = printable_height / readable;
-      for (const AreaRange& r : ranges) {
-        if (sheet->ColumnLeft(r.last_col + 1) - sheet->ColumnLeft(r.first_col) <= page_width ||
-            sheet->RowTop(r.last_row + 1) - sheet->RowTop(r.first_row) <= page_height)
-          continue;
-        int beyond = r.first_col;
-        while (beyond <= r.last_col && sheet->ColumnLeft(beyond + 1) - sheet->ColumnLeft(r.first_col) <= page_width) ++beyond;
-        std::map<int, int> cells_in_row;
-        for (const auto& [row, col] : sheet->filled)
-          if (row >= r.first_row && row <= r.last_row && col >= beyond && col <= r.last_col) ++cells_in_row[row];
-        // Every stretch a page high within the table that ends at a row with cells.
-        for (auto end = cells_in_row.begin(); end != cells_in_row.end() && !forced; ++end) {
-          if (sheet->RowTop(end->first + 1) - sheet->RowTop(r.first_row) < page_height) continue;
-          int count = 0;
-          for (auto it = std::make_reverse_iterator(std::next(end)); it != cells_in_row.rend(); ++it) {
-            if (sheet->RowTop(end->first + 1) - sheet->RowTop(it->first) > page_height) break;
-            count += it->second;
-          }
-          forced = count < 8;
-        }
-      }
     }
     if (smallest > 0 && printed < least_points - 0.05 && !forced) {
       char text[64];

@@ -177,6 +177,11 @@ std::vector<std::string> MonthTablesSplitByPrintedPages(const SavedXlsx& book, c
 // directions' heading (in English or Greek), and runs to the next such row; the first begins at
 // the section's heading above it.
 std::vector<std::string> DirectionTablesSplitByPrintedPages(const SavedXlsx& book, const std::string& sheet);
+// The blocks of the print area that print numbers of Belvanne's direction tables (columns D to Q,
+// from the first table's heading down) without the row's label (its text in column C) in any
+// column of the same block: a page of a table's right-hand part that does not say what its
+// numbers are.
+std::vector<std::string> DirectionTableNumbersWithoutLabels(const SavedXlsx& book, const std::string& sheet);
 // The faults of the printed pages of one table, `range` of the sheet ("C1:P5") whose first
 // `heading_rows` rows are its headings and header: a block of the print area that prints only some of its
 // rows (its parts side by side each hold all of them), one whose left edge cuts one of its merged
@@ -189,8 +194,8 @@ std::vector<std::string> RangeSplitByPrintedPages(const SavedXlsx& book, const s
 // program's to choose): the smallest text printed of each, with its cell. A sheet whose charts or
 // pictures side by side (sharing a column) fill the page width at its scale, or whose drawings
 // stacked with no row between them fill the page height, is not reported: no larger scale prints
-// them whole. Nor is one that prints a long table whole where, printed readable on pages side by
-// side, its right-hand columns would fill a page with only a few cells.
+// them whole. A long table too wide for a readable page is no reason: it prints on pages side by
+// side.
 std::vector<std::string> TextPrintedTooSmall(const SavedXlsx& book, const std::vector<std::string>& fixed,
                                              double least_points = 6);
 // Helper cells (by sheet, ranges like "A100:A199") that a print area takes in while they hold

@@ -447,11 +447,11 @@ TEST(PrintedPages, ASecondFitGivesWhatTheFirstGave) {
   EXPECT_EQ(ws.page_setup.left_margin, first.left_margin);
 }
 
-// A long table too wide to read on one page goes on over pages side by side; where its right-hand
-// columns are sparse (a page of them would show a few numbers without their row labels), it
-// prints whole instead. So too where it is written as tables of 20 rows, one under the other:
-// their empty cells print with them but show nothing.
-TEST(PrintedPages, ALongWideTableWithSparseRightColumnsPrintsWhole) {
+// A long table too wide to read on one page goes on over pages side by side, its text readable,
+// also where its right-hand columns are sparse (a page of them shows a few numbers): a thin page is
+// read, text printed too small is not. So too where it is written as tables of 20 rows, one under
+// the other, whose empty cells print with them but show nothing.
+TEST(PrintedPages, ALongWideTableWithSparseRightColumnsPrintsReadableSideBySide) {
   for (int variant = 0; variant < 4; ++variant) {
     const bool sparse = variant % 2 == 1, recorded = variant >= 2;
     SCOPED_TRACE(std::string(sparse ? "sparse" : "full") + (recorded ? ", written as tables" : ""));
@@ -467,13 +467,10 @@ TEST(PrintedPages, ALongWideTableWithSparseRightColumnsPrintsWhole) {
       for (int first = 1; first <= 300; first += 20) AddPrintedTable(ws, RangeRef::Block(first, 1, first + 19, 16));
     FitPrintedPages(ws);
     const std::vector<RangeRef> ranges = PrintAreaRanges(ws.page_setup.print_area);
-    if (sparse) {
-      ASSERT_EQ(ranges.size(), 1u) << ws.page_setup.print_area;
-      EXPECT_EQ(ranges[0].last.col, 16);
-    } else {
-      EXPECT_GE(ranges.size(), 2u) << ws.page_setup.print_area;
-      EXPECT_GE(ws.page_setup.zoom, 60);
-    }
+    EXPECT_GE(ranges.size(), 2u) << ws.page_setup.print_area;
+    EXPECT_GE(ws.page_setup.zoom, 60) << ws.page_setup.print_area;
+    EXPECT_TRUE(std::any_of(ranges.begin(), ranges.end(), [](const RangeRef& r) { return r.Contains({200, 16}); }))
+        << ws.page_setup.print_area;
   }
 }
 

@@ -40,11 +40,12 @@ void StoreTables(Worksheet& ws, int sectors, const std::vector<int>& with_values
   ws.SetValue(200, 3, "Correlation per direction sector");
   for (int k = 0; k < sectors + 2; ++k) {
     const int heading = 201 + k * (kBins + 1);
-    ws.SetValue(heading, 3, "Table " + std::to_string(k));
-    if (recorded) AddPrintedTable(ws, RangeRef::Block(k == 0 ? 200 : heading, 3, heading + kBins, 17));
+    // The heading and bin labels stand on both sides, in C and in R.
+    for (int col : {3, 18}) ws.SetValue(heading, col, "Table " + std::to_string(k));
+    if (recorded) AddPrintedTable(ws, RangeRef::Block(k == 0 ? 200 : heading, 3, heading + kBins, 18));
     const bool values = std::find(with_values.begin(), with_values.end(), k) != with_values.end();
     for (int bin = 1; bin <= kBins; ++bin) {
-      ws.SetValue(heading + bin, 3, std::to_string(bin - 1) + " - " + std::to_string(bin));
+      for (int col : {3, 18}) ws.SetValue(heading + bin, col, std::to_string(bin - 1) + " - " + std::to_string(bin));
       if (values)
         for (int col = 4; col <= 17; ++col) ws.SetValue(heading + bin, col, 0.5 * col + bin);
     }
@@ -60,8 +61,8 @@ TEST(CorrelationPrintedCells, StoredTablesWithoutValuesAreTheEmptySectorsRuns) {
   // 4 sectors: tables 0 (all), 1-4 (sectors), 5 (main to main); rows 201-204, 205-208, ...
   const std::vector<Case> cases = {
       {"every table holds values", {0, 1, 2, 3, 4, 5}, {}},
-      {"two empty sectors side by side make one run", {0, 1, 4, 5}, {"C209:Q216"}},
-      {"runs apart, and an empty last table", {0, 2, 4}, {"C205:Q208", "C213:Q216", "C221:Q224"}},
+      {"two empty sectors side by side make one run", {0, 1, 4, 5}, {"C209:R216"}},
+      {"runs apart, and an empty last table", {0, 2, 4}, {"C205:R208", "C213:R216", "C221:R224"}},
   };
   for (const Case& c : cases) {
     Workbook wb;
@@ -98,9 +99,10 @@ TEST(CorrelationPrintedCells, AnEmptySectorsTablePrintsNoPageAndTheOthersPrint) 
     wb = LoadWorkbookXlsx(file);
     const std::string area = wb->GetWorksheet("Belvanne").page_setup.print_area;
     // Tables 3 to 8 (rows 213 to 236) hold labels alone.
-    for (int row = 213; row <= 236; ++row) EXPECT_FALSE(Printed(area, row, 3)) << "C" << row << " in " << area;
+    for (int row = 213; row <= 236; ++row)
+      for (int col : {3, 18}) EXPECT_FALSE(Printed(area, row, col)) << "row " << row << " column " << col << " in " << area;
     for (int row : {201, 212, 237, 272})
-      for (int col : {3, 17}) EXPECT_TRUE(Printed(area, row, col)) << "row " << row << " column " << col << " in " << area;
+      for (int col : {3, 17, 18}) EXPECT_TRUE(Printed(area, row, col)) << "row " << row << " column " << col << " in " << area;
   }
 }
 

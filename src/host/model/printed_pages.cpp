@@ -713,7 +713,9 @@ void FitPrintedPages(Worksheet& ws, int row_limit, const std::vector<RangeRef>& 
   std::vector<bool> keep_whole(blocks.size(), false);
   if (print_blocks(keep_whole)) return;
   // A table longer than a page cut into parts side by side, one of which prints a page that shows
-  // only a few cells, prints whole.
+  // only a few cells, prints whole, where that prints it no smaller: a thin page is read, text
+  // too small is not.
+  const PageSetup sliced_setup = p;
   const std::vector<int> breaks = PrintedPageBreaks(ws);
   bool sparse = false;
   for (std::size_t k = 0; k < blocks.size(); ++k) {
@@ -723,7 +725,9 @@ void FitPrintedPages(Worksheet& ws, int row_limit, const std::vector<RangeRef>& 
       if (sliced[k].size() >= 2 && long_table && !keep_whole[k] && PrintsANearlyBlankPage(ws, shown, part, breaks, drawings))
         sparse = keep_whole[k] = true;
   }
-  if (sparse) print_blocks(keep_whole);
+  if (!sparse) return;
+  const bool came_together = print_blocks(keep_whole);
+  if (!came_together && p.zoom < sliced_setup.zoom && p.zoom < readable) p = sliced_setup;
 }
 
 void FitPrintedPages(Workbook& wb, const std::vector<std::string>& sheets) {
