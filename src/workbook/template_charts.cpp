@@ -1,6 +1,7 @@
 #include "workbook/template_charts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -217,6 +218,20 @@ void RestoreTemplateCharts(const Worksheet& tpl, Worksheet& ws, std::vector<std:
     }
     if (RestoreDroppedMarkers(t.chart, m.chart->chart)) restored.push_back("markers of chart " + ws.name() + "!" + t.name);
   }
+}
+
+void LeaveUsersChartsToFile(const Worksheet& tpl, Worksheet& ws) {
+  if (ws.Charts().empty()) return;
+  std::set<const ChartObject*> programs;
+  for (const TemplateChartMatch& m : MatchTemplateCharts(tpl, ws))
+    if (m.chart) programs.insert(m.chart);
+  std::vector<std::uint64_t> users;
+  for (const auto& c : ws.Charts()) {
+    const bool template_name = std::any_of(tpl.Charts().begin(), tpl.Charts().end(),
+                                           [&](const auto& t) { return SameNameIgnoringCase(t->name, c->name); });
+    if (c->file_digest != 0 && !template_name && !programs.count(c.get())) users.push_back(c->file_digest);
+  }
+  for (std::uint64_t digest : users) ws.LeaveChartToFile(digest);
 }
 
 }  // namespace velantis

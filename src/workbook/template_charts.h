@@ -37,4 +37,13 @@ std::vector<TemplateChartMatch> MatchTemplateCharts(const Worksheet& tpl, Worksh
 // charts the sheet lacks. One line per change in `restored`.
 void RestoreTemplateCharts(const Worksheet& tpl, Worksheet& ws, std::vector<std::string>& restored);
 
+// On a sheet the user edits and the commands write into (Input, PowerCurve, Belvanne, Belvanne2),
+// the program's charts are the template's: those recognised as the template's (MatchTemplateCharts)
+// and those of a template chart's name (the program's own names in a file it wrote; in another
+// program's file RestoreTemplateCharts gave them to the charts it recognised and took them from
+// the others). Every other chart read from the file is the user's, whatever the chart reader can
+// read of it: it leaves the model and the save keeps it as the file holds it
+// (Worksheet::LeaveChartToFile), a picture fill and its picture part included.
+void LeaveUsersChartsToFile(const Worksheet& tpl, Worksheet& ws);
+
 }  // namespace velantis

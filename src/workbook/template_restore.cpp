@@ -1,5 +1,7 @@
 #include "workbook/template_restore.h"
 
+#include <memory>
+
 #include "host/model/application.h"
 #include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
@@ -139,10 +141,23 @@ RestoreReport RestoreFromTemplate(Workbook& wb) {
   return report;
 }
 
+void LeaveUsersChartsToFile(Workbook& wb) {
+  const Workbook* tpl = nullptr;
+  std::unique_ptr<Workbook> made;
+  for (Sheet* sheet : wb.Sheets()) {
+    if (sheet->kind() != SheetKind::Worksheet || !IsUserInputSheet(sheet->name())) continue;
+    auto& ws = *static_cast<Worksheet*>(sheet);
+    if (ws.Charts().empty()) continue;
+    if (!tpl) tpl = (made = NewProductWorkbook()).get();
+    if (const Worksheet* t = tpl->FindWorksheet(ws.name())) LeaveUsersChartsToFile(*t, ws);
+  }
+}
+
 Workbook& OpenProductWorkbook(Application& app, const std::string& path) {
   Workbook& wb = app.OpenWorkbook(path);
   if (IsProductWorkbook(wb)) {
     if (!wb.from_own_writer) RestoreFromTemplate(wb);
+    LeaveUsersChartsToFile(wb);
     // Also in a workbook this program saved before its drop-downs knew their cells.
     PutDropDownsOnTheirCells(wb);
   }

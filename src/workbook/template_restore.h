@@ -28,8 +28,14 @@ struct RestoreReport {
 // rows beyond the template (command_chart_marks.h, command_row_heights.h).
 RestoreReport RestoreFromTemplate(Workbook& wb);
 
+// On each sheet the user edits that holds charts, leaves the user's charts to the file: the
+// template's are the program's, the others are kept as the file holds them
+// (template_charts.h, LeaveUsersChartsToFile).
+void LeaveUsersChartsToFile(Workbook& wb);
+
 // Opens an .xlsx workbook and, when it is the product's workbook saved by another program,
-// restores it from the template. Throws HostError when the file cannot be read.
+// restores it from the template; on the sheets the user edits, the user's charts are left to the
+// file. Throws HostError when the file cannot be read.
 Workbook& OpenProductWorkbook(Application& app, const std::string& path);
 
 }  // namespace velantis

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -439,6 +440,54 @@ const char* WhenText(SavedWhen when) {
   return "";
 }
 
+// ---- Commands in a row after LibreOffice's save ----------------------------------------------
+// The radar charts (the wind roses) of each sheet with the orientation of their axes, in reading
+// order: "Velantis!Chart 1 at C3: minMax, minMax".
+std::vector<std::string> RadarOrientations(const SavedXlsx& book) {
+  std::vector<std::string> out;
+  for (const SavedChart& chart : ChartsOf(book)) {
+    if (std::find(chart.plots.begin(), chart.plots.end(), "radarChart") == chart.plots.end()) continue;
+    std::string line = chart.object.sheet + "!" + chart.object.name + " at " + std::to_string(chart.object.from_row) + "," +
+                       std::to_string(chart.object.from_col) + ":";
+    for (const std::string& o : chart.orientations) line += " " + o;
+    out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// After LibreOffice saved a run workbook (`ran_once`, run once since), the file mixes charts the
+// program wrote with charts LibreOffice wrote while its properties name LibreOffice: a run, a run,
+// a correlation and a run keep every wind rose as the program draws it, and the second of two runs
+// in a row gives what the first gave.
+void ExpectCommandsInARowAfterLibreOfficesSaveAgree(const Sandbox& sandbox, const fs::path& ran_once,
+                                                    const SavedXlsx& expected) {
+  const std::vector<std::string> roses = RadarOrientations(expected);
+  ASSERT_FALSE(roses.empty()) << "the run wrote no wind rose";
+  const std::string file = ran_once.filename().string();
+  std::optional<SavedXlsx> previous(std::in_place, ran_once);
+  EXPECT_EQ(RadarOrientations(*previous), roses) << "after the first run";
+  for (const char* command : {"run", "run", "correlate", "run"}) {
+    const CommandResult again = sandbox.Velantis({command, file, "--batch"}, seconds(900));
+    ASSERT_EQ(again.exit_code, 0) << command << ": " << again.Describe();
+    SavedXlsx got(ran_once);
+    EXPECT_EQ(RadarOrientations(got), roses) << "after " << command;
+    if (std::string(command) == "run" && previous) {
+      // Two runs in a row: the same charts, cells, printed pages and lists.
+      const std::vector<std::string> charts = ChartDifferences(*previous, got);
+      EXPECT_TRUE(charts.empty()) << "a run again, charts:\n" << JoinLines(charts);
+      const std::vector<std::string> cells = CellDifferences(*previous, got);
+      EXPECT_TRUE(cells.empty()) << "a run again, cells:\n" << JoinLines(cells);
+      const std::vector<std::string> printing = PrintLayoutDifferences(*previous, got, 0);
+      EXPECT_TRUE(printing.empty()) << "a run again, printed pages:\n" << JoinLines(printing);
+      const std::vector<std::string> validations = DataValidationDifferences(*previous, got);
+      EXPECT_TRUE(validations.empty()) << "a run again, data validations:\n" << JoinLines(validations);
+    }
+    if (std::string(command) == "run") previous.emplace(ran_once);
+    else previous.reset();
+  }
+}
+
 class ForeignSavedWorkbook : public ::testing::TestWithParam<BookCase> {};
 
 // Whichever program saved the workbook last, a run gives what a run of the workbook our program
@@ -531,6 +580,11 @@ TEST_P(ForeignSavedWorkbook, RunGivesWhatTheUnsavedWorkbookGives) {
     EXPECT_TRUE(placeholders.empty()) << JoinLines(placeholders);
     const std::vector<std::string> dates = UnreadableDateAxes(got);
     EXPECT_TRUE(dates.empty()) << JoinLines(dates);
+  }
+
+  {
+    SCOPED_TRACE("saved by LibreOffice after a run, then commands in a row");
+    ExpectCommandsInARowAfterLibreOfficesSaveAgree(sandbox, saved_copy({"LibreOffice", SavedWhen::AfterRun}), expected);
   }
 
   // After a correlation the workbook carries every drop-down's list, the direction selector's

@@ -273,5 +273,55 @@ TEST(UserContent, LibreOfficeEvaluatesTheUsersFormulaAfterARun) {
   EXPECT_NE(workbook.find("name=\"MyRange\""), std::string::npos) << workbook;
 }
 
+// ---- A chart of the user's on Input with a picture fill ------------------------------------------
+// The program's charts on Input are the template's. A chart the user put there is kept as the file
+// holds it through every command that saves, a picture fill and its picture part included (the
+// chart model holds no picture fill), in the file the program wrote last and after LibreOffice's save.
+TEST(UserContent, AUsersChartOnInputKeepsItsPictureFill) {
+  Sandbox sandbox;
+  const CommandResult made = sandbox.Velantis({"new", "fill.xlsx", "--sample"});
+  ASSERT_EQ(made.exit_code, 0) << made.Describe();
+  const CommandResult put = Script(sandbox, {"put-fill-chart", (sandbox / "fill.xlsx").string()});
+  ASSERT_EQ(put.exit_code, 0) << put.Describe();
+  std::vector<std::string> sources{"fill.xlsx"};
+  if (fs::exists("/usr/bin/soffice")) {
+    const CommandResult lo = RunProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + (sandbox / "lo-profile").string(),
+                                         "--headless", "--norestore", "--nolockcheck", "--convert-to", "xlsx", "--outdir",
+                                         (sandbox / "lo").string(), (sandbox / "fill.xlsx").string()},
+                                        sandbox.Environment(), sandbox.files(), seconds(600));
+    ASSERT_EQ(lo.exit_code, 0) << lo.Describe();
+    fs::copy_file(sandbox / "lo" / "fill.xlsx", sandbox / "lo-fill.xlsx");
+    sources.push_back("lo-fill.xlsx");
+  }
+  const std::vector<std::vector<std::string>> commands = {
+      {"--batch", "clear"},
+      {"--batch", "run"},
+      {"--yes", "correlate"},
+      {"--batch", "options", "--set", "64=30"},
+      {"--batch", "macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 600kW stall"},
+      {"--batch", "import", "--from", "fill.xlsx"},
+  };
+  for (const std::string& source : sources) {
+    const CommandResult read = Script(sandbox, {"fill-chart", (sandbox / source).string()});
+    ASSERT_EQ(read.exit_code, 0) << read.Describe();
+    const nlohmann::json original = nlohmann::json::parse(read.out);
+    ASSERT_EQ(original.size(), 1U) << source << " lacks the user's chart";
+    ASSERT_NE(read.out.find("blipFill"), std::string::npos) << source << " lacks the chart's picture fill";
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      SCOPED_TRACE(source + ": " + commands[i][1]);
+      const std::string file = "book-" + std::to_string(i) + "-" + source;
+      fs::copy_file(sandbox / source, sandbox / file, fs::copy_options::overwrite_existing);
+      std::vector<std::string> arguments = commands[i];
+      arguments.push_back(file);
+      const CommandResult done = sandbox.Velantis(arguments, seconds(600));
+      ASSERT_EQ(done.exit_code, 0) << done.Describe();
+      const CommandResult saved = Script(sandbox, {"fill-chart", (sandbox / file).string()});
+      ASSERT_EQ(saved.exit_code, 0) << saved.Describe();
+      EXPECT_EQ(nlohmann::json::parse(saved.out), original);
+      EXPECT_EQ(Faults(sandbox, sandbox / file), "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velantis::e2e

@@ -989,6 +989,93 @@ def canon_rels(pkg, part, reaching=()):
                   for kind, target, external in pkg.rels(part).values())
 
 
+# ---- A chart of the user's on Input with a picture fill -----------------------------------------
+# The program's charts on Input are the template's; a chart the user puts beside them is kept as
+# the file holds it, with what the program's chart model cannot hold: a picture fill and its part.
+
+FILL_CHART = "Mast fill chart"
+C_NS = "http://schemas.openxmlformats.org/drawingml/2006/chart"
+A_NS = "http://schemas.openxmlformats.org/drawingml/2006/main"
+R_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+XDR = "{http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing}"
+
+
+def fill_png():
+    """A 4 x 4 picture in PNG, made by hand."""
+    raw = b"".join(b"\x00" + b"".join(bytes((60 * x, 60 * y, 200)) for x in range(4)) for y in range(4))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 4, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def put_fill_chart(path):
+    """A column chart of Input!Y71:Y73 at X75, its chart area filled with a picture, put into Input's
+    drawing by hand (as a spreadsheet program writes one)."""
+    parts = read_parts(path)
+    pkg = Package(path)
+    inp = pkg.sheet_part("Input")
+    drawings = [t for k, t, _ in pkg.rels(inp).values() if k == OFFICE_REL + "drawing"]
+    assert drawings, "Input has no drawing"
+    drawing = drawings[0]
+    n = 1
+    while f"xl/charts/chart{n}.xml" in parts:
+        n += 1
+    chart, picture = f"xl/charts/chart{n}.xml", f"xl/media/userfill{n}.png"
+    parts[picture] = fill_png()
+    parts[chart] = (
+        f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><c:chartSpace xmlns:c="{C_NS}" xmlns:a="{A_NS}" '
+        f'xmlns:r="{R_NS}"><c:chart><c:autoTitleDeleted val="1"/><c:plotArea><c:layout/><c:barChart>'
+        '<c:barDir val="col"/><c:grouping val="clustered"/><c:varyColors val="0"/><c:ser><c:idx val="0"/>'
+        '<c:order val="0"/><c:val><c:numRef><c:f>Input!$Y$71:$Y$73</c:f><c:numCache><c:formatCode>General'
+        '</c:formatCode><c:ptCount val="3"/><c:pt idx="0"><c:v>1</c:v></c:pt><c:pt idx="1"><c:v>2</c:v></c:pt>'
+        '<c:pt idx="2"><c:v>3</c:v></c:pt></c:numCache></c:numRef></c:val></c:ser><c:axId val="501"/>'
+        '<c:axId val="502"/></c:barChart><c:catAx><c:axId val="501"/><c:scaling><c:orientation val="minMax"/>'
+        '</c:scaling><c:delete val="0"/><c:axPos val="b"/><c:crossAx val="502"/></c:catAx><c:valAx>'
+        '<c:axId val="502"/><c:scaling><c:orientation val="minMax"/></c:scaling><c:delete val="0"/>'
+        '<c:axPos val="l"/><c:crossAx val="501"/></c:valAx></c:plotArea><c:plotVisOnly val="1"/></c:chart>'
+        '<c:spPr><a:blipFill rotWithShape="1"><a:blip r:embed="rIdFill"/><a:stretch><a:fillRect/></a:stretch>'
+        '</a:blipFill></c:spPr></c:chartSpace>').encode()
+    parts[rels_name(chart)] = (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rIdFill" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" '
+        f'Target="../media/userfill{n}.png"/></Relationships>').encode()
+    add_type(parts, "/" + chart, "application/vnd.openxmlformats-officedocument.drawingml.chart+xml")
+    if 'Extension="png"' not in parts["[Content_Types].xml"].decode():
+        add_type(parts, "png", "image/png", default=True)
+    rel_id = add_rel(parts, drawing, OFFICE_REL + "chart", posixpath.relpath(chart, posixpath.dirname(drawing)))
+    anchor = (
+        f'<xdr:twoCellAnchor xmlns:xdr="{XDR[1:-1]}" xmlns:a="{A_NS}" xmlns:r="{R_NS}" xmlns:c="{C_NS}">'
+        '<xdr:from><xdr:col>23</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>74</xdr:row><xdr:rowOff>0</xdr:rowOff>'
+        '</xdr:from><xdr:to><xdr:col>28</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>88</xdr:row><xdr:rowOff>0'
+        '</xdr:rowOff></xdr:to><xdr:graphicFrame macro=""><xdr:nvGraphicFramePr>'
+        f'<xdr:cNvPr id="900" name="{FILL_CHART}"/><xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr>'
+        '<xdr:xfrm><a:off x="0" y="0"/><a:ext cx="0" cy="0"/></xdr:xfrm><a:graphic>'
+        f'<a:graphicData uri="{C_NS}"><c:chart r:id="{rel_id}"/></a:graphicData></a:graphic></xdr:graphicFrame>'
+        '<xdr:clientData/></xdr:twoCellAnchor>')
+    xml = parts[drawing].decode()
+    at = xml.rindex("</")
+    parts[drawing] = (xml[:at] + anchor + xml[at:]).encode()
+    write_parts(path, parts)
+
+
+def fill_chart_kinds(path):
+    """The user's chart on Input as the file holds it: its anchor (but the shape ids, which a drawing
+    the program writes numbers anew) with its chart part and the picture that part reaches."""
+    pkg = Package(path)
+    out = []
+    for kind, drawing, _ in pkg.rels(pkg.sheet_part("Input")).values():
+        if kind != OFFICE_REL + "drawing":
+            continue
+        for anchor in pkg.xml(drawing):
+            if any(e.get("name") == FILL_CHART for e in anchor.iter()):
+                out.append(without_shape_ids(canon(anchor, pkg, drawing)))
+    return out
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
@@ -1004,6 +1091,11 @@ if __name__ == "__main__":
         put_object(sys.argv[2], sys.argv[3], sys.argv[4])
     elif sys.argv[1] == "faults":
         print("\n".join(package_faults(sys.argv[2])))
+    elif sys.argv[1] == "put-fill-chart":
+        put_fill_chart(sys.argv[2])
+    elif sys.argv[1] == "fill-chart":
+        json.dump(fill_chart_kinds(sys.argv[2]), sys.stdout, indent=1, sort_keys=True)
+        print()
     elif sys.argv[1] == "kinds":
         json.dump(kinds(sys.argv[2]), sys.stdout, indent=1, sort_keys=True)
         print()

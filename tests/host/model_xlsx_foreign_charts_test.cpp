@@ -48,6 +48,8 @@ TEST_P(ForeignChartOrientation, CategoryAxisReadsAsShown) {
     o.chart.AddSeries("", "=Data!$B$1:$B$16", "=Data!$A$1:$A$16");
     SaveWorkbookXlsx(wb, file.string());
   }
+  // The other program wrote the chart part; it keeps no part of this program's.
+  testing::RemoveZipPart(file, "velantis/model.json");
   testing::ReplaceInZipPart(file, "docProps/app.xml", "<Application>Microsoft Excel</Application>",
            std::string("<Application>") + c.application + "</Application>");
   testing::ReplaceInZipPart(file, "xl/charts/chart1.xml", "<c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/>",

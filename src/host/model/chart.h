@@ -3,6 +3,7 @@
 // Charts: embedded chart objects (named, on a worksheet) and chart sheets share one Chart model
 // with its series, axes, title and legend.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -238,6 +239,8 @@ class ChartObject {
   double width = 360;
   double height = 216;
   Chart chart;
+  // The digest (PartDigest) of the chart part the reader read it from; 0 for a chart a command made.
+  std::uint64_t file_digest = 0;
   friend bool operator==(const ChartObject&, const ChartObject&) = default;
 };
 

@@ -68,6 +68,16 @@ void Worksheet::MarkAsRead() {
   read_state_ = std::make_unique<ReadState>(Snapshot());
 }
 
+void Worksheet::LeaveChartToFile(std::uint64_t digest) {
+  if (digest == 0) return;
+  charts_left_to_file_.insert(digest);
+  // Out of the model and out of what the model compares with the file alike: a chart the file
+  // keeps changes nothing the writer writes.
+  auto held = [&](const auto& c) { return c.file_digest == digest; };
+  std::erase_if(charts_, [&](const std::unique_ptr<ChartObject>& c) { return held(*c); });
+  if (read_state_) std::erase_if(read_state_->charts, held);
+}
+
 namespace {
 
 // The objects as held now against their copies as read, without copying them again.

@@ -260,7 +260,8 @@ void Workbook::NoteSavedParts(const std::vector<std::string>& parts) {
 void Workbook::Save() {
   if (path_.empty()) throw HostError("The workbook has no file name yet.");
   std::vector<std::string> parts;
-  file_as_read = SaveWorkbookXlsx(*this, path_, file_as_read ? &*file_as_read : nullptr, SaveTarget::Replace, &parts);
+  file_as_read = SaveWorkbookXlsx(*this, path_, file_as_read ? &*file_as_read : nullptr, SaveTarget::Replace, &parts,
+                                  nullptr, &program_radar_parts);
   NoteSavedParts(parts);
   saved = true;
 }
@@ -269,7 +270,7 @@ void Workbook::SaveAs(const std::string& path) {
   // Under its own name, the file it was read from is what it may replace.
   const FileStamp* expected = path == path_ && file_as_read ? &*file_as_read : nullptr;
   std::vector<std::string> parts;
-  file_as_read = SaveWorkbookXlsx(*this, path, expected, SaveTarget::Replace, &parts);
+  file_as_read = SaveWorkbookXlsx(*this, path, expected, SaveTarget::Replace, &parts, nullptr, &program_radar_parts);
   NoteSavedParts(parts);
   path_ = path;
   saved = true;
@@ -277,7 +278,7 @@ void Workbook::SaveAs(const std::string& path) {
 
 void Workbook::SaveAsNewFile(const std::string& path) {
   std::vector<std::string> parts;
-  file_as_read = SaveWorkbookXlsx(*this, path, nullptr, SaveTarget::NewFile, &parts);
+  file_as_read = SaveWorkbookXlsx(*this, path, nullptr, SaveTarget::NewFile, &parts, nullptr, &program_radar_parts);
   NoteSavedParts(parts);
   path_ = path;
   saved = true;

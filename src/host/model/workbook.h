@@ -3,9 +3,11 @@
 // A workbook: ordered sheets (worksheets and chart sheets, some hidden), names compared without
 // regard to case, the active sheet, document properties and the file path.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,11 @@ class Workbook {
   // True when the workbook was loaded from a file that our own writer wrote (it carries the
   // model part); false for a new workbook and for files saved by other programs.
   bool from_own_writer = false;
+  // The digests (PartDigest) of the radar chart parts of the file at path() that this program
+  // wrote, as its model part notes them: the reader takes such a part as it says, and any other
+  // radar part as the program that wrote it means it (xlsx_reader.cpp, TurnRadarCharts). A save
+  // notes them again with those it writes.
+  std::set<std::uint64_t> program_radar_parts;
   // The sheets of the product's template that the file lacked and that were put back when it was
   // opened (another program saved it without them: the user deleted or renamed them).
   std::vector<std::string> sheets_put_back;

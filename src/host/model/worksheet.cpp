@@ -495,12 +495,16 @@ bool Worksheet::DeleteChart(const std::string& name) {
   return false;
 }
 
-void Worksheet::DeleteAllCharts() { charts_.clear(); }
+void Worksheet::DeleteAllCharts() {
+  charts_.clear();
+  charts_left_to_file_.clear();
+}
 
 ChartObject& Worksheet::DuplicateChart(const std::string& name, const std::string& new_name) {
   ChartObject* src = FindChart(name);
   if (!src) throw HostError("There is no chart named '" + name + "' on sheet '" + this->name() + "'.");
   auto copy = std::make_unique<ChartObject>(*src);
+  copy->file_digest = 0;
   copy->name = new_name.empty() ? NextChartName() : new_name;
   copy->left += 18;
   copy->top += 18;
@@ -598,6 +602,7 @@ void Worksheet::Reset() {
   outline_summary_below = true;
   outline_summary_right = true;
   charts_.clear();
+  charts_left_to_file_.clear();
   shapes_.clear();
   file_list_validations.clear();
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -205,6 +206,14 @@ class Worksheet : public Sheet {
   // A copy placed `offset` points lower/right, with a new name.
   ChartObject& DuplicateChart(const std::string& name, const std::string& new_name = "");
   const std::vector<std::unique_ptr<ChartObject>>& Charts() const { return charts_; }
+  // Takes a chart read from the file out of the model for good: a chart of the user's on a sheet
+  // the program writes into, which no command touches. The save keeps it as the file holds it (its
+  // anchor, its chart part and whatever that part reaches, a picture fill included) instead of
+  // writing it from the chart model, which cannot hold all of it. The sheet counts as unchanged
+  // for it. Known by the digest of its part (ChartObject::file_digest, not 0), which a save keeps.
+  void LeaveChartToFile(std::uint64_t file_digest);
+  // The digests of the chart parts left to the file.
+  const std::set<std::uint64_t>& ChartsLeftToFile() const { return charts_left_to_file_; }
 
   // ---- Shapes -----------------------------------------------------------------------------
   // Places a PNG file with its top-left at the cell's top-left at its own size (96 dpi),
@@ -256,6 +265,7 @@ class Worksheet : public Sheet {
   std::map<int, Outline> row_outlines_;
   std::map<int, Outline> column_outlines_;
   std::vector<std::unique_ptr<ChartObject>> charts_;
+  std::set<std::uint64_t> charts_left_to_file_;
   std::vector<std::unique_ptr<Shape>> shapes_;
 };
 

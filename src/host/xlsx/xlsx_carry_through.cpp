@@ -21,6 +21,7 @@
 #include "host/xlsx/xlsx_kept_sheet_text.h"
 #include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_part_digest.h"
 #include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_style_merge.h"
 #include "host/xlsx/xlsx_post_pass.h"
@@ -248,7 +249,7 @@ class Carrier {
         KeepSheet(part, sheet_parts[std::size_t(index)], *sheet);
         carried.kept_whole[std::size_t(index)] = true;
       } else if (sheet->kind() == SheetKind::Worksheet) {
-        CarrySheet(part, sheet_parts[std::size_t(index)]);
+        CarrySheet(part, sheet_parts[std::size_t(index)], static_cast<const Worksheet&>(*sheet));
         carried.file_cells[std::size_t(index)] = FileCellsOf(part, static_cast<const Worksheet&>(*sheet));
       }
     }
@@ -867,7 +868,7 @@ class Carrier {
   }
 
   // ---- Sheets --------------------------------------------------------------------------------
-  void CarrySheet(const std::string& from, const std::string& part) {
+  void CarrySheet(const std::string& from, const std::string& part, const Worksheet& sheet) {
     pugi::xml_node src = Source(from).document_element();
     pugi::xml_node dst = out_.Load(part).document_element();
     out_.MarkChanged(part);
@@ -932,7 +933,7 @@ class Carrier {
     // program does not know) goes with it.
     CarryUnreferenced(from, part, src);
     KeepPageSettings(src, dst);
-    KeepDrawing(from, part);
+    KeepDrawing(from, part, sheet);
     KeepNotes(from, part);
   }
 
@@ -946,15 +947,9 @@ class Carrier {
     return {};
   }
 
-  ChartPartWriter SourceChartWriter() {
-    if (!source_.Has("docProps/app.xml")) return ChartPartWriter::Standard;
-    const std::string application = FirstChild(Source("docProps/app.xml").document_element(), "Application").text().get();
-    return application.rfind("LibreOffice", 0) == 0 ? ChartPartWriter::LibreOffice : ChartPartWriter::Standard;
-  }
-
   // The user's shapes, text boxes, pictures and charts on a sheet the program writes into join the
   // program's own in the written drawing (made for them when the writer wrote none).
-  void KeepDrawing(const std::string& from, const std::string& part) {
+  void KeepDrawing(const std::string& from, const std::string& part, const Worksheet& sheet) {
     const std::string source_drawing = SourceTargetOf(from, "/drawing");
     if (source_drawing.empty()) return;
     std::string drawing = out_.DrawingOf(part);
@@ -976,7 +971,11 @@ class Carrier {
       AppendRelationship(rels, made_id, rel, PartTargetFromRoot(drawing));
     }
     const auto rels = SourceRelations(source_drawing);
-    const ChartPartWriter writer = SourceChartWriter();
+    const SourceDrawingTarget target = [&](const std::string& id) -> std::optional<std::string> {
+      auto it = rels.find(id);
+      if (it == rels.end() || it->second.external) return std::nullopt;
+      return source_.Read(Resolve(source_drawing, it->second.target));
+    };
     pugi::xml_node written = out_.Load(drawing).document_element();
     out_.MarkChanged(drawing);
     KeepUsersAnchors(
@@ -985,15 +984,14 @@ class Carrier {
           auto it = rels.find(id);
           return it == rels.end() ? std::string() : CarryRelationship(source_drawing, it->second, drawing);
         },
+        [&](pugi::xml_node anchor) { return ModelReadsAnchor(anchor, target); },
+        // A chart the model left to the file is known by its part's bytes (their digest), which
+        // no save changes; only a sheet that left charts to the file has its charts' parts read
+        // for it.
         [&](pugi::xml_node anchor) {
-          return ModelReadsAnchor(
-              anchor,
-              [&](const std::string& id) -> std::optional<std::string> {
-                auto it = rels.find(id);
-                if (it == rels.end() || it->second.external) return std::nullopt;
-                return source_.Read(Resolve(source_drawing, it->second.target));
-              },
-              writer);
+          if (sheet.ChartsLeftToFile().empty()) return false;
+          const std::optional<std::string> chart = AnchorChartPart(anchor, target);
+          return chart && sheet.ChartsLeftToFile().count(PartDigest(*chart)) > 0;
         });
     if (!made) return;
     bool any = false;

@@ -238,7 +238,8 @@ void GiveForm(pugi::xml_node source_anchor, pugi::xml_node written_anchor, Relat
 }  // namespace
 
 void KeepUsersAnchors(pugi::xml_node source_drawing, pugi::xml_node written_drawing,
-                      const CarryDrawingRelationship& carry, const HeldByModel& held_by_model) {
+                      const CarryDrawingRelationship& carry, const HeldByModel& held_by_model,
+                      const HeldByModel& left_to_file) {
   struct Written {
     pugi::xml_node anchor;
     ProgramKey key;
@@ -253,9 +254,11 @@ void KeepUsersAnchors(pugi::xml_node source_drawing, pugi::xml_node written_draw
   for (pugi::xml_node c : source_drawing.children()) {
     pugi::xml_node anchor = AnchorOfRootChild(c);
     if (!anchor || NamesLegacyShape(c)) continue;
-    bool programs = held_by_model && held_by_model(c);
+    // The user's whatever its name: kept whole, even where the writer wrote an object of that name.
+    const bool users = left_to_file && left_to_file(c);
+    bool programs = !users && held_by_model && held_by_model(c);
     const ProgramKey key = ProgramKeyOf(DrawnObject(anchor));
-    if (!key.kind.empty()) {
+    if (!key.kind.empty() && !users) {
       auto same = std::find_if(written.begin(), written.end(), [&](const Written& w) { return !w.matched && w.key == key; });
       if (same != written.end()) {
         same->matched = true;
@@ -274,26 +277,37 @@ void KeepUsersAnchors(pugi::xml_node source_drawing, pugi::xml_node written_draw
   ids.JoinConnectors();
 }
 
-bool ModelReadsAnchor(pugi::xml_node anchor, const SourceDrawingTarget& target, ChartPartWriter writer) {
+namespace {
+
+// The text of the part that the element's relationship attribute of local name `local` leads to.
+std::optional<std::string> RelatedText(pugi::xml_node n, const char* local, const SourceDrawingTarget& target) {
+  for (pugi::xml_attribute a : n.attributes()) {
+    const char* colon = std::strchr(a.name(), ':');
+    if (colon && std::strcmp(colon + 1, local) == 0 && NamesRelationship(n, a)) return target(a.value());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool ModelReadsAnchor(pugi::xml_node anchor, const SourceDrawingTarget& target) {
   if (!IsAnchorElement(anchor) || !target) return false;
-  auto related = [&](pugi::xml_node n, const char* local) -> std::optional<std::string> {
-    for (pugi::xml_attribute a : n.attributes()) {
-      const char* colon = std::strchr(a.name(), ':');
-      if (colon && std::strcmp(colon + 1, local) == 0 && NamesRelationship(n, a)) return target(a.value());
-    }
-    return std::nullopt;
-  };
   if (pugi::xml_node pic = FirstChild(anchor, "pic")) {
-    const std::optional<std::string> bytes = related(FirstChild(FirstChild(pic, "blipFill"), "blip"), "embed");
+    const std::optional<std::string> bytes = RelatedText(FirstChild(FirstChild(pic, "blipFill"), "blip"), "embed", target);
     int width = 0, height = 0;
     if (bytes && PngSize(*bytes, width, height)) return true;
   }
-  if (pugi::xml_node frame = FirstChild(anchor, "graphicFrame")) {
-    const std::optional<std::string> part = related(FrameChart(frame), "id");
+  if (const std::optional<std::string> part = AnchorChartPart(anchor, target)) {
     Chart chart;
-    if (part && ReadChartPart(*part, chart, writer)) return true;
+    if (ReadChartPart(*part, chart)) return true;
   }
   return false;
+}
+
+std::optional<std::string> AnchorChartPart(pugi::xml_node anchor, const SourceDrawingTarget& target) {
+  if (!IsAnchorElement(anchor) || !target) return std::nullopt;
+  pugi::xml_node frame = FirstChild(anchor, "graphicFrame");
+  return frame ? RelatedText(FrameChart(frame), "id", target) : std::nullopt;
 }
 
 }  // namespace velantis

@@ -43,8 +43,11 @@ using HeldByModel = std::function<bool(pugi::xml_node source_anchor)>;
 // text run of spaces alone is part of a text box's text. A SmartArt's data part names the
 // drawing it caches by a relationship of the sheet's drawing (dsp:dataModelExt relId) that no
 // attribute of the anchor names: `carry` is not asked for it.
+// An anchor for which `left_to_file` says true is the user's whatever the rest says (a chart the
+// model left to the file, Worksheet::LeaveChartToFile): appended whole, never matched by name.
 void KeepUsersAnchors(pugi::xml_node source_drawing, pugi::xml_node written_drawing,
-                      const CarryDrawingRelationship& carry, const HeldByModel& held_by_model = {});
+                      const CarryDrawingRelationship& carry, const HeldByModel& held_by_model = {},
+                      const HeldByModel& left_to_file = {});
 
 // The text of a part the source drawing's relationship `source_rel_id` leads to; nothing when it
 // leads nowhere in the package (missing, external).
@@ -53,8 +56,11 @@ using SourceDrawingTarget = std::function<std::optional<std::string>(const std::
 // True when the reader takes the picture or chart of `anchor` (an element of the source drawing's
 // root) into the workbook model: an anchor element (not wrapped in mc:AlternateContent) whose
 // first picture embeds a PNG, or whose first graphic frame shows a chart part that reads as a
-// chart of `writer`.
-bool ModelReadsAnchor(pugi::xml_node anchor, const SourceDrawingTarget& target,
-                      ChartPartWriter writer = ChartPartWriter::Standard);
+// chart.
+bool ModelReadsAnchor(pugi::xml_node anchor, const SourceDrawingTarget& target);
+
+// The text of the chart part that the graphic frame of `anchor` (an anchor element) shows;
+// nothing when it shows none.
+std::optional<std::string> AnchorChartPart(pugi::xml_node anchor, const SourceDrawingTarget& target);
 
 }  // namespace velantis

@@ -7,6 +7,7 @@
 
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_part_digest.h"
 #include "host/xlsx/xlsx_post_pass.h"
 
 namespace velantis {
@@ -339,7 +340,7 @@ json ShapeJson(const Shape& s) {
 
 }  // namespace
 
-std::string ModelPartJson(const Workbook& wb) {
+std::string ModelPartJson(const Workbook& wb, const std::set<std::uint64_t>& radar_parts) {
   json sheets = json::array();
   for (const Sheet* sheet : wb.Sheets()) {
     json js = {{"name", sheet->name()}, {"visibility", int(sheet->visibility)}};
@@ -372,6 +373,9 @@ std::string ModelPartJson(const Workbook& wb) {
     sheets.push_back(js);
   }
   json root = {{"format", 1}, {"sheets", sheets}};
+  json radar = json::array();
+  for (std::uint64_t digest : radar_parts) radar.push_back(DigestText(digest));
+  if (!radar.empty()) root["radar_parts"] = radar;
   return root.dump();
 }
 
@@ -380,6 +384,10 @@ void ApplyModelPart(Workbook& wb, const std::string& text) {
   if (root.is_discarded() || !root.is_object() || root.value("format", 0) != 1)
     throw HostError("The workbook's own description part is damaged.");
   try {
+    wb.program_radar_parts.clear();
+    for (const auto& digest : root.value("radar_parts", json::array()))
+      if (digest.is_string())
+        if (std::uint64_t d = DigestFromText(digest.get<std::string>())) wb.program_radar_parts.insert(d);
     for (const auto& js : root.at("sheets")) {
       Sheet* sheet = wb.FindSheet(js.at("name").get<std::string>());
       if (!sheet) continue;  // renamed or removed by another program

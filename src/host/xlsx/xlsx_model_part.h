@@ -7,6 +7,8 @@
 // choices are read from the file's own parts; files saved by other programs simply lack this
 // part.
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 namespace velantis {
@@ -15,7 +17,9 @@ class Workbook;
 
 constexpr const char* kModelPartName = "velantis/model.json";
 
-std::string ModelPartJson(const Workbook& wb);
+// `radar_parts`: the digests of the radar chart parts of the written file that the program wrote
+// (Workbook::program_radar_parts); ApplyModelPart gives them back to the workbook.
+std::string ModelPartJson(const Workbook& wb, const std::set<std::uint64_t>& radar_parts = {});
 // Applies the part to a workbook whose cells were loaded already (sheets matched by name).
 // Throws HostError when the text is not a model part.
 void ApplyModelPart(Workbook& wb, const std::string& json);

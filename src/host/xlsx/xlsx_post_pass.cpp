@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "host/model/host_error.h"
@@ -14,6 +15,7 @@
 #include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_page_breaks.h"
+#include "host/xlsx/xlsx_part_digest.h"
 #include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
 #include "host/xlsx/xlsx_zip_package.h"
@@ -61,9 +63,13 @@ std::string ChartPartOf(pugi::xml_node frame, const std::map<std::string, std::s
   return it == rels.end() ? std::string() : it->second;
 }
 
-void ReplaceChart(PartEditor& parts, const std::string& chart_part, const Chart& chart, const Workbook& model) {
+// Writes the chart part from the chart model; the digest of a radar chart's part goes to `radar`.
+void ReplaceChart(PartEditor& parts, const std::string& chart_part, const Chart& chart, const Workbook& model,
+                  std::set<std::uint64_t>& radar) {
   if (chart_part.empty()) return;
-  parts.Put(chart_part, ChartPartXml(chart, &model));
+  std::string xml = ChartPartXml(chart, &model);
+  if (chart.type == ChartType::Radar) radar.insert(PartDigest(xml));
+  parts.Put(chart_part, std::move(xml));
 }
 
 void SetText(pugi::xml_node parent, const char* local, long long value) {
@@ -176,7 +182,7 @@ std::string ReadZipEntry(zip_t* z, const char* name) {
   return data;
 }
 
-std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& model) {
+std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& model, std::set<std::uint64_t>& radar) {
   PartEditor parts(package);
   const std::string workbook_part = "xl/workbook.xml";
   pugi::xml_node sheets = FirstChild(parts.Load(workbook_part).document_element(), "sheets");
@@ -224,7 +230,7 @@ std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& m
 
     if (model_sheets[i]->kind() == SheetKind::Chart) {
       const Chart& chart = static_cast<const ChartSheet*>(model_sheets[i])->chart;
-      if (!frames.empty()) ReplaceChart(parts, ChartPartOf(frames.front(), rels), chart, model);
+      if (!frames.empty()) ReplaceChart(parts, ChartPartOf(frames.front(), rels), chart, model, radar);
       continue;
     }
     const auto& ws = *static_cast<const Worksheet*>(model_sheets[i]);
@@ -252,7 +258,7 @@ std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& m
       changed = true;
       pugi::xml_node props = NonVisualProps(frames[k]);
       if (props && !obj.name.empty()) props.attribute("name").set_value(obj.name.c_str());
-      ReplaceChart(parts, ChartPartOf(frames[k], rels), obj.chart, model);
+      ReplaceChart(parts, ChartPartOf(frames[k], rels), obj.chart, model, radar);
     }
     if (changed) parts.MarkChanged(drawing);
   }

@@ -5,6 +5,8 @@
 // program does (pictures named after their files at their anchors, and every chart written
 // whole from the chart model).
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,9 @@ std::string ReadZipEntry(zip_t* z, const char* name);
 // Renames the drawing objects after the model's shapes and charts, places them at the anchors
 // computed from the sheet's real column widths and row heights, and writes every chart part
 // from the chart model (the library writes a placeholder). Throws HostError on a part it
-// cannot read or write. Returns the part of each of the model's sheets.
-std::vector<std::string> PostProcessParts(ZipPackage& parts, const Workbook& model);
+// cannot read or write. Returns the part of each of the model's sheets; the digests (PartDigest) of
+// the radar chart parts it writes go to `radar`.
+std::vector<std::string> PostProcessParts(ZipPackage& parts, const Workbook& model, std::set<std::uint64_t>& radar);
 
 // True when the writer puts `chart` in the file (it needs a series taken from a sheet).
 bool ChartWritten(const Chart& chart);

@@ -13,6 +13,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <pugixml.hpp>
 
@@ -29,6 +30,7 @@
 #include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_part_digest.h"
 #include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
 
@@ -504,8 +506,21 @@ struct WorkbookParts {
   bool has_styles = false;
   std::vector<std::string> strings;
   std::vector<CellStyle> styles;
-  ChartPartWriter chart_writer = ChartPartWriter::Standard;
 };
+
+// A radar chart as read from its part (the category axis as the part says it), with the part's
+// digest: which program wrote that part is known once the model part is read (TurnRadarCharts).
+struct ReadRadarChart {
+  Chart* chart = nullptr;
+  std::uint64_t digest = 0;
+};
+
+// Reads a chart part into `chart`, noting a radar chart in `radar`.
+bool ReadChartOfPart(const std::string& part, Chart& chart, std::uint64_t digest, std::vector<ReadRadarChart>& radar) {
+  if (!ReadChartPart(part, chart)) return false;
+  if (chart.type == ChartType::Radar) radar.push_back({&chart, digest});
+  return true;
+}
 
 struct SharedFormula {
   CellRef origin;
@@ -855,29 +870,31 @@ std::optional<SheetDrawing> OpenDrawing(const Archive& a, const std::string& she
 
 // The charts of a sheet's drawing, read from their chart parts and placed at their anchors.
 void ReadCharts(const Archive& a, const SheetDrawing& drawing, const SheetGeometry& geometry, Worksheet& ws,
-                ChartPartWriter writer) {
+                std::vector<ReadRadarChart>& radar) {
   for (pugi::xml_node anchor : drawing.doc.document_element().children()) {
     pugi::xml_node frame = FirstChild(anchor, "graphicFrame");
     if (!frame) continue;
     auto part = a.Read(FrameChartPart(a, frame, drawing.rels, drawing.part));
     Chart chart;
-    if (!part || !ReadChartPart(*part, chart, writer)) continue;
+    if (!part || !ReadChartPart(*part, chart)) continue;
     AnchorBox box = BoxOf(anchor, geometry);
     if (!box.ok) continue;
     std::string name = FirstChild(FirstChild(frame, "nvGraphicFramePr"), "cNvPr").attribute("name").value();
     ChartObject& obj = ws.AddChart(Hundredths(box.left), Hundredths(box.top), box.width > 0 ? Hundredths(box.width) : 360,
                                    box.height > 0 ? Hundredths(box.height) : 216, name);
     obj.chart = std::move(chart);
+    obj.file_digest = PartDigest(*part);
+    if (obj.chart.type == ChartType::Radar) radar.push_back({&obj.chart, obj.file_digest});
   }
 }
 
 // The chart of a chart sheet from its drawing's chart part; false when there is none.
-bool ReadChartSheet(const Archive& a, const std::string& sheet_part, ChartSheet& cs, ChartPartWriter writer) {
+bool ReadChartSheet(const Archive& a, const std::string& sheet_part, ChartSheet& cs, std::vector<ReadRadarChart>& radar) {
   std::optional<SheetDrawing> drawing = OpenDrawing(a, sheet_part);
   if (!drawing) return false;
   for (pugi::xml_node anchor : drawing->doc.document_element().children())
     if (pugi::xml_node frame = FirstChild(anchor, "graphicFrame"))
-      if (auto part = a.Read(FrameChartPart(a, frame, drawing->rels, drawing->part))) return ReadChartPart(*part, cs.chart, writer);
+      if (auto part = a.Read(FrameChartPart(a, frame, drawing->rels, drawing->part))) return ReadChartOfPart(*part, cs.chart, PartDigest(*part), radar);
   return false;
 }
 
@@ -907,13 +924,43 @@ void ReadPictures(const Archive& a, const SheetDrawing& drawing, const SheetGeom
   }
 }
 
-// Whose chart parts these are, from the application the package names as its writer.
-ChartPartWriter ChartWriterOf(const Archive& a) {
+// True when the application the package names as its writer is LibreOffice.
+bool SavedByLibreOffice(const Archive& a) {
   auto data = a.Read("docProps/app.xml");
-  if (!data) return ChartPartWriter::Standard;
+  if (!data) return false;
   auto doc = ParseXml(a, "docProps/app.xml", *data);
   const std::string application = FirstChild(doc.document_element(), "Application").text().get();
-  return application.rfind("LibreOffice", 0) == 0 ? ChartPartWriter::LibreOffice : ChartPartWriter::Standard;
+  return application.rfind("LibreOffice", 0) == 0;
+}
+
+// Which program wrote a radar chart's part is decided part by part, never for the whole file: a
+// save keeps the parts it does not write, so one file mixes the program's radar charts with
+// parts LibreOffice wrote, while docProps/app.xml names the last program that saved the file.
+// The program notes the digest of each radar chart part it writes in its model part
+// (Workbook::program_radar_parts); a part read whose bytes have such a digest is the program's and
+// means what it says. Any other part is the last saving program's: LibreOffice's when app.xml
+// names it, and LibreOffice writes the circle reversed (ChartPartWriter::LibreOffice). A model
+// part that another program kept cannot pass its parts for the program's: their bytes are not the
+// ones noted. The digests of the program's parts found in the file stay with the workbook for its
+// next save; the others are forgotten.
+void TurnRadarCharts(const Archive& a, const std::vector<ReadRadarChart>& radar, Workbook& wb) {
+  std::set<std::uint64_t> found;
+  bool libre_office = false, asked = false;
+  for (const ReadRadarChart& r : radar) {
+    if (wb.program_radar_parts.count(r.digest)) {
+      found.insert(r.digest);
+      continue;
+    }
+    if (!asked) {
+      libre_office = SavedByLibreOffice(a);
+      asked = true;
+    }
+    if (libre_office) {
+      Axis& around = r.chart->GetAxis(AxisKind::Category);
+      around.reverse_order = !around.reverse_order;
+    }
+  }
+  wb.program_radar_parts = std::move(found);
 }
 
 void ReadProperties(const Archive& a, Workbook& wb) {
@@ -936,7 +983,8 @@ void ReadProperties(const Archive& a, Workbook& wb) {
 
 // Reads the sheet a <sheet> element of the workbook part names into the workbook, after the
 // sheets read before it. A sheet whose part is not in the file makes the workbook damaged.
-Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi::xml_node s, Workbook& wb) {
+Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi::xml_node s, Workbook& wb,
+                       std::vector<ReadRadarChart>& radar) {
   std::string name = s.attribute("name").value();
   const std::string& part = RelatedPart(archive, parts.rels, parts.workbook_part, Attr(s, "id").value());
   if (!archive.Has(part)) throw archive.Missing(part, "the sheet '" + name + "' of " + parts.workbook_part);
@@ -946,7 +994,7 @@ Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi:
   SheetPosition at_end = wb.SheetCount() ? SheetPosition::After(wb.SheetAt(wb.SheetCount())) : SheetPosition{};
   if (part.find("chartsheets/") != std::string::npos) {
     sheet = &wb.AddChartSheet(name, at_end);
-    ReadChartSheet(archive, part, *static_cast<ChartSheet*>(sheet), parts.chart_writer);
+    ReadChartSheet(archive, part, *static_cast<ChartSheet*>(sheet), radar);
   } else {
     Worksheet& ws = wb.AddWorksheet(name, at_end);
     sheet = &ws;
@@ -958,7 +1006,7 @@ Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi:
     if (std::optional<SheetDrawing> drawing = OpenDrawing(archive, part)) {
       const SheetGeometry geometry(ws);
       ReadPictures(archive, *drawing, geometry, ws);
-      ReadCharts(archive, *drawing, geometry, ws, parts.chart_writer);
+      ReadCharts(archive, *drawing, geometry, ws, radar);
     }
   }
   sheet->file_part = part;
@@ -1054,7 +1102,6 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
     throw archive.Missing(parts.strings_part, workbook_part);
   }
 
-  parts.chart_writer = ChartWriterOf(archive);
   auto wb = std::make_unique<Workbook>(app);
   wb->set_path(std::filesystem::absolute(path).string());
   auto root = wb_doc.document_element();
@@ -1065,8 +1112,9 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   // The sheets in the file's order, nullptr for those that cannot be read: the print areas'
   // localSheetId and the active tab count every sheet of the file.
   std::vector<Sheet*> order;
+  std::vector<ReadRadarChart> radar;
   for (auto s : FirstChild(root, "sheets").children())
-    if (std::strcmp(LocalName(s), "sheet") == 0) order.push_back(ReadListedSheet(archive, parts, s, *wb));
+    if (std::strcmp(LocalName(s), "sheet") == 0) order.push_back(ReadListedSheet(archive, parts, s, *wb, radar));
   if (wb->SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets that can be read.");
 
   ReadPrintAreas(root, order, "_xlnm.Print_Area", &PageSetup::print_area);
@@ -1079,6 +1127,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
     // The drop-downs' choices as the file shows them (another program may have changed them).
     TakeShownChoices(*wb);
   }
+  TurnRadarCharts(archive, radar, *wb);
   ActivateFileActiveSheet(*wb, order, active_tab);
   // What a save later finds unchanged is kept in the form the file gives it.
   for (Sheet* sheet : wb->Sheets()) sheet->MarkAsRead();

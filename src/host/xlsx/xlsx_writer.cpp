@@ -502,7 +502,8 @@ bool SetStandardFont(pugi::xml_node styles) {
 // (xlsx_post_pass), the cells of every worksheet and the pictures behind the stand-ins; then
 // written as the file, the cells made and every part compressed side by side.
 std::vector<std::string> Finish(const std::string& tmp, const Workbook& model, const WrittenContent& content,
-                                const SourcePackage* source, std::map<std::string, PartFate>* account) {
+                                const SourcePackage* source, std::map<std::string, PartFate>* account,
+                                std::set<std::uint64_t>& radar_parts) {
   ZipPackage package = ZipPackage::Read(tmp);
   PartEditor parts(package);
   if (!parts.Has("[Content_Types].xml")) throw HostError("could not complete the written file (no content types)");
@@ -513,8 +514,11 @@ std::vector<std::string> Finish(const std::string& tmp, const Workbook& model, c
       SetStandardFont(parts.Load("xl/styles.xml").document_element()))
     parts.MarkChanged("xl/styles.xml");
   parts.Save();
-  package.Put(kModelPartName, ModelPartJson(model));
-  const std::vector<std::string> sheet_parts = PostProcessParts(package, model);
+  // The program's radar chart parts: those it writes now and those of the file read that it wrote
+  // (a save keeps the parts of a sheet it does not write into).
+  radar_parts = model.program_radar_parts;
+  const std::vector<std::string> sheet_parts = PostProcessParts(package, model, radar_parts);
+  package.Put(kModelPartName, ModelPartJson(model, radar_parts));
   // What the user put in the workbook that the model does not hold, from the file as it was read.
   CarriedSheets carried;
   if (source) carried = CarryThrough(package, *source, model, sheet_parts);
@@ -553,7 +557,7 @@ std::vector<std::string> Finish(const std::string& tmp, const Workbook& model, c
 
 FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const FileStamp* expected,
                            SaveTarget mode, std::vector<std::string>* sheet_parts,
-                           std::map<std::string, PartFate>* account) {
+                           std::map<std::string, PartFate>* account, std::set<std::uint64_t>* radar_parts) {
   if (model.SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets to save.");
   // The file the workbook was read from, read before anything replaces it.
   const std::unique_ptr<SourcePackage> source = SourcePackage::Of(model);
@@ -585,8 +589,10 @@ FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const
   }
   if (err != LXW_NO_ERROR) fail(lxw_strerror(err));
   try {
-    std::vector<std::string> parts = Finish(tmp, model, content, source.get(), account);
+    std::set<std::uint64_t> radar;
+    std::vector<std::string> parts = Finish(tmp, model, content, source.get(), account, radar);
     if (sheet_parts) *sheet_parts = std::move(parts);
+    if (radar_parts) *radar_parts = std::move(radar);
   } catch (const std::exception& e) {
     fail(e.what());
   }

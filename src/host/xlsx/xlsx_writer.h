@@ -5,7 +5,9 @@
 // as plain text, form drop-downs as a data-validation list on the linked cell plus a
 // description the reader uses to restore the drop-down.
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,12 @@ class Workbook;
 // tables, macros and the like; xlsx_carry_through) is carried over from the file the workbook was
 // read from, and a save that could not carry something fails naming it. The stamp of the saved
 // file; the part of each sheet (in the workbook's order) goes to `sheet_parts` when given.
-// Every part of the file read with what became of it goes to `account` when given.
+// Every part of the file read with what became of it goes to `account` when given, and the
+// digests of the saved file's radar chart parts that the program wrote (noted in its model part)
+// to `radar_parts`.
 FileStamp SaveWorkbookXlsx(const Workbook& wb, const std::string& path, const FileStamp* expected = nullptr,
                            SaveTarget mode = SaveTarget::Replace, std::vector<std::string>* sheet_parts = nullptr,
-                           std::map<std::string, PartFate>* account = nullptr);
+                           std::map<std::string, PartFate>* account = nullptr,
+                           std::set<std::uint64_t>* radar_parts = nullptr);
 
 }  // namespace velantis
