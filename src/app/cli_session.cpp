@@ -184,7 +184,8 @@ int CliSession::Finish(CommandOutcome outcome) {
 void CliSession::SayEntriesLeftOut(const Workbook& wb) {
   for (const std::string& entry : wb.entries_left_out) {
     const std::string line = "The entry \"" + entry + "\" of \"" + wb.path() +
-                             "\" is not a part of a workbook (its name is not a part name): it was left out of the saved file.";
+                             "\" is no part of a workbook (its name is not a part name, or names a part another entry holds): it was "
+                             "left out of the saved file.";
     if (json_ui_ != nullptr) {
       ui_->Message(line, "Velantis", MsgIcon::Information);
     } else {

@@ -902,7 +902,8 @@ void ReadProperties(const Archive& a, Workbook& wb) {
 // sheets read before it. A sheet whose part is not in the file makes the workbook damaged.
 Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi::xml_node s, Workbook& wb) {
   std::string name = s.attribute("name").value();
-  const std::string& part = RelatedPart(archive, parts.rels, parts.workbook_part, Attr(s, "id").value());
+  // The part under the name the file holds it by, whatever letters the relationship spells it in.
+  const std::string part = archive.NameOf(RelatedPart(archive, parts.rels, parts.workbook_part, Attr(s, "id").value()));
   if (!archive.Has(part)) throw archive.Missing(part, "the sheet '" + name + "' of " + parts.workbook_part);
   // A name the workbook cannot hold twice (or at all) gets a free one: a sheet is never dropped.
   if (!SheetNameProblem(name).empty() || wb.FindSheet(name)) name = FreeSheetName(wb, name);
@@ -925,7 +926,7 @@ Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi:
       ReadCharts(archive, *drawing, geometry, ws, parts.chart_writer);
     }
   }
-  sheet->file_part = archive.NameOf(part);
+  sheet->file_part = part;
   std::string state = s.attribute("state").value();
   if (state == "hidden") sheet->visibility = SheetVisibility::Hidden;
   if (state == "veryHidden") sheet->visibility = SheetVisibility::VeryHidden;
