@@ -129,6 +129,11 @@ TEST(KeptSheetText, NumbersAreMappedAsXmlReadsThemAndEveryOtherByteStays) {
        "<conditionalFormatting><cfRule dxfId=\"&#50;\"/><o:cfRule dxfId=\"2\"/></conditionalFormatting></worksheet>",
        "<worksheet " + ns + " xmlns:o=\"urn:other\"><o:c s=\"3\" t=\"s\"><o:v>4</o:v></o:c><c xmlns=\"urn:other\" s=\"3\"/>"
        "<conditionalFormatting><cfRule dxfId=\"12\"/><o:cfRule dxfId=\"2\"/></conditionalFormatting></worksheet>"},
+      {"namespaces declared inside, no references",
+       "<worksheet " + ns + " xmlns:o=\"urn:other\"><o:c s=\"3\"/><c xmlns=\"urn:other\" s=\"3\"><c s=\"3\"/></c>"
+       "<sheetData xmlns:m=\"" + kMain + "\"><m:row r=\"1\"><m:c r=\"A1\" s=\"4\"/></m:row></sheetData></worksheet>",
+       "<worksheet " + ns + " xmlns:o=\"urn:other\"><o:c s=\"3\"/><c xmlns=\"urn:other\" s=\"3\"><c s=\"3\"/></c>"
+       "<sheetData xmlns:m=\"" + kMain + "\"><m:row r=\"1\"><m:c r=\"A1\" s=\"104\"/></m:row></sheetData></worksheet>"},
       {"comments, CDATA, processing instructions and spacing as they were",
        "<?xml version=\"1.0\"?>\r\n<!-- s=\"1\" --><worksheet " + ns + "  >\n <sheetData ><?pi s=\"1\"?><row  r = \"1\" ><c r=\"B1\"  s = \"1\" >"
        "<is><t><![CDATA[<c s=\"9\">]]></t></is></c></row></sheetData></worksheet>",
