@@ -51,4 +51,26 @@ void BM_LoadMillionCells(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMillionCells)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A save that keeps the large sheet as the file holds it (another sheet changed): the kept text
+// read as XML and its numbers mapped, the rest copied.
+void BM_SaveKeptMillionCells(benchmark::State& state) {
+  const auto path = std::filesystem::temp_directory_path() / "velantis_bench_xlsx_kept.xlsx";
+  {
+    velantis::Workbook wb;
+    FillSheet(wb.AddWorksheet("Data"));
+    wb.AddWorksheet("Notes").SetValue(1, 1, "first");
+    velantis::SaveWorkbookXlsx(wb, path.string());
+  }
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto wb = velantis::LoadWorkbookXlsx(path.string());
+    wb->GetWorksheet("Notes").SetValue(1, 1, double(++n));
+    state.ResumeTiming();
+    velantis::SaveWorkbookXlsx(*wb, path.string());
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveKeptMillionCells)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace

@@ -179,6 +179,21 @@ int CliSession::Finish(CommandOutcome outcome) {
   return code;
 }
 
+// An entry of the file read whose name is no part name ("../x") is not written back: a line for
+// each, in the command's messages.
+void CliSession::SayEntriesLeftOut(const Workbook& wb) {
+  for (const std::string& entry : wb.entries_left_out) {
+    const std::string line = "The entry \"" + entry + "\" of \"" + wb.path() +
+                             "\" is no part of a workbook (its name is not a part name, or names a part another entry holds): it was "
+                             "left out of the saved file.";
+    if (json_ui_ != nullptr) {
+      ui_->Message(line, "Velantis", MsgIcon::Information);
+    } else {
+      std::cerr << "velantis: " << line << std::endl;
+    }
+  }
+}
+
 int CliSession::SaveAndSummarise(CommandOutcome outcome) {
   if (outcome != CommandOutcome::Done && outcome != CommandOutcome::DoneWithFailedSteps) {
     app_.DropHeldClosingStatus();
@@ -211,6 +226,7 @@ int CliSession::SaveAndSummarise(CommandOutcome outcome) {
                   "\nThe file on disk was left as it was.");
     }
     app_.ShowHeldClosingStatus();
+    SayEntriesLeftOut(*workbook_);
     // The command ends with the path of the workbook it saved.
     if (json_ui_ != nullptr) {
       json_ui_->ReportSaved(workbook_->path());

@@ -323,5 +323,51 @@ TEST(UserContent, AUsersChartOnInputKeepsItsPictureFill) {
   }
 }
 
+// ---- Package rows: names as the package format reads them --------------------------------------
+// Made by hand in the package: a user's sheet whose part the workbook names in other letters
+// (Sheet19.xml for sheet19.xml), a kept sheet naming its table so, a kept sheet's cell format
+// written as character references, and entries whose names are no part names ("../outside.xml",
+// "/etc/outside.xml"). After a command each comes back as the file had it, every relationship
+// names its part as the saved file holds it, nothing is left unreached, and the entries that are
+// no parts are named as left out and are not in the saved file.
+TEST(UserContent, PartNamesComeBackAsThePackageFormatReadsThem) {
+  if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  struct Row {
+    const char* row;
+    std::vector<std::string> said;  // lines the command's messages hold
+  };
+  const Row rows[] = {
+      {"sheet part in capitals", {}},
+      {"table part in capitals", {}},
+      {"character reference", {}},
+      {"outside entries",
+       {"The entry \"../outside.xml\" of ", "The entry \"/etc/outside.xml\" of ", "it was left out of the saved file"}},
+  };
+  Sandbox sandbox;
+  ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "made.xlsm"));
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.row);
+    const std::string file = std::string("package-") + std::to_string(&r - rows) + ".xlsm";
+    fs::copy_file(sandbox / "made.xlsm", sandbox / file, fs::copy_options::overwrite_existing);
+    const CommandResult edited = Script(sandbox, {"package-edit", (sandbox / file).string(), r.row});
+    ASSERT_EQ(edited.exit_code, 0) << edited.Describe();
+    const CommandResult before = Script(sandbox, {"package-read", (sandbox / file).string(), r.row});
+    ASSERT_EQ(before.exit_code, 0) << before.Describe();
+    const nlohmann::json original = nlohmann::json::parse(before.out);
+    const CommandResult done = sandbox.Velantis({"--batch", "clear", file}, seconds(600));
+    ASSERT_EQ(done.exit_code, 0) << done.Describe();
+    const CommandResult after = Script(sandbox, {"package-read", (sandbox / file).string(), r.row});
+    ASSERT_EQ(after.exit_code, 0) << after.Describe();
+    const nlohmann::json saved = nlohmann::json::parse(after.out);
+    for (const auto& [key, value] : original["same"].items()) {
+      ASSERT_FALSE(value.empty()) << "the fixture lacks " << key;
+      EXPECT_EQ(saved["same"].value(key, nlohmann::json()), value) << key;
+    }
+    EXPECT_EQ(saved["faults"], nlohmann::json::array()) << saved["faults"];
+    for (const std::string& line : r.said) EXPECT_NE(done.err.find(line), std::string::npos) << done.Describe();
+    EXPECT_EQ(Faults(sandbox, sandbox / file), "");
+  }
+}
+
 }  // namespace
 }  // namespace velantis::e2e

@@ -661,8 +661,19 @@ class Package:
             if r.get("TargetMode") != "External":
                 target = urllib.parse.unquote(target)
                 target = target[1:] if target.startswith("/") else posixpath.normpath(posixpath.join(folder, target))
+                target = self.part_named(target)
             out[r.get("Id")] = (r.get("Type"), target, r.get("TargetMode") == "External")
         return out
+
+    def part_named(self, name):
+        """The part a name gives, as the package format reads names: ignoring ASCII letter case."""
+        if name in self.parts:
+            return name
+        if not hasattr(self, "_folded"):
+            self._folded = {}
+            for n in self.parts:
+                self._folded.setdefault(n.lower(), n)
+        return self._folded.get(name.lower(), name)
 
     def content_type(self, part):
         for o in self.types.iter(CT + "Override"):
@@ -1076,6 +1087,103 @@ def fill_chart_kinds(path):
     return out
 
 
+# ---- Package rows: part names in another letter case, a character reference, entries that are
+# no part names (put in by hand in the package) ----------------------------------------------
+
+PACKAGE_ROWS = ("sheet part in capitals", "table part in capitals", "character reference", "outside entries")
+
+
+def is_part_name(name):
+    segments = name.split("/")
+    return (name != "" and not name.startswith("/") and "\\" not in name and
+            all(seg and seg not in (".", "..") and not seg.endswith(".") for seg in segments))
+
+
+def package_edit(path, row):
+    """Edits the fixture for one package row as a script that writes the zip by hand would."""
+    with zipfile.ZipFile(path) as z:
+        infos = z.infolist()
+        parts = {i.filename: z.read(i.filename) for i in infos}
+    pkg = Package(path)
+    if row == "sheet part in capitals":
+        # The workbook names MyCalc's part with a capital letter: xl/worksheets/Sheet19.xml.
+        part = pkg.sheet_part("MyCalc")
+        base = posixpath.basename(part)
+        rels = parts["xl/_rels/workbook.xml.rels"].decode()
+        found = re.search(r'Target="([^"]*/)' + re.escape(base) + '"', rels)
+        assert found, rels
+        parts["xl/_rels/workbook.xml.rels"] = rels.replace(found.group(0), f'Target="{found.group(1)}{base.capitalize()}"').encode()
+    elif row == "table part in capitals":
+        part = pkg.sheet_part("Log")
+        rels_part = rels_name(part)
+        rels = parts[rels_part].decode()
+        found = re.search(r'Target="([^"]*tables/)(table\d+\.xml)"', rels)
+        assert found, rels
+        parts[rels_part] = rels.replace(found.group(0), f'Target="{found.group(1)}{found.group(2).capitalize()}"').encode()
+    elif row == "character reference":
+        # MyCalc!D1 in the workbook's last cell format, its number written as character references.
+        part = pkg.sheet_part("MyCalc")
+        index = len(pkg.style_list("cellXfs")) - 1
+        assert index > 0
+        reference = "".join(f"&#{ord(ch)};" for ch in str(index))
+        xml = parts[part].decode()
+        cell = f'<c r="D1" s="{reference}" t="inlineStr"><is><t>styled by reference</t></is></c>'
+        at = xml.index('<c r="C1"')
+        parts[part] = (xml[:at] + xml[at:].replace("</row>", cell + "</row>", 1)).encode()
+    elif row == "outside entries":
+        parts["../outside.xml"] = b"<outside/>"
+        parts["/etc/outside.xml"] = b"<outside/>"
+    else:
+        raise SystemExit(f"no package row {row}")
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in parts.items():
+            z.writestr(zipfile.ZipInfo(name), data)
+
+
+def package_read(path, row):
+    """What the row looks at: "same" must come back as the file had it; "faults" must be none in a
+    saved file."""
+    pkg = Package(path)
+    same, faults = {}, []
+    # Every relationship names its part exactly as the package holds it; every part is reached.
+    reached = set()
+
+    def reach(part):
+        for kind, target, external in pkg.rels(part).values():
+            if not external and target not in reached:
+                reached.add(target)
+                reach(target)
+    reach("")
+    for part, data in pkg.parts.items():
+        if part.endswith(".rels"):
+            folder = posixpath.dirname(posixpath.dirname(part))
+            for r in ET.fromstring(data):
+                target = r.get("Target")
+                if r.get("TargetMode") == "External":
+                    continue
+                target = urllib.parse.unquote(target)
+                target = target[1:] if target.startswith("/") else posixpath.normpath(posixpath.join(folder, target))
+                if target not in pkg.parts:
+                    faults.append(f"{part} names {target}, which the package holds as {pkg.part_named(target)}")
+        elif (not part.endswith("/") and part not in ("[Content_Types].xml", "velantis/model.json")
+              and part not in reached):  # (the program's own part is reached by no relationship)
+            faults.append(f"{part}: nothing reaches it")
+    faults += [f"{name}: not a part name" for name in pkg.parts if not is_part_name(name) and not name.endswith("/")]
+    if row in ("sheet part in capitals", "character reference"):
+        part = pkg.sheet_part("MyCalc")
+        if row == "sheet part in capitals":
+            same["MyCalc"] = canon_part(pkg, part)
+        if row == "character reference":
+            # (the cell's own format; the workbook's Normal style is the program's to write)
+            same["MyCalc D1 format"] = [[f for f in pkg.cell_format(c.get("s")) if f[0] != "named style"]
+                                        for c in pkg.xml(part).iter(MAIN + "c") if c.get("r") == "D1"]
+    if row == "table part in capitals":
+        part = pkg.sheet_part("Log")
+        same["Log tables"] = [canon(e, pkg, part) for e in pkg.xml(part).iter(MAIN + "tablePart")]
+    same["sheets"] = [[n, state] for n, _, state in pkg.sheets()]
+    return {"same": same, "faults": faults}
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
@@ -1095,6 +1203,10 @@ if __name__ == "__main__":
         put_fill_chart(sys.argv[2])
     elif sys.argv[1] == "fill-chart":
         json.dump(fill_chart_kinds(sys.argv[2]), sys.stdout, indent=1, sort_keys=True)
+    elif sys.argv[1] == "package-edit":
+        package_edit(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "package-read":
+        json.dump(package_read(sys.argv[2], sys.argv[3]), sys.stdout, indent=1, sort_keys=True)
         print()
     elif sys.argv[1] == "kinds":
         json.dump(kinds(sys.argv[2]), sys.stdout, indent=1, sort_keys=True)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -50,6 +51,7 @@ TEST(PartAccount, EveryPartIsKeptRewrittenOrGoneAndNoneOfAnUnknownKindIsDropped)
     wb.AddWorksheet("Mine").SetValue(1, 1, "the user's");
     wb.AddWorksheet("Input").SetValue(1, 1, 10.0);
     wb.AddWorksheet("Old").SetValue(1, 1, "goes");
+    wb.AddWorksheet("Cased").SetValue(1, 1, "named in capitals");
     SaveWorkbookXlsx(wb, file.string());
   }
   const testing::SavedXlsx first(file);
@@ -63,6 +65,18 @@ TEST(PartAccount, EveryPartIsKeptRewrittenOrGoneAndNoneOfAnUnknownKindIsDropped)
                             std::string("<Override PartName=\"/gadgets/stray.xml\" ContentType=\"") + kGadgetContent +
                                 "\"/></Types>");
 
+  // Part names ignore letter case: the workbook names the sheet Cased and the sheet its gadget in
+  // capitals, the file holds them in small letters.
+  const std::string cased = first.SheetPart("Cased");
+  AddGadget(file, cased, "gadgets/cased.xml", "../../GADGETS/Cased.XML");
+  const std::string cased_target = cased.substr(std::string("xl/").size());
+  std::string cased_capitals = cased_target;
+  for (char& c : cased_capitals) c = char(std::toupper(static_cast<unsigned char>(c)));
+  testing::ReplaceInZipPart(file, "xl/_rels/workbook.xml.rels", "\"" + cased_target + "\"", "\"" + cased_capitals + "\"");
+  // Entries whose names are no part names: left out, never written back.
+  for (const char* entry : {"../outside.xml", "/etc/outside.xml", "xl\\outside.xml"})
+    testing::EditZipPart(file, entry, [](std::string& text) { text = "<outside/>"; });
+
   auto wb = LoadWorkbookXlsx(file.string());
   wb->GetWorksheet("Input").SetValue(2, 1, 20.0);
   wb->DeleteSheet(*wb->FindSheet("Old"));
@@ -72,7 +86,9 @@ TEST(PartAccount, EveryPartIsKeptRewrittenOrGoneAndNoneOfAnUnknownKindIsDropped)
   const std::map<std::string, PartFate> expected_gadgets = {
       {"gadgets/mine.xml", PartFate::Kept},  {"gadgets/input.xml", PartFate::Kept},
       {"gadgets/book.xml", PartFate::Kept},  {"gadgets/stray.xml", PartFate::Kept},
-      {"gadgets/old.xml", PartFate::GoneWithSheet}};
+      {"gadgets/old.xml", PartFate::GoneWithSheet},  {"gadgets/cased.xml", PartFate::Kept},
+      {"../outside.xml", PartFate::LeftOut},         {"/etc/outside.xml", PartFate::LeftOut},
+      {"xl\\outside.xml", PartFate::LeftOut}};
   for (const auto& [part, fate] : expected_gadgets) {
     ASSERT_TRUE(account.count(part)) << part << " is not accounted for";
     EXPECT_EQ(int(account[part]), int(fate)) << part;
@@ -80,6 +96,8 @@ TEST(PartAccount, EveryPartIsKeptRewrittenOrGoneAndNoneOfAnUnknownKindIsDropped)
   EXPECT_EQ(int(account[first.SheetPart("Mine")]), int(PartFate::Kept));
   EXPECT_EQ(int(account[first.SheetPart("Input")]), int(PartFate::Rewritten));
   EXPECT_EQ(int(account[first.SheetPart("Old")]), int(PartFate::GoneWithSheet));
+  EXPECT_EQ(int(account[cased]), int(PartFate::Kept));
+  EXPECT_FALSE(account.count(cased_capitals)) << "a part is accounted for under the file's name only";
   // Every part of the file read is in the account (its relationship parts aside).
   for (const std::string& part : first.PartNames("")) {
     if (part.find("_rels/") == std::string::npos) {
@@ -96,6 +114,13 @@ TEST(PartAccount, EveryPartIsKeptRewrittenOrGoneAndNoneOfAnUnknownKindIsDropped)
         << part;
   }
   EXPECT_FALSE(saved.Has("gadgets/old.xml"));
+  for (const char* entry : {"../outside.xml", "/etc/outside.xml", "xl\\outside.xml"}) EXPECT_FALSE(saved.Has(entry)) << entry;
+  // The sheet named in capitals is kept whole, and its gadget is reached under its saved name.
+  EXPECT_EQ(saved.CellText("Cased", "A1"), std::optional<std::string>("named in capitals"));
+  EXPECT_EQ(saved.Part("gadgets/cased.xml"), "<gadget xmlns=\"urn:example\">gadgets/cased.xml</gadget>");
+  std::string cased_saved = saved.SheetPart("Cased");
+  const std::string cased_rels = saved.Part(cased_saved.insert(std::string("xl/worksheets/").size(), "_rels/") + ".rels");
+  EXPECT_NE(cased_rels.find("Target=\"/gadgets/cased.xml\""), std::string::npos) << cased_rels;
   const std::string input_rels = saved.Part(saved.SheetPart("Input").insert(std::string("xl/worksheets/").size(), "_rels/") + ".rels");
   EXPECT_NE(input_rels.find(kGadgetType), std::string::npos) << input_rels;
   EXPECT_NE(saved.Part("xl/_rels/workbook.xml.rels").find(kGadgetType), std::string::npos);

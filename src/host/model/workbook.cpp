@@ -250,7 +250,10 @@ std::string Workbook::Name() const {
   return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }
 
-void Workbook::NoteSavedParts(const std::vector<std::string>& parts) {
+void Workbook::NoteSavedParts(const std::vector<std::string>& parts, const std::map<std::string, PartFate>& account) {
+  entries_left_out.clear();
+  for (const auto& [entry, fate] : account)
+    if (fate == PartFate::LeftOut) entries_left_out.push_back(entry);
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
     sheets_[i]->file_part = i < parts.size() ? parts[i] : std::string();
     sheets_[i]->MarkAsRead();
@@ -260,9 +263,10 @@ void Workbook::NoteSavedParts(const std::vector<std::string>& parts) {
 void Workbook::Save() {
   if (path_.empty()) throw HostError("The workbook has no file name yet.");
   std::vector<std::string> parts;
+  std::map<std::string, PartFate> account;
   file_as_read = SaveWorkbookXlsx(*this, path_, file_as_read ? &*file_as_read : nullptr, SaveTarget::Replace, &parts,
-                                  nullptr, &program_radar_parts);
-  NoteSavedParts(parts);
+                                  &account, &program_radar_parts);
+  NoteSavedParts(parts, account);
   saved = true;
 }
 
@@ -270,16 +274,18 @@ void Workbook::SaveAs(const std::string& path) {
   // Under its own name, the file it was read from is what it may replace.
   const FileStamp* expected = path == path_ && file_as_read ? &*file_as_read : nullptr;
   std::vector<std::string> parts;
-  file_as_read = SaveWorkbookXlsx(*this, path, expected, SaveTarget::Replace, &parts, nullptr, &program_radar_parts);
-  NoteSavedParts(parts);
+  std::map<std::string, PartFate> account;
+  file_as_read = SaveWorkbookXlsx(*this, path, expected, SaveTarget::Replace, &parts, &account, &program_radar_parts);
+  NoteSavedParts(parts, account);
   path_ = path;
   saved = true;
 }
 
 void Workbook::SaveAsNewFile(const std::string& path) {
   std::vector<std::string> parts;
-  file_as_read = SaveWorkbookXlsx(*this, path, nullptr, SaveTarget::NewFile, &parts, nullptr, &program_radar_parts);
-  NoteSavedParts(parts);
+  std::map<std::string, PartFate> account;
+  file_as_read = SaveWorkbookXlsx(*this, path, nullptr, SaveTarget::NewFile, &parts, &account, &program_radar_parts);
+  NoteSavedParts(parts, account);
   path_ = path;
   saved = true;
 }

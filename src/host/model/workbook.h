@@ -18,6 +18,7 @@
 namespace velantis {
 
 class Application;
+enum class PartFate;  // what became of a part of the file read in the saved one (xlsx_carry_through.h)
 
 // Where a new or moved sheet goes: before or after a sheet; neither: before the active sheet.
 struct SheetPosition {
@@ -98,6 +99,9 @@ class Workbook {
   // saved). A save over that file refuses to replace it when it is no longer that one: another
   // program saved it meanwhile (FileChangedMeanwhile, a HostError).
   std::optional<FileStamp> file_as_read;
+  // The entries of the file read that its last save left out, their names being no part names
+  // ("../x"): what a command says it did not write back.
+  std::vector<std::string> entries_left_out;
 
   // The date system of the cells: false counts a cell's date serial from 30 December 1899, as
   // the host's Date does; true from 1 January 1904 (serial 0), as a workbook marked
@@ -119,7 +123,7 @@ class Workbook {
  private:
   std::string NextSheetName(const char* stem) const;
   // After a save: each sheet's part in the file as saved.
-  void NoteSavedParts(const std::vector<std::string>& parts);
+  void NoteSavedParts(const std::vector<std::string>& parts, const std::map<std::string, PartFate>& account);
   std::size_t InsertPosition(SheetPosition pos) const;
   void CheckNewName(const std::string& name, const Sheet* except) const;
   template <class T>

@@ -1,11 +1,11 @@
 #include "host/xlsx/xlsx_carry_through.h"
 
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string_view>
@@ -21,6 +21,7 @@
 #include "host/xlsx/xlsx_kept_sheet_text.h"
 #include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_part_archive.h"
 #include "host/xlsx/xlsx_part_digest.h"
 #include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_style_merge.h"
@@ -292,8 +293,10 @@ class Carrier {
     return out;
   }
 
+  // The part a relationship target of `part` names, under the name the file holds it by (the
+  // target may spell it in another letter case); every part is known by that one name here.
   std::string Resolve(const std::string& part, const std::string& target) {
-    return ResolvePartTarget(PartFolder(part), target);
+    return source_.NameOf(ResolvePartTarget(PartFolder(part), target));
   }
 
   void ReadSourceWorkbook() {
@@ -320,7 +323,7 @@ class Carrier {
     std::vector<std::pair<std::string, const Sheet*>> out;
     for (const Sheet* s : model_.Sheets())
       if (!s->file_part.empty() && source_.Has(s->file_part))
-        out.emplace_back(s->file_part, s);
+        out.emplace_back(source_.NameOf(s->file_part), s);
     return out;
   }
 
@@ -398,12 +401,13 @@ class Carrier {
   }
 
   // Where `rel` of the source part `from` leads in the written package, the part it names copied
-  // there; nothing when the source lacks that part.
+  // there; nothing when the source lacks that part. The target names the copy exactly as it is
+  // saved: one that spelled it otherwise (another letter case) is written anew.
   std::optional<std::string> CarriedTarget(const std::string& from, const Relationship& rel) {
     if (rel.external) return rel.target;
     const std::string copied = CopyPart(Resolve(from, rel.target));
     if (copied.empty()) return std::nullopt;
-    return copied != Resolve(from, rel.target) ? PartTargetFromRoot(copied) : rel.target;
+    return copied != ResolvePartTarget(PartFolder(from), rel.target) ? PartTargetFromRoot(copied) : rel.target;
   }
 
   static void AppendRelationship(pugi::xml_node root, const std::string& id, const Relationship& rel,
@@ -629,11 +633,14 @@ class Carrier {
       if (!s.part.empty() && !carried_parts.count(s.part)) mark_tree(s.part, PartFate::GoneWithSheet);
     // Whatever is left is kept.
     for (const std::string& part : source_.Names()) {
-      if (part.empty() || part.back() == '/' || part.find("_rels/") != std::string::npos) continue;
+      if (part.find("_rels/") != std::string::npos) continue;
       if (fate.count(part)) continue;
       CopyPart(part);
       fate[part] = PartFate::Kept;
     }
+    // An entry that is no part is not written back (a tool that unpacks the file would put it
+    // outside its folder).
+    for (const std::string& entry : source_.LeftOut()) fate.emplace(entry, PartFate::LeftOut);
     return fate;
   }
 
@@ -766,7 +773,11 @@ class Carrier {
     maps.dxf = [this](unsigned n) { return MapDxf(n); };
     maps.shared_string_offset = SharedStringOffset();
     maps.tab_selected = model_.ActiveSheet() == &sheet;
-    out_.Put(part, MapKeptSheetText(*text, maps));
+    try {
+      out_.Put(part, MapKeptSheetText(*text, maps));
+    } catch (const HostError& e) {
+      throw HostError("the sheet '" + sheet.name() + "' (" + from + " in the file read) cannot be kept: " + e.what());
+    }
     const auto rels = SourceRelations(from);
     if (!rels.empty()) {
       pugi::xml_node root = WrittenRels(part);
@@ -1181,7 +1192,7 @@ class Carrier {
         if (at >= source_sheets_.size()) continue;
         int now = -1;
         for (std::size_t i = 0; i < sheets.size() && now < 0; ++i)
-          if (!source_sheets_[at].part.empty() && sheets[i]->file_part == source_sheets_[at].part) now = int(i);
+          if (!source_sheets_[at].part.empty() && source_.NameOf(sheets[i]->file_part) == source_sheets_[at].part) now = int(i);
         for (std::size_t i = 0; i < sheets.size() && now < 0; ++i)
           if (SameNameIgnoringCase(sheets[i]->name(), source_sheets_[at].name)) now = int(i);
         if (now < 0) continue;
@@ -1218,50 +1229,35 @@ class Carrier {
 
 }  // namespace
 
-struct SourcePackage::Archive {
-  explicit Archive(zip_t* z) : zip(z) {}
-  ~Archive() { zip_discard(zip); }
-  Archive(const Archive&) = delete;
-  Archive& operator=(const Archive&) = delete;
-  zip_t* zip;
-};
-
-SourcePackage::SourcePackage(std::string path, std::unique_ptr<Archive> archive)
+SourcePackage::SourcePackage(std::string path, std::unique_ptr<PartArchive> archive)
     : path_(std::move(path)), archive_(std::move(archive)) {}
 
 std::unique_ptr<SourcePackage> SourcePackage::Of(const Workbook& wb) {
   if (wb.path().empty()) return nullptr;
   if (wb.file_as_read && FileStamp::Of(wb.path()) != *wb.file_as_read) return nullptr;
-  int err = 0;
-  zip_t* z = zip_open(wb.path().c_str(), ZIP_RDONLY, &err);
-  if (!z) return nullptr;
-  std::unique_ptr<SourcePackage> p(new SourcePackage(wb.path(), std::make_unique<Archive>(z)));
+  std::unique_ptr<PartArchive> archive = PartArchive::Open(wb.path());
+  if (!archive) return nullptr;
+  std::unique_ptr<SourcePackage> p(new SourcePackage(wb.path(), std::move(archive)));
   if (!p->Has(kContentTypes)) return nullptr;
   return p;
 }
 
 SourcePackage::~SourcePackage() = default;
 
-bool SourcePackage::Has(const std::string& part) const {
-  return zip_name_locate(archive_->zip, part.c_str(), 0) >= 0;
-}
+bool SourcePackage::Has(const std::string& part) const { return archive_->Has(part); }
 
-std::vector<std::string> SourcePackage::Names() const {
-  std::vector<std::string> out;
-  const zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
-  for (zip_int64_t i = 0; i < count; ++i)
-    if (const char* name = zip_get_name(archive_->zip, zip_uint64_t(i), 0)) out.emplace_back(name);
-  return out;
-}
+std::string SourcePackage::NameOf(const std::string& part) const { return archive_->NameOf(part).value_or(part); }
+
+const std::vector<std::string>& SourcePackage::Names() const { return archive_->PartNames(); }
+
+const std::vector<std::string>& SourcePackage::LeftOut() const { return archive_->LeftOut(); }
 
 std::optional<std::string> SourcePackage::Read(const std::string& part) const {
-  if (!Has(part)) return std::nullopt;
-  zip_stat_t st;
-  if (zip_stat(archive_->zip, part.c_str(), 0, &st) != 0) return std::nullopt;
-  if (st.size == 0) return std::string();
-  std::string data = ReadZipEntry(archive_->zip, part.c_str());
-  if (data.empty()) return std::nullopt;
-  return data;
+  try {
+    return archive_->Read(part, std::numeric_limits<std::uint64_t>::max());
+  } catch (const PartArchive::ReadFault&) {
+    return std::nullopt;
+  }
 }
 
 CarriedSheets CarryThrough(ZipPackage& written, const SourcePackage& source, const Workbook& model,

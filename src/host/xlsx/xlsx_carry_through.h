@@ -23,6 +23,7 @@
 
 namespace velantis {
 
+class PartArchive;
 class Sheet;
 class Workbook;
 class ZipPackage;
@@ -38,17 +39,22 @@ class SourcePackage {
   SourcePackage& operator=(const SourcePackage&) = delete;
 
   const std::string& path() const { return path_; }
+  // Parts are found as the reader finds them: by name whatever its letter case, or by the
+  // %-escaped form a relationship target gives it.
   bool Has(const std::string& part) const;
+  // The name the file holds the part under; `part` itself when it holds none.
+  std::string NameOf(const std::string& part) const;
   // The part's bytes; nothing when it is missing or cannot be read.
   std::optional<std::string> Read(const std::string& part) const;
   // Every part's name, in the file's order.
-  std::vector<std::string> Names() const;
+  const std::vector<std::string>& Names() const;
+  // The file's entries that are no parts (their names are not part names): never copied.
+  const std::vector<std::string>& LeftOut() const;
 
  private:
-  struct Archive;
-  SourcePackage(std::string path, std::unique_ptr<Archive> archive);
+  SourcePackage(std::string path, std::unique_ptr<PartArchive> archive);
   std::string path_;
-  std::unique_ptr<Archive> archive_;
+  std::unique_ptr<PartArchive> archive_;
 };
 
 // What became of a part of the file read in the saved one.
@@ -56,6 +62,7 @@ enum class PartFate {
   Kept,           // copied as it is (under its name, or a free one beside the program's parts)
   Rewritten,      // written by the program (the workbook, its styles, a sheet it wrote into)
   GoneWithSheet,  // on a sheet the command deleted or made anew
+  LeftOut,        // an entry of the file whose name is no part name ("../x", "/etc/x"): not copied
 };
 
 // What the carrying found for each sheet of the model, in its order.
@@ -65,7 +72,8 @@ struct CarriedSheets {
   // For a sheet the command changed: its cells not written since the read as the file holds them,
   // their formats and shared strings given the written package's numbers (nullptr: none).
   std::vector<std::shared_ptr<const std::unordered_map<std::uint64_t, std::string>>> file_cells;
-  // Every part of the file read (its relationship parts aside) with what became of it.
+  // Every part of the file read (its relationship parts aside) with what became of it, and every
+  // entry of it that is no part, left out.
   std::map<std::string, PartFate> account;
 };
 

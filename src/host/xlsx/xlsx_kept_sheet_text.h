@@ -3,7 +3,8 @@
 // The text of a sheet part kept as the file held it, with what must follow the rest of the saved
 // package mapped: the cell formats its cells, rows and columns name, the differential formats of
 // its conditional formats, the shared strings of its text cells, and whether its tab is selected.
-// Everything else is copied as it stands, byte for byte.
+// Everything else is copied as it stands, byte for byte. The numbers are read as XML reads them:
+// in the spreadsheet namespace under any prefix, character references decoded.
 
 #include <functional>
 #include <optional>
@@ -19,7 +20,9 @@ struct KeptSheetMaps {
   std::optional<bool> tab_selected;               // tabSelected= of the <sheetView> elements
 };
 
-// Throws HostError when the text ends inside a tag.
+// Throws HostError ("its text cannot be mapped (...)") when the text is not well-formed XML or
+// holds a mapped number in a form it cannot map (an entity of a document type, a shared string's
+// number split by a comment).
 std::string MapKeptSheetText(std::string_view xml, const KeptSheetMaps& maps);
 
 }  // namespace velantis

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <set>
@@ -30,6 +32,7 @@
 #include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_model_part.h"
 #include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_part_archive.h"
 #include "host/xlsx/xlsx_part_digest.h"
 #include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
@@ -38,7 +41,7 @@ namespace velantis {
 
 namespace {
 
-constexpr zip_uint64_t kMaxPartSize = zip_uint64_t(1) << 30;  // 1 GiB per part
+constexpr std::uint64_t kMaxPartSize = std::uint64_t(1) << 30;  // 1 GiB per part
 
 // True when the file begins as a compound document does: the container of a workbook encrypted
 // with a password to open, and of the legacy .xls format.
@@ -56,8 +59,8 @@ class Archive {
  public:
   explicit Archive(const std::string& path) : path_(path) {
     int err = 0;
-    z_ = zip_open(path.c_str(), ZIP_RDONLY, &err);
-    if (!z_) {
+    parts_ = PartArchive::Open(path, &err);
+    if (!parts_) {
       std::error_code ec;
       if (!std::filesystem::exists(path, ec)) throw HostError("The workbook file '" + path + "' does not exist.");
       if (err == ZIP_ER_MEMORY) {
@@ -79,33 +82,22 @@ class Archive {
       throw HostError("The workbook file '" + path + "' cannot be opened: " + why + ".");
     }
   }
-  ~Archive() {
-    if (z_) zip_discard(z_);
-  }
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
 
-  bool Has(const std::string& name) const { return Locate(name).has_value(); }
+  bool Has(const std::string& name) const { return parts_->Has(name); }
+  // The name the file holds the part under (its own letter case), `name` itself when it has none.
+  std::string NameOf(const std::string& name) const { return parts_->NameOf(name).value_or(name); }
 
   // The part's bytes; nothing when it is missing. Throws when it is damaged.
   std::optional<std::string> Read(const std::string& name) const {
-    const std::optional<zip_uint64_t> index = Locate(name);
-    if (!index) return std::nullopt;
-    zip_stat_t st;
-    if (zip_stat_index(z_, *index, 0, &st) != 0)
+    try {
+      return parts_->Read(name, kMaxPartSize);
+    } catch (const PartArchive::ReadFault& fault) {
+      if (fault.kind == PartArchive::ReadFault::Kind::TooLarge)
+        throw HostError("The workbook file '" + path_ + "' has a part that is too large (" + name + ").");
       throw HostError("The workbook file '" + path_ + "' is damaged (" + name + " cannot be read).");
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize)
-      throw HostError("The workbook file '" + path_ + "' has a part that is too large (" + name + ").");
-    zip_file_t* f = zip_fopen_index(z_, *index, 0);
-    // Too little memory is no damage of the file: said as such by the command.
-    if (!f && zip_error_code_zip(zip_get_error(z_)) == ZIP_ER_MEMORY) throw std::bad_alloc();
-    if (!f) throw HostError("The workbook file '" + path_ + "' is damaged (" + name + " cannot be read).");
-    std::string data(st.size, '\0');
-    zip_int64_t n = zip_fread(f, data.data(), st.size);
-    zip_fclose(f);
-    if (n < 0 || zip_uint64_t(n) != st.size)
-      throw HostError("The workbook file '" + path_ + "' is damaged (" + name + " cannot be read).");
-    return data;
+    }
   }
 
   // The bytes of a part that another part refers to: a part that is not in the file makes the
@@ -125,36 +117,8 @@ class Archive {
   const std::string& path() const { return path_; }
 
  private:
-  // The entry of a part name: as written, else ignoring case (part names are case-insensitive),
-  // else with its %-escapes decoded (a relationship target is a URI).
-  std::optional<zip_uint64_t> Locate(const std::string& name) const {
-    if (name.empty()) return std::nullopt;
-    for (const std::string& candidate : {name, Unescaped(name)}) {
-      for (zip_flags_t flags : {zip_flags_t(0), zip_flags_t(ZIP_FL_NOCASE)}) {
-        const zip_int64_t at = zip_name_locate(z_, candidate.c_str(), flags);
-        if (at >= 0) return zip_uint64_t(at);
-      }
-    }
-    return std::nullopt;
-  }
-
-  static std::string Unescaped(const std::string& name) {
-    std::string out;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      unsigned value = 0;
-      if (name[i] == '%' && i + 2 < name.size() &&
-          std::from_chars(name.data() + i + 1, name.data() + i + 3, value, 16).ptr == name.data() + i + 3) {
-        out += char(value);
-        i += 2;
-      } else {
-        out += name[i];
-      }
-    }
-    return out;
-  }
-
   std::string path_;
-  zip_t* z_ = nullptr;
+  std::unique_ptr<PartArchive> parts_;
 };
 
 pugi::xml_document ParseXml(const Archive& a, const std::string& name, const std::string& data) {
@@ -986,7 +950,8 @@ void ReadProperties(const Archive& a, Workbook& wb) {
 Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi::xml_node s, Workbook& wb,
                        std::vector<ReadRadarChart>& radar) {
   std::string name = s.attribute("name").value();
-  const std::string& part = RelatedPart(archive, parts.rels, parts.workbook_part, Attr(s, "id").value());
+  // The part under the name the file holds it by, whatever letters the relationship spells it in.
+  const std::string part = archive.NameOf(RelatedPart(archive, parts.rels, parts.workbook_part, Attr(s, "id").value()));
   if (!archive.Has(part)) throw archive.Missing(part, "the sheet '" + name + "' of " + parts.workbook_part);
   // A name the workbook cannot hold twice (or at all) gets a free one: a sheet is never dropped.
   if (!SheetNameProblem(name).empty() || wb.FindSheet(name)) name = FreeSheetName(wb, name);
