@@ -182,10 +182,7 @@ int CliSession::Finish(CommandOutcome outcome) {
 // An entry of the file read whose name is no part name ("../x") is not written back: a line for
 // each, in the command's messages.
 void CliSession::SayEntriesLeftOut(const Workbook& wb) {
-  for (const std::string& entry : wb.entries_left_out) {
-    const std::string line = "The entry \"" + entry + "\" of \"" + wb.path() +
-                             "\" is no part of a workbook (its name is not a part name, or names a part another entry holds): it was "
-                             "left out of the saved file.";
+  for (const std::string& line : wb.EntriesLeftOutLines()) {
     if (json_ui_ != nullptr) {
       ui_->Message(line, "Velantis", MsgIcon::Information);
     } else {

@@ -202,6 +202,12 @@ bool DesktopSession::SaveWorkbook() {
                 "Velantis", MsgIcon::Critical);
     return false;
   }
+  // Entries of the file whose names are no part names were not written back: said once, here.
+  if (const std::vector<std::string> lines = workbook_->EntriesLeftOutLines(); !lines.empty()) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    ui_.Message(text, "Velantis", MsgIcon::Information);
+  }
   return true;
 }
 

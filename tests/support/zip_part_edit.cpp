@@ -35,6 +35,20 @@ void ReplaceInZipPart(const std::filesystem::path& file, const std::string& part
   });
 }
 
+void AddZipEntry(const std::filesystem::path& file, const std::string& name, const std::string& text) {
+  int err = 0;
+  zip_t* z = zip_open(file.c_str(), 0, &err);
+  ASSERT_NE(z, nullptr) << file;
+  const auto copy = std::make_unique<std::string>(text);
+  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
+  if (src == nullptr || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW) < 0) {
+    if (src != nullptr) zip_source_free(src);
+    zip_discard(z);
+    FAIL() << "cannot add " << name << " to " << file;
+  }
+  ASSERT_EQ(zip_close(z), 0) << file;
+}
+
 void RemoveZipPart(const std::filesystem::path& file, const std::string& part) {
   int err = 0;
   zip_t* z = zip_open(file.c_str(), 0, &err);

@@ -17,6 +17,9 @@ void EditZipPart(const std::filesystem::path& file, const std::string& part, con
 void ReplaceInZipPart(const std::filesystem::path& file, const std::string& part, const std::string& from,
                       const std::string& to);
 
+// Adds an entry named `name` (any name, a part name or not) holding `text`.
+void AddZipEntry(const std::filesystem::path& file, const std::string& name, const std::string& text);
+
 // Leaves the part out of the zip.
 void RemoveZipPart(const std::filesystem::path& file, const std::string& part);
 

@@ -250,6 +250,15 @@ std::string Workbook::Name() const {
   return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }
 
+std::vector<std::string> Workbook::EntriesLeftOutLines() const {
+  std::vector<std::string> lines;
+  for (const std::string& entry : entries_left_out)
+    lines.push_back("The entry \"" + entry + "\" of \"" + path_ +
+                    "\" is no part of a workbook (its name is not a part name, or names a part another entry holds): it "
+                    "was left out of the saved file.");
+  return lines;
+}
+
 void Workbook::NoteSavedParts(const std::vector<std::string>& parts, const std::map<std::string, PartFate>& account) {
   entries_left_out.clear();
   for (const auto& [entry, fate] : account)
