@@ -172,6 +172,35 @@ void OpenCell(std::string& out, int r, int c, std::int32_t xf) {
   }
 }
 
+}  // namespace
+
+void AppendWithCellFormat(std::string& out, std::string_view cell, std::int32_t xf) {
+  // The start tag ends at its first '>' (an attribute value holds none unescaped).
+  const std::size_t tag_end = cell.find('>');
+  if (cell.compare(0, 3, "<c ") != 0 || tag_end == std::string_view::npos) {
+    out += cell;
+    return;
+  }
+  const std::size_t attrs_end = cell[tag_end - 1] == '/' ? tag_end - 1 : tag_end;
+  std::string_view tag = cell.substr(0, attrs_end);
+  const std::size_t s = tag.find(" s=\"");
+  if (s != std::string_view::npos) {
+    const std::size_t close = tag.find('"', s + 4);
+    out += tag.substr(0, s);
+    if (close != std::string_view::npos) out += tag.substr(close + 1);
+  } else {
+    out += tag;
+  }
+  if (xf > 0) {
+    out += " s=\"";
+    AppendInt(out, xf);
+    out += '"';
+  }
+  out += cell.substr(attrs_end);
+}
+
+namespace {
+
 void AppendInlineString(std::string& out, int r, int c, std::int32_t xf, const std::string& text) {
   OpenCell(out, r, c, xf);
   out += " t=\"inlineStr\"><is>";
@@ -354,13 +383,15 @@ std::string SheetDataWriter::Piece(std::size_t index) {
     }
     go_to_row(r);
     note(r, c);
+    const std::int32_t xf = cell.style < plan_.xf_of_style.size() ? plan_.xf_of_style[cell.style] : -1;
     if (plan_.file_cells && !Worksheet::Written(cell)) {
       if (auto kept = plan_.file_cells->find(FileCellKey(r, c)); kept != plan_.file_cells->end()) {
-        out += kept->second;
+        // A cell given a new format only keeps the file's form with that format.
+        if (cell.restyled) AppendWithCellFormat(out, kept->second, xf);
+        else out += kept->second;
         continue;
       }
     }
-    const std::int32_t xf = cell.style < plan_.xf_of_style.size() ? plan_.xf_of_style[cell.style] : -1;
     AppendCell(out, ws, r, c, cell, xf);
   }
   while (extra_it != extra_end) write_extra(*extra_it++);
