@@ -132,7 +132,7 @@ TEST(CellForm, AFormatReplacesOnlyTheStyleIndex) {
     std::int32_t xf;
     const char* expected;
   } cases[] = {
-      {"<c r=\"A1\" s=\"3\" t=\"e\"><v>#N/A</v></c>", 7, "<c r=\"A1\" t=\"e\" s=\"7\"><v>#N/A</v></c>"},
+      {"<c r=\"A1\" s=\"3\" t=\"e\"><v>#N/A</v></c>", 7, "<c r=\"A1\" s=\"7\" t=\"e\"><v>#N/A</v></c>"},
       {"<c r=\"A1\" t=\"e\"><v>#N/A</v></c>", 7, "<c r=\"A1\" t=\"e\" s=\"7\"><v>#N/A</v></c>"},
       {"<c r=\"A1\" s=\"3\"/>", 12, "<c r=\"A1\" s=\"12\"/>"},
       {"<c r=\"A1\" s=\"3\"><f t=\"array\" ref=\"A1\">B1&gt;2</f></c>", 0, "<c r=\"A1\"><f t=\"array\" ref=\"A1\">B1&gt;2</f></c>"},

@@ -182,21 +182,20 @@ void AppendWithCellFormat(std::string& out, std::string_view cell, std::int32_t 
     return;
   }
   const std::size_t attrs_end = cell[tag_end - 1] == '/' ? tag_end - 1 : tag_end;
-  std::string_view tag = cell.substr(0, attrs_end);
-  const std::size_t s = tag.find(" s=\"");
-  if (s != std::string_view::npos) {
-    const std::size_t close = tag.find('"', s + 4);
-    out += tag.substr(0, s);
-    if (close != std::string_view::npos) out += tag.substr(close + 1);
-  } else {
-    out += tag;
+  // The new index stands where the old one stood, else at the end of the attributes.
+  std::size_t from = attrs_end, to = attrs_end;
+  if (const std::size_t s = cell.substr(0, attrs_end).find(" s=\""); s != std::string_view::npos) {
+    const std::size_t close = cell.find('"', s + 4);
+    from = s;
+    to = close < attrs_end ? close + 1 : attrs_end;
   }
+  out += cell.substr(0, from);
   if (xf > 0) {
     out += " s=\"";
     AppendInt(out, xf);
     out += '"';
   }
-  out += cell.substr(attrs_end);
+  out += cell.substr(to);
 }
 
 namespace {
