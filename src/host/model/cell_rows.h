@@ -26,8 +26,9 @@ struct Cell {
   bool written : 1 = true;
   // Only its format changed since then: a save keeps the file's form of it with the new format.
   bool restyled : 1 = false;
-  // The file gives the cell a format the model does not hold (a gradient fill, a pattern): the
-  // cell's style reads as the default, yet the cell is formatted.
+  // The file gives the cell a fill its style does not hold (a gradient, a pattern): the cell is
+  // formatted even where its style is the default, and keeps that fill while its format is not
+  // replaced.
   bool file_format : 1 = false;
   bool IsBlank() const { return value.IsEmpty() && style == 0 && !has_formula && !file_format; }
   // True when the cell shows something: a formula, or a value whose text is not empty.
@@ -45,7 +46,8 @@ class CellRows {
   Cell* Span(int row, int first, int last);
 
   // Calls fn(row, col, cell) for every stored cell (blank ones too) of rows first_row..last_row
-  // and columns first_col..last_col, in row order, then column order. fn may change the cell.
+  // and columns first_col..last_col, in row order, then column order. fn may change the cell (and
+  // marks it when it does).
   void ForEachStored(int first_row, int last_row, int first_col, int last_col,
                      const std::function<void(int, int, Cell&)>& fn);
   void ForEachStored(int first_row, int last_row, int first_col, int last_col,
