@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
@@ -174,6 +175,71 @@ TEST(CellForm, ALinkedNumberTakenFromTheShownEntryIsSaved) {
   const testing::SavedXlsx saved(file);
   EXPECT_EQ(saved.CellText("Belvanne", "A100"), std::optional<std::string>("3"));
   EXPECT_EQ(saved.CellText("Belvanne", "A12"), std::optional<std::string>("2 hours"));
+}
+
+// A fill the model's styles do not hold (a gradient): the cell counts as formatted (an empty one
+// too), and on a sheet the command writes into it keeps the file's format until a new one is given.
+TEST(CellForm, AGradientFillOfTheFileStaysWithItsCell) {
+  TempFolder folder;
+  const fs::path file = folder / "gradient.xlsx";
+  {
+    Workbook wb;
+    Worksheet& ws = wb.AddWorksheet("Inputs");
+    ws.SetValue(1, 1, 1.0);
+    ws.SetValue(2, 2, "stand-in");
+    ws.SetValue(3, 3, "stand-in");
+    SaveWorkbookXlsx(wb, file.string());
+  }
+  int gradient_xf = 0;
+  testing::EditZipPart(file, "xl/styles.xml", [&](std::string& xml) {
+    const std::size_t fills_end = xml.find("</fills>");
+    ASSERT_NE(fills_end, std::string::npos) << xml;
+    int fills = 0;
+    for (std::size_t at = xml.find("<fill>"); at < fills_end; at = xml.find("<fill>", at + 1)) ++fills;
+    xml.insert(fills_end, "<fill><gradientFill degree=\"90\"><stop position=\"0\"><color rgb=\"FFFFFFFF\"/></stop>"
+                          "<stop position=\"1\"><color rgb=\"FF4F81BD\"/></stop></gradientFill></fill>");
+    const std::size_t xfs_end = xml.find("</cellXfs>");
+    ASSERT_NE(xfs_end, std::string::npos) << xml;
+    const std::size_t xfs = xml.find("<cellXfs");
+    for (std::size_t at = xml.find("<xf ", xfs); at < xfs_end; at = xml.find("<xf ", at + 1)) ++gradient_xf;
+    xml.insert(xfs_end, "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"" + std::to_string(fills) +
+                            "\" borderId=\"0\" xfId=\"0\" applyFill=\"1\"/>");
+  });
+  const std::string part = testing::SavedXlsx(file).SheetPart("Inputs");
+  const std::string filled = "<c r=\"B2\" s=\"" + std::to_string(gradient_xf) + "\"><v>7</v></c>";
+  const std::string empty = "<c r=\"C3\" s=\"" + std::to_string(gradient_xf) + "\"/>";
+  testing::EditZipPart(file, part, [&](std::string& xml) {
+    for (const auto& [address, element] : {std::pair{"B2", filled}, std::pair{"C3", empty}}) {
+      const std::string stand_in = CellElement(xml, address);
+      ASSERT_FALSE(stand_in.empty()) << xml;
+      xml.replace(xml.find(stand_in), stand_in.size(), element);
+    }
+  });
+  {
+    std::unique_ptr<Workbook> wb = LoadWorkbookXlsx(file.string());
+    Worksheet& ws = wb->GetWorksheet("Inputs");
+    EXPECT_TRUE(ws.HasFileFormat(2, 2));
+    EXPECT_TRUE(ws.HasFileFormat(3, 3));
+    ASSERT_NE(ws.FindCell(3, 3), nullptr);
+    EXPECT_FALSE(ws.FindCell(3, 3)->IsBlank());
+    ws.SetValue(1, 1, 2.0);  // the command writes into the sheet
+    SaveWorkbookXlsx(*wb, file.string());
+  }
+  {
+    const std::string xml = testing::SavedXlsx(file).Part(part);
+    const std::string b2 = CellElement(xml, "B2"), c3 = CellElement(xml, "C3");
+    ASSERT_FALSE(b2.empty()) << xml;
+    ASSERT_FALSE(c3.empty()) << xml;
+    // The same written format for both, which holds the gradient.
+    const std::string s = b2.substr(b2.find(" s=\""), b2.find('"', b2.find(" s=\"") + 4) - b2.find(" s=\"") + 1);
+    EXPECT_NE(c3.find(s), std::string::npos) << c3;
+    std::unique_ptr<Workbook> back = LoadWorkbookXlsx(file.string());
+    EXPECT_TRUE(back->GetWorksheet("Inputs").HasFileFormat(2, 2)) << b2;
+    EXPECT_TRUE(back->GetWorksheet("Inputs").HasFileFormat(3, 3)) << c3;
+    // A new format replaces it.
+    back->GetWorksheet("Inputs").SetStyle(2, 2, Bold());
+    EXPECT_FALSE(back->GetWorksheet("Inputs").HasFileFormat(2, 2));
+  }
 }
 
 }  // namespace
