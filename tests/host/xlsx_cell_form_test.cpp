@@ -223,16 +223,21 @@ TEST(CellForm, AGradientFillOfTheFileStaysWithItsCell) {
     ASSERT_NE(ws.FindCell(3, 3), nullptr);
     EXPECT_FALSE(ws.FindCell(3, 3)->IsBlank());
     ws.SetValue(1, 1, 2.0);  // the command writes into the sheet
+    ws.SetValue(2, 2, 8.0);  // and into the cell (its format stays)
     SaveWorkbookXlsx(*wb, file.string());
   }
   {
-    const std::string xml = testing::SavedXlsx(file).Part(part);
+    const testing::SavedXlsx saved(file);
+    const std::string xml = saved.Part(part);
     const std::string b2 = CellElement(xml, "B2"), c3 = CellElement(xml, "C3");
     ASSERT_FALSE(b2.empty()) << xml;
     ASSERT_FALSE(c3.empty()) << xml;
+    EXPECT_EQ(saved.CellText("Inputs", "B2"), std::optional<std::string>("8"));
     // The same written format for both, which holds the gradient.
     const std::string s = b2.substr(b2.find(" s=\""), b2.find('"', b2.find(" s=\"") + 4) - b2.find(" s=\"") + 1);
     EXPECT_NE(c3.find(s), std::string::npos) << c3;
+    const std::string styles = saved.Part("xl/styles.xml");
+    EXPECT_NE(styles.find("<gradientFill"), std::string::npos);
     std::unique_ptr<Workbook> back = LoadWorkbookXlsx(file.string());
     EXPECT_TRUE(back->GetWorksheet("Inputs").HasFileFormat(2, 2)) << b2;
     EXPECT_TRUE(back->GetWorksheet("Inputs").HasFileFormat(3, 3)) << c3;
