@@ -32,7 +32,10 @@ void RestoreWorksheet(const Worksheet& tpl, Worksheet& ws, RestoreReport& report
         ws.SetFormula(r, c, tpl.Formula(r, c), cell.value);
       }
     }
-    if (cell.style != 0 && ws.StyleIndex(r, c) == 0) ws.SetStyle(r, c, tpl.styles().Get(cell.style));
+    // A cell without a format gets the template's (only its format changes); one the file formats
+    // in a way the model does not hold (a gradient fill) keeps that.
+    if (cell.style != 0 && ws.StyleIndex(r, c) == 0 && !ws.HasFileFormat(r, c))
+      ws.SetStyle(r, c, tpl.styles().Get(cell.style));
   });
   for (const auto& [col, width] : tpl.ColumnWidths())
     if (!ws.ColumnWidths().count(col)) ws.SetColumnWidth(col, width);

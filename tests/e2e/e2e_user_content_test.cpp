@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -368,6 +370,97 @@ TEST(UserContent, PartNamesComeBackAsThePackageFormatReadsThem) {
     EXPECT_EQ(Faults(sandbox, sandbox / file), "");
   }
 }
+
+// ---- Input's free cells after another program's save; drop-down entries written into the file ----
+
+// Input filled by openpyxl, or the file re-saved by LibreOffice, then an array formula, rich text, a
+// data table, a gradient fill (on a number and on an empty cell) and #N/A put into Input's free cells
+// X60:Y68 without the template's format: after every command each cell holds what the file had (the
+// template's format given to it is the program's), and the gradient cells keep their fill.
+TEST(UserContentFreeCells, InputsFreeCellsKeepTheirFormThroughEveryCommand) {
+  if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const Command commands[] = {
+      {"clear", {"--batch", "clear"}, false},
+      {"run", {"--batch", "run"}, true},
+      {"correlate", {"--yes", "correlate"}, false},
+      {"options", {"--batch", "options", "--set", "3=45"}, false},
+      {"pick", {"--batch", "macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 600kW stall"}, false},
+  };
+  const char* const cells[] = {"X60", "X61", "X62", "X64", "Y60", "Y61", "Y62", "Y64", "Y64 fill", "Y66", "Y68", "Y68 fill"};
+  Sandbox sandbox;
+  const CommandResult made = sandbox.Velantis({"new", "product.xlsx", "--sample"});
+  ASSERT_EQ(made.exit_code, 0) << made.Describe();
+  for (const char* how : {"openpyxl", "office"}) {
+    SCOPED_TRACE(how);
+    if (std::string(how) == "office" && !OfficeInstalled()) continue;
+    const std::string fixture = std::string("free-") + how + ".xlsx";
+    const CommandResult put = Script(sandbox, {"free-cells", (sandbox / "product.xlsx").string(), (sandbox / fixture).string(), how});
+    ASSERT_EQ(put.exit_code, 0) << put.Describe();
+    const CommandResult read = Script(sandbox, {"free-cells-read", (sandbox / fixture).string()});
+    ASSERT_EQ(read.exit_code, 0) << read.Describe();
+    const nlohmann::json original = nlohmann::json::parse(read.out);
+    for (const char* cell : cells) ASSERT_TRUE(original.contains(cell)) << cell;
+    for (const Command& c : commands) {
+      SCOPED_TRACE(c.name);
+      const std::string file = std::string("free-") + how + "-" + c.name + ".xlsx";
+      fs::copy_file(sandbox / fixture, sandbox / file, fs::copy_options::overwrite_existing);
+      std::vector<std::string> arguments = c.arguments;
+      arguments.push_back(file);
+      const CommandResult done = sandbox.Velantis(arguments, seconds(600));
+      ASSERT_EQ(done.exit_code, 0) << done.Describe();
+      const CommandResult again = Script(sandbox, {"free-cells-read", (sandbox / file).string()});
+      ASSERT_EQ(again.exit_code, 0) << again.Describe();
+      const nlohmann::json saved = nlohmann::json::parse(again.out);
+      for (const char* cell : cells) EXPECT_EQ(saved.value(cell, nlohmann::json()), original[cell]) << cell;
+      EXPECT_EQ(Faults(sandbox, sandbox / file), "");
+    }
+  }
+}
+
+// A drop-down's entry written into the sheet's XML with the program's own part kept (as a script that
+// edits the package does): the command takes the entry, and the saved file's linked cell and what
+// depends on it follow it.
+TEST(UserContentFreeCells, AnEntryWrittenIntoTheFileMovesItsLinkedCell) {
+  struct Case {
+    const char* sheet;
+    const char* shown;
+    const char* entry;
+    std::vector<std::string> command;  // the workbook's file name follows
+    std::vector<std::pair<const char*, const char*>> expected;  // cells of the sheet and their text
+  };
+  const Case cases[] = {
+      {"Belvanne", "H7", "Only:  E ", {"--batch", "macro", "SelectDirRoutine"},
+       {{"A126", "6"}, {"A145", "Only:  E "}, {"H7", "Only:  E "}}},
+      {"Input", "AZ20", "Generic 600kW stall", {"--batch", "run"}, {{"AW20", "2"}, {"AZ20", "Generic 600kW stall"}}},
+      {"Belvanne", "A20", "32", {"--yes", "correlate"}, {{"A110", "5"}, {"A125", "32"}, {"A20", "32"}}},
+      {"Belvanne", "A20", "64", {"--yes", "correlate"}, {{"A110", "6"}, {"A125", "64"}}},
+      {"Belvanne", "A12", "3 hours", {"--yes", "correlate"}, {{"A100", "4"}, {"A12", "3 hours"}}},
+      {"Belvanne", "A22", "1: y = a x + b", {"--yes", "correlate"}, {{"A119", "1"}, {"A22", "1: y = a x + b"}}},
+  };
+  Sandbox sandbox;
+  const CommandResult made = sandbox.Velantis({"new", "product.xlsx", "--sample"});
+  ASSERT_EQ(made.exit_code, 0) << made.Describe();
+  // The direction list the selector offers is made by a correlation.
+  const CommandResult correlated = sandbox.Velantis({"--yes", "correlate", "product.xlsx"}, seconds(600));
+  ASSERT_EQ(correlated.exit_code, 0) << correlated.Describe();
+  ASSERT_TRUE(testing::SavedXlsx(sandbox / "product.xlsx").Has("velantis/model.json"));
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sheet) + "!" + c.shown + " = \"" + c.entry + "\"");
+    const std::string file = "entry-" + std::to_string(++n) + ".xlsx";
+    fs::copy_file(sandbox / "product.xlsx", sandbox / file, fs::copy_options::overwrite_existing);
+    const CommandResult set = Script(sandbox, {"set-shown", (sandbox / file).string(), c.sheet, c.shown, c.entry});
+    ASSERT_EQ(set.exit_code, 0) << set.Describe();
+    std::vector<std::string> arguments = c.command;
+    arguments.push_back(file);
+    const CommandResult done = sandbox.Velantis(arguments, seconds(600));
+    ASSERT_EQ(done.exit_code, 0) << done.Describe();
+    const testing::SavedXlsx saved(sandbox / file);
+    for (const auto& [cell, text] : c.expected)
+      EXPECT_EQ(saved.CellText(c.sheet, cell), std::optional<std::string>(text)) << cell;
+  }
+}
+
 
 }  // namespace
 }  // namespace velantis::e2e

@@ -1184,6 +1184,86 @@ def package_read(path, row):
     return {"same": same, "faults": faults}
 
 
+# ---- Input's free cells after another program's save, and drop-down entries written by hand ----
+# (issue rows of the cell rows: kept apart from the fixtures above)
+
+# Input's free cells X60:Y68 lie in the template's formatted block: the content is put there with no
+# format (s="0"), so that the program gives the cells the template's format, and with a gradient fill.
+FREE_CELLS = {
+    "X60": '<c s="0"><f t="array" ref="X60:X62">CX60:CX62*2</f><v>2</v></c>', "X61": '<c s="0"><v>4</v></c>',
+    "X62": '<c s="0"><v>6</v></c>',
+    "X64": '<c s="0" t="inlineStr"><is><r><rPr><b/><sz val="10"/><color rgb="FF1F6E43"/><rFont val="Arial"/></rPr>'
+           '<t>Checked</t></r><r><rPr><sz val="10"/><rFont val="Arial"/></rPr><t xml:space="preserve"> by hand</t></r></is></c>',
+    "Y60": '<c s="0"><f t="dataTable" ref="Y60:Y62" dt2D="0" dtr="0" r1="CX60"/><v>3</v></c>', "Y61": '<c s="0"><v>6</v></c>',
+    "Y62": '<c s="0"><v>9</v></c>',
+    "Y66": '<c s="0" t="e"><v>#N/A</v></c>',
+}
+FREE_CELLS_FIRST = {"CX60": "<c><v>1</v></c>", "CX61": "<c><v>2</v></c>", "CX62": "<c><v>3</v></c>"}
+FREE_GRADIENT_CELLS = ("Y64", "Y68")  # a number, and an empty cell
+
+
+def free_cells(product, out, how):
+    """The product workbook filled by openpyxl (`how` openpyxl) or re-saved by LibreOffice (office),
+    then the free cells of Input put in by hand."""
+    if how == "openpyxl":
+        import openpyxl
+        wb = openpyxl.load_workbook(product)
+        wb["Input"]["CX59"] = "filled by a script"
+        wb.save(out)
+    else:
+        import user_content_office
+        with user_content_office.Office(os.path.dirname(os.path.abspath(out))) as office:
+            doc = office.load(product)
+            doc.storeToURL(user_content_office.url(out),
+                           (user_content_office.prop("FilterName", "Calc MS Excel 2007 XML"),))
+            doc.close(True)
+    parts = read_parts(out)
+    inp = Package(out).sheet_part("Input")
+    styles = parts["xl/styles.xml"].decode()
+    styles, gradient = append_to(styles, "fills", '<fill><gradientFill degree="90"><stop position="0"><color rgb="FFFFFFFF"/>'
+                                 '</stop><stop position="1"><color rgb="FF4F81BD"/></stop></gradientFill></fill>')
+    styles, gradient_xf = append_to(styles, "cellXfs", f'<xf numFmtId="0" fontId="0" fillId="{gradient}" borderId="0" '
+                                    'xfId="0" applyFill="1"/>')
+    parts["xl/styles.xml"] = styles.encode()
+    cells = dict(FREE_CELLS)
+    cells.update(FREE_CELLS_FIRST)
+    cells["Y64"] = f'<c s="{gradient_xf}"><v>7</v></c>'
+    cells["Y68"] = f'<c s="{gradient_xf}"/>'
+    xml = parts[inp].decode()
+    # The cells typed into lose the template's format (put_cells keeps a format the cell had).
+    for ref in list(FREE_CELLS) + list(FREE_GRADIENT_CELLS):
+        xml = re.sub(r'<c r="%s"( [^>]*?)?(/>|>.*?</c>)' % ref, "", xml)
+    parts[inp] = put_cells(xml, cells).encode()
+    write_parts(out, parts)
+
+
+def free_cells_read(path):
+    """Input's free cells as the file holds them, without their format (a command gives them the
+    template's), and the fill of the gradient cells."""
+    pkg = Package(path)
+    inp = pkg.sheet_part("Input")
+    out = {}
+    for c in pkg.xml(inp).iter(MAIN + "c"):
+        ref = c.get("r")
+        if ref not in FREE_CELLS and ref not in FREE_GRADIENT_CELLS:
+            continue
+        style = c.attrib.pop("s", "0")
+        out[ref] = canon(c, pkg, inp)
+        if ref in FREE_GRADIENT_CELLS:
+            out[ref + " fill"] = next(v for k, v in pkg.cell_format(style) if k == "fills")
+    return out
+
+
+def set_shown(path, sheet, ref, text):
+    """Writes `text` into the cell `ref` of `sheet` as a script that edits the package does (the
+    cell keeps its format; every other part, the program's own included, stays)."""
+    parts = read_parts(path)
+    part = Package(path).sheet_part(sheet)
+    escaped = text.replace("&", "&amp;").replace("<", "&lt;")
+    parts[part] = put_cells(parts[part].decode(), {ref: f'<c t="inlineStr"><is><t xml:space="preserve">{escaped}</t></is></c>'}).encode()
+    write_parts(path, parts)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
@@ -1211,3 +1291,10 @@ if __name__ == "__main__":
     elif sys.argv[1] == "kinds":
         json.dump(kinds(sys.argv[2]), sys.stdout, indent=1, sort_keys=True)
         print()
+    elif sys.argv[1] == "free-cells":
+        free_cells(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif sys.argv[1] == "free-cells-read":
+        json.dump(free_cells_read(sys.argv[2]), sys.stdout, indent=1, sort_keys=True)
+        print()
+    elif sys.argv[1] == "set-shown":
+        set_shown(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5])

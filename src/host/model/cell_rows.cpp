@@ -51,12 +51,7 @@ const Cell* CellRows::Find(int row, int col) const {
 
 Cell* CellRows::Find(int row, int col) {
   const Row* r = FindRow(row);
-  Cell* c = r ? const_cast<Cell*>(FindInRow(*r, col)) : nullptr;
-  if (c) {
-    c->written = true;
-    written_ = true;
-  }
-  return c;
+  return r ? const_cast<Cell*>(FindInRow(*r, col)) : nullptr;
 }
 
 CellRows::Run& CellRows::Cover(Row& row, int first, int last) {
@@ -88,18 +83,12 @@ CellRows::Run& CellRows::Cover(Row& row, int first, int last) {
 
 Cell& CellRows::At(int row, int col) {
   Run& run = Cover(RowAt(row), col, col);
-  Cell& c = run.cells[std::size_t(col - run.first)];
-  c.written = true;
-  written_ = true;
-  return c;
+  return run.cells[std::size_t(col - run.first)];
 }
 
 Cell* CellRows::Span(int row, int first, int last) {
   Run& run = Cover(RowAt(row), first, last);
-  Cell* cells = run.cells.data() + (first - run.first);
-  for (int c = 0; c <= last - first; ++c) cells[c].written = true;
-  written_ = true;
-  return cells;
+  return run.cells.data() + (first - run.first);
 }
 
 void CellRows::ForEachStored(int first_row, int last_row, int first_col, int last_col,
@@ -109,10 +98,7 @@ void CellRows::ForEachStored(int first_row, int last_row, int first_col, int las
       if (run.first > last_col) break;
       const int from = std::max(first_col, run.first), to = std::min(last_col, run.End() - 1);
       for (int c = from; c <= to; ++c) {
-        Cell& cell = run.cells[std::size_t(c - run.first)];
-        cell.written = true;
-        written_ = true;
-        fn(r, c, cell);
+        fn(r, c, run.cells[std::size_t(c - run.first)]);
       }
     }
   });
@@ -123,7 +109,10 @@ void CellRows::MarkAsRead() {
     if (!page) continue;
     for (Row& row : page->rows)
       for (Run& run : row.runs)
-        for (Cell& c : run.cells) c.written = false;
+        for (Cell& c : run.cells) {
+          c.written = false;
+          c.restyled = false;
+        }
   }
   written_ = false;
 }

@@ -18,12 +18,19 @@ namespace velantis {
 struct Cell {
   CellValue value;             // the value, or the cached value of the formula
   std::uint32_t style = 0;     // index into the sheet's StylePool
-  bool has_formula = false;    // the formula text is kept in the sheet's formula table
-  bool has_runs = false;       // per-character fonts are kept in the sheet's run table
-  // Written since the sheet was read from its file (or last saved there): a cell not written is
-  // as the file holds it, so a save may keep the file's own form of it.
-  bool written = true;
-  bool IsBlank() const { return value.IsEmpty() && style == 0 && !has_formula; }
+  bool has_formula : 1 = false;  // the formula text is kept in the sheet's formula table
+  bool has_runs : 1 = false;     // per-character fonts are kept in the sheet's run table
+  // What it holds (value, formula, runs) changed since the sheet was read from its file (or last
+  // saved there): a cell not written is as the file holds it, so a save may keep the file's own
+  // form of it.
+  bool written : 1 = true;
+  // Only its format changed since then: a save keeps the file's form of it with the new format.
+  bool restyled : 1 = false;
+  // The file gives the cell a fill its style does not hold (a gradient, a pattern): the cell is
+  // formatted even where its style is the default, and keeps that fill while its format is not
+  // replaced.
+  bool file_format : 1 = false;
+  bool IsBlank() const { return value.IsEmpty() && style == 0 && !has_formula && !file_format; }
   // True when the cell shows something: a formula, or a value whose text is not empty.
   bool Shows() const { return has_formula || (!value.IsEmpty() && !value.AsText().empty()); }
 };
@@ -39,7 +46,8 @@ class CellRows {
   Cell* Span(int row, int first, int last);
 
   // Calls fn(row, col, cell) for every stored cell (blank ones too) of rows first_row..last_row
-  // and columns first_col..last_col, in row order, then column order. fn may change the cell.
+  // and columns first_col..last_col, in row order, then column order. fn may change the cell (and
+  // marks it when it does).
   void ForEachStored(int first_row, int last_row, int first_col, int last_col,
                      const std::function<void(int, int, Cell&)>& fn);
   void ForEachStored(int first_row, int last_row, int first_col, int last_col,
@@ -53,7 +61,17 @@ class CellRows {
     written_ = true;
   }
 
-  // Every access that may change cells marks them written (and the rows as written to).
+  // Accesses do not mark cells: the one who changes a cell says so (and so marks the rows as
+  // written to).
+  void MarkWritten(Cell& c) {
+    c.written = true;
+    written_ = true;
+  }
+  void MarkRestyled(Cell& c) {
+    c.restyled = true;
+    written_ = true;
+  }
+  // True when a cell was written or restyled, or the rows cleared, since MarkAsRead.
   bool AnyWritten() const { return written_; }
   // What the rows hold now is what the file holds: no cell written.
   void MarkAsRead();

@@ -50,6 +50,13 @@ Range Worksheet::AllCells() { return Range(*this, RangeRef::Block(1, 1, kMaxRows
 const Cell* Worksheet::FindCell(int row, int col) const { return cells_.Find(row, col); }
 
 Cell& Worksheet::CellAt(int row, int col) {
+  // Whoever holds the cell may change anything in it.
+  Cell& c = Slot(row, col);
+  cells_.MarkWritten(c);
+  return c;
+}
+
+Cell& Worksheet::Slot(int row, int col) {
   if (row < 1 || row > kMaxRows || col < 1 || col > kMaxColumns)
     throw HostError("Cell R" + std::to_string(row) + "C" + std::to_string(col) +
                     " lies outside the sheet.");
@@ -62,7 +69,8 @@ CellValue Worksheet::Value(int row, int col) const {
 }
 
 void Worksheet::SetValue(int row, int col, CellValue v) {
-  Cell& c = CellAt(row, col);
+  Cell& c = Slot(row, col);
+  if (c.has_formula || c.has_runs || !(c.value == v)) cells_.MarkWritten(c);
   c.value = std::move(v);
   if (c.has_formula) {
     formulas_.erase(Key(row, col));
@@ -78,15 +86,16 @@ void Worksheet::SetValues(int row, int col, const std::vector<std::vector<CellVa
   for (std::size_t r = 0; r < values.size(); ++r) {
     const auto& line = values[r];
     if (line.empty()) continue;
-    CellAt(row + int(r), col + int(line.size()) - 1);  // checks the far corner
+    Slot(row + int(r), col + int(line.size()) - 1);  // checks the far corner
     // The row's cells are looked up once; a cell with a formula or text runs loses them as
     // SetValue does.
     Cell* cells = cells_.Span(row + int(r), col, col + int(line.size()) - 1);
     for (std::size_t c = 0; c < line.size(); ++c) {
       if (cells[c].has_formula || cells[c].has_runs) {
         SetValue(row + int(r), col + int(c), line[c]);
-      } else {
+      } else if (!(cells[c].value == line[c])) {
         cells[c].value = line[c];
+        cells_.MarkWritten(cells[c]);
       }
     }
   }
@@ -94,15 +103,17 @@ void Worksheet::SetValues(int row, int col, const std::vector<std::vector<CellVa
 
 void Worksheet::SetNumbers(int row, int col, const double* data, int rows, int cols) {
   if (rows <= 0 || cols <= 0) return;
-  CellAt(row + rows - 1, col + cols - 1);  // checks the far corner
+  Slot(row + rows - 1, col + cols - 1);  // checks the far corner
   for (int r = 0; r < rows; ++r) {
     Cell* cells = cells_.Span(row + r, col, col + cols - 1);
     for (int c = 0; c < cols; ++c) {
       Cell& cell = cells[c];
+      const double v = data[std::size_t(r) * cols + c];
       if (cell.has_formula || cell.has_runs) {
-        SetValue(row + r, col + c, data[std::size_t(r) * cols + c]);
-      } else {
-        cell.value = data[std::size_t(r) * cols + c];
+        SetValue(row + r, col + c, v);
+      } else if (!cell.value.IsNumber() || !(cell.value.Number() == v)) {
+        cell.value = v;
+        cells_.MarkWritten(cell);
       }
     }
   }
@@ -121,10 +132,16 @@ void Worksheet::SetFormula(int row, int col, std::string formula, CellValue cach
     SetValue(row, col, formula.empty() ? CellValue() : CellValue(formula));
     return;
   }
-  Cell& c = CellAt(row, col);
+  Cell& c = Slot(row, col);
+  std::string& held = formulas_[Key(row, col)];
+  if (!c.has_formula || c.has_runs || held != formula || !(c.value == cached)) cells_.MarkWritten(c);
+  if (c.has_runs) {
+    runs_.erase(Key(row, col));
+    c.has_runs = false;
+  }
   c.value = std::move(cached);
   c.has_formula = true;
-  formulas_[Key(row, col)] = std::move(formula);
+  held = std::move(formula);
 }
 
 void Worksheet::SetFormulaR1C1(int row, int col, std::string_view formula, CellValue cached) {
@@ -138,12 +155,17 @@ std::uint32_t Worksheet::StyleIndex(int row, int col) const {
   return c ? c->style : 0;
 }
 
-void Worksheet::SetStyle(int row, int col, const CellStyle& s) { CellAt(row, col).style = styles_.Intern(s); }
+void Worksheet::SetStyle(int row, int col, const CellStyle& s) { SetStyleIndex(row, col, styles_.Intern(s)); }
 
 void Worksheet::SetStyleIndex(int row, int col, std::uint32_t index) {
   if (index >= styles_.Size()) index = 0;
   if (index == 0 && !FindCell(row, col)) return;
-  CellAt(row, col).style = index;
+  Cell& c = Slot(row, col);
+  if (c.style == index && !c.file_format) return;
+  c.style = index;
+  // The format the file gave the cell is replaced.
+  c.file_format = false;
+  cells_.MarkRestyled(c);
 }
 
 const std::vector<TextRun>& Worksheet::Runs(int row, int col) const {
@@ -154,14 +176,19 @@ const std::vector<TextRun>& Worksheet::Runs(int row, int col) const {
 }
 
 void Worksheet::SetRuns(int row, int col, std::vector<TextRun> runs) {
-  Cell& c = CellAt(row, col);
+  Cell& c = Slot(row, col);
   if (runs.empty()) {
+    if (!c.has_runs) return;
     runs_.erase(Key(row, col));
     c.has_runs = false;
+    cells_.MarkWritten(c);
     return;
   }
-  runs_[Key(row, col)] = std::move(runs);
+  std::vector<TextRun>& held = runs_[Key(row, col)];
+  if (c.has_runs && held == runs) return;
+  held = std::move(runs);
   c.has_runs = true;
+  cells_.MarkWritten(c);
 }
 
 void Worksheet::ClearCell(int row, int col, bool contents, bool formats, bool notes) {
@@ -182,6 +209,9 @@ void Worksheet::ClearCells(const RangeRef& block, bool contents, bool formats, b
 }
 
 void Worksheet::ClearStoredCell(int row, int col, Cell& c, bool contents, bool formats) {
+  if ((contents && (!c.value.IsEmpty() || c.has_formula)) || ((contents || formats) && c.has_runs))
+    cells_.MarkWritten(c);
+  if (formats && (c.style != 0 || c.file_format)) cells_.MarkRestyled(c);
   if (contents) {
     c.value = CellValue();
     if (c.has_formula) formulas_.erase(Key(row, col));
@@ -191,7 +221,10 @@ void Worksheet::ClearStoredCell(int row, int col, Cell& c, bool contents, bool f
     if (c.has_runs) runs_.erase(Key(row, col));
     c.has_runs = false;
   }
-  if (formats) c.style = 0;
+  if (formats) {
+    c.style = 0;
+    c.file_format = false;
+  }
 }
 
 std::optional<RangeRef> Worksheet::UsedRange() const {

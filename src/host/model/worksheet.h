@@ -76,7 +76,7 @@ class Worksheet : public Sheet {
 
   // ---- Cells ------------------------------------------------------------------------------
   const Cell* FindCell(int row, int col) const;
-  Cell& CellAt(int row, int col);  // creates the cell when missing
+  Cell& CellAt(int row, int col);  // creates the cell when missing, and marks it written
   CellValue Value(int row, int col) const;
   void SetValue(int row, int col, CellValue v);  // also drops a formula of the cell
   // Writes a block from (row, col): values[r][c]. Rows may have different lengths.
@@ -99,6 +99,15 @@ class Worksheet : public Sheet {
   std::uint32_t StyleIndex(int row, int col) const;
   void SetStyle(int row, int col, const CellStyle& s);
   void SetStyleIndex(int row, int col, std::uint32_t index);
+  // The file gives the cell a format beyond what its style holds (Cell::file_format): the cell is
+  // formatted (not blank), and a save that keeps the cell's form keeps that format. A new style
+  // replaces it.
+  void KeepFileFormat(int row, int col) { Slot(row, col).file_format = true; }
+  // True when the cell's format is one the file gave it beyond its style.
+  bool HasFileFormat(int row, int col) const {
+    const Cell* c = FindCell(row, col);
+    return c && c->file_format;
+  }
   StylePool& styles() { return styles_; }
   const StylePool& styles() const { return styles_; }
 
@@ -249,6 +258,8 @@ class Worksheet : public Sheet {
   std::unique_ptr<ReadState> read_state_;
 
   void ClearStoredCell(int row, int col, Cell& c, bool contents, bool formats);
+  // The cell, stored when it was not, without marking it written (its changers do).
+  Cell& Slot(int row, int col);
   static std::uint64_t Key(int row, int col) { return (std::uint64_t(row) << 16) | unsigned(col); }
   std::string NextChartName() const;
 

@@ -647,7 +647,9 @@ class Carrier {
   // ---- Cells a command did not write, on a sheet it changed ----------------------------------
   // The <c> elements of the source sheet whose cells the model holds as they were read, with their
   // formats and shared strings given the written numbers. A cell of a shared formula whose first
-  // cell the command wrote is left to the model: its formula lives in that first cell.
+  // cell the command wrote is left to the model: its formula lives in that first cell. A cell
+  // written anew whose file format holds more than its style (a gradient) is there too, for that
+  // format.
   std::shared_ptr<const FileCells> FileCellsOf(const std::string& from, const Worksheet& ws) {
     auto cells = std::make_shared<FileCells>();
     pugi::xml_node data = FirstChild(Source(from).document_element(), "sheetData");
@@ -655,6 +657,10 @@ class Carrier {
     auto unwritten = [&](int row, int col) {
       const Cell* c = ws.FindCell(row, col);
       return c && !Worksheet::Written(*c);
+    };
+    auto wanted = [&](int row, int col) {
+      const Cell* c = ws.FindCell(row, col);
+      return c && (!Worksheet::Written(*c) || c->file_format);
     };
     // The shared formulas whose first cell keeps its form.
     std::set<std::string> shared_kept;
@@ -667,7 +673,7 @@ class Carrier {
     for (pugi::xml_node row : data.children("row")) {
       for (pugi::xml_node c : row.children("c")) {
         const auto ref = ParseCellAddress(c.attribute("r").value());
-        if (!ref || !unwritten(ref->row, ref->col)) continue;
+        if (!ref || !wanted(ref->row, ref->col)) continue;
         pugi::xml_node f = c.child("f");
         if (f && std::strcmp(f.attribute("t").value(), "shared") == 0 && !shared_kept.count(f.attribute("si").value())) continue;
         pugi::xml_document scratch;

@@ -360,8 +360,12 @@ Border ReadBorder(const pugi::xml_node& n) {
   return b;
 }
 
-std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part, const std::string& data) {
+// The file's cell formats as the model holds them; `unread` tells for each whether it has a fill the
+// model does not hold (a gradient, a pattern other than solid).
+std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part, const std::string& data,
+                                  std::vector<bool>& unread) {
   std::vector<CellStyle> xfs;
+  unread.clear();
   auto doc = ParseXml(a, part, data);
   auto root = doc.document_element();
   std::map<int, std::string> numfmts;
@@ -371,6 +375,7 @@ std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part, con
   std::vector<Font> fonts;
   ForChildren(FirstChild(root, "fonts"), "font", [&](pugi::xml_node n) { fonts.push_back(ReadCellFont(n)); });
   std::vector<Fill> fills;
+  std::vector<bool> fills_unread;
   ForChildren(FirstChild(root, "fills"), "fill", [&](pugi::xml_node n) {
     Fill f;
     auto p = FirstChild(n, "patternFill");
@@ -380,6 +385,7 @@ std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part, con
       f.colour = ReadColour(FirstChild(p, "fgColor"));
     }
     fills.push_back(f);
+    fills_unread.push_back(FirstChild(n, "gradientFill") || (!type.empty() && type != "none" && type != "solid"));
   });
   std::vector<Borders> borders;
   ForChildren(FirstChild(root, "borders"), "border", [&](pugi::xml_node n) {
@@ -402,6 +408,7 @@ std::vector<CellStyle> ReadStyles(const Archive& a, const std::string& part, con
     s.font = fi < fonts.size() ? fonts[fi] : default_font;
     std::size_t fl = n.attribute("fillId").as_uint();
     if (fl < fills.size()) s.fill = fills[fl];
+    unread.push_back(fl < fills.size() && fills_unread[fl]);
     std::size_t bi = n.attribute("borderId").as_uint();
     if (bi < borders.size()) s.borders = borders[bi];
     if (auto al = FirstChild(n, "alignment")) {
@@ -470,6 +477,7 @@ struct WorkbookParts {
   bool has_styles = false;
   std::vector<std::string> strings;
   std::vector<CellStyle> styles;
+  std::vector<bool> styles_unread;  // ReadStyles' `unread`
 };
 
 // A radar chart as read from its part (the category axis as the part says it), with the part's
@@ -679,6 +687,7 @@ class SheetReader {
       throw Damaged("the cell " + CellName(r, col) + " refers to cell style " + std::to_string(s) + " of " +
                     parts_.styles_part + ", which holds " + std::to_string(styles_.size()));
     if (s < styles_.size() && (s > 0 || (!value.IsEmpty() && !DefaultXfIsPlain()))) ws_.SetStyleIndex(r, col, PoolIndex(s));
+    if (s < parts_.styles_unread.size() && parts_.styles_unread[s]) ws_.KeepFileFormat(r, col);
   }
 
   std::string CellName(int r, int col) const { return ws_.name() + "!" + CellAddress(r, col); }
@@ -1056,7 +1065,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   }
   if (std::optional<std::string> data = archive.Read(parts.styles_part)) {
     parts.has_styles = true;
-    parts.styles = ReadStyles(archive, parts.styles_part, *data);
+    parts.styles = ReadStyles(archive, parts.styles_part, *data, parts.styles_unread);
   } else if (styles_named) {
     throw archive.Missing(parts.styles_part, workbook_part);
   }
@@ -1089,13 +1098,14 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   if (auto part = archive.Read(kModelPartName)) {
     ApplyModelPart(*wb, *part);
     wb->from_own_writer = true;
-    // The drop-downs' choices as the file shows them (another program may have changed them).
-    TakeShownChoices(*wb);
   }
   TurnRadarCharts(archive, radar, *wb);
   ActivateFileActiveSheet(*wb, order, active_tab);
   // What a save later finds unchanged is kept in the form the file gives it.
   for (Sheet* sheet : wb->Sheets()) sheet->MarkAsRead();
+  // The drop-downs' choices as the file shows them (another program may have changed them): the
+  // linked numbers derived from them are changes the save writes.
+  if (wb->from_own_writer) TakeShownChoices(*wb);
   wb->saved = true;
   return wb;
 }

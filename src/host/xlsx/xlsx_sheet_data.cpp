@@ -172,6 +172,45 @@ void OpenCell(std::string& out, int r, int c, std::int32_t xf) {
   }
 }
 
+// The format index of a file's <c> element as FileCells holds it (0: none).
+std::int32_t CellFormatOf(std::string_view cell) {
+  const std::size_t tag_end = cell.find('>');
+  const std::size_t s = cell.substr(0, tag_end).find(" s=\"");
+  if (s == std::string_view::npos) return 0;
+  std::int32_t xf = 0;
+  const char* first = cell.data() + s + 4;
+  std::from_chars(first, cell.data() + cell.size(), xf);
+  return xf;
+}
+
+}  // namespace
+
+void AppendWithCellFormat(std::string& out, std::string_view cell, std::int32_t xf) {
+  // The start tag ends at its first '>' (an attribute value holds none unescaped).
+  const std::size_t tag_end = cell.find('>');
+  if (cell.compare(0, 3, "<c ") != 0 || tag_end == std::string_view::npos) {
+    out += cell;
+    return;
+  }
+  const std::size_t attrs_end = cell[tag_end - 1] == '/' ? tag_end - 1 : tag_end;
+  // The new index stands where the old one stood, else at the end of the attributes.
+  std::size_t from = attrs_end, to = attrs_end;
+  if (const std::size_t s = cell.substr(0, attrs_end).find(" s=\""); s != std::string_view::npos) {
+    const std::size_t close = cell.find('"', s + 4);
+    from = s;
+    to = close < attrs_end ? close + 1 : attrs_end;
+  }
+  out += cell.substr(0, from);
+  if (xf > 0) {
+    out += " s=\"";
+    AppendInt(out, xf);
+    out += '"';
+  }
+  out += cell.substr(to);
+}
+
+namespace {
+
 void AppendInlineString(std::string& out, int r, int c, std::int32_t xf, const std::string& text) {
   OpenCell(out, r, c, xf);
   out += " t=\"inlineStr\"><is>";
@@ -354,13 +393,20 @@ std::string SheetDataWriter::Piece(std::size_t index) {
     }
     go_to_row(r);
     note(r, c);
-    if (plan_.file_cells && !Worksheet::Written(cell)) {
+    std::int32_t xf = cell.style < plan_.xf_of_style.size() ? plan_.xf_of_style[cell.style] : -1;
+    if (plan_.file_cells && (!Worksheet::Written(cell) || cell.file_format)) {
       if (auto kept = plan_.file_cells->find(FileCellKey(r, c)); kept != plan_.file_cells->end()) {
-        out += kept->second;
-        continue;
+        if (Worksheet::Written(cell)) {
+          // Written anew, with the file's format that holds more than its style.
+          xf = CellFormatOf(kept->second);
+        } else {
+          // A cell given a new format only keeps the file's form with that format.
+          if (cell.restyled) AppendWithCellFormat(out, kept->second, xf);
+          else out += kept->second;
+          continue;
+        }
       }
     }
-    const std::int32_t xf = cell.style < plan_.xf_of_style.size() ? plan_.xf_of_style[cell.style] : -1;
     AppendCell(out, ws, r, c, cell, xf);
   }
   while (extra_it != extra_end) write_extra(*extra_it++);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct ExtraCell {
 // Cells as the file read holds them (their whole <c> element), by FileCellKey.
 using FileCells = std::unordered_map<std::uint64_t, std::string>;
 inline std::uint64_t FileCellKey(int row, int col) { return (std::uint64_t(row) << 16) | unsigned(col); }
+// Appends a file's <c> element (as FileCells holds it) with its format index replaced by `xf` (none
+// when `xf` is 0 or less): its value, formula and text stay as they are.
+void AppendWithCellFormat(std::string& out, std::string_view cell, std::int32_t xf);
 
 struct SheetDataPlan {
   const Worksheet* sheet = nullptr;
