@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLibreOffice = "LibreOffice/7.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2";
+constexpr const char* kLibreOfficeApplication = "LibreOffice/7.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2";
 constexpr const char* kCategoryAxisMinMax = "<c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/>";
 constexpr const char* kCategoryAxisMaxMin = "<c:orientation val=\"maxMin\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/>";
 
@@ -56,7 +56,7 @@ std::pair<bool, bool> Anticlockwise(const Workbook& wb) {
 // it writes it; the program's model part stays, as a tool that keeps unknown parts leaves it.
 void LetLibreOfficeWriteTheirs(const fs::path& file) {
   testing::ReplaceInZipPart(file, "docProps/app.xml", "<Application>Microsoft Excel</Application>",
-                            std::string("<Application>") + kLibreOffice + "</Application>");
+                            std::string("<Application>") + kLibreOfficeApplication + "</Application>");
   testing::ReplaceInZipPart(file, "xl/charts/chart2.xml", kCategoryAxisMinMax, kCategoryAxisMaxMin);
 }
 
@@ -98,7 +98,7 @@ TEST(RadarChartWriter, AModelPartAnotherProgramKeptDoesNotPassItsPartsForTheProg
   });
   EXPECT_EQ(Anticlockwise(*LoadWorkbookXlsx(file.string())), std::make_pair(false, false));
   // Without LibreOffice's name in app.xml, a part that is not the program's means what it says.
-  testing::ReplaceInZipPart(file, "docProps/app.xml", kLibreOffice, "Microsoft Excel");
+  testing::ReplaceInZipPart(file, "docProps/app.xml", kLibreOfficeApplication, "Microsoft Excel");
   EXPECT_EQ(Anticlockwise(*LoadWorkbookXlsx(file.string())), std::make_pair(true, true));
 }
 
