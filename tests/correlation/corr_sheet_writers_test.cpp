@@ -115,6 +115,9 @@ TEST_F(WriterTest, PerDirectionTableRowsDifferencesAndQuarterColours) {
   EXPECT_EQ(ws.Value(60, 7), CellValue(kNoValue));
   EXPECT_TRUE(ws.Value(60, 12).IsEmpty()) << "no difference of a no-value mark";
   EXPECT_EQ(Text(57, 3), " E ");
+  // The names and their caption again beside the differences, for the page of the right-hand part.
+  for (int row : {54, 55, 57, 62}) EXPECT_EQ(Text(row, 13), Text(row, 3)) << "row " << row;
+  EXPECT_TRUE(ws.Value(63, 13).IsEmpty()) << "no name below the last sector";
   EXPECT_EQ(FontColour(ws, 59, 8), Colour::FromIndex(22));
   EXPECT_TRUE(FontColour(ws, 59, 7).IsAutomatic());
   EXPECT_EQ(Text(63, 11).substr(0, 12), "( Red color:");
