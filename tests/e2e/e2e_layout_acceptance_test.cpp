@@ -344,12 +344,8 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
        DirectionTablesSplitByPrintedPages(saved, "Belvanne")},
       {"every printed number of a direction table with its row's label on its page",
        DirectionTableNumbersWithoutLabels(saved, "Belvanne")},
-      // Column R beside the chosen direction's bin table is the only one free to carry its labels
-      // again, and it touches the distribution pictures from S: filled, it would join the table's
-      // right-hand part and the pictures into one block cut elsewhere.
       {"every printed number of the chosen direction's bin table with its bin label on its page",
-       BinTableNumbersWithoutLabels(saved, "Belvanne"),
-       "the right-hand part of the chosen direction's bin table prints without its bin labels"},
+       BinTableNumbersWithoutLabels(saved, "Belvanne")},
       {"the day-by-hour sheets print at a scale of their own with row breaks", DayHourSheetsWithoutAPageSetup(saved)},
       {"the site's name in a row as high as its font", TitleRowsTooLow(saved)},
   };
