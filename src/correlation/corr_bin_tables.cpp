@@ -56,6 +56,10 @@ void StoreDirectionBinTables(Worksheet& sheet, const CorrelationRun& run) {
   const CorrArrays& a = run.Arrays;
   sheet.SetValue(200, 3, Pick(gr, "Correlation of Wind Speeds and Turb. Intensities per Direction Sector of the Ref. Site",
                               "Συσχέτιση ταυτόχρονων ταχυτήτων & τυπικών αποκλίσεων ανά Τομέα διεύθυνσης της Περιοχής Αναφοράς 1"));
+  // The chosen direction's table above them (C7, its captions, its bins and the notes under it)
+  // carries its bin labels again in R as they do (ShowSelectedDirectionTable copies them), and
+  // prints whole, apart from the pictures beside it.
+  AddPrintedTable(sheet, RangeRef::Block(7, 3, 10 + b, kLabelsAgainColumn));
   int row = 200;
   for (int s = 0; s <= n + 1; ++s) {
     ++row;
@@ -108,7 +112,8 @@ bool ShowSelectedDirectionTable(Worksheet& sheet, int* sector_count) {
   if (sector_count != nullptr) *sector_count = *n;
   const int first = (*k - 1) * (*b + 1) + 202;
   const int last = first + *b - 1;
-  sheet.GetRange(first, 3, last, 17).CopyValuesTo(sheet.GetRange(10, 3, 9 + *b, 17));
+  // With the bin labels again in R: the table's right-hand part prints on a page of its own.
+  sheet.GetRange(first, 3, last, kLabelsAgainColumn).CopyValuesTo(sheet.GetRange(10, 3, 9 + *b, kLabelsAgainColumn));
   // The selection cell (and the chart title linked to it) shows the chosen entry also in a
   // program that shows a formula's stored value without calculating it again.
   if (const std::string formula = sheet.Formula(129 + *n, 1); !formula.empty())

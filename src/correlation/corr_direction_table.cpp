@@ -24,6 +24,9 @@ const CupLidarText kRow54[] = {
 };
 
 constexpr int kLastRow = 118;  // 54 + 64 sectors
+// The table prints in two parts side by side (C:H and I:L with the columns beyond): the sector
+// names and their caption stand again right of its last column, beside the differences.
+constexpr int kNamesAgainColumn = 13;  // M
 
 }  // namespace
 
@@ -49,6 +52,7 @@ void WritePerDirectionTable(Worksheet& sheet, const CorrelationRun& run) {
   }
   for (const CupLidarText& h : kRow54) sheet.SetValue(54, h.col, PickCupLidar(run, h));
   sheet.SetValue(54, 6, CountCaption(run));
+  sheet.SetValue(54, kNamesAgainColumn, sheet.Value(54, 3));
 
   // The colour note of an earlier run may have left its red in column K below the table.
   sheet.GetRange(55, 11, kLastRow + 1, 11).SetFontColour(Colour::Auto());
@@ -56,7 +60,9 @@ void WritePerDirectionTable(Worksheet& sheet, const CorrelationRun& run) {
   const Colour light_red = Colour::FromIndex(22);
   for (int k = 1; k <= n; ++k) {
     const int row = 54 + k;
-    sheet.SetValue(row, 3, gr ? a.SectorNamesGr[std::size_t(k - 1)] : a.SectorNamesEn[std::size_t(k - 1)]);
+    const std::string& name = gr ? a.SectorNamesGr[std::size_t(k - 1)] : a.SectorNamesEn[std::size_t(k - 1)];
+    sheet.SetValue(row, 3, name);
+    sheet.SetValue(row, kNamesAgainColumn, name);
     sheet.SetValue(row, 4, a.SectorLimits[std::size_t(k - 1)]);
     sheet.SetValue(row, 5, a.SectorLimits[std::size_t(k)]);
     sheet.Cells(row, 5).SetFontColour(Colour::FromIndex(1));
@@ -93,6 +99,7 @@ void WritePerDirectionTable(Worksheet& sheet, const CorrelationRun& run) {
   sheet.GetRange(53, 3, kLastRow, 11).SetAllBorders(LineStyle::None);
   sheet.GetRange(53, 3, 54 + n, 11).BorderAround(LineStyle::Continuous, BorderWeight::Medium);
   sheet.GetRange(54, 3, 54 + n, 11).SetHorizontalAlignment(HAlign::Center);
+  sheet.GetRange(54, kNamesAgainColumn, 54 + n, kNamesAgainColumn).SetHorizontalAlignment(HAlign::Left);
 }
 
 }  // namespace velantis

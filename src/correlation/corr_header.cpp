@@ -64,6 +64,12 @@ void WriteCorrelationHeader(Worksheet& sheet, const CorrelationRun& run) {
   Range bins = sheet.GetRange(10, 3, last, 3);
   bins.SetFontColour(Colour::FromRgb(Rgb(255, 0, 255)));
   bins.SetBold();
+  // The bin labels again in R (ShowSelectedDirectionTable copies them with the bins), as in C but
+  // against the page's edge, apart from the last column's numbers.
+  Range bins_again = sheet.GetRange(10, 18, last, 18);
+  bins_again.SetFontColour(Colour::FromRgb(Rgb(255, 0, 255)));
+  bins_again.SetBold();
+  bins_again.SetHorizontalAlignment(HAlign::Right);
   sheet.GetRange(10, 17, last, 17).SetFontColour(Colour::FromRgb(Rgb(0, 0, 0)));
   sheet.GetRange(10, 13, kLastBodyRow, 17).ClearFill();
   sheet.GetRange(10, 13, last, 17).SetFill(Colour::FromIndex(40));

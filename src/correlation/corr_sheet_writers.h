@@ -18,7 +18,8 @@ struct CorrelationRun;
 void WriteCorrelationHeader(Worksheet& sheet, const CorrelationRun& run);
 
 // From C53: one row per direction sector of the reference site (name, limits, count, mean
-// directions, correlation coefficient, mean speeds, direction difference).
+// directions, correlation coefficient, mean speeds, direction difference), the names again in M
+// beside the differences.
 void WritePerDirectionTable(Worksheet& sheet, const CorrelationRun& run);
 // Target minus reference mean direction in Single arithmetic, brought into -180 .. 180.
 float DirectionDifference(float reference, float target);

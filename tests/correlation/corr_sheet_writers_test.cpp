@@ -11,6 +11,7 @@
 #include "host/model/drop_down_choice.h"
 #include "host/model/palette.h"
 #include "host/model/workbook.h"
+#include "host/xlsx/xlsx_page_breaks.h"
 #include "support/xlsx_parts.h"
 
 namespace velantis::testing {
@@ -115,6 +116,9 @@ TEST_F(WriterTest, PerDirectionTableRowsDifferencesAndQuarterColours) {
   EXPECT_EQ(ws.Value(60, 7), CellValue(kNoValue));
   EXPECT_TRUE(ws.Value(60, 12).IsEmpty()) << "no difference of a no-value mark";
   EXPECT_EQ(Text(57, 3), " E ");
+  // The names and their caption again beside the differences, for the page of the right-hand part.
+  for (int row : {54, 55, 57, 62}) EXPECT_EQ(Text(row, 13), Text(row, 3)) << "row " << row;
+  EXPECT_TRUE(ws.Value(63, 13).IsEmpty()) << "no name below the last sector";
   EXPECT_EQ(FontColour(ws, 59, 8), Colour::FromIndex(22));
   EXPECT_TRUE(FontColour(ws, 59, 7).IsAutomatic());
   EXPECT_EQ(Text(63, 11).substr(0, 12), "( Red color:");
@@ -184,6 +188,9 @@ TEST_F(WriterTest, StoredBinTablesAndTheDirectionSelector) {
   // The labels again right of the last column, for the page of the table's right-hand part.
   for (int row : {201, 202, 221, 222}) EXPECT_EQ(Text(row, 18), Text(row, 3)) << "row " << row;
   EXPECT_TRUE(ws.Value(200, 18).IsEmpty()) << "the section's title stands once";
+  // The chosen direction's table above (its title, captions, 20 bins and notes) prints whole, its
+  // labels again in R too.
+  EXPECT_EQ(PrintAreaRanges(ws.page_setup.tables).front(), RangeRef::Block(7, 3, 30, 18)) << ws.page_setup.tables;
   EXPECT_EQ(ws.Style(222, 18).alignment.horizontal, HAlign::Right) << "a heading runs on to the left, within the table";
   EXPECT_EQ(ws.Value(223, 4), CellValue(float(60 + 1) + 0.01f));  // count of bin 1, sector 1
   EXPECT_TRUE(ws.Value(227, 8).IsEmpty()) << "a no-value mark leaves its cell empty";
@@ -207,6 +214,8 @@ TEST_F(WriterTest, StoredBinTablesAndTheDirectionSelector) {
   EXPECT_EQ(ws.Formula(145, 1), "=INDEX(A127:A144,A126)");
   EXPECT_EQ(Text(145, 1), "Only:  N ");
   EXPECT_EQ(Text(10, 3), "0 - 2");
+  // The bin labels again in R, for the page of the table's right-hand part.
+  for (int row : {10, 29}) EXPECT_EQ(Text(row, 18), Text(row, 3)) << "row " << row;
   EXPECT_EQ(ws.Value(10, 4), CellValue(float(61) + 0.01f));
   EXPECT_TRUE(ws.Value(14, 8).IsEmpty()) << "an empty stored cell empties the body cell";
   EXPECT_EQ(Text(6, 10), "");

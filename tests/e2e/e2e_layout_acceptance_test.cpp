@@ -345,6 +345,8 @@ TEST_P(SavedWorkbookLayout, WhatTheUserSeesHolds) {
        DirectionTablesSplitByPrintedPages(saved, "Belvanne")},
       {"every printed number of a direction table with its row's label on its page",
        DirectionTableNumbersWithoutLabels(saved, "Belvanne")},
+      {"every printed number of the chosen direction's bin table with its bin label on its page",
+       BinTableNumbersWithoutLabels(saved, "Belvanne")},
       {"the day-by-hour sheets print at a scale of their own with row breaks", DayHourSheetsWithoutAPageSetup(saved)},
       {"the site's name in a row as high as its font", TitleRowsTooLow(saved)},
   };
@@ -418,6 +420,9 @@ INSTANTIATE_TEST_SUITE_P(Books, SavedWorkbookLayout,
                                            BookCase{"SampleGreek", false, "greek"},
                                            BookCase{"RealDataEnglish", true, "english"},
                                            BookCase{"RealDataGreek", true, "greek"},
+                                           BookCase{"SampleFourSectors", false, "english", 4},
+                                           BookCase{"SampleEightSectors", false, "english", 8},
+                                           BookCase{"SampleThirtyTwoSectors", false, "english", 32},
                                            BookCase{"SampleSixtyFourSectors", false, "english", 64},
                                            BookCase{"RealDataSixtyFourSectors", true, "english", 64}),
                          PrintCase);

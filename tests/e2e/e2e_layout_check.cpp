@@ -1312,40 +1312,107 @@ std::vector<std::string> DirectionTablesSplitByPrintedPages(const SavedXlsx& boo
   return out;
 }
 
-std::vector<std::string> DirectionTableNumbersWithoutLabels(const SavedXlsx& book, const std::string& sheet_name) {
+namespace {
+
+// A cell's shown text that reads as a number ("0.825", "-3.258", "999.999").
+bool ShowsANumber(const std::string& text) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  const char* stop = end;
+  return stop != text.c_str() && std::all_of(stop, text.c_str() + text.size(), [](char c) { return c == ' '; });
+}
+
+// The blocks of the print area that print cells of rows `first_row`..`last_row` (zero-based) in
+// columns `first_numbers`..`last_numbers` without the row's label (its text in column C) in a
+// column of the same block. With `numbers_only`, only rows whose label is text and cells that
+// show a number count (captions and notes say what they are).
+std::vector<std::string> CellsWithoutRowLabels(const SavedXlsx& book, const SavedSheet& sheet, int first_row, int last_row,
+                                               int first_numbers, int last_numbers, bool numbers_only) {
+  constexpr int kLabels = 2;  // C, zero-based
   std::vector<std::string> out;
-  const SavedSheet* sheet = book.Sheet(sheet_name);
-  if (sheet == nullptr) return {sheet_name + ": no such sheet"};
-  constexpr int kLabels = 2, kFirstNumbers = 3, kLastNumbers = 16;  // C, D and Q, zero-based
-  int first_row = -1;
-  for (const auto& [cell, text] : sheet->shown)
-    if (cell.second == kLabels && IsDirectionTableHeading(text) && (first_row < 0 || cell.first < first_row))
-      first_row = cell.first;
-  if (first_row < 0) return out;
-  for (const PrintedBlock& b : PrintedBlocksOf(book, *sheet)) {
-    if (!b.of_print_area || b.last_row < first_row || b.first_col > kLastNumbers || b.last_col < kFirstNumbers) continue;
+  for (const PrintedBlock& b : PrintedBlocksOf(book, sheet)) {
+    if (!b.of_print_area || b.last_row < first_row || b.first_row > last_row || b.first_col > last_numbers ||
+        b.last_col < first_numbers)
+      continue;
     std::set<int> rows;
-    for (const auto& [cell, text] : sheet->shown)
-      if (cell.first >= std::max(b.first_row, first_row) && cell.first <= b.last_row &&
-          cell.second >= std::max(b.first_col, kFirstNumbers) && cell.second <= std::min(b.last_col, kLastNumbers))
+    for (const auto& [cell, text] : sheet.shown)
+      if (cell.first >= std::max(b.first_row, first_row) && cell.first <= std::min(b.last_row, last_row) &&
+          cell.second >= std::max(b.first_col, first_numbers) && cell.second <= std::min(b.last_col, last_numbers) &&
+          (!numbers_only || ShowsANumber(text)))
         rows.insert(cell.first);
     int unlabelled = 0, first_unlabelled = -1;
     for (int row : rows) {
-      const auto label = sheet->shown.find({row, kLabels});
+      const auto label = sheet.shown.find({row, kLabels});
+      if (numbers_only && (label == sheet.shown.end() || ShowsANumber(label->second))) continue;
       bool labelled = false;
-      for (int col = b.first_col; col <= b.last_col && !labelled && label != sheet->shown.end(); ++col) {
-        const auto here = sheet->shown.find({row, col});
-        labelled = here != sheet->shown.end() && here->second == label->second;
+      for (int col = b.first_col; col <= b.last_col && !labelled && label != sheet.shown.end(); ++col) {
+        const auto here = sheet.shown.find({row, col});
+        labelled = here != sheet.shown.end() && here->second == label->second;
       }
       if (labelled) continue;
       if (unlabelled++ == 0) first_unlabelled = row;
     }
     if (unlabelled > 0)
-      out.push_back(sheet_name + "!" + CellName(b.first_row, b.first_col) + ":" + CellName(b.last_row, b.last_col) +
+      out.push_back(sheet.name + "!" + CellName(b.first_row, b.first_col) + ":" + CellName(b.last_row, b.last_col) +
                     " prints numbers of " + std::to_string(unlabelled) + " rows without their label, the first in row " +
                     std::to_string(first_unlabelled + 1));
   }
   return out;
+}
+
+// The rows of the table whose heading in column C (zero-based 2) begins with one of `headings`:
+// from the row under the heading to the last row of the run of filled C cells that follows it.
+std::optional<std::pair<int, int>> TableRowsUnder(const SavedSheet& sheet, std::initializer_list<const char*> headings) {
+  constexpr int kLabels = 2;
+  for (const auto& [cell, text] : sheet.shown) {
+    if (cell.second != kLabels ||
+        std::none_of(headings.begin(), headings.end(), [&](const char* h) { return text.rfind(h, 0) == 0; }))
+      continue;
+    int row = cell.first + 1, last = -1;
+    for (int gap = 0; gap < 3; ++row) {
+      if (sheet.shown.count({row, kLabels})) {
+        last = row;
+        gap = 0;
+      } else if (last >= 0) {
+        break;
+      } else {
+        ++gap;
+      }
+    }
+    if (last >= 0) return std::pair{cell.first + 1, last};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> DirectionTableNumbersWithoutLabels(const SavedXlsx& book, const std::string& sheet_name) {
+  std::vector<std::string> out;
+  const SavedSheet* sheet = book.Sheet(sheet_name);
+  if (sheet == nullptr) return {sheet_name + ": no such sheet"};
+  constexpr int kLabels = 2, kFirstNumbers = 3, kLastNumbers = 16;  // C, D and Q, zero-based
+  // The table of each sector under the sheet's summary (numbers in D to L).
+  if (const auto rows = TableRowsUnder(*sheet, {"Correlation results per direction", "Αποτελέσματα συσχετίσεων ανά διεύθυνση"}))
+    out = CellsWithoutRowLabels(book, *sheet, rows->first, rows->second, kFirstNumbers, kLastNumbers, true);
+  // The stored tables of each direction choice, from the first one's heading down.
+  int first_row = -1;
+  for (const auto& [cell, text] : sheet->shown)
+    if (cell.second == kLabels && IsDirectionTableHeading(text) && (first_row < 0 || cell.first < first_row))
+      first_row = cell.first;
+  if (first_row < 0) return out;
+  for (std::string& fault : CellsWithoutRowLabels(book, *sheet, first_row, std::numeric_limits<int>::max(), kFirstNumbers,
+                                                  kLastNumbers, false))
+    out.push_back(std::move(fault));
+  return out;
+}
+
+std::vector<std::string> BinTableNumbersWithoutLabels(const SavedXlsx& book, const std::string& sheet_name) {
+  const SavedSheet* sheet = book.Sheet(sheet_name);
+  if (sheet == nullptr) return {sheet_name + ": no such sheet"};
+  const auto rows = TableRowsUnder(*sheet, {"Correlations Table", "Αναλυτικά αποτελέσματα"});
+  if (!rows) return {sheet_name + ": no table of the chosen direction's bins"};
+  return CellsWithoutRowLabels(book, *sheet, rows->first, rows->second, 3, 16, true);
 }
 
 std::vector<std::string> RangeSplitByPrintedPages(const SavedXlsx& book, const std::string& sheet_name,

@@ -177,11 +177,14 @@ std::vector<std::string> MonthTablesSplitByPrintedPages(const SavedXlsx& book, c
 // directions' heading (in English or Greek), and runs to the next such row; the first begins at
 // the section's heading above it.
 std::vector<std::string> DirectionTablesSplitByPrintedPages(const SavedXlsx& book, const std::string& sheet);
-// The blocks of the print area that print numbers of Belvanne's direction tables (columns D to Q,
-// from the first table's heading down) without the row's label (its text in column C) in any
-// column of the same block: a page of a table's right-hand part that does not say what its
-// numbers are.
+// The blocks of the print area that print numbers of Belvanne's direction tables (columns D to Q:
+// the table of each sector under the summary, and the stored tables of each direction choice from
+// the first one's heading down) without the row's label (its text in column C) in any column of the
+// same block: a page of a table's right-hand part that does not say what its numbers are.
 std::vector<std::string> DirectionTableNumbersWithoutLabels(const SavedXlsx& book, const std::string& sheet);
+// The same for Belvanne's table of the chosen direction's bins (under "Correlations Table", its
+// bin labels in column C).
+std::vector<std::string> BinTableNumbersWithoutLabels(const SavedXlsx& book, const std::string& sheet);
 // The faults of the printed pages of one table, `range` of the sheet ("C1:P5") whose first
 // `heading_rows` rows are its headings and header: a block of the print area that prints only some of its
 // rows (its parts side by side each hold all of them), one whose left edge cuts one of its merged

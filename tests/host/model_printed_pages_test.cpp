@@ -758,5 +758,55 @@ TEST(PrintedPages, AWrittenTableWiderThanThePagePrintsItsRowsTogether) {
   }
 }
 
+// A table wider than a readable page that carries its row labels again in its last column (C and
+// R, as Belvanne's table of the chosen direction's bins), with pictures standing right beside it
+// from S and numbers beyond them: the table's right-hand part prints with the labels in R, and the
+// pictures on pages of their own, rather than one block of table and pictures cut where the page
+// width falls, which leaves a middle part of the table on pages without its labels.
+TEST(PrintedPages, ATableWithItsLabelsAgainEndsItsBlockBesideThePicturesThatTouchIt) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Sheet");
+  const double widths[] = {31, 15, 17, 23, 26, 25, 23, 6, 12, 6, 24, 33, 27, 21, 8.43, 8.43};  // C to R
+  for (int col = 3; col <= 18; ++col) ws.SetColumnWidth(col, widths[col - 3]);
+  ws.SetValue(7, 3, "The table");
+  for (int row = 10; row <= 29; ++row) {
+    const std::string label = std::to_string(row - 10) + " - " + std::to_string(row - 9);
+    ws.SetValue(row, 3, label);
+    ws.SetValue(row, 18, label);
+    for (int col = 4; col <= 17; ++col) ws.SetValue(row, col, 0.5 * col);
+  }
+  ws.SetValue(30, 3, "A note");
+  ws.Cells(30, 3).SetFontSize(7);
+  for (const auto& [col, columns] : {std::pair{19, 8}, std::pair{27, 5}})
+    for (int first_row : {1, 18, 35, 52, 69}) {
+      ChartObject& chart = ws.AddChart(ws.ColumnLeft(col), ws.RowTop(first_row),
+                                       ws.ColumnLeft(col + columns) - ws.ColumnLeft(col),
+                                       ws.RowTop(first_row + 15) - ws.RowTop(first_row));
+      chart.chart.type = ChartType::Line;
+      chart.chart.AddSeries("s", "=Sheet!$D$10:$D$29");
+    }
+  for (int row = 11; row <= 74; ++row)
+    for (int col : {32, 33}) ws.SetValue(row, col, row * 0.1);
+  // A chart further down as wide as the table's right-hand part with the pictures: the sheet prints
+  // at the scale it takes, smaller than its 7-point note asks for.
+  ChartObject& wide = ws.AddChart(ws.ColumnLeft(3), ws.RowTop(100), 950, 300);
+  wide.chart.type = ChartType::Line;
+  wide.chart.AddSeries("s", "=Sheet!$D$10:$D$29");
+  AddPrintedTable(ws, RangeRef::Block(7, 3, 30, 18));
+  FitPrintedPages(ws);
+  const std::string area = ws.page_setup.print_area;
+  const std::vector<RangeRef> ranges = PrintAreaRanges(area);
+  std::vector<std::string> unlabelled;
+  for (int row = 10; row <= 29; ++row)
+    for (int col = 4; col <= 17; ++col)
+      for (const RangeRef& r : ranges)
+        if (r.Contains({row, col}) && !r.Contains({row, 3}) && !r.Contains({row, 18}))
+          unlabelled.push_back(CellAddress(row, col));
+  EXPECT_TRUE(unlabelled.empty()) << unlabelled.size() << " numbers print without their row's label, the first "
+                                  << (unlabelled.empty() ? "" : unlabelled.front()) << ": " << area;
+  for (const RangeRef& r : ranges)
+    EXPECT_FALSE(r.first.col <= 18 && r.last.col >= 19) << "the table and the pictures share a range: " << area;
+}
+
 }  // namespace
 }  // namespace velantis

@@ -56,6 +56,16 @@ class UsedCells {
   std::vector<char> used_;
 };
 
+// A chart or visible picture of a sheet, in points.
+struct Box {
+  double left, top, right, bottom;
+};
+
+// A drawing that reaches less than this many points into a column, as another program's rounding
+// of its anchor leaves a chart that ended on a column's edge, does not take that column in (the
+// blocks beside it stay apart).
+constexpr double kColumnReach = 1.0;
+
 // A block of the sheet and the number of the cut it came from.
 struct Block {
   RangeRef range;
@@ -147,11 +157,63 @@ std::vector<RangeRef> SeparateGroups(const UsedCells& used, const RangeRef& r) {
   return boxes;
 }
 
+// The tables the builders wrote (PageSetup::tables) that carry their labels again in their last
+// column: in each row where both show text, the last column shows the first one's (a stored
+// direction table's bin labels in C and again in R). Such a column is the table's right edge on
+// the page of its right-hand part.
+std::vector<RangeRef> TablesWithLabelsAgain(const Worksheet& ws) {
+  std::vector<RangeRef> out;
+  for (const RangeRef& t : PrintAreaRanges(ws.page_setup.tables)) {
+    if (t.Columns() < 2) continue;
+    int same = 0;
+    bool differ = false;
+    for (int row = t.first.row; row <= t.last.row && !differ; ++row) {
+      const Cell* first = ws.FindCell(row, t.first.col);
+      const Cell* last = ws.FindCell(row, t.last.col);
+      if (first == nullptr || last == nullptr || !first->value.IsText() || !last->value.IsText()) continue;
+      const std::string label = first->value.Text();
+      if (label.empty() || last->value.Text().empty()) continue;
+      if (last->value.Text() == label)
+        ++same;
+      else
+        differ = true;
+    }
+    if (!differ && same > 0) out.push_back(t);
+  }
+  return out;
+}
+
+// The column of `r` after which a table of `labelled` that stands in its rows ends, with its labels
+// again, and something else begins right beside it (a picture from the next column, say): the block
+// is cut there, so that the table's right-hand part prints with its labels and what stands beside
+// it on pages of its own. 0 where no such edge lies within `r`, or where a drawing or a merged cell
+// of its rows runs across it.
+int LabelledTableEdge(const Worksheet& ws, const RangeRef& r, const std::vector<RangeRef>& labelled,
+                      const std::vector<Box>& drawings) {
+  const double top = ws.RowTop(r.first.row), bottom = ws.RowTop(r.last.row + 1);
+  for (const RangeRef& t : labelled) {
+    const int col = t.last.col;
+    if (col < r.first.col || col >= r.last.col || t.last.row < r.first.row || t.first.row > r.last.row) continue;
+    const double x = ws.ColumnLeft(col + 1);
+    const bool crossed =
+        std::any_of(drawings.begin(), drawings.end(), [&](const Box& d) {
+          return d.top < bottom && d.bottom > top && d.left < x - kColumnReach && d.right > x + kColumnReach;
+        }) ||
+        std::any_of(ws.MergedRanges().begin(), ws.MergedRanges().end(), [&](const RangeRef& m) {
+          return m.first.col <= col && m.last.col > col && m.first.row <= r.last.row && m.last.row >= r.first.row;
+        });
+    if (!crossed) return col;
+  }
+  return 0;
+}
+
 // Cuts a block wider than `width` points along its empty columns, or one that holds a helper cell
 // along its empty columns and rows, then cuts the parts again, until each part fits or cannot be
-// cut.
+// cut. Where no empty column parts it, a block is cut at the right edge of a table of `labelled`
+// (LabelledTableEdge).
 void CutIntoBlocks(const Worksheet& ws, const UsedCells& used, RangeRef r, int parent, bool columns, int depth,
-                   double width, const std::vector<RangeRef>& helpers, int& next_id, std::vector<Block>& out) {
+                   double width, const std::vector<RangeRef>& helpers, const std::vector<RangeRef>& labelled,
+                   const std::vector<Box>& drawings, int& next_id, std::vector<Block>& out) {
   if (!Tighten(used, r)) return;
   const bool holds_helper =
       std::any_of(helpers.begin(), helpers.end(), [&](const RangeRef& h) { return h.Intersects(r); });
@@ -176,16 +238,28 @@ void CutIntoBlocks(const Worksheet& ws, const UsedCells& used, RangeRef r, int p
         part.first.row = a;
         part.last.row = b;
       }
-      CutIntoBlocks(ws, used, part, id, !across, depth + 1, width, helpers, next_id, out);
+      CutIntoBlocks(ws, used, part, id, !across, depth + 1, width, helpers, labelled, drawings, next_id, out);
     }
     return;
   }
-  // No empty row or column runs through it: blocks that touch only at a corner, or stand in
-  // each other's rows and columns without meeting, still print apart.
+  // No empty row or column runs through it: a table that carries its labels again in its last
+  // column ends its block there, though what stands beside it touches that column.
+  if (const int edge = LabelledTableEdge(ws, r, labelled, drawings); edge > 0) {
+    const int id = next_id++;
+    RangeRef left = r, right = r;
+    left.last.col = edge;
+    right.first.col = edge + 1;
+    CutIntoBlocks(ws, used, left, id, true, depth + 1, width, helpers, labelled, drawings, next_id, out);
+    CutIntoBlocks(ws, used, right, id, true, depth + 1, width, helpers, labelled, drawings, next_id, out);
+    return;
+  }
+  // Blocks that touch only at a corner, or stand in each other's rows and columns without meeting,
+  // still print apart.
   const std::vector<RangeRef> groups = SeparateGroups(used, r);
   if (groups.size() >= 2 && groups.size() <= 24) {
     const int id = next_id++;
-    for (const RangeRef& g : groups) CutIntoBlocks(ws, used, g, id, true, depth + 1, width, helpers, next_id, out);
+    for (const RangeRef& g : groups)
+      CutIntoBlocks(ws, used, g, id, true, depth + 1, width, helpers, labelled, drawings, next_id, out);
     return;
   }
   out.push_back({r, parent});
@@ -304,16 +378,6 @@ constexpr double kNarrowSideMargin = 0.25;
 // Joining tries every pair of ranges; a sheet cut into more blocks than this keeps the joins of
 // neighbours only.
 constexpr std::size_t kMostRangesPaired = 64;
-
-// A chart or visible picture of a sheet, in points.
-struct Box {
-  double left, top, right, bottom;
-};
-
-// A drawing that reaches less than this many points into a column, as another program's rounding
-// of its anchor leaves a chart that ended on a column's edge, does not take that column in (the
-// blocks beside it stay apart).
-constexpr double kColumnReach = 1.0;
 
 // What a sheet prints: the last row and column that show something or lie under a drawing (0 when
 // nothing does), the cells that show something (row, column; in order) and the drawings.
@@ -594,7 +658,8 @@ void FitPrintedPages(Worksheet& ws, int row_limit, const std::vector<RangeRef>& 
     PageSetup widest = p;
     widest.orientation = PageOrientation::Landscape;
     int next_id = 1;
-    CutIntoBlocks(ws, used, whole, 0, true, 0, PrintableWidth(widest) * 100 / block_zoom, helpers, next_id, blocks);
+    CutIntoBlocks(ws, used, whole, 0, true, 0, PrintableWidth(widest) * 100 / block_zoom, helpers,
+                  TablesWithLabelsAgain(ws), drawings, next_id, blocks);
   }
   if (blocks.size() < 2 && print_whole()) return;
 

@@ -19,7 +19,9 @@ class Workbook;
 // where that prints it larger on no more pages than portrait). The scale is never smaller than the
 // one that prints the sheet's smallest cell text at 6 points (60 % for text of 10 points): a sheet
 // too wide for that prints block by block, across the paper with narrow side margins: its blocks
-// (cells and drawings apart from the others across empty columns, or empty rows) each get a range
+// (cells and drawings apart from the others across empty columns, or empty rows; a table the
+// builders wrote that carries its labels again in its last column ends its block there, though
+// what stands beside it touches that column) each get a range
 // of the print area, a block wider than the page goes on over more pages side by side, and the
 // scale fits the widest range. Blocks share a range where together they fit the page width and
 // print on fewer pages; a block a few rows high shares one with a neighbour where the scale can
