@@ -1365,9 +1365,11 @@ std::vector<std::string> CellsWithoutRowLabels(const SavedXlsx& book, const Save
 // from the row under the heading to the last row of the run of filled C cells that follows it.
 std::optional<std::pair<int, int>> TableRowsUnder(const SavedSheet& sheet, std::initializer_list<const char*> headings) {
   constexpr int kLabels = 2;
-  for (const auto& [cell, text] : sheet.shown) {
+  for (const auto& shown : sheet.shown) {
+    const auto& cell = shown.first;
+    const std::string& text = shown.second;
     if (cell.second != kLabels ||
-        std::none_of(headings.begin(), headings.end(), [&](const char* h) { return text.rfind(h, 0) == 0; }))
+        std::none_of(headings.begin(), headings.end(), [&text](const char* h) { return text.rfind(h, 0) == 0; }))
       continue;
     int row = cell.first + 1, last = -1;
     for (int gap = 0; gap < 3; ++row) {
