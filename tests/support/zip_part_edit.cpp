@@ -9,21 +9,32 @@
 
 namespace velantis::testing {
 
+namespace {
+
+// Writes `text` as the entry `name` of the open archive `z` and closes it; `flags` as zip_file_add
+// takes them. A failure is a test failure.
+void WriteEntryAndClose(zip_t* z, const std::filesystem::path& file, const std::string& name, std::string text,
+                        zip_flags_t flags) {
+  // libzip reads the buffer when the archive is closed: it lives until then.
+  const auto copy = std::make_unique<std::string>(std::move(text));
+  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
+  if (src == nullptr || zip_file_add(z, name.c_str(), src, flags) < 0) {
+    if (src != nullptr) zip_source_free(src);
+    zip_discard(z);
+    FAIL() << "cannot write " << name << " into " << file;
+  }
+  ASSERT_EQ(zip_close(z), 0) << file;
+}
+
+}  // namespace
+
 void EditZipPart(const std::filesystem::path& file, const std::string& part, const std::function<void(std::string&)>& edit) {
   int err = 0;
   zip_t* z = zip_open(file.c_str(), 0, &err);
   ASSERT_NE(z, nullptr) << file;
   std::string text = ReadZipEntry(z, part.c_str());
   edit(text);
-  // libzip reads the buffer when the archive is closed: it lives until then.
-  const auto copy = std::make_unique<std::string>(std::move(text));
-  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
-  if (src == nullptr || zip_file_add(z, part.c_str(), src, ZIP_FL_OVERWRITE) < 0) {
-    if (src != nullptr) zip_source_free(src);
-    zip_discard(z);
-    FAIL() << "cannot write " << part << " into " << file;
-  }
-  ASSERT_EQ(zip_close(z), 0) << file;
+  WriteEntryAndClose(z, file, part, std::move(text), ZIP_FL_OVERWRITE);
 }
 
 void ReplaceInZipPart(const std::filesystem::path& file, const std::string& part, const std::string& from,
@@ -39,14 +50,7 @@ void AddZipEntry(const std::filesystem::path& file, const std::string& name, con
   int err = 0;
   zip_t* z = zip_open(file.c_str(), 0, &err);
   ASSERT_NE(z, nullptr) << file;
-  const auto copy = std::make_unique<std::string>(text);
-  zip_source_t* src = zip_source_buffer(z, copy->data(), copy->size(), 0);
-  if (src == nullptr || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW) < 0) {
-    if (src != nullptr) zip_source_free(src);
-    zip_discard(z);
-    FAIL() << "cannot add " << name << " to " << file;
-  }
-  ASSERT_EQ(zip_close(z), 0) << file;
+  WriteEntryAndClose(z, file, name, text, ZIP_FL_ENC_RAW);
 }
 
 void RemoveZipPart(const std::filesystem::path& file, const std::string& part) {
