@@ -328,10 +328,11 @@ TEST(UserContent, AUsersChartOnInputKeepsItsPictureFill) {
 // ---- Package rows: names as the package format reads them --------------------------------------
 // Made by hand in the package: a user's sheet whose part the workbook names in other letters
 // (Sheet19.xml for sheet19.xml), a kept sheet naming its table so, a kept sheet's cell format
-// written as character references, and entries whose names are no part names ("../outside.xml",
-// "/etc/outside.xml"). After a command each comes back as the file had it, every relationship
-// names its part as the saved file holds it, nothing is left unreached, and the entries that are
-// no parts are named as left out and are not in the saved file.
+// written as character references, entries whose names are no part names ("../outside.xml",
+// "/etc/outside.xml", one with a control character), and a workbook part that every reference
+// names xl/wb.xml (its user's sheet read by openpyxl too). After a command each comes back as the
+// file had it, every relationship names its part as the saved file holds it, nothing is left
+// unreached, and the entries that are no parts are named as left out and are not in the saved file.
 TEST(UserContent, PartNamesComeBackAsThePackageFormatReadsThem) {
   if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
   struct Row {
@@ -344,6 +345,8 @@ TEST(UserContent, PartNamesComeBackAsThePackageFormatReadsThem) {
       {"character reference", {}},
       {"outside entries",
        {"The entry \"../outside.xml\" of ", "The entry \"/etc/outside.xml\" of ", "it was left out of the saved file"}},
+      {"control character", {"The entry \"custom/a\x01" "b.txt\" of ", "it was left out of the saved file"}},
+      {"workbook part xl/wb.xml", {}},
   };
   Sandbox sandbox;
   ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "made.xlsm"));

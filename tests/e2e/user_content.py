@@ -685,11 +685,15 @@ class Package:
                 return d.get("ContentType")
         return None
 
+    def workbook_part(self):
+        """The part the package's officeDocument relationship names, as the package format finds it."""
+        return next(t for k, t, _ in self.rels("").values() if k.endswith("/officeDocument"))
+
     def workbook(self):
-        return self.xml("xl/workbook.xml")
+        return self.xml(self.workbook_part())
 
     def sheets(self):
-        rels = self.rels("xl/workbook.xml")
+        rels = self.rels(self.workbook_part())
         return [(s.get("name"), rels[s.get(REL + "id")][1], s.get("state") or "visible")
                 for s in self.workbook().iter(MAIN + "sheet")]
 
@@ -735,7 +739,7 @@ class Package:
 
     def shared_strings(self):
         if not hasattr(self, "_strings"):
-            rels = self.rels("xl/workbook.xml")
+            rels = self.rels(self.workbook_part())
             part = next((t for k, t, _ in rels.values() if k.endswith("/sharedStrings")), None)
             self._strings = [] if part is None else list(self.xml(part))
         return self._strings
@@ -1090,13 +1094,26 @@ def fill_chart_kinds(path):
 # ---- Package rows: part names in another letter case, a character reference, entries that are
 # no part names (put in by hand in the package) ----------------------------------------------
 
-PACKAGE_ROWS = ("sheet part in capitals", "table part in capitals", "character reference", "outside entries")
+PACKAGE_ROWS = ("sheet part in capitals", "table part in capitals", "character reference", "outside entries",
+                "control character", "workbook part xl/wb.xml")
+CONTROL_ENTRY = "custom/a\x01b.txt"
 
 
 def is_part_name(name):
     segments = name.split("/")
     return (name != "" and not name.startswith("/") and "\\" not in name and
+            not any(ord(ch) < 0x20 or ord(ch) == 0x7f for ch in name) and
             all(seg and seg not in (".", "..") and not seg.endswith(".") for seg in segments))
+
+
+def renamed_in(data, tag, attribute, old, new):
+    """The XML `data` with the `attribute` of its `tag` elements that is `old` made `new`."""
+    root = ET.fromstring(data)
+    found = [e for e in root.iter(tag) if e.get(attribute) == old]
+    assert found, (tag, old)
+    for e in found:
+        e.set(attribute, new)
+    return ET.tostring(root, encoding="UTF-8", xml_declaration=True)
 
 
 def package_edit(path, row):
@@ -1133,6 +1150,18 @@ def package_edit(path, row):
     elif row == "outside entries":
         parts["../outside.xml"] = b"<outside/>"
         parts["/etc/outside.xml"] = b"<outside/>"
+    elif row == "control character":
+        parts[CONTROL_ENTRY] = b"a control character in the name"
+    elif row == "workbook part xl/wb.xml":
+        # Every reference to the workbook part names it xl/wb.xml: the package's relationship, the
+        # content types and its own relationships part.
+        parts["xl/wb.xml"] = parts.pop("xl/workbook.xml")
+        parts["xl/_rels/wb.xml.rels"] = parts.pop("xl/_rels/workbook.xml.rels")
+        target = next(r.get("Target") for r in ET.fromstring(parts["_rels/.rels"])
+                      if r.get("Type").endswith("/officeDocument"))
+        parts["_rels/.rels"] = renamed_in(parts["_rels/.rels"], PKG + "Relationship", "Target", target, "xl/wb.xml")
+        parts["[Content_Types].xml"] = renamed_in(parts["[Content_Types].xml"], CT + "Override", "PartName",
+                                                  "/xl/workbook.xml", "/xl/wb.xml")
     else:
         raise SystemExit(f"no package row {row}")
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
@@ -1169,6 +1198,10 @@ def package_read(path, row):
               and part not in reached):  # (the program's own part is reached by no relationship)
             faults.append(f"{part}: nothing reaches it")
     faults += [f"{name}: not a part name" for name in pkg.parts if not is_part_name(name) and not name.endswith("/")]
+    if row == "workbook part xl/wb.xml":
+        import openpyxl
+        same["MyCalc"] = canon_part(pkg, pkg.sheet_part("MyCalc"))
+        same["openpyxl MyCalc A1:B12"] = [[c.value for c in r] for r in openpyxl.load_workbook(path)["MyCalc"]["A1:B12"]]
     if row in ("sheet part in capitals", "character reference"):
         part = pkg.sheet_part("MyCalc")
         if row == "sheet part in capitals":

@@ -56,6 +56,7 @@ TEST(PartArchive, FindsAPartByAnySpellingOfItsNameAndLeavesOutWhatIsNoPart) {
                                           {"../x", "outside"},
                                           {"/etc/x", "root"},
                                           {"xl\\y.xml", "backslash"},
+                                          {"custom/a\x01" "b.txt", "control character"},
                                           {"XL/Tables/TABLE1.xml", "same part again"}}));
   const auto archive = PartArchive::Open(file.string());
   ASSERT_TRUE(archive);
@@ -90,7 +91,9 @@ TEST(PartArchive, FindsAPartByAnySpellingOfItsNameAndLeavesOutWhatIsNoPart) {
   EXPECT_EQ(archive->Read("xl/Tables/Table1.XML", 1 << 20).value_or(""), "table");
   EXPECT_EQ(archive->PartNames(),
             (std::vector<std::string>{"xl/worksheets/sheet19.xml", "xl/tables/table1.xml", "xl/my notes.xml"}));
-  EXPECT_EQ(archive->LeftOut(), (std::vector<std::string>{"../x", "/etc/x", "xl\\y.xml", "XL/Tables/TABLE1.xml"}));
+  // (the zip library reads a control character of a name as a symbol: the name stored is the one named)
+  EXPECT_EQ(archive->LeftOut(),
+            (std::vector<std::string>{"../x", "/etc/x", "xl\\y.xml", "custom/a\x01" "b.txt", "XL/Tables/TABLE1.xml"}));
   EXPECT_THROW(archive->Read("xl/worksheets/sheet19.xml", 2), PartArchive::ReadFault);
 }
 

@@ -74,9 +74,14 @@ std::unique_ptr<PartArchive> PartArchive::Open(const std::string& path, int* zip
 PartArchive::PartArchive(zip_t* z) : zip_(z) {
   const zip_int64_t count = zip_get_num_entries(zip_, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    const char* raw = zip_get_name(zip_, zip_uint64_t(i), 0);
-    if (!raw) continue;
-    const std::string name = raw;
+    const char* read = zip_get_name(zip_, zip_uint64_t(i), 0);
+    if (!read) continue;
+    std::string name = read;
+    // The zip library reads a name not flagged as UTF-8 that holds a control character as code
+    // page 437, where that character is a symbol ("\x01" becomes U+263A): such a name is no part
+    // name, and is named as the file stores it.
+    if (IsPartName(name))
+      if (const char* stored = zip_get_name(zip_, zip_uint64_t(i), ZIP_FL_ENC_RAW); stored && !IsPartName(stored)) name = stored;
     if (!IsPartName(name)) {
       // A folder of parts ("xl/media/") holds nothing: it is no part and nothing is left out.
       if (name.size() > 1 && name.back() == '/' && IsPartName(std::string_view(name).substr(0, name.size() - 1))) continue;

@@ -4,8 +4,8 @@
 // held: one way to find a part. A part is found by its name whatever its letter case (part names
 // compare ignoring ASCII case) or by a relationship target's %-escaped form of it; the package's
 // own spelling of the name is the one every caller keeps. An entry whose name is not a part name
-// (a ".." segment, a leading "/", a backslash, ...) is no part: it is set aside, named, and never
-// read as one.
+// (a ".." segment, a leading "/", a backslash, a control character, ...) is no part: it is set
+// aside, named as the file stores it, and never read as one.
 
 #include <cstdint>
 #include <memory>

@@ -897,11 +897,18 @@ void ReadPictures(const Archive& a, const SheetDrawing& drawing, const SheetGeom
   }
 }
 
+// The part of the package's own relationship of `type` ("/core-properties"); "" when it has none.
+std::string PackagePart(const Archive& a, std::string_view type) {
+  const std::vector<std::string> parts = RelatedOfType(a, "", type);
+  return parts.empty() ? std::string() : parts.front();
+}
+
 // True when the application the package names as its writer is LibreOffice.
 bool SavedByLibreOffice(const Archive& a) {
-  auto data = a.Read("docProps/app.xml");
+  const std::string part = PackagePart(a, "/extended-properties");
+  auto data = a.Read(part);
   if (!data) return false;
-  auto doc = ParseXml(a, "docProps/app.xml", *data);
+  auto doc = ParseXml(a, part, *data);
   const std::string application = FirstChild(doc.document_element(), "Application").text().get();
   return application.rfind("LibreOffice", 0) == 0;
 }
@@ -937,8 +944,9 @@ void TurnRadarCharts(const Archive& a, const std::vector<ReadRadarChart>& radar,
 }
 
 void ReadProperties(const Archive& a, Workbook& wb) {
-  if (auto data = a.Read("docProps/core.xml")) {
-    auto doc = ParseXml(a, "docProps/core.xml", *data);
+  const std::string core = PackagePart(a, "/core-properties"), app = PackagePart(a, "/extended-properties");
+  if (auto data = a.Read(core)) {
+    auto doc = ParseXml(a, core, *data);
     auto root = doc.document_element();
     const std::pair<const char*, const char*> map[] = {{"title", "Title"},     {"subject", "Subject"},
                                                        {"creator", "Author"},  {"keywords", "Keywords"},
@@ -946,8 +954,8 @@ void ReadProperties(const Archive& a, Workbook& wb) {
     for (auto [local, name] : map)
       if (auto n = FirstChild(root, local); n && *n.text().get()) wb.SetProperty(name, n.text().get());
   }
-  if (auto data = a.Read("docProps/app.xml")) {
-    auto doc = ParseXml(a, "docProps/app.xml", *data);
+  if (auto data = a.Read(app)) {
+    auto doc = ParseXml(a, app, *data);
     auto root = doc.document_element();
     for (const char* name : {"Company", "Manager"})
       if (auto n = FirstChild(root, name); n && *n.text().get()) wb.SetProperty(name, n.text().get());
@@ -1034,13 +1042,9 @@ void ActivateFileActiveSheet(Workbook& wb, const std::vector<Sheet*>& order, int
 
 std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application* app) {
   Archive archive(path);
-  std::string workbook_part = "xl/workbook.xml";
-  for (const auto& [id, target] : ReadRels(archive, "")) {
-    (void)id;
-    if (target.find("workbook") != std::string::npos && target.size() > 4 &&
-        target.compare(target.size() - 4, 4, ".xml") == 0)
-      workbook_part = target;
-  }
+  // The package's main part is the one its officeDocument relationship names, whatever its name.
+  std::string workbook_part = PackagePart(archive, "/officeDocument");
+  if (workbook_part.empty()) workbook_part = "xl/workbook.xml";
   auto wb_data = archive.Read(workbook_part);
   if (!wb_data)
     throw HostError("'" + path + "' is not an .xlsx workbook (it has no workbook part; it may be another kind of document).");
@@ -1049,20 +1053,13 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   parts.workbook_part = workbook_part;
   parts.rels = ReadRels(archive, workbook_part);
 
-  // The styles and shared strings the workbook part names must be there; without a name, the
-  // usual parts are taken when the file holds them.
-  bool styles_named = false, strings_named = false;
-  for (const auto& [id, target] : parts.rels) {
-    (void)id;
-    if (target.size() >= 10 && target.compare(target.size() - 10, 10, "styles.xml") == 0) {
-      parts.styles_part = target;
-      styles_named = true;
-    }
-    if (target.find("sharedStrings") != std::string::npos) {
-      parts.strings_part = target;
-      strings_named = true;
-    }
-  }
+  // The styles and shared strings the workbook part's relationships name must be there; without
+  // one, the usual parts are taken when the file holds them.
+  const std::vector<std::string> named_styles = RelatedOfType(archive, workbook_part, "/styles");
+  const std::vector<std::string> named_strings = RelatedOfType(archive, workbook_part, "/sharedStrings");
+  const bool styles_named = !named_styles.empty(), strings_named = !named_strings.empty();
+  if (styles_named) parts.styles_part = named_styles.front();
+  if (strings_named) parts.strings_part = named_strings.front();
   if (std::optional<std::string> data = archive.Read(parts.styles_part)) {
     parts.has_styles = true;
     parts.styles = ReadStyles(archive, parts.styles_part, *data, parts.styles_unread);
