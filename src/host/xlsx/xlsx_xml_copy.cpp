@@ -132,9 +132,16 @@ void MakeIgnorable(pugi::xml_node root, const std::string& prefix, const std::st
 
 }  // namespace
 
-std::string QualifiedPrefix(const char* qualified) {
-  const char* colon = std::strchr(qualified, ':');
-  return colon ? std::string(qualified, colon) : std::string();
+std::string_view QualifiedPrefix(std::string_view qualified) {
+  const std::size_t colon = qualified.find(':');
+  return colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
+}
+
+std::string QualifiedPrefix(const char* qualified) { return std::string(QualifiedPrefix(std::string_view(qualified))); }
+
+std::string_view QualifiedLocal(std::string_view qualified) {
+  const std::size_t colon = qualified.find(':');
+  return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
 std::string NamespaceInScope(pugi::xml_node n, const std::string& prefix) {
