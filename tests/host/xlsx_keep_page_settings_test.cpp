@@ -111,6 +111,14 @@ TEST(KeepPageSettings, TheFilesSettingsJoinTheProgramsOwn) {
               "<pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"0.5\" footer=\"0.5\"/></worksheet>",
        "<sheetData/>",
        "<sheetData/>"},
+      {"another namespace's attribute left out, declared on the file's root only; markup characters in a header kept",
+       "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:x=\"urn:example:x\">"
+       "<sheetData/><pageSetup pageOrder=\"overThenDown\" x:foo=\"a&gt;b&lt;c&amp;d&quot;e\"/>"
+       "<headerFooter differentFirst=\"1\" x:foo=\"&lt;\"><firstHeader>&amp;C a&lt;b&gt;c \"d\"</firstHeader></headerFooter>"
+       "</worksheet>",
+       "<sheetData/><pageSetup paperSize=\"9\"/>",
+       "<sheetData/><pageSetup paperSize=\"9\" pageOrder=\"overThenDown\"/>"
+       "<headerFooter differentFirst=\"1\"><firstHeader>&amp;C a&lt;b&gt;c \"d\"</firstHeader></headerFooter>"},
       {"a file without settings changes nothing",
        file + "<sheetData/></worksheet>",
        "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews><sheetData/><pageSetup paperSize=\"9\"/>",

@@ -51,6 +51,8 @@ TEST(CopyElementInto, TheCopyMeansWhatTheOriginalMeantWhereverItGoes) {
       {"a relationship attribute declared on the root only",
        R"(<r xmlns:r2="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:a="urn:a"><a:blip r2:embed="rId4"/></r>)",
        R"(<r xmlns:a="urn:a"/>)"},
+      {"an attribute of a namespace declared on the root only, markup characters in its value",
+       R"(<r xmlns:x="urn:x"><e x:foo="a&gt;b&lt;c&amp;d&quot;e"><x:f/></e></r>)", R"(<r xmlns:x="urn:other"/>)"},
   };
   for (const auto& c : kCases) {
     pugi::xml_document source, destination;

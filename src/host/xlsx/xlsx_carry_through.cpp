@@ -28,6 +28,7 @@
 #include "host/xlsx/xlsx_post_pass.h"
 #include "host/xlsx/xlsx_sheet_data.h"
 #include "host/xlsx/xlsx_sheet_order.h"
+#include "host/xlsx/xlsx_xml_copy.h"
 #include "host/xlsx/xlsx_zip_package.h"
 
 namespace velantis {
@@ -82,67 +83,44 @@ bool WritersRelationship(const std::string& type) {
   return false;
 }
 
-std::string Prefix(const char* qualified) {
-  const char* colon = std::strchr(qualified, ':');
-  return colon ? std::string(qualified, colon) : std::string();
-}
-
-// The namespace a prefix stands for at `n` ("" for the default one).
-std::string NamespaceOf(pugi::xml_node n, const std::string& prefix) {
-  const std::string attr = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
-  for (; n; n = n.parent())
-    if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
-  return {};
-}
-
 int OrderOf(const char* const* order, std::size_t count, const char* local) {
   for (std::size_t i = 0; i < count; ++i)
     if (std::strcmp(order[i], local) == 0) return int(i);
   return -1;
 }
 
+// Where the order puts a child of that local name in `parent`: before the first child the order
+// places after it (none: at the end).
+pugi::xml_node PlaceInOrder(pugi::xml_node parent, const char* local, const char* const* order, std::size_t count) {
+  const int at = OrderOf(order, count, local);
+  for (pugi::xml_node c : parent.children())
+    if (c.type() == pugi::node_element && OrderOf(order, count, LocalName(c)) > at) return c;
+  return {};
+}
+
 // Inserts a copy of `element` into `parent` where the order puts it (after the children of the same
-// name), declaring the namespaces it uses from where it came.
+// name), every prefix it uses standing for what it stood for where it came from.
 pugi::xml_node InsertInOrder(pugi::xml_node parent, pugi::xml_node element, const char* const* order, std::size_t count) {
-  const int at = OrderOf(order, count, LocalName(element));
-  pugi::xml_node before;
-  for (pugi::xml_node c : parent.children()) {
-    if (c.type() != pugi::node_element) continue;
-    if (OrderOf(order, count, LocalName(c)) > at) {
-      before = c;
-      break;
-    }
-  }
-  pugi::xml_node copy = before ? parent.insert_copy_before(element, before) : parent.append_copy(element);
-  // The prefixes the copy uses, declared as they were where it came from.
-  std::set<std::string> prefixes;
-  std::function<void(pugi::xml_node)> collect = [&](pugi::xml_node n) {
-    prefixes.insert(Prefix(n.name()));
-    for (pugi::xml_attribute a : n.attributes())
-      if (std::strncmp(a.name(), "xmlns", 5) != 0 && std::strchr(a.name(), ':')) prefixes.insert(Prefix(a.name()));
-    for (pugi::xml_node c : n.children())
-      if (c.type() == pugi::node_element) collect(c);
-  };
-  collect(copy);
-  for (const std::string& p : prefixes) {
-    if (p == "xml") continue;
-    const std::string ns = NamespaceOf(element, p);
-    if (ns.empty() || NamespaceOf(copy, p) == ns) continue;
-    const std::string attr = p.empty() ? "xmlns" : "xmlns:" + p;
-    if (pugi::xml_attribute a = copy.attribute(attr.c_str())) a.set_value(ns.c_str());
-    else copy.prepend_attribute(attr.c_str()) = ns.c_str();
-  }
-  // Declarations the new place has already are not repeated.
-  for (pugi::xml_attribute a = copy.first_attribute(); a;) {
-    pugi::xml_attribute next = a.next_attribute();
-    const std::string_view name = a.name();
-    if (name == "xmlns" || name.rfind("xmlns:", 0) == 0) {
-      const std::string p = name == "xmlns" ? std::string() : std::string(name.substr(6));
-      if (NamespaceOf(parent, p) == a.value()) copy.remove_attribute(a);
-    }
-    a = next;
-  }
-  return copy;
+  return CopyElementInto(parent, element, PlaceInOrder(parent, LocalName(element), order, count));
+}
+
+// A new, empty child of `parent` of that local name, in the namespace of `parent`'s own name, where
+// the order puts it.
+pugi::xml_node MakeInOrder(pugi::xml_node parent, const char* local, const char* const* order, std::size_t count) {
+  const std::string prefix = QualifiedPrefix(parent.name());
+  const std::string name = prefix.empty() ? std::string(local) : prefix + ":" + local;
+  const pugi::xml_node before = PlaceInOrder(parent, local, order, count);
+  return before ? parent.insert_child_before(name.c_str(), before) : parent.append_child(name.c_str());
+}
+
+// A copy of a child of a part's root element to work on before it joins a written part: it stands
+// in a root like the one it came from (the same name and declarations), so that every prefix it
+// uses means what it meant there.
+pugi::xml_node CopyUnderLikeRoot(pugi::xml_document& scratch, pugi::xml_node element) {
+  const pugi::xml_node from_root = element.parent();
+  pugi::xml_node root = scratch.append_child(from_root.name());
+  for (pugi::xml_attribute a : from_root.attributes()) root.append_attribute(a.name()) = a.value();
+  return root.append_copy(element);
 }
 
 // The cells of a validation's sqref ("A1:B2 D4").
@@ -309,8 +287,8 @@ class Carrier {
       if (std::strcmp(LocalName(s), "sheet") != 0) continue;
       std::string part;
       for (pugi::xml_attribute a : s.attributes()) {
-        const std::string prefix = Prefix(a.name());
-        if (prefix.empty() || NamespaceOf(s, prefix) != kRelationshipsNs) continue;
+        const std::string prefix = QualifiedPrefix(a.name());
+        if (prefix.empty() || NamespaceInScope(s, prefix) != kRelationshipsNs) continue;
         auto it = rels.find(a.value());
         if (it != rels.end()) part = Resolve(workbook_part_, it->second.target);
       }
@@ -334,7 +312,7 @@ class Carrier {
     if (auto it = kSheetNotCarried.find(local); it != kSheetNotCarried.end())
       return std::string(it->second) + " (" + std::string(local) + ")";
     if (kSheetHeld.count(local)) return {};
-    if (Prefix(c.name()) != Prefix(root.name()) || OrderOf(kWorksheetChildOrder, std::size(kWorksheetChildOrder), LocalName(c)) < 0)
+    if (QualifiedPrefix(c.name()) != QualifiedPrefix(root.name()) || OrderOf(kWorksheetChildOrder, std::size(kWorksheetChildOrder), LocalName(c)) < 0)
       return "an element the program does not know (" + std::string(c.name()) + ")";
     return {};
   }
@@ -353,8 +331,8 @@ class Carrier {
       if (name == "control") {
         std::string kind;
         for (pugi::xml_attribute a : n.attributes()) {
-          const std::string prefix = Prefix(a.name());
-          if (prefix.empty() || NamespaceOf(n, prefix) != kRelationshipsNs) continue;
+          const std::string prefix = QualifiedPrefix(a.name());
+          if (prefix.empty() || NamespaceInScope(n, prefix) != kRelationshipsNs) continue;
           auto it = rels.find(a.value());
           if (it == rels.end() || it->second.external) continue;
           const std::string target = Resolve(part, it->second.target);
@@ -509,8 +487,8 @@ class Carrier {
     const auto rels = SourceRelations(from);
     std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
       for (pugi::xml_attribute a : n.attributes()) {
-        const std::string prefix = Prefix(a.name());
-        if (prefix.empty() || prefix == "xmlns" || NamespaceOf(n, prefix) != kRelationshipsNs) continue;
+        const std::string prefix = QualifiedPrefix(a.name());
+        if (prefix.empty() || prefix == "xmlns" || NamespaceInScope(n, prefix) != kRelationshipsNs) continue;
         auto it = rels.find(a.value());
         const std::string id = it == rels.end() ? std::string() : CarryRelationship(from, it->second, part);
         a.set_value(id.c_str());
@@ -930,7 +908,7 @@ class Carrier {
       if (kSheetHeld.count(local) || FormDropDownsOnly(c, from)) continue;
       // A copy to work on: the file's own validations taken out, ids and formats carried.
       pugi::xml_document scratch;
-      pugi::xml_node copy = InsertInOrder(scratch, c, nullptr, 0);
+      pugi::xml_node copy = CopyUnderLikeRoot(scratch, c);
       if (local == "dataValidations" && !users_validations(copy)) continue;
       if (local == "extLst") {
         std::vector<pugi::xml_node> emptied;
@@ -1025,11 +1003,10 @@ class Carrier {
       dropped_.insert(drawing);
       return;
     }
-    pugi::xml_document scratch;
-    pugi::xml_node element = scratch.append_child("drawing");
-    element.append_attribute("xmlns:r") = kRelationshipsNs;
+    pugi::xml_node element =
+        MakeInOrder(out_.Load(part).document_element(), "drawing", kWorksheetChildOrder, std::size(kWorksheetChildOrder));
+    if (NamespaceInScope(element, "r") != kRelationshipsNs) element.append_attribute("xmlns:r") = kRelationshipsNs;
     element.append_attribute("r:id") = made_id.c_str();
-    InsertInOrder(out_.Load(part).document_element(), element, kWorksheetChildOrder, std::size(kWorksheetChildOrder));
   }
 
   // Notes the program leaves as they were keep their author, formatted text and box.
@@ -1085,9 +1062,7 @@ class Carrier {
 
   static pugi::xml_node FirstOrMade(pugi::xml_node parent, const char* local, const char* const* order, std::size_t count) {
     if (pugi::xml_node n = FirstChild(parent, local)) return n;
-    pugi::xml_document scratch;
-    pugi::xml_node made = scratch.append_child(local);
-    return InsertInOrder(parent, made, order, count);
+    return MakeInOrder(parent, local, order, count);
   }
 
   static bool HasAttributesToCarry(pugi::xml_node from) {
@@ -1114,7 +1089,7 @@ class Carrier {
     for (pugi::xml_node c : src.children()) {
       if (c.type() != pugi::node_element) continue;
       // The file's history of its own (where it was saved last, revision marks) is not the user's.
-      if (Prefix(c.name()) != Prefix(src.name())) continue;
+      if (QualifiedPrefix(c.name()) != QualifiedPrefix(src.name())) continue;
       const std::string local = LocalName(c);
       if (local == "workbookPr" || local == "fileVersion") {
         CarryAttributes(c, FirstOrMade(dst, local.c_str(), kWorkbookOrder, std::size(kWorkbookOrder)), {"date1904"});
@@ -1126,7 +1101,7 @@ class Carrier {
       }
       if (kWorkbookHeld.count(local) || OrderOf(kWorkbookOrder, std::size(kWorkbookOrder), local.c_str()) < 0) continue;
       pugi::xml_document scratch;
-      pugi::xml_node copy = InsertInOrder(scratch, c, nullptr, 0);
+      pugi::xml_node copy = CopyUnderLikeRoot(scratch, c);
       CarryIds(copy, workbook_part_, part);
       if (local == "extLst" && FirstChild(dst, "extLst")) {
         std::set<std::string> uris;
@@ -1158,8 +1133,8 @@ class Carrier {
     std::set<std::string> named;
     std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
       for (pugi::xml_attribute a : n.attributes()) {
-        const std::string prefix = Prefix(a.name());
-        if (!prefix.empty() && prefix != "xmlns" && NamespaceOf(n, prefix) == kRelationshipsNs) named.insert(a.value());
+        const std::string prefix = QualifiedPrefix(a.name());
+        if (!prefix.empty() && prefix != "xmlns" && NamespaceInScope(n, prefix) == kRelationshipsNs) named.insert(a.value());
       }
       for (pugi::xml_node c : n.children())
         if (c.type() == pugi::node_element) walk(c);
@@ -1205,10 +1180,7 @@ class Carrier {
         scope = std::to_string(now);
       }
       if (have && written(name, scope)) continue;
-      if (!have) {
-        pugi::xml_document scratch;
-        have = InsertInOrder(dst, scratch.append_child("definedNames"), kWorkbookOrder, std::size(kWorkbookOrder));
-      }
+      if (!have) have = MakeInOrder(dst, "definedNames", kWorkbookOrder, std::size(kWorkbookOrder));
       pugi::xml_node copy = InsertInOrder(have, n, nullptr, 0);
       if (!scope.empty()) copy.attribute("localSheetId").set_value(scope.c_str());
     }

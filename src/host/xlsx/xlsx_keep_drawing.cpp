@@ -282,8 +282,7 @@ namespace {
 // The text of the part that the element's relationship attribute of local name `local` leads to.
 std::optional<std::string> RelatedText(pugi::xml_node n, const char* local, const SourceDrawingTarget& target) {
   for (pugi::xml_attribute a : n.attributes()) {
-    const char* colon = std::strchr(a.name(), ':');
-    if (colon && std::strcmp(colon + 1, local) == 0 && NamesRelationship(n, a)) return target(a.value());
+    if (QualifiedLocal(a.name()) == local && NamesRelationship(n, a)) return target(a.value());
   }
   return std::nullopt;
 }

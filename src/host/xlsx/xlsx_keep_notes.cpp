@@ -75,10 +75,8 @@ std::map<NoteCell, pugi::xml_node> NoteShapesByCell(pugi::xml_node vml) {
 
 // The attribute of a VML shape of that local name ("spid" of "o:spid").
 pugi::xml_attribute AttributeByLocal(pugi::xml_node n, const char* local) {
-  for (pugi::xml_attribute a : n.attributes()) {
-    const char* colon = std::strrchr(a.name(), ':');
-    if (std::strcmp(colon ? colon + 1 : a.name(), local) == 0) return a;
-  }
+  for (pugi::xml_attribute a : n.attributes())
+    if (QualifiedLocal(a.name()) == local) return a;
   return {};
 }
 

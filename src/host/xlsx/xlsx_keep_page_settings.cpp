@@ -8,6 +8,7 @@
 
 #include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_sheet_order.h"
+#include "host/xlsx/xlsx_xml_copy.h"
 
 namespace velantis {
 
@@ -54,8 +55,8 @@ int RankIn(const std::vector<std::string_view>& order, std::string_view name) {
 
 // `local` with the namespace prefix of `like` ("x:headerFooter" beside "x:worksheet").
 std::string SameNamespaceName(pugi::xml_node like, const char* local) {
-  const char* colon = std::strchr(like.name(), ':');
-  return colon ? std::string(like.name(), colon + 1) + local : std::string(local);
+  const std::string prefix = QualifiedPrefix(like.name());
+  return prefix.empty() ? std::string(local) : prefix + ":" + local;
 }
 
 // A new child element of `parent` named `local`, before the first child that `rank` places after

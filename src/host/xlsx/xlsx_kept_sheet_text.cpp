@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/model/host_error.h"
+#include "host/xlsx/xlsx_xml_copy.h"
 
 namespace velantis {
 
@@ -24,16 +25,6 @@ bool ReadKeptNumber(std::string_view text, unsigned& out) {
   while (!text.empty() && IsXmlSpace(text.back())) text.remove_suffix(1);
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return !text.empty() && ec == std::errc() && end == text.data() + text.size();
-}
-
-std::string_view PrefixOf(std::string_view qualified) {
-  const std::size_t colon = qualified.find(':');
-  return colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
-}
-
-std::string_view LocalPart(std::string_view qualified) {
-  const std::size_t colon = qualified.find(':');
-  return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
 HostError Unmappable(const std::string& why) { return HostError("its text cannot be mapped (" + why + ")"); }
@@ -160,7 +151,7 @@ class KeptTextMapper {
   }
 
   bool InMain(std::string_view qualified) const {
-    const std::string_view ns = NamespaceOf(PrefixOf(qualified));
+    const std::string_view ns = NamespaceOf(QualifiedPrefix(qualified));
     for (std::string_view main : kMainNamespaces)
       if (ns == main) return true;
     return false;
@@ -220,7 +211,7 @@ class KeptTextMapper {
       else if (attr.substr(0, 6) == "xmlns:") decls_.emplace_back(attr.substr(6), Value(k, parsed));
     }
     const bool main = InMain(name);
-    const std::string_view local = LocalPart(name);
+    const std::string_view local = QualifiedLocal(name);
     out_.append(in_.substr(at_, attributes_.empty() ? p - at_ : attributes_.front().from - at_));
     bool shared_string = false;
     bool tab_written = false;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_xml_copy.h"
 
 namespace velantis {
 
@@ -44,14 +45,18 @@ void SetItemCount(pugi::xml_node list, const char* item) {
   else list.append_attribute("count") = n;
 }
 
-// A copy of `from` under `to` without the prefix of the file's own writer (the written part
-// uses the default namespace of the styles).
+// A copy of `from` under `to`, each prefix it uses standing for what it stood for in the file; its
+// elements of the namespace `to` holds by default (the written part's writer uses no prefix) are
+// named without one.
 pugi::xml_node CopyUnprefixed(pugi::xml_node to, pugi::xml_node from) {
-  pugi::xml_node copy = to.append_copy(from);
+  pugi::xml_node copy = CopyElementInto(to, from);
+  const std::string main = NamespaceInScope(to, "");
   std::function<void(pugi::xml_node)> strip = [&](pugi::xml_node n) {
-    const char* colon = std::strchr(n.name(), ':');
-    if (colon && std::strchr(from.name(), ':') && std::strncmp(n.name(), from.name(), std::size_t(colon - n.name())) == 0)
-      n.set_name(colon + 1);
+    const std::string prefix = QualifiedPrefix(n.name());
+    if (!prefix.empty() && !main.empty() && NamespaceInScope(n, prefix) == main && NamespaceInScope(n, "") == main) {
+      const std::string local = LocalName(n);
+      n.set_name(local.c_str());
+    }
     for (pugi::xml_node c : n.children())
       if (c.type() == pugi::node_element) strip(c);
   };

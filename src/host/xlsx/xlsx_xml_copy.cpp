@@ -74,6 +74,18 @@ void DeclareWhereNeeded(pugi::xml_node from, pugi::xml_node to, const std::set<s
     if (f.type() == pugi::node_element) DeclareWhereNeeded(f, t, prefixes);
 }
 
+// True when no name in `n` has a prefix (but XML's own, bound everywhere) and no element declares a
+// namespace: its names mean the same wherever the default namespace is the same.
+bool PlainNames(pugi::xml_node n) {
+  if (std::strchr(n.name(), ':')) return false;
+  for (pugi::xml_attribute a : n.attributes())
+    if ((std::strchr(a.name(), ':') && std::strncmp(a.name(), "xml:", 4) != 0) || std::strcmp(a.name(), "xmlns") == 0)
+      return false;
+  for (pugi::xml_node c : n.children())
+    if (c.type() == pugi::node_element && !PlainNames(c)) return false;
+  return true;
+}
+
 // The root element of the document `n` belongs to.
 pugi::xml_node RootElementOf(pugi::xml_node n) {
   for (pugi::xml_node c : n.root().children())
@@ -132,9 +144,16 @@ void MakeIgnorable(pugi::xml_node root, const std::string& prefix, const std::st
 
 }  // namespace
 
-std::string QualifiedPrefix(const char* qualified) {
-  const char* colon = std::strchr(qualified, ':');
-  return colon ? std::string(qualified, colon) : std::string();
+std::string_view QualifiedPrefix(std::string_view qualified) {
+  const std::size_t colon = qualified.find(':');
+  return colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
+}
+
+std::string QualifiedPrefix(const char* qualified) { return std::string(QualifiedPrefix(std::string_view(qualified))); }
+
+std::string_view QualifiedLocal(std::string_view qualified) {
+  const std::size_t colon = qualified.find(':');
+  return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
 std::string NamespaceInScope(pugi::xml_node n, const std::string& prefix) {
@@ -156,6 +175,7 @@ bool NamesRelationship(pugi::xml_node owner, pugi::xml_attribute a) {
 
 pugi::xml_node CopyElementInto(pugi::xml_node parent, pugi::xml_node element, pugi::xml_node before) {
   pugi::xml_node copy = before ? parent.insert_copy_before(element, before) : parent.append_copy(element);
+  if (PlainNames(element) && NamespaceInScope(element, "") == NamespaceInScope(parent, "")) return copy;
   std::map<std::string, std::set<std::string>> used;
   CollectNamespaces(element, used);
   const std::set<std::string> ignorable = IgnorableNamespaces(element);

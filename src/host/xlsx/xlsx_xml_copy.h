@@ -6,11 +6,16 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace velantis {
 
-// The prefix of a qualified name ("a" of "a:blip", "" of "blip").
+// The prefix of a qualified name ("a" of "a:blip", "" of "blip"); the view's form looks into the
+// text it is given.
 std::string QualifiedPrefix(const char* qualified);
+std::string_view QualifiedPrefix(std::string_view qualified);
+// The name after its prefix ("blip" of "a:blip" and of "blip").
+std::string_view QualifiedLocal(std::string_view qualified);
 
 // The namespace `prefix` stands for at `n` (the default namespace for ""); "" when undeclared.
 std::string NamespaceInScope(pugi::xml_node n, const std::string& prefix);
