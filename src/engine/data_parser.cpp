@@ -452,7 +452,7 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
       double v;
       bool missing;
       if (!ParseNumber(fields[p.column], v, missing) ||
-          (missing && !fp.spec->nanIsMissing && IsNotANumberText(fields[p.column]))) {
+          (missing && !fp.spec->correlationSeries && IsNonFiniteText(fields[p.column]))) {
         badNumber = true;
         continue;
       }
@@ -462,7 +462,7 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
     }
     if (badNumber) {
       ++counters.wrongNumber;
-      log.Add("wrong number format", fileIndex, lineNo, t, "value read as missing");
+      log.Add("wrong number format", fileIndex, lineNo, t, fp.spec->correlationSeries ? "" : "value read as missing");
     }
 
     // Corrections and decoding. The plan is in quantity order: speeds come first.
@@ -542,7 +542,10 @@ bool ParseLines(std::string_view text, const FilePlan& fp, const RunConfig& conf
         // Beyond the range of a measured value (about 3.4e38): an error of the line, never a
         // value of the run.
         out = kMissing;
-        if (!outOfRange) log.Add("number out of range", fileIndex, lineNo, t, "value " + numbers::FormatFixed(p.gain * raw[k] + p.offset, 6) + " read as missing");
+        if (!outOfRange)
+          log.Add("number out of range", fileIndex, lineNo, t,
+                  "value " + numbers::FormatFixed(p.gain * raw[k] + p.offset, 6) +
+                      (fp.spec->correlationSeries ? "" : " read as missing"));
         outOfRange = true;
       }
       staged.channels[static_cast<size_t>(p.channel)][base] = out;

@@ -67,8 +67,10 @@ struct DataFileSpec {
   float linesToSkip = 0;
   int32_t timeFormat = 0;
   int32_t dateFormat = 0;
-  // "nan" is a missing value (a correlation's series files), else a wrong number of its line.
-  bool nanIsMissing = false;
+  // A correlation's series: every form of a value that is not a finite number ("nan", "-inf",
+  // "nan(1)", ...) is a missing value (else a wrong number of its line, read as missing), and a
+  // line that cannot be read refuses the whole file (so its finding reads nothing as missing).
+  bool correlationSeries = false;
 };
 
 // Everything vesk.ini holds.

@@ -145,17 +145,26 @@ bool ParsePlainDecimal(const char* b, const char* e, double& value) {
 
 }  // namespace
 
-bool IsNotANumberText(std::string_view f) {
+bool IsNonFiniteText(std::string_view f) {
   if (!f.empty() && (f.front() == '-' || f.front() == '+')) f.remove_prefix(1);
-  return EqualsNoCase(f, "nan");
+  if (EqualsNoCase(f, "inf") || EqualsNoCase(f, "infinity")) return true;
+  if (f.size() < 3 || !EqualsNoCase(f.substr(0, 3), "nan")) return false;
+  f.remove_prefix(3);
+  // "nan(payload)": the payload is letters, digits and underscores, as C's strtod reads it.
+  if (f.empty()) return true;
+  if (f.size() < 2 || f.front() != '(' || f.back() != ')') return false;
+  for (char c : f.substr(1, f.size() - 2))
+    if (!(IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')) return false;
+  return true;
 }
 
 bool ParseNumber(std::string_view f, double& value, bool& missing) {
   missing = false;
-  // The markers of a missing value start with none of the characters a number starts with; "nan"
-  // with either sign reads as "nan" does (the caller tells it apart with IsNotANumberText).
-  if (f.empty() || !(IsDigit(f.front()) || f.front() == '.' || f.front() == '+') || IsNotANumberText(f)) {
-    if (f.empty() || f == "-" || f == "--" || f == "---" || f == "*" || IsNotANumberText(f) ||
+  // The markers of a missing value start with none of the characters a number starts with; the
+  // forms of a value that is not a finite number ("nan", "-inf", ...) read as a marker does (the
+  // caller tells them apart with IsNonFiniteText).
+  if (f.empty() || !(IsDigit(f.front()) || f.front() == '.' || f.front() == '+') || IsNonFiniteText(f)) {
+    if (f.empty() || f == "-" || f == "--" || f == "---" || f == "*" || IsNonFiniteText(f) ||
         EqualsNoCase(f, "na") || EqualsNoCase(f, "n/a")) {
       missing = true;
       return true;

@@ -24,12 +24,14 @@ enum class FieldError : int32_t {
 
 // Number of a data field: optional sign, digits, "." decimals, optional exponent.
 // Returns false for a field that is not a number. missing is set for the markers of a missing
-// value: NaN (with either sign), NA, N/A, "-", "--", "---", "*" and the values -999, -9999, -99999.
+// value (NA, N/A, "-", "--", "---", "*" and the values -999, -9999, -99999) and for the forms of
+// a value that is not a finite number (IsNonFiniteText), which the caller tells apart.
 VELANTIS_ENGINE_INTERNAL bool ParseNumber(std::string_view field, double& value, bool& missing);
-// True for "nan" in any letter case, with or without a sign ("-nan" is what C's printf writes
-// for a NaN with its sign bit set): a missing value where a file says so (a correlation's series
-// files), else what a program writes for a value it could not compute, a wrong number.
-VELANTIS_ENGINE_INTERNAL bool IsNotANumberText(std::string_view field);
+// True for every form a program writes for a value it could not compute, in any letter case and
+// with or without a sign: "nan", "nan(payload)", "inf" and "infinity" ("-nan" is what C's printf
+// writes for a NaN with its sign bit set). A missing value where a file says so (a correlation's
+// series files), else a wrong number.
+VELANTIS_ENGINE_INTERNAL bool IsNonFiniteText(std::string_view field);
 
 // Date of the day in days since 1970-01-01. code: 0 day first, 1 month first, 2 day of the year,
 // 3 compact year first, 4 ISO 8601. For code 2 the field may carry the year (yyyy-ddd, yyyyddd);

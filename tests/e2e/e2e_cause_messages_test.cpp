@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iostream>
 #include <random>
 #include <set>
@@ -26,6 +27,7 @@
 #include "host/xlsx/xlsx_model_part.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
+#include "support/xlsx_parts.h"
 #include "test_paths.h"
 
 namespace velantis::e2e {
@@ -304,6 +306,48 @@ TEST(CauseMessages, LinesWithoutValuesBetweenTheTimeStepsAreNoReplicatesInACorre
   const CommandResult r = sandbox.Velantis({"--batch", "correlate", "book.xlsx"}, std::chrono::seconds(400));
   EXPECT_EQ(r.exit_code, 0) << r.Describe();
   EXPECT_EQ((r.out + r.err).find("Replicate data"), std::string::npos) << r.Describe();
+}
+
+// A speed of the target series written as a value that is not a finite number is read as missing
+// in every form (the results are those of -999 there), and the correlation goes on; a speed that is
+// no number at all stops it, naming the line and saying that nothing was correlated.
+TEST(CauseMessages, ASeriesValueThatIsNoFiniteNumberIsMissingAndOneThatIsNoNumberStops) {
+  struct Case {
+    const char* speed;  // line 7 of the second site (01/01/2021 00:50)
+    int exit_code;
+  };
+  const Case cases[] = {{"-999", 0}, {"-inf", 0}, {"nan(123)", 0}, {"-NaN", 0}, {"INF", 0}, {"x5", 1}};
+  // The pair count, correlation, slope, R squared and the target's mean speed of all directions.
+  const char* const results[] = {"G3", "H3", "J3", "L3", "N3", "F4"};
+  std::vector<std::optional<std::string>> with_missing_marker;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    const Sandbox sandbox;
+    ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+    const fs::path site = sandbox / "velantis_sample_site.txt";
+    std::string text = TempFolder::ReadFile(site);
+    const std::size_t at = text.find("01/01/2021 00:50     6.61 ");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at + 21, 4, c.speed);
+    WriteDataFile(site, text);
+    EditBook(sandbox / "book.xlsx", [&](Workbook& wb) { wb.GetWorksheet("Belvanne").SetValue(4, 1, site.string()); });
+    if (c.exit_code == 1) {
+      ExpectStop(sandbox, c.speed, {"--batch", "correlate", "book.xlsx"},
+                 {"Error in the Target site time-series !\r\n\r\nTarget series " + site.string() +
+                  ": unreadable line: wrong number format  line 7  time 01/01/2021 00:50:00; every line of a series "
+                  "must be readable, so nothing was correlated"});
+      continue;
+    }
+    const CommandResult r = sandbox.Velantis({"--batch", "correlate", "book.xlsx"}, std::chrono::seconds(400));
+    ASSERT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ((r.out + r.err).find("time-series !"), std::string::npos) << r.Describe();
+    const testing::SavedXlsx saved(sandbox / "book.xlsx");
+    std::vector<std::optional<std::string>> values;
+    for (const char* cell : results) values.push_back(saved.CellText("Belvanne", cell));
+    ASSERT_TRUE(values.front().has_value());
+    if (with_missing_marker.empty()) with_missing_marker = values;
+    else EXPECT_EQ(values, with_missing_marker);
+  }
 }
 
 // The environment of the sandbox with `name` set to `value`, or left out when `value` is empty.

@@ -204,21 +204,31 @@ TEST(UserContent, EveryCommandThatSavesKeepsWhatTheUserAdded) {
 // own), as the file holds it. On a sheet the command writes into (Input), an embedded object or a
 // control other than a drop-down stops the command before it starts, naming the sheet and the
 // object, and the file stays as it was. Form drop-downs (as a spreadsheet program keeps the
-// product's) are the program's own and do not stop it.
+// product's) are the program's own and do not stop it. A sheet of the user's whose text the save
+// cannot keep (a cell style given by an entity) stops every command that saves before it starts,
+// naming the sheet and what the user can do.
 TEST(UserContent, WhatCannotBeKeptStopsTheCommandBeforeItStarts) {
   if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
   struct Case {
     const char* sheet;
     const char* object;
-    const char* refusal;  // empty: the command runs
-    const char* kept;     // what the saved sheet still holds when it runs
+    std::vector<std::string> refusal;  // empty: the command runs
+    const char* kept;                  // what the saved sheet still holds when it runs
   };
+  const std::string not_started = "cannot be saved, so the command was not started: ";
   const Case cases[] = {
-      {"Input", "ole", "the sheet 'Input' holds embedded objects (oleObjects)", ""},
-      {"Input", "Button", "the sheet 'Input' holds form or ActiveX controls (controls)", ""},
-      {"MyCalc", "ole", "", "<oleObjects><oleObject progId=\"Package\" shapeId=\"1025\"/></oleObjects>"},
-      {"MyCalc", "Button", "", "name=\"Control 1\"/></controls>"},
-      {"Input", "Drop", "", ""},
+      {"Input", "ole", {not_started + "the sheet 'Input' holds embedded objects (oleObjects)"}, ""},
+      {"Input", "Button", {not_started + "the sheet 'Input' holds form or ActiveX controls (controls)"}, ""},
+      {"MyCalc", "ole", {}, "<oleObjects><oleObject progId=\"Package\" shapeId=\"1025\"/></oleObjects>"},
+      {"MyCalc", "Button", {}, "name=\"Control 1\"/></controls>"},
+      {"Input", "Drop", {}, ""},
+      {"MyCalc", "entity",
+       {not_started + "the sheet 'MyCalc' (",
+        " in the file read) cannot be kept: its text cannot be mapped (the value of s on <c> is an entity). "
+        "Spreadsheet programs do not read such a sheet either (LibreOffice opens it empty, and a save there keeps it "
+        "empty): have the program that made the file write the sheet without the entities of a document type, then "
+        "run the command again.\nThe file on disk was left as it was."},
+       ""},
   };
   Sandbox sandbox;
   for (const Case& c : cases) {
@@ -228,8 +238,8 @@ TEST(UserContent, WhatCannotBeKeptStopsTheCommandBeforeItStarts) {
     const CommandResult put = Script(sandbox, {"put-object", (sandbox / file).string(), c.sheet, c.object});
     ASSERT_EQ(put.exit_code, 0) << put.Describe();
     const std::string before = testing::TempFolder::ReadFile(sandbox / file);
-    const CommandResult r = sandbox.Velantis({"--batch", "clear", file});
-    if (*c.refusal == '\0') {
+    if (c.refusal.empty()) {
+      const CommandResult r = sandbox.Velantis({"--batch", "clear", file});
       EXPECT_EQ(r.exit_code, 0) << r.Describe();
       if (*c.kept != '\0') {
         const testing::SavedXlsx saved(sandbox / file);
@@ -238,9 +248,13 @@ TEST(UserContent, WhatCannotBeKeptStopsTheCommandBeforeItStarts) {
       }
       continue;
     }
-    EXPECT_EQ(r.exit_code, 1) << r.Describe();
-    EXPECT_NE((r.out + r.err).find(c.refusal), std::string::npos) << r.Describe();
-    EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / file), before) << "the file was changed";
+    for (const char* command : {"clear", "run", "correlate"}) {
+      SCOPED_TRACE(command);
+      const CommandResult r = sandbox.Velantis({"--batch", command, file});
+      EXPECT_EQ(r.exit_code, 1) << r.Describe();
+      for (const std::string& text : c.refusal) EXPECT_NE((r.out + r.err).find(text), std::string::npos) << text << "\n" << r.Describe();
+      EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / file), before) << "the file was changed";
+    }
   }
 }
 

@@ -4,7 +4,8 @@
                                                two series files beside it that Belvanne names)
   user_content.py kinds FILE                   each kind of addition as the file holds it (JSON)
   user_content.py faults FILE                  what would make a spreadsheet program repair the file
-  user_content.py put-object FILE SHEET KIND   an embedded object (ole) or a form control (Button, Drop)
+  user_content.py put-object FILE SHEET KIND   an embedded object (ole), a form control (Button, Drop),
+                                               or a cell style given by a DOCTYPE's entity (entity)
   user_content.py drawn PRODUCT.xlsx OUT.xlsx  the additions made with openpyxl, then more made in
                                                LibreOffice through UNO (a pivot table, shapes, a
                                                JPEG picture, rich text, a row group, print gridlines)
@@ -210,13 +211,24 @@ def add_by_hand(path):
 
 def put_object(path, sheet, kind):
     """Puts on a sheet what lives in its drawings: an embedded object ("ole"), or a form control
-    ("Button", "Drop") with its control properties part, as a spreadsheet program writes them."""
+    ("Button", "Drop") with its control properties part, as a spreadsheet program writes them; or
+    ("entity") gives the first styled cell its style number by an entity of the part's own DOCTYPE."""
     pkg = Package(path)
     parts = dict(pkg.parts)
     part = pkg.sheet_part(sheet)
     xml = parts[part].decode()
     r_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
-    if kind == "ole":
+    if kind == "entity":
+        cell = re.search(r"<c [^>]*>", xml)
+        style = re.search(r'\bs="(\d+)"', cell.group(0))
+        tag = (cell.group(0)[:style.start()] + 's="&st;"' + cell.group(0)[style.end():] if style
+               else '<c s="&st;" ' + cell.group(0)[3:])
+        xml = xml[:cell.start()] + tag + xml[cell.end():]
+        declaration = re.match(r"<\?xml[^>]*\?>", xml)
+        at = declaration.end() if declaration else 0
+        value = style.group(1) if style else "0"
+        parts[part] = (xml[:at] + f'<!DOCTYPE worksheet [<!ENTITY st "{value}">]>' + xml[at:]).encode()
+    elif kind == "ole":
         element = '<oleObjects><oleObject progId="Package" shapeId="1025"/></oleObjects>'
     else:
         element = f'<controls><control xmlns:r="{r_ns}" shapeId="1025" r:id="rIdCtrl" name="Control 1"/></controls>'
@@ -236,9 +248,10 @@ def put_object(path, sheet, kind):
         parts["[Content_Types].xml"] = types.replace(
             "</Types>", '<Override PartName="/xl/ctrlProps/ctrlProp1.xml" '
             'ContentType="application/vnd.ms-excel.controlproperties+xml"/></Types>').encode()
-    # Where the order of a sheet's parts puts it: before its table parts and extensions.
-    at = min(i for i in (xml.find("<tableParts"), xml.find("<extLst"), xml.rfind("</worksheet>")) if i >= 0)
-    parts[part] = (xml[:at] + element + xml[at:]).encode()
+    if kind != "entity":
+        # Where the order of a sheet's parts puts it: before its table parts and extensions.
+        at = min(i for i in (xml.find("<tableParts"), xml.find("<extLst"), xml.rfind("</worksheet>")) if i >= 0)
+        parts[part] = (xml[:at] + element + xml[at:]).encode()
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         for name, data in parts.items():
             z.writestr(name, data)

@@ -112,9 +112,12 @@ TEST(FieldParsers, ReadTimesAndNumbers) {
     double value;
   } nums[] = {{"12.5", true, false, 12.5}, {"-3", true, false, -3}, {"+1e2", true, false, 100},
               {"-999.0", true, true, 0},   {"NaN", true, true, 0},  {"", true, true, 0},
-              {"1,5", false, false, 0},    {"abc", false, false, 0}, {"inf", false, false, 0},
-              // What printf writes for a NaN with its sign bit set, read as "nan" is.
-              {"-nan", true, true, 0},     {"+NaN", true, true, 0},  {"-nanx", false, false, 0}};
+              {"1,5", false, false, 0},    {"abc", false, false, 0},
+              // What printf writes for a NaN with its sign bit set, read as "nan" is; every other
+              // form of a value that is not a finite number too (the caller tells them apart).
+              {"-nan", true, true, 0},     {"+NaN", true, true, 0},  {"-nanx", false, false, 0},
+              {"inf", true, true, 0},      {"-Infinity", true, true, 0}, {"nan(123)", true, true, 0},
+              {"nan(1 2)", false, false, 0}, {"infinit", false, false, 0}, {"1e999", false, false, 0}};
   for (const Num& n : nums) {
     double v = 0;
     bool missing = false;

@@ -111,18 +111,33 @@ TEST(HostileDataFiles, ADateAfter2067HasItsOwnCode) {
 namespace velantis::engine::testing {
 namespace {
 
+// A line a series text cannot read refuses the whole series, by the line's number and cause:
+// nothing of it is read as missing, and nothing is correlated.
 TEST(HostileSeriesFiles, ABadLineOfASeriesTextIsNamedByItsNumber) {
-  const std::string text = "date time speed dir\n01/01/2021 00:00 5 180\n01/01/2021 00:10 5 190\n"
-                           "01/01/2021 00:20 x5 200\n01/01/2021 00:30 6 210\n";
-  correlation::CorrSeries series;
-  const correlation::SeriesReadResult r = correlation::ReadSeriesBytes(text, series);
-  EXPECT_EQ(r.status, correlation::SeriesReadStatus::kDamaged);
-  EXPECT_EQ(r.detail.rfind("unreadable line: wrong number format  line 4", 0), 0u) << r.detail;
+  const struct {
+    const char* value;
+    const char* first;
+  } cases[] = {{"x5", "unreadable line: wrong number format  line 4  time 01/01/2021 00:20:00; "},
+               {"1,5", "unreadable line: wrong number format  line 4  time 01/01/2021 00:20:00; "},
+               {"1e39", "unreadable line: number out of range  line 4  time 01/01/2021 00:20:00  value "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string text = std::string("date time speed dir\n01/01/2021 00:00 5 180\n01/01/2021 00:10 5 190\n") +
+                             "01/01/2021 00:20 " + c.value + " 200\n01/01/2021 00:30 6 210\n";
+    correlation::CorrSeries series;
+    const correlation::SeriesReadResult r = correlation::ReadSeriesBytes(text, series);
+    EXPECT_EQ(r.status, correlation::SeriesReadStatus::kDamaged);
+    EXPECT_EQ(r.detail.rfind(c.first, 0), 0u) << r.detail;
+    const std::string firstLine = r.detail.substr(0, r.detail.find('\n'));
+    EXPECT_TRUE(firstLine.ends_with("; every line of a series must be readable, so nothing was correlated")) << r.detail;
+    EXPECT_EQ(r.detail.find("read as missing"), std::string::npos) << r.detail;
+  }
 }
 
-// NaN in a series text is a missing value whatever its letter case and sign ("-nan" is what C's
-// printf writes for some NaNs): the series reads as with -999 there, and nothing is unreadable.
-TEST(HostileSeriesFiles, NanWithEitherSignIsAMissingValueOfASeriesText) {
+// Every form a program writes for a value it could not compute, in any letter case and with
+// either sign, is read the same way: a series text reads it as missing (as it reads -999) and
+// goes on; a data file reads it as missing too and logs its line as a wrong number saying so.
+TEST(HostileSeriesFiles, EveryFormOfANonFiniteValueIsReadAsMissing) {
   const auto series_text = [](const std::string& value) {
     return "date time speed dir\n01/01/2021 00:00 5 180\n01/01/2021 00:10 " + value +
            " 190\n01/01/2021 00:20 6 200\n";
@@ -130,7 +145,14 @@ TEST(HostileSeriesFiles, NanWithEitherSignIsAMissingValueOfASeriesText) {
   correlation::CorrSeries marked;
   ASSERT_EQ(correlation::ReadSeriesBytes(series_text("-999"), marked).status, correlation::SeriesReadStatus::kOk);
   ASSERT_EQ(marked.speed.size(), 3u);
-  for (const char* value : {"nan", "NaN", "-nan", "-NaN", "+nan"}) {
+  MastSpec spec;
+  spec.columns[kSpeed] = {{3}};
+  spec.columns[kDirection] = {{4}};
+  RunConfig config;
+  ASSERT_EQ(ParseRunConfig(BuildIni(spec, {"a.txt"}), config), "");
+  const size_t speed = size_t((config.position[kSpeed] - 1) * config.maxLevels);
+  for (const char* value : {"nan", "NaN", "-nan", "-NaN", "+nan", "nan(123)", "-NAN(ind)", "inf", "-inf", "+INF",
+                            "Infinity", "-infinity"}) {
     SCOPED_TRACE(value);
     correlation::CorrSeries series;
     const correlation::SeriesReadResult r = correlation::ReadSeriesBytes(series_text(value), series);
@@ -139,6 +161,19 @@ TEST(HostileSeriesFiles, NanWithEitherSignIsAMissingValueOfASeriesText) {
     EXPECT_TRUE(std::isnan(series.speed[1]));
     EXPECT_EQ(series.time, marked.time);
     EXPECT_EQ(series.direction, marked.direction);
+
+    const std::string data = StepStamp(0) + " 5 180\n" + StepStamp(1) + " " + value + " 190\n" + StepStamp(2) + " 6 200\n";
+    StagedRecords staged;
+    ParseCounters counters;
+    RunLog log;
+    ParseFailure failure;
+    ASSERT_TRUE(ParseDataText(data, 1, config, ParseOptions{}, staged, counters, log, failure));
+    ASSERT_EQ(staged.size(), 3u);
+    EXPECT_TRUE(std::isnan(staged.channels[speed][1]));
+    EXPECT_FLOAT_EQ(staged.channels[speed][2], 6.0f);
+    EXPECT_EQ(counters.wrongNumber, 1);
+    EXPECT_EQ(log.Text().rfind("wrong number format  file 1  line 2  time ", 0), 0u) << log.Text();
+    EXPECT_NE(log.Text().find("  value read as missing\r\n"), std::string::npos) << log.Text();
   }
 }
 

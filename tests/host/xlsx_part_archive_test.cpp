@@ -146,7 +146,10 @@ TEST(KeptSheetText, NumbersAreMappedAsXmlReadsThemAndEveryOtherByteStays) {
        "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v> 7 </v></c><c r=\"B1\" s=\"x\"><v>7</v></c></row></sheetData></worksheet>",
        "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>1007</v></c><c r=\"B1\" s=\"x\"><v>7</v></c></row></sheetData></worksheet>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(MapKeptSheetText(c.in, TestMaps()), c.out) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(MapKeptSheetText(c.in, TestMaps()), c.out) << c.what;
+    EXPECT_EQ(WhyKeptSheetTextCannotBeMapped(c.in), "") << c.what;  // nothing refused before the save
+  }
 }
 
 TEST(KeptSheetText, TheSelectedTabFollowsTheSave) {
@@ -168,21 +171,37 @@ TEST(KeptSheetText, TheSelectedTabFollowsTheSave) {
         << c.view;
 }
 
+// A text the save cannot map is refused, before the save as at it, with what the user can do.
 TEST(KeptSheetText, TextItCannotMapIsRefusedNotCopiedWrong) {
   const std::string ns = std::string("xmlns=\"") + kMain + "\"";
-  const std::string cases[] = {
-      "<worksheet " + ns + "><sheetData><row r=\"1\"><c s=\"1\"></row></sheetData></worksheet>",  // not well-formed
-      "<worksheet " + ns + "><sheetData><row r=\"1\"><c s=\"1\"",                                  // ends in a tag
-      "<!DOCTYPE worksheet [<!ENTITY f \"43\">]><worksheet " + ns + "><sheetData><row r=\"1\"><c s=\"&f;\"/></row></sheetData></worksheet>",
-      "<worksheet " + ns + "><sheetData><row r=\"1\"><c t=\"s\"><v>1<!-- x -->2</v></c></row></sheetData></worksheet>",
+  const std::string rewrite = "Have the program that made the file write this sheet again as plain XML, or delete the sheet";
+  const struct {
+    std::string in;
+    std::string cause;
+    std::string advice;
+  } cases[] = {
+      {"<worksheet " + ns + "><sheetData><row r=\"1\"><c s=\"1\"></row></sheetData></worksheet>", "not well-formed", rewrite},
+      {"<worksheet " + ns + "><sheetData><row r=\"1\"><c s=\"1\"", "not well-formed", rewrite},  // ends in a tag
+      {"<!DOCTYPE worksheet [<!ENTITY f \"43\">]><worksheet " + ns + "><sheetData><row r=\"1\"><c s=\"&f;\"/></row></sheetData></worksheet>",
+       "(the value of s on <c> is an entity). ",
+       "LibreOffice opens it empty, and a save there keeps it empty): have the program that made the file write the "
+       "sheet without the entities of a document type, then run the command again"},
+      {"<worksheet " + ns + "><sheetData><row r=\"1\"><c t=\"s\"><v>1<!-- x -->2</v></c></row></sheetData></worksheet>",
+       "(a shared string's number is not plain text). ", rewrite},
   };
-  for (const std::string& in : cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    std::string refused;
     try {
-      MapKeptSheetText(in, TestMaps());
-      ADD_FAILURE() << "mapped: " << in;
+      MapKeptSheetText(c.in, TestMaps());
+      ADD_FAILURE() << "mapped";
     } catch (const HostError& e) {
-      EXPECT_NE(std::string(e.what()).find("cannot be mapped"), std::string::npos) << e.what();
+      refused = e.what();
     }
+    EXPECT_EQ(refused.rfind("its text cannot be mapped (", 0), 0u) << refused;
+    EXPECT_NE(refused.find(c.cause), std::string::npos) << refused;
+    EXPECT_NE(refused.find(c.advice), std::string::npos) << refused;
+    EXPECT_EQ(WhyKeptSheetTextCannotBeMapped(c.in), refused);
   }
 }
 

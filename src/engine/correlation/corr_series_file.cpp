@@ -20,7 +20,8 @@ int32_t IntAt(std::string_view b, size_t offset) {
   return v;
 }
 
-float FromFile(float v) { return v <= -998.0f || std::isnan(v) ? NAN : v; }
+// -999 and every value that is not a finite number are missing, as in the text form.
+float FromFile(float v) { return v <= -998.0f || !std::isfinite(v) ? NAN : v; }
 
 SeriesReadResult Fail(SeriesReadStatus s, std::string detail) { return {s, std::move(detail)}; }
 
@@ -111,7 +112,7 @@ SeriesReadResult ReadText(std::string_view text, CorrSeries& s) {
   file.dateColumn = 1;
   file.timeColumn = 2;
   file.linesToSkip = 1;
-  file.nanIsMissing = true;
+  file.correlationSeries = true;
   config.files.push_back(file);
 
   StagedRecords staged;
@@ -122,12 +123,14 @@ SeriesReadResult ReadText(std::string_view text, CorrSeries& s) {
     return Fail(SeriesReadStatus::kDamaged, "line " + std::to_string(failure.line) + ": " + failure.detail);
   if (const int64_t bad = counters.tooFewColumns + counters.wrongDate + counters.wrongTime + counters.wrongNumber;
       bad > 0) {
-    // The first bad line with its number ("wrong number format  line 57  ..."), then the rest.
+    // The first bad line with its number ("wrong number format  line 57  ..."), what became of
+    // the run, then the rest. A series is read whole or not at all: nothing is read as missing.
     std::string first = log.Text().substr(0, log.Text().find("\r\n"));
     if (const size_t f = first.find("  file 1"); f != std::string::npos) first.erase(f, 8);
-    return Fail(SeriesReadStatus::kDamaged, "unreadable line: " + first +
-                                                (bad > 1 ? " (" + std::to_string(bad) + " unreadable lines in all)" : "") +
-                                                "\n" + log.Text());
+    return Fail(SeriesReadStatus::kDamaged,
+                "unreadable line: " + first +
+                    (bad > 1 ? " (" + std::to_string(bad) + " unreadable lines in all)" : "") +
+                    "; every line of a series must be readable, so nothing was correlated\n" + log.Text());
   }
   if (staged.size() < 1) return Fail(SeriesReadStatus::kDamaged, "no records");
   const size_t n = staged.size();

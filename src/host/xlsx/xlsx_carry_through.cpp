@@ -214,6 +214,17 @@ class Carrier {
     return {};
   }
 
+  // What the text of a sheet the command does not write into (kept as the file holds it) would
+  // refuse at the save; "" when nothing.
+  std::string KeptTextRefusal(const std::function<bool(const Sheet&)>& written_into) {
+    for (const auto& [part, sheet] : SheetsToCarry()) {
+      if (written_into(*sheet)) continue;
+      if (const std::optional<std::string> text = source_.Read(part))
+        if (std::string why = WhyKeptSheetTextCannotBeMapped(*text); !why.empty()) return NotKept(*sheet, part, why);
+    }
+    return {};
+  }
+
   CarriedSheets Carry(const std::vector<std::string>& sheet_parts) {
     if (std::string why = Refusal([](const Sheet& s) { return s.ChangedSinceRead(); }); !why.empty())
       throw HostError(why);
@@ -746,6 +757,10 @@ class Carrier {
     out_.Remove(rels);
   }
 
+  static std::string NotKept(const Sheet& sheet, const std::string& from, const std::string& why) {
+    return "the sheet '" + sheet.name() + "' (" + from + " in the file read) cannot be kept: " + why;
+  }
+
   // A sheet the command did not change: its part as the file holds it, every part its
   // relationships reach with it, only the indices that follow the rest of the package mapped.
   void KeepSheet(const std::string& from, const std::string& part, const Sheet& sheet) {
@@ -760,7 +775,7 @@ class Carrier {
     try {
       out_.Put(part, MapKeptSheetText(*text, maps));
     } catch (const HostError& e) {
-      throw HostError("the sheet '" + sheet.name() + "' (" + from + " in the file read) cannot be kept: " + e.what());
+      throw HostError(NotKept(sheet, from, e.what()));
     }
     const auto rels = SourceRelations(from);
     if (!rels.empty()) {
@@ -1248,7 +1263,10 @@ std::string WhatASaveCannotKeep(const Workbook& model, const std::function<bool(
   if (!source) return {};
   ZipPackage none;
   try {
-    return Carrier(none, *source, model).Refusal(written_into ? written_into : [](const Sheet&) { return true; });
+    Carrier carrier(none, *source, model);
+    const auto written = written_into ? written_into : [](const Sheet&) { return true; };
+    if (std::string why = carrier.Refusal(written); !why.empty()) return why;
+    return carrier.KeptTextRefusal(written);
   } catch (const HostError& e) {
     return e.what();
   }

@@ -88,7 +88,9 @@ CarriedSheets CarryThrough(ZipPackage& written, const SourcePackage& source, con
 
 // What a save of the workbook could not carry through from the file it was read from ("" when
 // nothing): "the sheet 'Notes' holds embedded objects (oleObjects), which ...". Only the sheets
-// `written_into` names are looked at (all when it is empty): any other sheet is kept whole.
+// `written_into` names are looked at for what carrying them would refuse (all when it is empty):
+// any other sheet is kept whole, and its text for what keeping it would refuse ("the sheet 'Notes'
+// (...) cannot be kept: its text cannot be mapped (...). Have the program ...").
 std::string WhatASaveCannotKeep(const Workbook& model,
                                 const std::function<bool(const Sheet&)>& written_into = nullptr);
 

@@ -27,7 +27,19 @@ bool ReadKeptNumber(std::string_view text, unsigned& out) {
   return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
-HostError Unmappable(const std::string& why) { return HostError("its text cannot be mapped (" + why + ")"); }
+// What the user can do about a text the save cannot keep. A spreadsheet program's save is no
+// remedy: LibreOffice, for one, opens a sheet whose cells use a document type's entities empty.
+constexpr const char* kRewriteAdvice =
+    "Have the program that made the file write this sheet again as plain XML, or delete the sheet, then run the "
+    "command again";
+constexpr const char* kEntityAdvice =
+    "Spreadsheet programs do not read such a sheet either (LibreOffice opens it empty, and a save there keeps it "
+    "empty): have the program that made the file write the sheet without the entities of a document type, then run "
+    "the command again";
+
+HostError Unmappable(const std::string& why, const char* advice = kRewriteAdvice) {
+  return HostError("its text cannot be mapped (" + why + "). " + advice);
+}
 
 // The text is read tag by tag as bytes, which are copied as they stand but for the numbers that
 // are mapped, with the namespaces each element declares for itself and what it holds. Where a
@@ -241,7 +253,8 @@ class KeptTextMapper {
       }
       // A number given by an entity the parser does not expand cannot be mapped.
       if (numbered && !mapped && Value(k, parsed).find('&') != std::string_view::npos)
-        throw Unmappable("the value of " + std::string(attr) + " on <" + std::string(name) + "> is an entity");
+        throw Unmappable("the value of " + std::string(attr) + " on <" + std::string(name) + "> is an entity",
+                         kEntityAdvice);
       if (mapped) {
         out_.append(in_.substr(a.from, a.quote + 1 - a.from));
         out_ += std::to_string(*mapped);
@@ -306,5 +319,18 @@ class KeptTextMapper {
 }  // namespace
 
 std::string MapKeptSheetText(std::string_view xml, const KeptSheetMaps& maps) { return KeptTextMapper(xml, maps).Run(); }
+
+std::string WhyKeptSheetTextCannotBeMapped(std::string_view xml) {
+  KeptSheetMaps maps;
+  maps.cell_format = [](unsigned n) { return n; };
+  maps.dxf = [](unsigned n) { return n; };
+  maps.shared_string_offset = 1;
+  try {
+    KeptTextMapper(xml, maps).Run();
+  } catch (const HostError& e) {
+    return e.what();
+  }
+  return {};
+}
 
 }  // namespace velantis

@@ -20,9 +20,13 @@ struct KeptSheetMaps {
   std::optional<bool> tab_selected;               // tabSelected= of the <sheetView> elements
 };
 
-// Throws HostError ("its text cannot be mapped (...)") when the text is not well-formed XML or
-// holds a mapped number in a form it cannot map (an entity of a document type, a shared string's
-// number split by a comment).
+// Throws HostError ("its text cannot be mapped (...). Have the program ...") when the text is not
+// well-formed XML or holds a mapped number in a form it cannot map (an entity of a document type,
+// a shared string's number split by a comment); the message says what the user can do.
 std::string MapKeptSheetText(std::string_view xml, const KeptSheetMaps& maps);
+
+// What MapKeptSheetText would refuse in the text, before a save needs it ("" when nothing): the
+// refusals do not depend on the maps' numbers (a save always moves the shared strings' numbers).
+std::string WhyKeptSheetTextCannotBeMapped(std::string_view xml);
 
 }  // namespace velantis
