@@ -144,6 +144,10 @@ TEST(CellForm, AFormatReplacesOnlyTheStyleIndex) {
       {"<c r=\"A1\" s=\"3\"/>", 12, "<c r=\"A1\" s=\"12\"/>"},
       {"<c r=\"A1\" s=\"3\"><f t=\"array\" ref=\"A1\">B1&gt;2</f></c>", 0, "<c r=\"A1\"><f t=\"array\" ref=\"A1\">B1&gt;2</f></c>"},
       {"<c r=\"A1\" cm=\"1\" s=\"3\"><v>1</v></c>", -1, "<c r=\"A1\" cm=\"1\"><v>1</v></c>"},
+      // '>' in a value before the index; the spreadsheet namespace under a prefix
+      {"<c r=\"A1\" xmlns:x=\"urn:x\" x:foo=\"a>b\" s=\"3\"/>", 7, "<c r=\"A1\" xmlns:x=\"urn:x\" x:foo=\"a>b\" s=\"7\"/>"},
+      {"<m:c xmlns:m=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" r=\"A1\"><m:v>1</m:v></m:c>", 9,
+       "<m:c xmlns:m=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" r=\"A1\" s=\"9\"><m:v>1</m:v></m:c>"},
   };
   for (const auto& c : cases) {
     std::string out;

@@ -735,9 +735,11 @@ class Carrier {
         if (row_in_main && InSpreadsheetNamesOnly(c)) {
           copy = scratch.append_copy(c);
         } else {
-          if (!landing) landing = table.append_child("row");
+          if (!landing) {
+            landing = table.append_child("row");
+            out_.MarkChanged(part);  // the root may declare a namespace it lets readers ignore
+          }
           copy = CopyElementInto(landing, CellInItsContext(scratch, c));
-          out_.MarkChanged(part);
         }
         if (pugi::xml_attribute s = copy.attribute("s")) {
           if (const unsigned mapped = Styles().CellFormat(s.as_uint())) s.set_value(mapped);
