@@ -339,6 +339,49 @@ TEST(UserContent, AUsersChartOnInputKeepsItsPictureFill) {
   }
 }
 
+// ---- Input's elements with an attribute of another namespace ----------------------------------
+// Every element of Input carries an attribute of another namespace declared on the sheet's root,
+// its value holding each character XML escapes. After each command every XML part of the saved
+// file parses with its namespaces, Input's cells the command keeps keep the attribute, and
+// LibreOffice shows all of Input's rows.
+TEST(UserContent, AnAttributeOfAnotherNamespaceOnInputComesThroughEveryCommand) {
+  const Command commands[] = {
+      {"clear", {"--batch", "clear"}, false},
+      {"run", {"--batch", "run"}, true},
+      {"correlate", {"--yes", "correlate"}, false},
+  };
+  Sandbox sandbox;
+  const CommandResult made = sandbox.Velantis({"new", "product.xlsx", "--sample"});
+  ASSERT_EQ(made.exit_code, 0) << made.Describe();
+  const CommandResult marked = Script(sandbox, {"foreign-marks", (sandbox / "product.xlsx").string(), (sandbox / "marked.xlsx").string()});
+  ASSERT_EQ(marked.exit_code, 0) << marked.Describe();
+  ASSERT_EQ(Faults(sandbox, sandbox / "marked.xlsx"), "");
+  std::vector<std::string> files{(sandbox / "marked.xlsx").string()};
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    const std::string file = std::string("marked-") + c.name + ".xlsx";
+    fs::copy_file(sandbox / "marked.xlsx", sandbox / file, fs::copy_options::overwrite_existing);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(file);
+    const CommandResult done = sandbox.Velantis(arguments, seconds(600));
+    ASSERT_EQ(done.exit_code, 0) << done.Describe();
+    EXPECT_EQ(Faults(sandbox, sandbox / file), "");
+    const CommandResult kept = Script(sandbox, {"foreign-marks-read", (sandbox / file).string()});
+    ASSERT_EQ(kept.exit_code, 0) << kept.Describe();
+    EXPECT_GT(std::stoi(kept.out), 0) << "no cell of Input kept the attribute";
+    files.push_back((sandbox / file).string());
+  }
+  if (!OfficeInstalled()) GTEST_SKIP() << "LibreOffice with its Python UNO bridge is not installed";
+  std::vector<std::string> list{"office-rows", "Input"};
+  list.insert(list.end(), files.begin(), files.end());
+  const CommandResult listed = Script(sandbox, list);
+  ASSERT_EQ(listed.exit_code, 0) << listed.Describe();
+  const nlohmann::json rows = nlohmann::json::parse(listed.out);
+  ASSERT_TRUE(rows[files.front()].is_number()) << listed.out;
+  EXPECT_GT(rows[files.front()].get<int>(), 100) << listed.out;
+  for (const std::string& file : files) EXPECT_EQ(rows[file], rows[files.front()]) << file;
+}
+
 // ---- Package rows: names as the package format reads them --------------------------------------
 // Made by hand in the package: a user's sheet whose part the workbook names in other letters
 // (Sheet19.xml for sheet19.xml), a kept sheet naming its table so, a kept sheet's cell format

@@ -12,6 +12,11 @@
   user_content.py rich DRAWN.xlsx OUT.xlsm     a copy of DRAWN with what is put in by hand
   user_content.py office-list FILE...          LibreOffice opens each file, saves it as .ods and lists
                                                its DataPilot tables and shapes (JSON)
+  user_content.py foreign-marks PRODUCT.xlsx OUT.xlsx
+                                               an attribute of another namespace on every element of
+                                               Input
+  user_content.py foreign-marks-read FILE      how many of Input's cells keep that attribute
+  user_content.py office-rows SHEET FILE...    the rows LibreOffice shows on SHEET of each file (JSON)
 
 The additions are made with openpyxl as a user's script would; the VBA project, the external
 link, the custom XML, the custom document properties and the file's extended attribute and ACL
@@ -1300,6 +1305,31 @@ def free_cells_read(path):
     return out
 
 
+FOREIGN_NS = "urn:example:x"
+FOREIGN_VALUE = "p>q<r&s\"t'u"
+
+
+def foreign_marks(product, out):
+    """The product workbook with an attribute of another namespace, declared on the sheet's root,
+    on every element of Input, its value holding each character XML escapes."""
+    from xml.dom import minidom
+    parts = read_parts(product)
+    inp = Package(product).sheet_part("Input")
+    doc = minidom.parseString(parts[inp])
+    doc.documentElement.setAttribute("xmlns:x", FOREIGN_NS)
+    for e in [doc.documentElement] + doc.documentElement.getElementsByTagName("*"):
+        e.setAttribute("x:foo", FOREIGN_VALUE)
+    parts[inp] = doc.toxml(encoding="UTF-8")
+    write_parts(out, parts)
+
+
+def foreign_marks_read(path):
+    """How many of Input's cells still hold the attribute of another namespace with its value."""
+    pkg = Package(path)
+    return sum(1 for c in pkg.xml(pkg.sheet_part("Input")).iter(MAIN + "c")
+               if c.get("{%s}foo" % FOREIGN_NS) == FOREIGN_VALUE)
+
+
 def set_shown(path, sheet, ref, text):
     """Writes `text` into the cell `ref` of `sheet` as a script that edits the package does (the
     cell keeps its format; every other part, the program's own included, stays)."""
@@ -1342,5 +1372,12 @@ if __name__ == "__main__":
     elif sys.argv[1] == "free-cells-read":
         json.dump(free_cells_read(sys.argv[2]), sys.stdout, indent=1, sort_keys=True)
         print()
+    elif sys.argv[1] == "foreign-marks":
+        foreign_marks(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "foreign-marks-read":
+        print(foreign_marks_read(sys.argv[2]))
+    elif sys.argv[1] == "office-rows":
+        import user_content_office
+        json.dump(user_content_office.used_rows(sys.argv[3:], sys.argv[2]), sys.stdout, indent=1, sort_keys=True)
     elif sys.argv[1] == "set-shown":
         set_shown(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5])

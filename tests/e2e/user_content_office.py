@@ -203,3 +203,21 @@ def listing(paths):
             doc.close(True)
             out[path] = {"sheets": sheets, "saved as ods": os.path.getsize(ods) > 0}
     return out
+
+
+def used_rows(paths, sheet_name):
+    """For each file: the last row holding anything on the sheet as LibreOffice opens it (None when
+    it does not open the file)."""
+    out = {}
+    folder = os.path.dirname(os.path.abspath(paths[0]))
+    with Office(folder) as office:
+        for path in paths:
+            doc = office.load(path)
+            if doc is None:
+                out[path] = None
+                continue
+            cursor = doc.Sheets.getByName(sheet_name).createCursor()
+            cursor.gotoEndOfUsedArea(False)
+            out[path] = cursor.getRangeAddress().EndRow + 1
+            doc.close(True)
+    return out

@@ -4,11 +4,17 @@
 // with the new format; a number the reader derives from what a cell shows is saved.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include <pugixml.hpp>
 
 #include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
@@ -138,11 +144,180 @@ TEST(CellForm, AFormatReplacesOnlyTheStyleIndex) {
       {"<c r=\"A1\" s=\"3\"/>", 12, "<c r=\"A1\" s=\"12\"/>"},
       {"<c r=\"A1\" s=\"3\"><f t=\"array\" ref=\"A1\">B1&gt;2</f></c>", 0, "<c r=\"A1\"><f t=\"array\" ref=\"A1\">B1&gt;2</f></c>"},
       {"<c r=\"A1\" cm=\"1\" s=\"3\"><v>1</v></c>", -1, "<c r=\"A1\" cm=\"1\"><v>1</v></c>"},
+      // '>' in a value before the index; the spreadsheet namespace under a prefix
+      {"<c r=\"A1\" xmlns:x=\"urn:x\" x:foo=\"a>b\" s=\"3\"/>", 7, "<c r=\"A1\" xmlns:x=\"urn:x\" x:foo=\"a>b\" s=\"7\"/>"},
+      {"<m:c xmlns:m=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" r=\"A1\"><m:v>1</m:v></m:c>", 9,
+       "<m:c xmlns:m=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" r=\"A1\" s=\"9\"><m:v>1</m:v></m:c>"},
   };
   for (const auto& c : cases) {
     std::string out;
     AppendWithCellFormat(out, c.cell, c.xf);
     EXPECT_EQ(out, c.expected) << c.cell;
+  }
+}
+
+// ---- A kept cell read with its namespaces ------------------------------------------------------
+constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+// The cell `address` of a sheet part as a namespace-aware reader sees it: names as
+// "{namespace}local", and the first fault that makes such a reader refuse the part.
+struct NamespacedCell {
+  std::string fault;  // empty: none
+  std::string name;
+  std::map<std::string, std::string> attributes;  // declarations left out
+  std::vector<std::string> children;
+  std::string value;  // the text of its <v>
+};
+
+NamespacedCell ReadNamespaced(const std::string& xml, const std::string& address) {
+  NamespacedCell out;
+  pugi::xml_document doc;
+  if (const pugi::xml_parse_result parsed = doc.load_string(xml.c_str()); !parsed) {
+    out.fault = std::string("not well-formed: ") + parsed.description();
+    return out;
+  }
+  std::function<std::string(pugi::xml_node, const std::map<std::string, std::string>&, bool)> walk;
+  walk = [&](pugi::xml_node n, const std::map<std::string, std::string>& outer, bool in_cell) -> std::string {
+    std::map<std::string, std::string> scope = outer;
+    for (pugi::xml_attribute a : n.attributes()) {
+      const std::string name = a.name();
+      if (name == "xmlns") scope[""] = a.value();
+      else if (name.rfind("xmlns:", 0) == 0) scope[name.substr(6)] = a.value();
+    }
+    auto expand = [&](const std::string& qualified, bool attribute, std::string& fault) {
+      const std::size_t colon = qualified.find(':');
+      if (colon == std::string::npos) return attribute ? qualified : "{" + scope[""] + "}" + qualified;
+      const std::string prefix = qualified.substr(0, colon);
+      if (prefix == "xml") return "{xml}" + qualified.substr(colon + 1);
+      auto it = scope.find(prefix);
+      if (it == scope.end() || it->second.empty()) fault = "the prefix of " + qualified + " is not declared";
+      return it == scope.end() ? qualified : "{" + it->second + "}" + qualified.substr(colon + 1);
+    };
+    std::string fault;
+    const std::string name = expand(n.name(), false, fault);
+    std::map<std::string, std::string> attributes;
+    for (pugi::xml_attribute a : n.attributes()) {
+      const std::string qualified = a.name();
+      if (qualified == "xmlns" || qualified.rfind("xmlns:", 0) == 0) continue;
+      if (!attributes.emplace(expand(qualified, true, fault), a.value()).second) fault = qualified + " is given twice";
+    }
+    if (!fault.empty()) return fault;
+    if (in_cell) {
+      out.children.push_back(name);
+      if (name == std::string("{") + kMainNs + "}v") out.value = n.text().get();
+    }
+    const bool wanted = name == std::string("{") + kMainNs + "}c" && n.attribute("r").value() == address;
+    if (wanted) {
+      out.name = name;
+      out.attributes = attributes;
+    }
+    for (pugi::xml_node k : n.children())
+      if (k.type() == pugi::node_element)
+        if (std::string f = walk(k, scope, wanted); !f.empty()) return f;
+    return {};
+  };
+  out.fault = walk(doc.document_element(), {}, false);
+  return out;
+}
+
+// A cell of the file with what another namespace adds (an attribute, a child), or in the
+// spreadsheet namespace written otherwise, keeps it and its namespaces through a save that keeps
+// it, gives it a new format alone or writes it anew.
+TEST(CellForm, AKeptCellKeepsItsNamespaces) {
+  const std::string x = "{urn:example:x}";
+  const std::string v = std::string("{") + kMainNs + "}v";
+  struct Kind {
+    const char* name;
+    const char* element;  // B2 as another program wrote it; the sheet's root declares x
+    std::map<std::string, std::string> attributes;  // what B2 keeps beside r and s
+    std::vector<std::string> children;
+    bool main_under_prefix = false;  // every element of the sheet in the spreadsheet namespace as m:
+  };
+  const Kind kinds[] = {
+      {"a foreign attribute", "<c r=\"B2\" x:foo=\"ab\"><v>7</v></c>", {{x + "foo", "ab"}}, {v}},
+      {"'>' in it", "<c r=\"B2\" x:foo=\"a&gt;b\"><v>7</v></c>", {{x + "foo", "a>b"}}, {v}},
+      {"'<' in it", "<c r=\"B2\" x:foo=\"a&lt;b\"><v>7</v></c>", {{x + "foo", "a<b"}}, {v}},
+      {"'&' in it", "<c r=\"B2\" x:foo=\"a&amp;b\"><v>7</v></c>", {{x + "foo", "a&b"}}, {v}},
+      {"quotes in it", "<c r=\"B2\" x:foo='a\"b&apos;c'><v>7</v></c>", {{x + "foo", "a\"b'c"}}, {v}},
+      {"a foreign child element", "<c r=\"B2\"><v>7</v><x:mark x:level=\"1\">m</x:mark></c>", {}, {v, x + "mark"}},
+      {"a foreign child under a default namespace", "<c r=\"B2\"><v>7</v><mark xmlns=\"urn:example:x\"><v/></mark></c>",
+       {}, {v, x + "mark"}},
+      {"the spreadsheet namespace under a prefix", "<c r=\"B2\" x:foo=\"a&gt;b\"><v>7</v></c>", {{x + "foo", "a>b"}}, {v},
+       true},
+      {"the default namespace declared again on the cell",
+       "<c xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" r=\"B2\" x:foo=\"ab\"><v>7</v></c>",
+       {{x + "foo", "ab"}}, {v}},
+  };
+  enum class Given { Nothing, Format, Value };
+  TempFolder folder;
+  for (const Kind& kind : kinds) {
+    for (Given given : {Given::Nothing, Given::Format, Given::Value}) {
+      SCOPED_TRACE(std::string(kind.name) + ", given " +
+                   (given == Given::Nothing ? "nothing" : given == Given::Format ? "a format" : "a value"));
+      const fs::path file = folder / "namespaces.xlsx";
+      {
+        Workbook wb;
+        Worksheet& ws = wb.AddWorksheet("Inputs");
+        ws.SetValue(1, 1, 1.0);
+        ws.SetValue(2, 2, "stand-in");
+        SaveWorkbookXlsx(wb, file.string());
+      }
+      const std::string part = testing::SavedXlsx(file).SheetPart("Inputs");
+      testing::EditZipPart(file, part, [&](std::string& xml) {
+        pugi::xml_document doc, cell;
+        ASSERT_TRUE(doc.load_string(xml.c_str()));
+        ASSERT_TRUE(cell.load_string(kind.element));
+        pugi::xml_node root = doc.document_element();
+        pugi::xml_node b2 = root.select_node("//c[@r='B2']").node();
+        ASSERT_TRUE(b2) << xml;
+        b2.parent().insert_copy_after(cell.document_element(), b2);
+        b2.parent().remove_child(b2);
+        root.append_attribute("xmlns:x") = "urn:example:x";
+        if (kind.main_under_prefix) {
+          std::function<void(pugi::xml_node)> prefix = [&](pugi::xml_node n) {
+            if (!std::strchr(n.name(), ':') && !n.attribute("xmlns")) n.set_name(("m:" + std::string(n.name())).c_str());
+            else if (n.attribute("xmlns")) return;
+            for (pugi::xml_node k : n.children())
+              if (k.type() == pugi::node_element) prefix(k);
+          };
+          root.remove_attribute("xmlns");
+          root.append_attribute("xmlns:m") = kMainNs;
+          prefix(root);
+        }
+        std::ostringstream text;
+        doc.save(text, "", pugi::format_raw);
+        xml = text.str();
+      });
+      {
+        std::unique_ptr<Workbook> wb = LoadWorkbookXlsx(file.string());
+        Worksheet& ws = wb->GetWorksheet("Inputs");
+        ASSERT_EQ(ws.Value(2, 2), CellValue(7.0));
+        if (given == Given::Format) ws.SetStyle(2, 2, Bold());
+        if (given == Given::Value) ws.SetValue(2, 2, 42.0);
+        ws.SetValue(3, 3, "written");  // the command writes into the sheet
+        SaveWorkbookXlsx(*wb, file.string());
+      }
+      const std::string xml = testing::SavedXlsx(file).Part(part);
+      const NamespacedCell b2 = ReadNamespaced(xml, "B2");
+      EXPECT_EQ(b2.fault, "") << xml;
+      EXPECT_EQ(b2.name, std::string("{") + kMainNs + "}c") << xml;
+      if (!b2.fault.empty() || b2.name.empty()) continue;
+      std::map<std::string, std::string> attributes = b2.attributes;
+      EXPECT_EQ(attributes["r"], "B2");
+      if (given == Given::Value) {
+        EXPECT_EQ(b2.value, "42");
+        continue;
+      }
+      EXPECT_EQ(attributes.count("s"), given == Given::Format ? 1U : 0U) << xml;
+      attributes.erase("r");
+      attributes.erase("s");
+      EXPECT_EQ(attributes, kind.attributes);
+      EXPECT_EQ(b2.children, kind.children);
+      EXPECT_EQ(b2.value, "7");
+      std::unique_ptr<Workbook> back = LoadWorkbookXlsx(file.string());
+      EXPECT_EQ(back->GetWorksheet("Inputs").Value(2, 2), CellValue(7.0));
+      EXPECT_EQ(back->GetWorksheet("Inputs").Style(2, 2).font.bold, given == Given::Format);
+    }
   }
 }
 

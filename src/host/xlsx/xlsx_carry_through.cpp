@@ -83,6 +83,44 @@ bool WritersRelationship(const std::string& type) {
   return false;
 }
 
+// The spreadsheet namespace the writer's parts are in, and its strict form a file may use.
+constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+bool IsMainNamespace(std::string_view ns) { return ns == kMainNs || ns == "http://purl.oclc.org/ooxml/spreadsheetml/main"; }
+
+// True when `n` and what it holds use no prefix (but xml:) and declare nothing: under the
+// spreadsheet namespace, it means the same wherever it is printed.
+bool InSpreadsheetNamesOnly(pugi::xml_node n) {
+  if (std::strchr(n.name(), ':')) return false;
+  for (pugi::xml_attribute a : n.attributes()) {
+    const char* name = a.name();
+    if (std::strncmp(name, "xmlns", 5) == 0 || (std::strchr(name, ':') && std::strncmp(name, "xml:", 4) != 0)) return false;
+  }
+  for (pugi::xml_node k : n.children())
+    if (k.type() == pugi::node_element && !InSpreadsheetNamesOnly(k)) return false;
+  return true;
+}
+
+// A copy of the file's cell `c` in `scratch` under an element that declares what the cell's place
+// in the file did (the file's spreadsheet namespace, which may be the strict one, as the written
+// part's) and lets readers ignore what the file's root did.
+pugi::xml_node CellInItsContext(pugi::xml_document& scratch, pugi::xml_node c) {
+  pugi::xml_node context = scratch.append_child("context");
+  pugi::xml_node root = c;
+  while (root.parent().type() == pugi::node_element) root = root.parent();
+  for (pugi::xml_node n = c.parent(); n && n.type() == pugi::node_element; n = n.parent())
+    for (pugi::xml_attribute a : n.attributes())
+      if ((n == root || IsNamespaceDeclaration(a.name())) && !context.attribute(a.name())) context.append_attribute(a.name()) = a.value();
+  pugi::xml_node copy = context.append_copy(c);
+  std::function<void(pugi::xml_node)> to_written = [&](pugi::xml_node n) {
+    for (pugi::xml_attribute a : n.attributes())
+      if (IsNamespaceDeclaration(a.name()) && IsMainNamespace(a.value())) a.set_value(kMainNs);
+    for (pugi::xml_node k : n.children())
+      if (k.type() == pugi::node_element) to_written(k);
+  };
+  to_written(context);
+  return copy;
+}
+
 int OrderOf(const char* const* order, std::size_t count, const char* local) {
   for (std::size_t i = 0; i < count; ++i)
     if (std::strcmp(order[i], local) == 0) return int(i);
@@ -240,7 +278,8 @@ class Carrier {
         carried.kept_whole[std::size_t(index)] = true;
       } else if (sheet->kind() == SheetKind::Worksheet) {
         CarrySheet(part, sheet_parts[std::size_t(index)], static_cast<const Worksheet&>(*sheet));
-        carried.file_cells[std::size_t(index)] = FileCellsOf(part, static_cast<const Worksheet&>(*sheet));
+        carried.file_cells[std::size_t(index)] =
+            FileCellsOf(part, sheet_parts[std::size_t(index)], static_cast<const Worksheet&>(*sheet));
       }
     }
     CarryWorkbook(sheets);
@@ -638,11 +677,14 @@ class Carrier {
   // formats and shared strings given the written numbers. A cell of a shared formula whose first
   // cell the command wrote is left to the model: its formula lives in that first cell. A cell
   // written anew whose file format holds more than its style (a gradient) is there too, for that
-  // format.
-  std::shared_ptr<const FileCells> FileCellsOf(const std::string& from, const Worksheet& ws) {
+  // format. Each is printed as it stands in a row of the written part's cell table `part`: every
+  // prefix it and its children use stands there for the namespace it stood for in the file
+  // (declared on the cell, or on the part's root for a namespace the file let readers ignore).
+  std::shared_ptr<const FileCells> FileCellsOf(const std::string& from, const std::string& part, const Worksheet& ws) {
     auto cells = std::make_shared<FileCells>();
     pugi::xml_node data = FirstChild(Source(from).document_element(), "sheetData");
-    if (!data || std::strchr(data.name(), ':')) return nullptr;
+    pugi::xml_node table = FirstChild(out_.Load(part).document_element(), "sheetData");
+    if (!data || !table) return nullptr;
     auto unwritten = [&](int row, int col) {
       const Cell* c = ws.FindCell(row, col);
       return c && !Worksheet::Written(*c);
@@ -651,41 +693,56 @@ class Carrier {
       const Cell* c = ws.FindCell(row, col);
       return c && (!Worksheet::Written(*c) || c->file_format);
     };
+    auto named = [](pugi::xml_node n, const char* local) {
+      return n.type() == pugi::node_element && std::strcmp(LocalName(n), local) == 0;
+    };
     // The shared formulas whose first cell keeps its form.
     std::set<std::string> shared_kept;
-    for (pugi::xml_node row : data.children("row"))
-      for (pugi::xml_node c : row.children("c"))
-        if (pugi::xml_node f = c.child("f"); f && std::strcmp(f.attribute("t").value(), "shared") == 0 && f.attribute("ref"))
+    for (pugi::xml_node row : data.children())
+      for (pugi::xml_node c : row.children())
+        if (pugi::xml_node f = FirstChild(c, "f"); named(c, "c") && f && std::strcmp(f.attribute("t").value(), "shared") == 0 && f.attribute("ref"))
           if (const auto ref = ParseCellAddress(c.attribute("r").value()); ref && unwritten(ref->row, ref->col))
             shared_kept.insert(f.attribute("si").value());
     const unsigned strings = SharedStringOffset();
-    for (pugi::xml_node row : data.children("row")) {
-      for (pugi::xml_node c : row.children("c")) {
+    const bool written_in_main = NamespaceInScope(table, "") == kMainNs;
+    // A cell that needs a declaration is placed in this row to find which.
+    pugi::xml_node landing;
+    for (pugi::xml_node row : data.children()) {
+      if (!named(row, "row")) continue;
+      const bool row_in_main = written_in_main && IsMainNamespace(NamespaceInScope(row, ""));
+      for (pugi::xml_node c : row.children()) {
+        if (!named(c, "c")) continue;
         const auto ref = ParseCellAddress(c.attribute("r").value());
         if (!ref || !wanted(ref->row, ref->col)) continue;
-        pugi::xml_node f = c.child("f");
+        pugi::xml_node f = FirstChild(c, "f");
         if (f && std::strcmp(f.attribute("t").value(), "shared") == 0 && !shared_kept.count(f.attribute("si").value())) continue;
         pugi::xml_document scratch;
-        pugi::xml_node copy = scratch.append_copy(c);
-        for (pugi::xml_attribute a = copy.first_attribute(); a;) {
-          pugi::xml_attribute next = a.next_attribute();
-          if (std::strncmp(a.name(), "xmlns", 5) == 0) copy.remove_attribute(a);
-          a = next;
+        pugi::xml_node copy;
+        if (row_in_main && InSpreadsheetNamesOnly(c)) {
+          copy = scratch.append_copy(c);
+        } else {
+          if (!landing) {
+            landing = table.append_child("row");
+            out_.MarkChanged(part);  // the root may declare a namespace it lets readers ignore
+          }
+          copy = CopyElementInto(landing, CellInItsContext(scratch, c));
         }
         if (pugi::xml_attribute s = copy.attribute("s")) {
           if (const unsigned mapped = Styles().CellFormat(s.as_uint())) s.set_value(mapped);
           else copy.remove_attribute(s);
         }
         if (std::strcmp(copy.attribute("t").value(), "s") == 0 && strings)
-          if (pugi::xml_node v = copy.child("v")) v.text().set(v.text().as_uint() + strings);
+          if (pugi::xml_node v = FirstChild(copy, "v")) v.text().set(v.text().as_uint() + strings);
         struct Sink : pugi::xml_writer {
           std::string text;
           void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
         } sink;
         copy.print(sink, "", pugi::format_raw);
+        if (copy.parent() == landing) landing.remove_child(copy);
         (*cells)[FileCellKey(ref->row, ref->col)] = std::move(sink.text);
       }
     }
+    if (landing) table.remove_child(landing);
     return cells;
   }
 

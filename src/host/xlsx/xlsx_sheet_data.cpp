@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 
+#include <pugixml.hpp>
+
 #include "host/model/address.h"
 #include "host/model/host_error.h"
 #include "host/model/palette.h"
@@ -172,41 +174,40 @@ void OpenCell(std::string& out, int r, int c, std::int32_t xf) {
   }
 }
 
+// A file's <c> element as FileCells holds it, read as it was printed; false when it is not one.
+bool ReadKeptCell(std::string_view cell, pugi::xml_document& doc) {
+  return doc.load_buffer(cell.data(), cell.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8) &&
+         doc.document_element();
+}
+
 // The format index of a file's <c> element as FileCells holds it (0: none).
 std::int32_t CellFormatOf(std::string_view cell) {
-  const std::size_t tag_end = cell.find('>');
-  const std::size_t s = cell.substr(0, tag_end).find(" s=\"");
-  if (s == std::string_view::npos) return 0;
-  std::int32_t xf = 0;
-  const char* first = cell.data() + s + 4;
-  std::from_chars(first, cell.data() + cell.size(), xf);
-  return xf;
+  pugi::xml_document doc;
+  if (!ReadKeptCell(cell, doc)) return 0;
+  return std::int32_t(doc.document_element().attribute("s").as_uint());
 }
+
+struct TextSink : pugi::xml_writer {
+  std::string& out;
+  explicit TextSink(std::string& o) : out(o) {}
+  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
 
 }  // namespace
 
 void AppendWithCellFormat(std::string& out, std::string_view cell, std::int32_t xf) {
-  // The start tag ends at its first '>' (an attribute value holds none unescaped).
-  const std::size_t tag_end = cell.find('>');
-  if (cell.compare(0, 3, "<c ") != 0 || tag_end == std::string_view::npos) {
+  pugi::xml_document doc;
+  if (!ReadKeptCell(cell, doc)) {
     out += cell;
     return;
   }
-  const std::size_t attrs_end = cell[tag_end - 1] == '/' ? tag_end - 1 : tag_end;
-  // The new index stands where the old one stood, else at the end of the attributes.
-  std::size_t from = attrs_end, to = attrs_end;
-  if (const std::size_t s = cell.substr(0, attrs_end).find(" s=\""); s != std::string_view::npos) {
-    const std::size_t close = cell.find('"', s + 4);
-    from = s;
-    to = close < attrs_end ? close + 1 : attrs_end;
-  }
-  out += cell.substr(0, from);
-  if (xf > 0) {
-    out += " s=\"";
-    AppendInt(out, xf);
-    out += '"';
-  }
-  out += cell.substr(to);
+  // The new index stands where the old one stood, else after the other attributes.
+  pugi::xml_node c = doc.document_element();
+  pugi::xml_attribute s = c.attribute("s");
+  if (xf <= 0) c.remove_attribute(s);
+  else (s ? s : c.append_attribute("s")).set_value(xf);
+  TextSink sink(out);
+  c.print(sink, "", pugi::format_raw);
 }
 
 namespace {

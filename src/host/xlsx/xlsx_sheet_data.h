@@ -31,11 +31,12 @@ struct ExtraCell {
   std::string text;
 };
 
-// Cells as the file read holds them (their whole <c> element), by FileCellKey.
+// Cells as the file read holds them (their whole <c> element, printed as it stands under the
+// written part's root: every prefix it uses declared there or on itself), by FileCellKey.
 using FileCells = std::unordered_map<std::uint64_t, std::string>;
 inline std::uint64_t FileCellKey(int row, int col) { return (std::uint64_t(row) << 16) | unsigned(col); }
 // Appends a file's <c> element (as FileCells holds it) with its format index replaced by `xf` (none
-// when `xf` is 0 or less): its value, formula and text stay as they are.
+// when `xf` is 0 or less), set on the element read back: everything else stays as it is.
 void AppendWithCellFormat(std::string& out, std::string_view cell, std::int32_t xf);
 
 struct SheetDataPlan {

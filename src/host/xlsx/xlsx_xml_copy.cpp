@@ -15,8 +15,6 @@ constexpr const char* kPackageRelationshipsNs[] = {
     "http://purl.oclc.org/ooxml/officeDocument/relationships"};
 constexpr const char* kMarkupCompatibilityNs = "http://schemas.openxmlformats.org/markup-compatibility/2006";
 
-bool IsDeclaration(std::string_view name) { return name == "xmlns" || name.rfind("xmlns:", 0) == 0; }
-
 std::string DeclarationName(const std::string& prefix) { return prefix.empty() ? "xmlns" : "xmlns:" + prefix; }
 
 // The prefixes one element uses itself: in its name, its attributes' names and the prefix lists
@@ -24,7 +22,7 @@ std::string DeclarationName(const std::string& prefix) { return prefix.empty() ?
 std::set<std::string> PrefixesUsedBy(pugi::xml_node n) {
   std::set<std::string> out{QualifiedPrefix(n.name())};
   for (pugi::xml_attribute a : n.attributes()) {
-    if (IsDeclaration(a.name())) continue;
+    if (IsNamespaceDeclaration(a.name())) continue;
     const std::string prefix = QualifiedPrefix(a.name());
     const std::string_view local = prefix.empty() ? a.name() : a.name() + prefix.size() + 1;
     // Lists of prefixes: mc:Ignorable (and its kin) on any element, Requires on mc:Choice.
@@ -156,6 +154,8 @@ std::string_view QualifiedLocal(std::string_view qualified) {
   return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
+bool IsNamespaceDeclaration(std::string_view name) { return name == "xmlns" || name.rfind("xmlns:", 0) == 0; }
+
 std::string NamespaceInScope(pugi::xml_node n, const std::string& prefix) {
   const std::string attr = DeclarationName(prefix);
   for (; n && n.type() == pugi::node_element; n = n.parent())
@@ -164,7 +164,7 @@ std::string NamespaceInScope(pugi::xml_node n, const std::string& prefix) {
 }
 
 bool NamesRelationship(pugi::xml_node owner, pugi::xml_attribute a) {
-  if (IsDeclaration(a.name())) return false;
+  if (IsNamespaceDeclaration(a.name())) return false;
   const std::string prefix = QualifiedPrefix(a.name());
   if (prefix.empty()) return false;
   const std::string ns = NamespaceInScope(owner, prefix);
@@ -197,7 +197,7 @@ pugi::xml_node CopyElementInto(pugi::xml_node parent, pugi::xml_node element, pu
   // The copy's own declarations that its new place makes already.
   for (pugi::xml_attribute a = copy.first_attribute(); a;) {
     pugi::xml_attribute next = a.next_attribute();
-    if (IsDeclaration(a.name())) {
+    if (IsNamespaceDeclaration(a.name())) {
       const std::string_view name = a.name();
       const std::string prefix = name == "xmlns" ? std::string() : std::string(name.substr(6));
       if (NamespaceInScope(parent, prefix) == a.value()) copy.remove_attribute(a);

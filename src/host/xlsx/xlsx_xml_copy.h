@@ -17,6 +17,9 @@ std::string_view QualifiedPrefix(std::string_view qualified);
 // The name after its prefix ("blip" of "a:blip" and of "blip").
 std::string_view QualifiedLocal(std::string_view qualified);
 
+// True for a namespace declaration's attribute name ("xmlns", "xmlns:a").
+bool IsNamespaceDeclaration(std::string_view name);
+
 // The namespace `prefix` stands for at `n` (the default namespace for ""); "" when undeclared.
 std::string NamespaceInScope(pugi::xml_node n, const std::string& prefix);
 
