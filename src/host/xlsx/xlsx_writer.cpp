@@ -427,7 +427,17 @@ class Writer {
     worksheet_set_h_pagebreaks(sh, breaks.data());
   }
 
-  static std::string RefFormula(const SheetRangeRef& r) { return "=" + SheetReferenceText(r.sheet, r.range); }
+  // The range the library's placeholder series names: the series' own on the worksheet of that
+  // name as the model spells it, or, when the workbook has no such worksheet (the user renamed or
+  // deleted it), the first cell of a worksheet it has, so that the library does not look for a
+  // sheet it lacks. The chart part is written from the model all the same.
+  std::string PlaceholderFormula(const SheetRangeRef& r) const {
+    if (const Worksheet* ws = model_.FindWorksheet(r.sheet)) return "=" + SheetReferenceText(ws->name(), r.range);
+    const std::vector<Worksheet*> sheets = model_.Worksheets();
+    if (!sheets.empty()) return "=" + SheetReferenceText(sheets.front()->name(), RangeRef::Cell(1, 1));
+    // No worksheet at all: a range of two rows and two columns, whose cells the library does not read.
+    return "=" + SheetReferenceText(r.sheet.empty() ? std::string("Sheet1") : r.sheet, RangeRef{{1, 1}, {2, 2}});
+  }
 
   // The library writes the drawing, its relationships and a placeholder chart part; the pass
   // after it (xlsx_post_pass) writes the chart part itself whole from the model.
@@ -437,7 +447,7 @@ class Writer {
     if (!chart) return nullptr;
     for (const Series& s : c.series) {
       if (!s.values.ref) continue;
-      chart_add_series(chart, nullptr, keeper_.Keep(RefFormula(*s.values.ref)));
+      chart_add_series(chart, nullptr, keeper_.Keep(PlaceholderFormula(*s.values.ref)));
       break;
     }
     return chart;
