@@ -371,17 +371,7 @@ class Writer {
     if (p.center_vertically) worksheet_center_vertically(sh);
     worksheet_set_paper(sh, uint8_t(p.paper_size));
     worksheet_set_margins(sh, p.left_margin, p.right_margin, p.top_margin, p.bottom_margin);
-    auto join = [](const std::string& l, const std::string& c, const std::string& r) {
-      std::string s;
-      if (!l.empty()) s += "&L" + l;
-      if (!c.empty()) s += "&C" + c;
-      if (!r.empty()) s += "&R" + r;
-      return s;
-    };
-    std::string header = join(p.left_header, p.center_header, p.right_header);
-    std::string footer = join(p.left_footer, p.center_footer, p.right_footer);
-    if (!header.empty() && header.size() <= 255) worksheet_set_header(sh, header.c_str());
-    if (!footer.empty() && footer.size() <= 255) worksheet_set_footer(sh, footer.c_str());
+    // The header and footer are written after the library (xlsx_post_pass).
     // The library writes one block; the pass after it writes the others (xlsx_post_pass).
     if (const std::vector<RangeRef> areas = PrintAreaRanges(p.print_area); !areas.empty()) {
       const RangeRef& area = areas.front();
