@@ -572,21 +572,23 @@ FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const
   lxw_workbook* wb = workbook_new_opt(tmp.c_str(), &opt);
   if (!wb) fail("the file cannot be created");
   WrittenContent content;
-  try {
-    Writer writer(model, wb);
-    writer.Write();
-    content = std::move(writer.content());
-  } catch (const std::exception& e) {
-    workbook_close(wb);
-    fail(e.what());
-  }
-  // The library prints its own lines about a failed write; the save names the cause once.
+  // The library prints its own lines about what it refuses (a sheet's name, a file it cannot
+  // write); the save names the cause once, in its own words.
+  std::optional<std::string> refused;
   lxw_error err = LXW_NO_ERROR;
   {
     CapturedStderr library_messages;
+    try {
+      Writer writer(model, wb);
+      writer.Write();
+      content = std::move(writer.content());
+    } catch (const std::exception& e) {
+      refused = e.what();
+    }
     err = workbook_close(wb);
-    if (err != LXW_NO_ERROR) library_messages.Drop();
+    if (refused || err != LXW_NO_ERROR) library_messages.Drop();
   }
+  if (refused) fail(*refused);
   if (err != LXW_NO_ERROR) fail(lxw_strerror(err));
   try {
     std::set<std::uint64_t> radar;
