@@ -499,6 +499,23 @@ TEST(CauseMessages, EachUnclearStopNamesItsCause) {
        0,
        {"The setting GreekLanguage \"yes\" in the settings file ",
         "is not valid: expected 0 for results in English or -1 for results in Greek"}},
+      {"DISPLAY naming a display that does not answer, without --batch",
+       [&](const Sandbox& sandbox) {
+         return Command{{VELANTIS_EXECUTABLE, "run", "book.xlsx"},
+                        WithVariable(WithVariable(sandbox.Environment(), "WAYLAND_DISPLAY", ""), "DISPLAY", ":4093")};
+       },
+       0,
+#ifdef VELANTIS_TEST_VIEWER_WINDOWS
+       {"The display \":4093\" that DISPLAY names does not answer: the viewers are not kept open in windows."},
+#else
+       {},  // built without windows: no display is asked for
+#endif
+       [](const Sandbox&, const CommandResult& r) {
+         EXPECT_NE(r.err.find("Ready !"), std::string::npos) << r.Describe();
+         ExpectOnlyOwnLines("a display that does not answer", r);
+         for (const std::string& line : Lines(r.out + "\n" + r.err))
+           EXPECT_EQ(line.find("qt."), std::string::npos) << "the window system library's line: " << line;
+       }},
       {"DecimalSeparator a list",
        [&](const Sandbox& sandbox) {
          WriteSettings(sandbox, "\"DecimalSeparator\": [\",\"]");
