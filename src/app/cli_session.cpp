@@ -8,6 +8,7 @@
 #include <new>
 
 #include "host/files/file_kind.h"
+#include "host/model/chart_missing_sheets.h"
 #include "host/model/drop_down_choice.h"
 #include "host/model/host_error.h"
 #include "host/ui/problem_cell.h"
@@ -179,10 +180,13 @@ int CliSession::Finish(CommandOutcome outcome) {
   return code;
 }
 
-// An entry of the file read whose name is no part name ("../x") is not written back: a line for
-// each, in the command's messages.
-void CliSession::SayEntriesLeftOut(const Workbook& wb) {
-  for (const std::string& line : wb.EntriesLeftOutLines()) {
+// What the save did not write as the workbook has it, a line for each, in the command's
+// messages: an entry of the file read whose name is no part name ("../x") is not written back; a
+// chart naming a sheet the workbook lacks is kept as it was.
+void CliSession::SaySaveNotes(const Workbook& wb) {
+  std::vector<std::string> lines = wb.EntriesLeftOutLines();
+  for (std::string& line : ChartsNamingMissingSheetsLines(wb)) lines.push_back(std::move(line));
+  for (const std::string& line : lines) {
     if (json_ui_ != nullptr) {
       ui_->Message(line, "Velantis", MsgIcon::Information);
     } else {
@@ -223,7 +227,7 @@ int CliSession::SaveAndSummarise(CommandOutcome outcome) {
                   "\nThe file on disk was left as it was.");
     }
     app_.ShowHeldClosingStatus();
-    SayEntriesLeftOut(*workbook_);
+    SaySaveNotes(*workbook_);
     // The command ends with the path of the workbook it saved.
     if (json_ui_ != nullptr) {
       json_ui_->ReportSaved(workbook_->path());

@@ -61,7 +61,7 @@ class CliSession {
 
  private:
   int SaveAndSummarise(CommandOutcome outcome);
-  void SayEntriesLeftOut(const Workbook& wb);
+  void SaySaveNotes(const Workbook& wb);
 
   std::unique_ptr<Ui> ui_;
   JsonLineUi* json_ui_ = nullptr;  // ui_ when it is the JSON-line form

@@ -1,7 +1,7 @@
 #pragma once
 
 // Viewer windows for a command-line Run or Calculate Correlations: when the program was built
-// with Qt, a display is present (DISPLAY or WAYLAND_DISPLAY), and neither --batch nor
+// with Qt, a display is present and answers (DISPLAY or WAYLAND_DISPLAY), and neither --batch nor
 // --viewer-png was given, the viewers the command loads stay open in windows after it ends;
 // otherwise they close right after loading, as before.
 

@@ -5,6 +5,7 @@
 #include "computation/engine_library.h"
 #include "correlation/corr_viewer_form.h"
 #include "graphs/viewer_form.h"
+#include "gui/qt_messages.h"
 #include "gui/qt_ui.h"
 #include "gui/viewer_window.h"
 #include "host/locale/numeric_locale.h"
@@ -30,6 +31,7 @@ void DeferredViewerWindows::ShowUntilClosed() {
   static char* argv[] = {name, nullptr};
   std::unique_ptr<QApplication> owned;
   if (QApplication::instance() == nullptr) {
+    KeepQtMessagesOffTheTerminal();
     owned = std::make_unique<QApplication>(argc, argv);
     // Qt took the whole locale from the environment; libraries print numbers with ".".
     KeepClassicNumbersInProcess();

@@ -7,6 +7,7 @@
 #include "gui/desktop_procedures.h"
 #include "gui/gui_text.h"
 #include "gui/main_window.h"
+#include "gui/qt_messages.h"
 #include "host/files/folders.h"
 #include "host/process/stop_signals.h"
 #include "host/locale/numeric_locale.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   // The folders named in the environment mean what they meant where the program was started.
   Folders::MakeFolderVariablesAbsolute();
   InstallStopSignalHandlers();
+  gui::KeepQtMessagesOffTheTerminal();
   QApplication qt(argc, argv);
   // Qt took the whole locale from the environment; libraries print numbers with ".".
   KeepClassicNumbersInProcess();

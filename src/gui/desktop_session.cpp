@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "host/model/chart_missing_sheets.h"
 #include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
 #include "host/ui/problem_cell.h"
@@ -202,8 +203,11 @@ bool DesktopSession::SaveWorkbook() {
                 "Velantis", MsgIcon::Critical);
     return false;
   }
-  // Entries of the file whose names are no part names were not written back: said once, here.
-  if (const std::vector<std::string> lines = workbook_->EntriesLeftOutLines(); !lines.empty()) {
+  // Entries of the file whose names are no part names were not written back, and charts naming a
+  // sheet the workbook lacks were kept as they were: said once, here.
+  std::vector<std::string> lines = workbook_->EntriesLeftOutLines();
+  for (std::string& line : ChartsNamingMissingSheetsLines(*workbook_)) lines.push_back(std::move(line));
+  if (!lines.empty()) {
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
     ui_.Message(text, "Velantis", MsgIcon::Information);

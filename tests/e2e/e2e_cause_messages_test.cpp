@@ -2,7 +2,9 @@
 // separator was taken from a misleading line, the date that is no day of its month, the cell that
 // holds no number, the sheet that is missing, the series "file" that is a pipe or a folder. Each
 // stop keeps the message the user knows, adds the cause on a line of its own, ends with exit code
-// 1 and leaves the workbook byte for byte as it was, with nothing left beside it.
+// 1 and leaves the workbook byte for byte as it was, with nothing left beside it. A command that
+// does its work without a missing sheet says what became of the charts that name it. No line is a
+// library's own.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <iostream>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -105,8 +108,8 @@ std::string Utf16LittleEndian(const std::string& ascii) {
 
 // Runs `arguments` in the sandbox and checks the stop: exit 1, every expected text said, the
 // workbook as it was and no file or folder left behind.
-void ExpectStop(const Sandbox& sandbox, const std::string& what, const std::vector<std::string>& arguments,
-                const std::vector<std::string>& texts) {
+CommandResult ExpectStop(const Sandbox& sandbox, const std::string& what, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& texts) {
   const fs::path book = sandbox / "book.xlsx";
   const std::string before = TempFolder::ReadFile(book);
   const std::set<std::string> files = Names(sandbox.files());
@@ -123,6 +126,16 @@ void ExpectStop(const Sandbox& sandbox, const std::string& what, const std::vect
   }
   EXPECT_EQ(after, files) << what << ": a file was left beside the workbook";
   EXPECT_TRUE(!fs::exists(sandbox.work()) || fs::is_empty(sandbox.work())) << what << ": a working folder was left";
+  return r;
+}
+
+// Every line the command printed is the program's own: none is a library's warning or error, or
+// names one of the writer library's functions.
+void ExpectOnlyOwnLines(const std::string& what, const CommandResult& r) {
+  static const std::regex library_line(R"(^\[(WARNING|ERROR)|\b(workbook|worksheet|chartsheet|chart|format|lxw)_[a-z_]+\()");
+  std::istringstream lines(r.out + "\n" + r.err);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_FALSE(std::regex_search(line, library_line)) << what << ": a library's line: " << line;
 }
 
 // The command ended with `exit_code` and said each of `texts`; a stop (exit 1) never says "Ready !"
@@ -233,7 +246,14 @@ TEST(CauseMessages, AMissingSheetIsNamed) {
     std::function<void(Workbook&)> edit;
     bool saved_by_another_program;
     std::vector<std::string> texts;
+    int exit_code = 1;  // 0: the command does its work without the sheet and says what became of it
   };
+  // The charts of the correlation sheet draw its cells: renamed, the sheet is one they no longer name.
+  const auto rename_belvanne = [](Workbook& wb) { wb.RenameSheet(*wb.FindSheet("Belvanne"), "Site pair"); };
+  const std::vector<std::string> charts_kept = {
+      "The charts Site pair!Chart 1 and Site pair!Chart 2 draw cells of the sheet \"Belvanne\", which the workbook "
+      "does not have: they were saved as they were, still naming that sheet.",
+      "give a sheet the name \"Belvanne\" again"};
   const std::string not_opened = "First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Run";
   const std::string not_found = "To run the VELANTIS program you need also the VELANTIS.XLS or a Copy of it";
   const std::vector<Case> cases = {
@@ -245,13 +265,24 @@ TEST(CauseMessages, AMissingSheetIsNamed) {
        {not_found, "The workbook has no sheet named \"Results\""}},
       {"TempData deleted", "clear", [](Workbook& wb) { wb.DeleteSheet(*wb.FindSheet("TempData")); }, false,
        {not_found, "The workbook has no sheet named \"TempData\""}},
+      {"Belvanne renamed", "clear", rename_belvanne, false, charts_kept, 0},
+      {"Belvanne renamed", "run", rename_belvanne, false, charts_kept, 0},
   };
   for (const Case& c : cases) {
     const Sandbox sandbox;
     ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
     EditBook(sandbox / "book.xlsx", c.edit);
     if (c.saved_by_another_program) DropModelPart(sandbox / "book.xlsx");
-    ExpectStop(sandbox, c.what, {"--batch", c.command, "book.xlsx"}, c.texts);
+    const std::string what = std::string(c.what) + ", " + c.command;
+    const std::vector<std::string> arguments = {"--batch", c.command, "book.xlsx"};
+    if (c.exit_code == 1) {
+      ExpectOnlyOwnLines(what, ExpectStop(sandbox, what, arguments, c.texts));
+      continue;
+    }
+    const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");
+    const CommandResult r = sandbox.Velantis(arguments);
+    ExpectOutcome(sandbox, what, r, c.exit_code, c.texts, before);
+    ExpectOnlyOwnLines(what, r);
   }
 }
 
@@ -512,6 +543,23 @@ TEST(CauseMessages, EachUnclearStopNamesItsCause) {
        0,
        {"The setting GreekLanguage \"yes\" in the settings file ",
         "is not valid: expected 0 for results in English or -1 for results in Greek"}},
+      {"DISPLAY naming a display that does not answer, without --batch",
+       [&](const Sandbox& sandbox) {
+         return Command{{VELANTIS_EXECUTABLE, "run", "book.xlsx"},
+                        WithVariable(WithVariable(sandbox.Environment(), "WAYLAND_DISPLAY", ""), "DISPLAY", ":4093")};
+       },
+       0,
+#ifdef VELANTIS_TEST_VIEWER_WINDOWS
+       {"The display \":4093\" that DISPLAY names does not answer: the viewers are not kept open in windows."},
+#else
+       {},  // built without windows: no display is asked for
+#endif
+       [](const Sandbox&, const CommandResult& r) {
+         EXPECT_NE(r.err.find("Ready !"), std::string::npos) << r.Describe();
+         ExpectOnlyOwnLines("a display that does not answer", r);
+         for (const std::string& line : Lines(r.out + "\n" + r.err))
+           EXPECT_EQ(line.find("qt."), std::string::npos) << "the window system library's line: " << line;
+       }},
       {"DecimalSeparator a list",
        [&](const Sandbox& sandbox) {
          WriteSettings(sandbox, "\"DecimalSeparator\": [\",\"]");

@@ -1,7 +1,7 @@
 // What a user set on the Input sheet in another spreadsheet program and a command that writes into
 // Input keeps: its page settings beyond the program's own (print gridlines and headings, header
 // and footer margins, page order, black and white, first page number, a first-page header, the
-// page-layout view) and its row groups, closed with their button. The settings are put into the
+// page-layout view, a header whose text holds "&&G") and its row groups, closed with their button. The settings are put into the
 // sheet part of a new workbook as such a program saves them; `clear` then writes into Input.
 
 #include <gtest/gtest.h>
@@ -84,6 +84,9 @@ void AddUsersSettings(pugi::xml_node sheet) {
   pugi::xml_node header = sheet.child("headerFooter");
   if (!header) header = sheet.insert_child_after("headerFooter", setup);
   Set(header, "differentFirst", "1");
+  // A company's name with an ampersand before a G ("&&G" in the codes): text, not a picture's "&G".
+  pugi::xml_node odd = header.child("oddHeader") ? header.child("oddHeader") : header.prepend_child("oddHeader");
+  odd.text().set("&LR&&G Wind Ltd&CSite survey");
   header.append_child("firstHeader").text().set("&CSite survey &P");
 }
 
@@ -120,7 +123,7 @@ TEST(KeptPageSettings, ClearKeepsTheUsersPageSettingsAndRowGroupsOnInput) {
     EXPECT_EQ(AttributesOf(after.child(element)), want);
   }
   EXPECT_STREQ(after.child("headerFooter").child_value("firstHeader"), "&CSite survey &P");
-  EXPECT_STREQ(after.child("headerFooter").child_value("oddHeader"), before.child("headerFooter").child_value("oddHeader"));
+  EXPECT_STREQ(after.child("headerFooter").child_value("oddHeader"), "&LR&&G Wind Ltd&CSite survey");
   EXPECT_STREQ(after.child("sheetViews").child("sheetView").attribute("view").value(), "pageLayout");
 
   // The closed group with its button.

@@ -168,6 +168,38 @@ bool WriteSheetProtection(pugi::xml_node sheet, const Worksheet& ws) {
   return true;
 }
 
+// The header and footer of the page setup, each in its three parts ("&Lleft&Ccentre&Rright").
+// They are written here rather than by the library, which takes a picture's code "&G" (also
+// inside "&&G", a literal "&G") for a picture it should have been given. A text longer than the
+// file format's 255 characters is not written.
+bool WriteHeaderFooter(pugi::xml_node sheet, const PageSetup& p) {
+  auto join = [](const std::string& l, const std::string& c, const std::string& r) {
+    std::string s;
+    if (!l.empty()) s += "&L" + l;
+    if (!c.empty()) s += "&C" + c;
+    if (!r.empty()) s += "&R" + r;
+    return s.size() <= 255 ? s : std::string();
+  };
+  const std::string header = join(p.left_header, p.center_header, p.right_header);
+  const std::string footer = join(p.left_footer, p.center_footer, p.right_footer);
+  if (header.empty() && footer.empty()) return false;
+  while (pugi::xml_node old = FirstChild(sheet, "headerFooter")) sheet.remove_child(old);
+  // Where the schema places it: before the first of the elements that follow it.
+  pugi::xml_node before;
+  for (pugi::xml_node child : sheet.children()) {
+    const char* name = LocalName(child);
+    for (const char* next : {"rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors", "smartTags",
+                             "drawing", "drawingHF", "legacyDrawing", "legacyDrawingHF", "picture", "oleObjects",
+                             "controls", "webPublishItems", "tableParts", "extLst"})
+      if (std::strcmp(name, next) == 0) before = child;
+    if (before) break;
+  }
+  pugi::xml_node hf = before ? sheet.insert_child_before("headerFooter", before) : sheet.append_child("headerFooter");
+  if (!header.empty()) hf.append_child("oddHeader").text().set(header.c_str());
+  if (!footer.empty()) hf.append_child("oddFooter").text().set(footer.c_str());
+  return true;
+}
+
 }  // namespace
 
 std::string ReadZipEntry(zip_t* z, const char* name) {
@@ -220,6 +252,7 @@ std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& m
         parts.MarkChanged(sheet_parts[i]);
       if (ws.file_protection && WriteSheetProtection(parts.Load(sheet_parts[i]).document_element(), ws))
         parts.MarkChanged(sheet_parts[i]);
+      if (WriteHeaderFooter(parts.Load(sheet_parts[i]).document_element(), ws.page_setup)) parts.MarkChanged(sheet_parts[i]);
     }
     std::string drawing = parts.DrawingOf(sheet_parts[i]);
     if (drawing.empty()) continue;

@@ -371,17 +371,7 @@ class Writer {
     if (p.center_vertically) worksheet_center_vertically(sh);
     worksheet_set_paper(sh, uint8_t(p.paper_size));
     worksheet_set_margins(sh, p.left_margin, p.right_margin, p.top_margin, p.bottom_margin);
-    auto join = [](const std::string& l, const std::string& c, const std::string& r) {
-      std::string s;
-      if (!l.empty()) s += "&L" + l;
-      if (!c.empty()) s += "&C" + c;
-      if (!r.empty()) s += "&R" + r;
-      return s;
-    };
-    std::string header = join(p.left_header, p.center_header, p.right_header);
-    std::string footer = join(p.left_footer, p.center_footer, p.right_footer);
-    if (!header.empty() && header.size() <= 255) worksheet_set_header(sh, header.c_str());
-    if (!footer.empty() && footer.size() <= 255) worksheet_set_footer(sh, footer.c_str());
+    // The header and footer are written after the library (xlsx_post_pass).
     // The library writes one block; the pass after it writes the others (xlsx_post_pass).
     if (const std::vector<RangeRef> areas = PrintAreaRanges(p.print_area); !areas.empty()) {
       const RangeRef& area = areas.front();
@@ -427,7 +417,17 @@ class Writer {
     worksheet_set_h_pagebreaks(sh, breaks.data());
   }
 
-  static std::string RefFormula(const SheetRangeRef& r) { return "=" + SheetReferenceText(r.sheet, r.range); }
+  // The range the library's placeholder series names: the series' own on the worksheet of that
+  // name as the model spells it, or, when the workbook has no such worksheet (the user renamed or
+  // deleted it), the first cell of a worksheet it has, so that the library does not look for a
+  // sheet it lacks. The chart part is written from the model all the same.
+  std::string PlaceholderFormula(const SheetRangeRef& r) const {
+    if (const Worksheet* ws = model_.FindWorksheet(r.sheet)) return "=" + SheetReferenceText(ws->name(), r.range);
+    const std::vector<Worksheet*> sheets = model_.Worksheets();
+    if (!sheets.empty()) return "=" + SheetReferenceText(sheets.front()->name(), RangeRef::Cell(1, 1));
+    // No worksheet at all: a range of two rows and two columns, whose cells the library does not read.
+    return "=" + SheetReferenceText(r.sheet.empty() ? std::string("Sheet1") : r.sheet, RangeRef{{1, 1}, {2, 2}});
+  }
 
   // The library writes the drawing, its relationships and a placeholder chart part; the pass
   // after it (xlsx_post_pass) writes the chart part itself whole from the model.
@@ -437,7 +437,7 @@ class Writer {
     if (!chart) return nullptr;
     for (const Series& s : c.series) {
       if (!s.values.ref) continue;
-      chart_add_series(chart, nullptr, keeper_.Keep(RefFormula(*s.values.ref)));
+      chart_add_series(chart, nullptr, keeper_.Keep(PlaceholderFormula(*s.values.ref)));
       break;
     }
     return chart;
@@ -572,21 +572,23 @@ FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const
   lxw_workbook* wb = workbook_new_opt(tmp.c_str(), &opt);
   if (!wb) fail("the file cannot be created");
   WrittenContent content;
-  try {
-    Writer writer(model, wb);
-    writer.Write();
-    content = std::move(writer.content());
-  } catch (const std::exception& e) {
-    workbook_close(wb);
-    fail(e.what());
-  }
-  // The library prints its own lines about a failed write; the save names the cause once.
+  // The library prints its own lines about what it refuses (a sheet's name, a file it cannot
+  // write); the save names the cause once, in its own words.
+  std::optional<std::string> refused;
   lxw_error err = LXW_NO_ERROR;
   {
     CapturedStderr library_messages;
+    try {
+      Writer writer(model, wb);
+      writer.Write();
+      content = std::move(writer.content());
+    } catch (const std::exception& e) {
+      refused = e.what();
+    }
     err = workbook_close(wb);
-    if (err != LXW_NO_ERROR) library_messages.Drop();
+    if (refused || err != LXW_NO_ERROR) library_messages.Drop();
   }
+  if (refused) fail(*refused);
   if (err != LXW_NO_ERROR) fail(lxw_strerror(err));
   try {
     std::set<std::uint64_t> radar;
