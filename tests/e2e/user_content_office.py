@@ -174,34 +174,40 @@ def draw(source, out):
         doc.close(True)
 
 
+def opened(paths):
+    """Each file as LibreOffice opens it, one after the other in one office (None for a file it
+    does not open); the caller closes each document."""
+    folder = os.path.dirname(os.path.abspath(paths[0]))
+    with Office(folder) as office:
+        for path in paths:
+            yield path, office.load(path)
+
+
 def listing(paths):
     """For each file: whether LibreOffice opened it and saved it again (as .ods), and per sheet its
     DataPilot tables (name, range) and its shapes (kind, text)."""
     out = {}
-    folder = os.path.dirname(os.path.abspath(paths[0]))
-    with Office(folder) as office:
-        for path in paths:
-            doc = office.load(path)
-            if doc is None:
-                out[path] = None
-                continue
-            sheets = {}
-            for i in range(doc.Sheets.Count):
-                sheet = doc.Sheets.getByIndex(i)
-                pilots = sheet.getDataPilotTables()
-                tables = [[name, pilots.getByName(name).getOutputRange().EndRow + 1]
-                          for name in pilots.getElementNames()]
-                shapes = []
-                for k in range(sheet.DrawPage.Count):
-                    s = sheet.DrawPage.getByIndex(k)
-                    text = s.getString() if hasattr(s, "getString") else ""
-                    shapes.append([s.ShapeType, text])
-                if tables or shapes:
-                    sheets[sheet.Name] = {"pivot tables": tables, "shapes": sorted(shapes)}
-            ods = os.path.splitext(path)[0] + ".ods"
-            doc.storeToURL(url(ods), (prop("FilterName", "calc8"),))
-            doc.close(True)
-            out[path] = {"sheets": sheets, "saved as ods": os.path.getsize(ods) > 0}
+    for path, doc in opened(paths):
+        if doc is None:
+            out[path] = None
+            continue
+        sheets = {}
+        for i in range(doc.Sheets.Count):
+            sheet = doc.Sheets.getByIndex(i)
+            pilots = sheet.getDataPilotTables()
+            tables = [[name, pilots.getByName(name).getOutputRange().EndRow + 1]
+                      for name in pilots.getElementNames()]
+            shapes = []
+            for k in range(sheet.DrawPage.Count):
+                s = sheet.DrawPage.getByIndex(k)
+                text = s.getString() if hasattr(s, "getString") else ""
+                shapes.append([s.ShapeType, text])
+            if tables or shapes:
+                sheets[sheet.Name] = {"pivot tables": tables, "shapes": sorted(shapes)}
+        ods = os.path.splitext(path)[0] + ".ods"
+        doc.storeToURL(url(ods), (prop("FilterName", "calc8"),))
+        doc.close(True)
+        out[path] = {"sheets": sheets, "saved as ods": os.path.getsize(ods) > 0}
     return out
 
 
@@ -209,15 +215,12 @@ def used_rows(paths, sheet_name):
     """For each file: the last row holding anything on the sheet as LibreOffice opens it (None when
     it does not open the file)."""
     out = {}
-    folder = os.path.dirname(os.path.abspath(paths[0]))
-    with Office(folder) as office:
-        for path in paths:
-            doc = office.load(path)
-            if doc is None:
-                out[path] = None
-                continue
-            cursor = doc.Sheets.getByName(sheet_name).createCursor()
-            cursor.gotoEndOfUsedArea(False)
-            out[path] = cursor.getRangeAddress().EndRow + 1
-            doc.close(True)
+    for path, doc in opened(paths):
+        if doc is None:
+            out[path] = None
+            continue
+        cursor = doc.Sheets.getByName(sheet_name).createCursor()
+        cursor.gotoEndOfUsedArea(False)
+        out[path] = cursor.getRangeAddress().EndRow + 1
+        doc.close(True)
     return out

@@ -42,6 +42,17 @@ std::string CellElement(const std::string& xml, const std::string& address) {
   return xml.substr(at, end + 4 - at);
 }
 
+// A book with a number in Inputs!A1 and a text in B2 that a case replaces with its own cell; the
+// sheet's part.
+std::string SaveStandInBook(const fs::path& file) {
+  Workbook wb;
+  Worksheet& ws = wb.AddWorksheet("Inputs");
+  ws.SetValue(1, 1, 1.0);
+  ws.SetValue(2, 2, "stand-in");
+  SaveWorkbookXlsx(wb, file.string());
+  return testing::SavedXlsx(file).SheetPart("Inputs");
+}
+
 CellStyle Bold() {
   CellStyle s;
   s.font.bold = true;
@@ -93,14 +104,7 @@ TEST(CellForm, ACellKeepsTheFilesFormUnlessWhatItHoldsChanges) {
     for (const Action& action : actions) {
       SCOPED_TRACE(std::string(kind.name) + ", given " + action.name);
       const fs::path file = folder / "cells.xlsx";
-      {
-        Workbook wb;
-        Worksheet& ws = wb.AddWorksheet("Inputs");
-        ws.SetValue(1, 1, 1.0);
-        ws.SetValue(2, 2, "stand-in");
-        SaveWorkbookXlsx(wb, file.string());
-      }
-      const std::string part = testing::SavedXlsx(file).SheetPart("Inputs");
+      const std::string part = SaveStandInBook(file);
       testing::EditZipPart(file, part, [&](std::string& xml) {
         const std::string stand_in = CellElement(xml, "B2");
         ASSERT_FALSE(stand_in.empty()) << xml;
@@ -255,14 +259,7 @@ TEST(CellForm, AKeptCellKeepsItsNamespaces) {
       SCOPED_TRACE(std::string(kind.name) + ", given " +
                    (given == Given::Nothing ? "nothing" : given == Given::Format ? "a format" : "a value"));
       const fs::path file = folder / "namespaces.xlsx";
-      {
-        Workbook wb;
-        Worksheet& ws = wb.AddWorksheet("Inputs");
-        ws.SetValue(1, 1, 1.0);
-        ws.SetValue(2, 2, "stand-in");
-        SaveWorkbookXlsx(wb, file.string());
-      }
-      const std::string part = testing::SavedXlsx(file).SheetPart("Inputs");
+      const std::string part = SaveStandInBook(file);
       testing::EditZipPart(file, part, [&](std::string& xml) {
         pugi::xml_document doc, cell;
         ASSERT_TRUE(doc.load_string(xml.c_str()));
