@@ -1,5 +1,7 @@
 #include "host/process/captured_stderr.h"
 
+#include "host/process/stop_signals.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -17,7 +19,10 @@ CapturedStderr::CapturedStderr() {
     if (saved_ >= 0) ::close(saved_);
     ::close(captured_);
     saved_ = captured_ = -1;
+    return;
   }
+  // A stop meanwhile says so on the stream the user sees.
+  SetStopMessageStream(saved_);
 }
 
 CapturedStderr::~CapturedStderr() { End(true); }
@@ -28,6 +33,7 @@ void CapturedStderr::End(bool pass_on) {
   if (saved_ < 0) return;
   std::fflush(stderr);
   ::dup2(saved_, STDERR_FILENO);
+  SetStopMessageStream(STDERR_FILENO);
   ::close(saved_);
   saved_ = -1;
   if (pass_on) {

@@ -36,10 +36,13 @@ Slot g_slots[kSlots];
 
 constexpr int kFree = 0, kWriting = 1, kFolder = 2, kFile = 3, kFileAndTemporaries = 4;
 
+std::atomic<int> g_message_fd{STDERR_FILENO};
+
 void WriteText(const char* text) {
+  const int fd = g_message_fd.load();
   std::size_t left = std::strlen(text);
   while (left > 0) {
-    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    const ssize_t n = ::write(fd, text, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     text += n;
@@ -217,6 +220,8 @@ void StopSignalHold::Release() {
 }
 
 void NoteWorkbookSavedBeforeStop(bool saved) { g_saved.store(saved); }
+
+void SetStopMessageStream(int fd) { g_message_fd.store(fd); }
 
 namespace {
 

@@ -63,6 +63,10 @@ void RemoveWithTemporariesOnStopSignal(const std::filesystem::path& file);
 // command starts with its workbook untouched: the message of a stop says which.
 void NoteWorkbookSavedBeforeStop(bool saved);
 
+// The descriptor a stop's message goes to: the standard error stream as the user sees it, also
+// while the save holds back what a library prints (the held-back text is dropped on a stop).
+void SetStopMessageStream(int fd);
+
 // Removes a folder and all it holds without following links, using only calls that are safe in
 // a signal handler; for the handler and its tests. False when something was left.
 bool RemoveTreeSignalSafe(const char* folder);
