@@ -87,19 +87,6 @@ bool WritersRelationship(const std::string& type) {
 constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 bool IsMainNamespace(std::string_view ns) { return ns == kMainNs || ns == "http://purl.oclc.org/ooxml/spreadsheetml/main"; }
 
-// True when `n` and what it holds use no prefix (but xml:) and declare nothing: under the
-// spreadsheet namespace, it means the same wherever it is printed.
-bool InSpreadsheetNamesOnly(pugi::xml_node n) {
-  if (std::strchr(n.name(), ':')) return false;
-  for (pugi::xml_attribute a : n.attributes()) {
-    const char* name = a.name();
-    if (std::strncmp(name, "xmlns", 5) == 0 || (std::strchr(name, ':') && std::strncmp(name, "xml:", 4) != 0)) return false;
-  }
-  for (pugi::xml_node k : n.children())
-    if (k.type() == pugi::node_element && !InSpreadsheetNamesOnly(k)) return false;
-  return true;
-}
-
 // A copy of the file's cell `c` in `scratch` under an element that declares what the cell's place
 // in the file did (the file's spreadsheet namespace, which may be the strict one, as the written
 // part's) and lets readers ignore what the file's root did.
@@ -718,7 +705,7 @@ class Carrier {
         if (f && std::strcmp(f.attribute("t").value(), "shared") == 0 && !shared_kept.count(f.attribute("si").value())) continue;
         pugi::xml_document scratch;
         pugi::xml_node copy;
-        if (row_in_main && InSpreadsheetNamesOnly(c)) {
+        if (row_in_main && UsesPlainNamesOnly(c)) {
           copy = scratch.append_copy(c);
         } else {
           if (!landing) {
@@ -733,13 +720,10 @@ class Carrier {
         }
         if (std::strcmp(copy.attribute("t").value(), "s") == 0 && strings)
           if (pugi::xml_node v = FirstChild(copy, "v")) v.text().set(v.text().as_uint() + strings);
-        struct Sink : pugi::xml_writer {
-          std::string text;
-          void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-        } sink;
-        copy.print(sink, "", pugi::format_raw);
+        std::string text;
+        AppendPrintedXml(text, copy);
         if (copy.parent() == landing) landing.remove_child(copy);
-        (*cells)[FileCellKey(ref->row, ref->col)] = std::move(sink.text);
+        (*cells)[FileCellKey(ref->row, ref->col)] = std::move(text);
       }
     }
     if (landing) table.remove_child(landing);

@@ -18,6 +18,7 @@
 #include "host/xlsx/xlsx_part_digest.h"
 #include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
+#include "host/xlsx/xlsx_sheet_order.h"
 #include "host/xlsx/xlsx_zip_package.h"
 
 namespace velantis {
@@ -186,14 +187,11 @@ bool WriteHeaderFooter(pugi::xml_node sheet, const PageSetup& p) {
   while (pugi::xml_node old = FirstChild(sheet, "headerFooter")) sheet.remove_child(old);
   // Where the schema places it: before the first of the elements that follow it.
   pugi::xml_node before;
-  for (pugi::xml_node child : sheet.children()) {
-    const char* name = LocalName(child);
-    for (const char* next : {"rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors", "smartTags",
-                             "drawing", "drawingHF", "legacyDrawing", "legacyDrawingHF", "picture", "oleObjects",
-                             "controls", "webPublishItems", "tableParts", "extLst"})
-      if (std::strcmp(name, next) == 0) before = child;
-    if (before) break;
-  }
+  for (pugi::xml_node child : sheet.children())
+    if (child.type() == pugi::node_element && WorksheetChildRank(LocalName(child)) > WorksheetChildRank("headerFooter")) {
+      before = child;
+      break;
+    }
   pugi::xml_node hf = before ? sheet.insert_child_before("headerFooter", before) : sheet.append_child("headerFooter");
   if (!header.empty()) hf.append_child("oddHeader").text().set(header.c_str());
   if (!footer.empty()) hf.append_child("oddFooter").text().set(footer.c_str());

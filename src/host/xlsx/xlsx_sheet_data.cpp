@@ -14,6 +14,7 @@
 #include "host/model/palette.h"
 #include "host/model/text_metrics.h"
 #include "host/model/worksheet.h"
+#include "host/xlsx/xlsx_xml_copy.h"
 
 namespace velantis {
 
@@ -187,12 +188,6 @@ std::int32_t CellFormatOf(std::string_view cell) {
   return std::int32_t(doc.document_element().attribute("s").as_uint());
 }
 
-struct TextSink : pugi::xml_writer {
-  std::string& out;
-  explicit TextSink(std::string& o) : out(o) {}
-  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
 }  // namespace
 
 void AppendWithCellFormat(std::string& out, std::string_view cell, std::int32_t xf) {
@@ -206,8 +201,7 @@ void AppendWithCellFormat(std::string& out, std::string_view cell, std::int32_t 
   pugi::xml_attribute s = c.attribute("s");
   if (xf <= 0) c.remove_attribute(s);
   else (s ? s : c.append_attribute("s")).set_value(xf);
-  TextSink sink(out);
-  c.print(sink, "", pugi::format_raw);
+  AppendPrintedXml(out, c);
 }
 
 namespace {

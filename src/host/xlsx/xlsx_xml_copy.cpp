@@ -72,18 +72,6 @@ void DeclareWhereNeeded(pugi::xml_node from, pugi::xml_node to, const std::set<s
     if (f.type() == pugi::node_element) DeclareWhereNeeded(f, t, prefixes);
 }
 
-// True when no name in `n` has a prefix (but XML's own, bound everywhere) and no element declares a
-// namespace: its names mean the same wherever the default namespace is the same.
-bool PlainNames(pugi::xml_node n) {
-  if (std::strchr(n.name(), ':')) return false;
-  for (pugi::xml_attribute a : n.attributes())
-    if ((std::strchr(a.name(), ':') && std::strncmp(a.name(), "xml:", 4) != 0) || std::strcmp(a.name(), "xmlns") == 0)
-      return false;
-  for (pugi::xml_node c : n.children())
-    if (c.type() == pugi::node_element && !PlainNames(c)) return false;
-  return true;
-}
-
 // The root element of the document `n` belongs to.
 pugi::xml_node RootElementOf(pugi::xml_node n) {
   for (pugi::xml_node c : n.root().children())
@@ -154,6 +142,25 @@ std::string_view QualifiedLocal(std::string_view qualified) {
   return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
+bool UsesPlainNamesOnly(pugi::xml_node n) {
+  if (std::strchr(n.name(), ':')) return false;
+  for (pugi::xml_attribute a : n.attributes())
+    if ((std::strchr(a.name(), ':') && std::strncmp(a.name(), "xml:", 4) != 0) || std::strcmp(a.name(), "xmlns") == 0)
+      return false;
+  for (pugi::xml_node c : n.children())
+    if (c.type() == pugi::node_element && !UsesPlainNamesOnly(c)) return false;
+  return true;
+}
+
+void AppendPrintedXml(std::string& out, pugi::xml_node n) {
+  struct Sink : pugi::xml_writer {
+    std::string& text;
+    explicit Sink(std::string& t) : text(t) {}
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+  } sink(out);
+  n.print(sink, "", pugi::format_raw);
+}
+
 bool IsNamespaceDeclaration(std::string_view name) { return name == "xmlns" || name.rfind("xmlns:", 0) == 0; }
 
 std::string NamespaceInScope(pugi::xml_node n, const std::string& prefix) {
@@ -175,7 +182,7 @@ bool NamesRelationship(pugi::xml_node owner, pugi::xml_attribute a) {
 
 pugi::xml_node CopyElementInto(pugi::xml_node parent, pugi::xml_node element, pugi::xml_node before) {
   pugi::xml_node copy = before ? parent.insert_copy_before(element, before) : parent.append_copy(element);
-  if (PlainNames(element) && NamespaceInScope(element, "") == NamespaceInScope(parent, "")) return copy;
+  if (UsesPlainNamesOnly(element) && NamespaceInScope(element, "") == NamespaceInScope(parent, "")) return copy;
   std::map<std::string, std::set<std::string>> used;
   CollectNamespaces(element, used);
   const std::set<std::string> ignorable = IgnorableNamespaces(element);

@@ -23,6 +23,13 @@ bool IsNamespaceDeclaration(std::string_view name);
 // The namespace `prefix` stands for at `n` (the default namespace for ""); "" when undeclared.
 std::string NamespaceInScope(pugi::xml_node n, const std::string& prefix);
 
+// True when no name in `n` has a prefix (but XML's own, bound everywhere) and no element declares a
+// namespace: its names mean the same wherever the default namespace is the same.
+bool UsesPlainNamesOnly(pugi::xml_node n);
+
+// Appends `n` as XML text, without indentation or a declaration.
+void AppendPrintedXml(std::string& out, pugi::xml_node n);
+
 // True for an attribute of `owner` in the namespace of package relationships (r:id, r:embed, ...).
 bool NamesRelationship(pugi::xml_node owner, pugi::xml_attribute a);
 
