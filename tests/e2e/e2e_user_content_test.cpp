@@ -27,8 +27,10 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/e2e_sandbox.h"
+#include "host/xlsx/xlsx_xml_depth.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_parts.h"
+#include "support/zip_part_edit.h"
 #include "test_paths.h"
 
 namespace velantis::e2e {
@@ -380,6 +382,89 @@ TEST(UserContent, AnAttributeOfAnotherNamespaceOnInputComesThroughEveryCommand) 
   ASSERT_TRUE(rows[files.front()].is_number()) << listed.out;
   EXPECT_GT(rows[files.front()].get<int>(), 100) << listed.out;
   for (const std::string& file : files) EXPECT_EQ(rows[file], rows[files.front()]) << file;
+}
+
+// ---- Elements nested deep in a part ----------------------------------------------------------
+// Elements of another namespace nested inside a free cell of Input, inside a conditional format's
+// extLst on Input, inside a font of a named style in the styles, and in a chart. Nested deeper
+// than the program reads, every command that saves refuses the file before it starts, naming the
+// file, the part and the limit: exit 1, the file as it was, and nothing (no lock, no save's
+// temporary) left beside it. Nested to the limit, the command keeps them.
+TEST(UserContent, ElementsNestedDeepAreKeptToTheLimitAndRefusedBeyondIt) {
+  struct Row {
+    const char* place;
+    std::size_t above;  // levels of the part above the nested elements
+    std::size_t depth;  // levels of nested elements
+  };
+  constexpr std::size_t kDeep = 100000;
+  const Row rows[] = {
+      {"cell", 4, kDeep},
+      {"conditional format", 5, kDeep},
+      {"font", 3, kDeep},
+      {"chart", 1, kDeep},
+      {"cell", 4, kMaxXmlDepth - 4},
+      {"conditional format", 5, kMaxXmlDepth - 5},
+      {"font", 3, kMaxXmlDepth - 3},
+  };
+  Sandbox sandbox;
+  const CommandResult made = sandbox.Velantis({"new", "product.xlsx", "--sample"});
+  ASSERT_EQ(made.exit_code, 0) << made.Describe();
+  const std::string input = testing::SavedXlsx(sandbox / "product.xlsx").SheetPart("Input");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.place) + " " + std::to_string(r.depth) + " deep");
+    std::string nest = "<x:e xmlns:x=\"urn:example:x\">";
+    for (std::size_t i = 1; i < r.depth; ++i) nest += "<x:e>";
+    for (std::size_t i = 0; i < r.depth; ++i) nest += "</x:e>";
+    const std::string file = "deep-" + std::to_string(&r - rows) + ".xlsx";
+    fs::copy_file(sandbox / "product.xlsx", sandbox / file, fs::copy_options::overwrite_existing);
+    const std::string place = r.place;
+    const std::string part = place == "font" ? "xl/styles.xml" : place == "chart" ? "xl/charts/chart1.xml" : input;
+    if (place == "chart") {
+      testing::ReplaceInZipPart(sandbox / file, part, "</c:chartSpace>", nest + "</c:chartSpace>");
+    } else if (place == "cell") {
+      testing::ReplaceInZipPart(sandbox / file, part, "<c r=\"X60\" s=\"13\"/>", "<c r=\"X60\" s=\"13\"><v>7</v>" + nest + "</c>");
+    } else if (place == "conditional format") {
+      testing::ReplaceInZipPart(sandbox / file, part, "<dataValidations",
+                                "<conditionalFormatting sqref=\"X60\"><cfRule type=\"expression\" priority=\"1\"><formula>1</formula>"
+                                "<extLst><ext uri=\"{urn:example:x}\">" + nest + "</ext></extLst></cfRule></conditionalFormatting>"
+                                "<dataValidations");
+    } else {
+      testing::EditZipPart(sandbox / file, part, [&](std::string& xml) {
+        const std::size_t fonts = xml.find("<fonts count=\"");
+        ASSERT_NE(fonts, std::string::npos) << xml;
+        const std::string font_id = std::to_string(std::stoi(xml.substr(xml.find('"', fonts) + 1)));
+        const auto InsertBefore = [](std::string& text, const std::string& at, const std::string& what) {
+          const std::size_t found = text.find(at);
+          ASSERT_NE(found, std::string::npos) << at;
+          text.insert(found, what);
+        };
+        InsertBefore(xml, "</fonts>", "<font><sz val=\"13\"/><name val=\"Courier New\"/>" + nest + "</font>");
+        InsertBefore(xml, "</cellStyleXfs>", "<xf numFmtId=\"0\" fontId=\"" + font_id + "\" fillId=\"0\" borderId=\"0\"/>");
+        InsertBefore(xml, "</cellStyles>", "<cellStyle name=\"Mine\" xfId=\"1\"/>");
+      });
+    }
+    const std::string before = testing::TempFolder::ReadFile(sandbox / file);
+    if (r.above + r.depth <= kMaxXmlDepth) {
+      const CommandResult done = sandbox.Velantis({"--batch", "clear", file});
+      ASSERT_EQ(done.exit_code, 0) << done.Describe();
+      const std::string saved = testing::SavedXlsx(sandbox / file).Part(part);
+      std::size_t kept = 0;
+      for (std::size_t at = saved.find("<x:e"); at != std::string::npos; at = saved.find("<x:e", at + 1)) ++kept;
+      EXPECT_EQ(kept, r.depth) << "the nested elements were not kept whole";
+      continue;
+    }
+    for (const char* command : {"clear", "run"}) {
+      SCOPED_TRACE(command);
+      const CommandResult refused = sandbox.Velantis({"--batch", command, file});
+      EXPECT_EQ(refused.exit_code, 1) << refused.Describe();
+      const std::string said = "The workbook file \"" + file + "\" cannot be opened: it has a part nested too deeply: in " +
+                               part + " elements nest more than " + std::to_string(kMaxXmlDepth) + " levels deep";
+      EXPECT_NE((refused.out + refused.err).find(said), std::string::npos) << said << "\n" << refused.Describe();
+      EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / file), before) << "the file was changed";
+      for (const fs::directory_entry& e : fs::directory_iterator(sandbox.files()))
+        EXPECT_NE(e.path().filename().string().rfind("." + file, 0), 0U) << e.path() << " was left beside the file";
+    }
+  }
 }
 
 // ---- Package rows: names as the package format reads them --------------------------------------

@@ -29,6 +29,7 @@
 #include "host/xlsx/xlsx_sheet_data.h"
 #include "host/xlsx/xlsx_sheet_order.h"
 #include "host/xlsx/xlsx_xml_copy.h"
+#include "host/xlsx/xlsx_xml_depth.h"
 #include "host/xlsx/xlsx_zip_package.h"
 
 namespace velantis {
@@ -287,9 +288,11 @@ class Carrier {
     pugi::xml_document& doc = source_docs_[part];
     const std::optional<std::string> data = source_.Read(part);
     // Read as the reader reads parts: a run of spaces alone is text of a note or a text box.
-    if (!data || !doc.load_buffer(data->data(), data->size(),
-                                  pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single))
-      throw HostError("the part " + part + " of the file as it was read cannot be read again");
+    if (!data) throw HostError("the part " + part + " of the file as it was read cannot be read again");
+    if (const PartXmlLoad read =
+            LoadPartXml(doc, *data, pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single);
+        !read)
+      throw HostError("the part " + part + " of the file as it was read cannot be read again (" + read.Why() + ")");
     return doc;
   }
 
@@ -452,7 +455,7 @@ class Carrier {
     const std::string type = SourceContentType(part);
     if (EndsWith(type, "table+xml")) {
       pugi::xml_document doc;
-      if (doc.load_buffer(data->data(), data->size(), pugi::parse_default | pugi::parse_declaration)) {
+      if (LoadPartXml(doc, *data, pugi::parse_default | pugi::parse_declaration)) {
         RemapFormats(doc.document_element());
         *data = DocText(doc);
       }

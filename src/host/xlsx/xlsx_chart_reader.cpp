@@ -12,6 +12,7 @@
 #include "host/model/chart.h"
 #include "host/model/palette.h"
 #include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_xml_depth.h"
 #include "velantis2_number_parse.h"
 
 namespace velantis {
@@ -342,7 +343,7 @@ void ReadCrossing(const Node& ax, Axis& crossed, const char* automatic) {
 
 bool ReadChartPart(const std::string& xml, Chart& c, ChartPartWriter writer) {
   pugi::xml_document doc;
-  if (!doc.load_buffer(xml.data(), xml.size())) return false;
+  if (!LoadPartXml(doc, xml)) return false;
   Node chart = FirstChild(doc.document_element(), "chart");
   Node area = FirstChild(chart, "plotArea");
   if (!area) return false;

@@ -9,6 +9,7 @@
 
 #include "host/model/host_error.h"
 #include "host/xlsx/xlsx_xml_copy.h"
+#include "host/xlsx/xlsx_xml_depth.h"
 
 namespace velantis {
 
@@ -55,10 +56,10 @@ class KeptTextMapper {
       return Pass();
     } catch (const NeedsParser&) {
     }
-    const pugi::xml_parse_result parsed =
-        doc_.load_buffer(in_.data(), in_.size(), pugi::parse_minimal | pugi::parse_escapes | pugi::parse_cdata,
-                         pugi::encoding_utf8);
-    if (!parsed) throw Unmappable(std::string("it is not well-formed XML: ") + parsed.description());
+    const PartXmlLoad parsed =
+        LoadPartXml(doc_, in_, pugi::parse_minimal | pugi::parse_escapes | pugi::parse_cdata, pugi::encoding_utf8);
+    if (parsed.too_deep) throw Unmappable(parsed.Why());
+    if (!parsed) throw Unmappable("it is not well-formed XML: " + parsed.Why());
     parsed_ = true;
     return Pass();
   }

@@ -4,6 +4,7 @@
 
 #include "host/model/host_error.h"
 #include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_xml_depth.h"
 #include "host/xlsx/xlsx_zip_package.h"
 
 namespace velantis {
@@ -27,8 +28,8 @@ pugi::xml_document& PartEditor::Load(const std::string& part) {
   if (it != docs_.end()) return it->second;
   pugi::xml_document& doc = docs_[part];
   const std::string& data = Text(part);
-  if (!doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_declaration))
-    throw HostError("could not read the written part " + part);
+  if (const PartXmlLoad read = LoadPartXml(doc, data, pugi::parse_default | pugi::parse_declaration); !read)
+    throw HostError("could not read the written part " + part + " (" + read.Why() + ")");
   return doc;
 }
 

@@ -36,6 +36,7 @@
 #include "host/xlsx/xlsx_part_digest.h"
 #include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_sheet_geometry.h"
+#include "host/xlsx/xlsx_xml_depth.h"
 
 namespace velantis {
 
@@ -121,13 +122,21 @@ class Archive {
   std::unique_ptr<PartArchive> parts_;
 };
 
+// "The workbook file 'PATH' has a part nested too deeply: in NAME elements nest more than 256 levels deep, ..."
+HostError NestedTooDeeply(const Archive& a, const std::string& name) {
+  PartXmlLoad why;
+  why.too_deep = true;
+  return HostError("The workbook file '" + a.path() + "' has a part nested too deeply: in " + name + " " + why.Why() +
+                   ", more than this program reads.");
+}
+
 pugi::xml_document ParseXml(const Archive& a, const std::string& name, const std::string& data) {
   pugi::xml_document doc;
-  auto res = doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
-  if (res.status == pugi::status_out_of_memory) throw std::bad_alloc();  // no damage of the file
+  const PartXmlLoad res = LoadPartXml(doc, data, pugi::parse_default | pugi::parse_ws_pcdata_single);
+  if (res.parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();  // no damage of the file
+  if (res.too_deep) throw NestedTooDeeply(a, name);
   if (!res)
-    throw HostError("The workbook file '" + a.path() + "' is damaged: " + name + " is not valid XML (" +
-                    res.description() + ").");
+    throw HostError("The workbook file '" + a.path() + "' is damaged: " + name + " is not valid XML (" + res.Why() + ").");
   return doc;
 }
 
@@ -487,9 +496,20 @@ struct ReadRadarChart {
   std::uint64_t digest = 0;
 };
 
+// Reads the chart part `name` (its text `data`) into `chart`; false when it is no chart part with a
+// plot. One nested deeper than the program reads stops the read, as any other part so nested does
+// (it would be kept as a chart of the user's otherwise).
+bool ReadChartOf(const Archive& a, const std::string& name, const std::string& data, Chart& chart) {
+  if (ReadChartPart(data, chart)) return true;
+  pugi::xml_document doc;  // why it was not read, asked only of a part that was not
+  if (LoadPartXml(doc, data).too_deep) throw NestedTooDeeply(a, name);
+  return false;
+}
+
 // Reads a chart part into `chart`, noting a radar chart in `radar`.
-bool ReadChartOfPart(const std::string& part, Chart& chart, std::uint64_t digest, std::vector<ReadRadarChart>& radar) {
-  if (!ReadChartPart(part, chart)) return false;
+bool ReadChartOfPart(const Archive& a, const std::string& name, const std::string& part, Chart& chart, std::uint64_t digest,
+                     std::vector<ReadRadarChart>& radar) {
+  if (!ReadChartOf(a, name, part, chart)) return false;
   if (chart.type == ChartType::Radar) radar.push_back({&chart, digest});
   return true;
 }
@@ -847,9 +867,10 @@ void ReadCharts(const Archive& a, const SheetDrawing& drawing, const SheetGeomet
   for (pugi::xml_node anchor : drawing.doc.document_element().children()) {
     pugi::xml_node frame = FirstChild(anchor, "graphicFrame");
     if (!frame) continue;
-    auto part = a.Read(FrameChartPart(a, frame, drawing.rels, drawing.part));
+    const std::string chart_part = FrameChartPart(a, frame, drawing.rels, drawing.part);
+    auto part = a.Read(chart_part);
     Chart chart;
-    if (!part || !ReadChartPart(*part, chart)) continue;
+    if (!part || !ReadChartOf(a, chart_part, *part, chart)) continue;
     AnchorBox box = BoxOf(anchor, geometry);
     if (!box.ok) continue;
     std::string name = FirstChild(FirstChild(frame, "nvGraphicFramePr"), "cNvPr").attribute("name").value();
@@ -866,8 +887,10 @@ bool ReadChartSheet(const Archive& a, const std::string& sheet_part, ChartSheet&
   std::optional<SheetDrawing> drawing = OpenDrawing(a, sheet_part);
   if (!drawing) return false;
   for (pugi::xml_node anchor : drawing->doc.document_element().children())
-    if (pugi::xml_node frame = FirstChild(anchor, "graphicFrame"))
-      if (auto part = a.Read(FrameChartPart(a, frame, drawing->rels, drawing->part))) return ReadChartOfPart(*part, cs.chart, PartDigest(*part), radar);
+    if (pugi::xml_node frame = FirstChild(anchor, "graphicFrame")) {
+      const std::string chart_part = FrameChartPart(a, frame, drawing->rels, drawing->part);
+      if (auto part = a.Read(chart_part)) return ReadChartOfPart(a, chart_part, *part, cs.chart, PartDigest(*part), radar);
+    }
   return false;
 }
 

@@ -15,6 +15,7 @@
 #include "host/model/text_metrics.h"
 #include "host/model/worksheet.h"
 #include "host/xlsx/xlsx_xml_copy.h"
+#include "host/xlsx/xlsx_xml_depth.h"
 
 namespace velantis {
 
@@ -177,7 +178,7 @@ void OpenCell(std::string& out, int r, int c, std::int32_t xf) {
 
 // A file's <c> element as FileCells holds it, read as it was printed; false when it is not one.
 bool ReadKeptCell(std::string_view cell, pugi::xml_document& doc) {
-  return doc.load_buffer(cell.data(), cell.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8) &&
+  return LoadPartXml(doc, cell, pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8) &&
          doc.document_element();
 }
 
