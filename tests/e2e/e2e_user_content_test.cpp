@@ -389,7 +389,8 @@ TEST(UserContent, AnAttributeOfAnotherNamespaceOnInputComesThroughEveryCommand) 
 // extLst on Input, inside a font of a named style in the styles, and in a chart. Nested deeper
 // than the program reads, every command that saves refuses the file before it starts, naming the
 // file, the part and the limit: exit 1, the file as it was, and nothing (no lock, no save's
-// temporary) left beside it. Nested to the limit, the command keeps them.
+// temporary) left beside it, one level past the limit as a hundred thousand. Nested to the limit,
+// the command keeps them.
 TEST(UserContent, ElementsNestedDeepAreKeptToTheLimitAndRefusedBeyondIt) {
   struct Row {
     const char* place;
@@ -402,6 +403,7 @@ TEST(UserContent, ElementsNestedDeepAreKeptToTheLimitAndRefusedBeyondIt) {
       {"conditional format", 5, kDeep},
       {"font", 3, kDeep},
       {"chart", 1, kDeep},
+      {"cell", 4, kMaxXmlDepth - 3},
       {"cell", 4, kMaxXmlDepth - 4},
       {"conditional format", 5, kMaxXmlDepth - 5},
       {"font", 3, kMaxXmlDepth - 3},
