@@ -2,9 +2,10 @@
 
 // Every part of a file that is read as XML goes through one loader, which refuses a document
 // whose elements nest deeper than the program handles. Spreadsheet programs nest their parts a
-// few dozen levels at most (charts and drawings are the deepest); the limit is that of libxml2,
-// which other readers of these files use. Below it, the program's walks over a document (copies,
-// printing, comparisons) never run short of stack.
+// few dozen levels at most (charts and drawings are the deepest, a dozen levels in the product
+// workbook); the limit is libxml2's default, which other readers of these files keep. Below it,
+// the program's recursive walks over a document (copies, printing, comparisons) never run short
+// of stack.
 
 #include <pugixml.hpp>
 
