@@ -32,8 +32,8 @@ std::string Part(const std::filesystem::path& file, const std::string& name) {
 TEST(XlsxSheetData, NumbersAndTextsReadBackExactly) {
   const double numbers[] = {0.1 + 0.2, 1.0 / 3.0,  -2.5, 5e-324, 1.7976931348623157e308, 123456789012345678.0,
                             1e21,      -0.000123, 0.0,  41275.5, 2.2250738585072014e-308};
-  const std::string texts[] = {"a & <b> \"q\" 'x'", "  leading and trailing  ", "two\nlines", "tab\there",
-                               "Ταχύτητα ανέμου", "]]> <![CDATA[", "=not a formula"};
+  const std::string texts[] = {"a & <b> \"q\" 'x'", "  leading and trailing  ", "two\nlines", "carriage\rreturn",
+                               "tab\there", "Ταχύτητα ανέμου", "]]> <![CDATA[", "=not a formula"};
   testing::TempFolder dir;
   Workbook wb;
   Worksheet& ws = wb.AddWorksheet("Values");

@@ -29,6 +29,7 @@
 #include "host/xlsx/xlsx_sheet_data.h"
 #include "host/xlsx/xlsx_sheet_order.h"
 #include "host/xlsx/xlsx_xml_copy.h"
+#include "host/xlsx/xlsx_xml_print.h"
 #include "host/xlsx/xlsx_zip_package.h"
 
 namespace velantis {
@@ -454,7 +455,7 @@ class Carrier {
       pugi::xml_document doc;
       if (doc.load_buffer(data->data(), data->size(), pugi::parse_default | pugi::parse_declaration)) {
         RemapFormats(doc.document_element());
-        *data = DocText(doc);
+        *data = PrintedDocument(doc);
       }
     }
     out_.Put(name, std::move(*data));
@@ -467,15 +468,6 @@ class Carrier {
         if (const std::optional<std::string> target = CarriedTarget(part, rel)) AppendRelationship(root, id, rel, *target);
     }
     return name;
-  }
-
-  static std::string DocText(const pugi::xml_document& doc) {
-    struct Sink : pugi::xml_writer {
-      std::string text;
-      void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-    } sink;
-    doc.save(sink, "", pugi::format_raw, pugi::encoding_utf8);
-    return sink.text;
   }
 
   std::string SourceContentType(const std::string& part) {
@@ -915,7 +907,7 @@ class Carrier {
       if (pugi::xml_node theirs = FirstChild(root, local)) root.remove_child(theirs);
       InsertInOrder(root, mine, nullptr, 0);
     }
-    out_.Put(part, DocText(merged));
+    out_.Put(part, PrintedDocument(merged));
   }
 
   // ---- Sheets --------------------------------------------------------------------------------

@@ -152,15 +152,6 @@ bool UsesPlainNamesOnly(pugi::xml_node n) {
   return true;
 }
 
-void AppendPrintedXml(std::string& out, pugi::xml_node n) {
-  struct Sink : pugi::xml_writer {
-    std::string& text;
-    explicit Sink(std::string& t) : text(t) {}
-    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-  } sink(out);
-  n.print(sink, "", pugi::format_raw);
-}
-
 bool IsNamespaceDeclaration(std::string_view name) { return name == "xmlns" || name.rfind("xmlns:", 0) == 0; }
 
 std::string NamespaceInScope(pugi::xml_node n, const std::string& prefix) {

@@ -27,9 +27,6 @@ std::string NamespaceInScope(pugi::xml_node n, const std::string& prefix);
 // namespace: its names mean the same wherever the default namespace is the same.
 bool UsesPlainNamesOnly(pugi::xml_node n);
 
-// Appends `n` as XML text, without indentation or a declaration.
-void AppendPrintedXml(std::string& out, pugi::xml_node n);
-
 // True for an attribute of `owner` in the namespace of package relationships (r:id, r:embed, ...).
 bool NamesRelationship(pugi::xml_node owner, pugi::xml_attribute a);
 
