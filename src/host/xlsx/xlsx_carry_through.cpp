@@ -89,16 +89,11 @@ constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml
 bool IsMainNamespace(std::string_view ns) { return ns == kMainNs || ns == "http://purl.oclc.org/ooxml/spreadsheetml/main"; }
 
 // A copy of the file's cell `c` in `scratch` under an element that declares what the cell's place
-// in the file did (the file's spreadsheet namespace, which may be the strict one, as the written
-// part's) and lets readers ignore what the file's root did.
-pugi::xml_node CellInItsContext(pugi::xml_document& scratch, pugi::xml_node c) {
-  pugi::xml_node context = scratch.append_child("context");
-  pugi::xml_node root = c;
-  while (root.parent().type() == pugi::node_element) root = root.parent();
-  for (pugi::xml_node n = c.parent(); n && n.type() == pugi::node_element; n = n.parent())
-    for (pugi::xml_attribute a : n.attributes())
-      if ((n == root || IsNamespaceDeclaration(a.name())) && !context.attribute(a.name())) context.append_attribute(a.name()) = a.value();
-  pugi::xml_node copy = context.append_copy(c);
+// in the file did for the prefixes the cell uses (the file's spreadsheet namespace, which may be
+// the strict one, as the written part's).
+pugi::xml_node CellInItsContext(pugi::xml_document& scratch, pugi::xml_node c, const DeclarationsInScope& scope) {
+  pugi::xml_node copy = scope.CopyUnderStandIn(scratch, c);
+  pugi::xml_node context = copy.parent();
   std::function<void(pugi::xml_node)> to_written = [&](pugi::xml_node n) {
     for (pugi::xml_attribute a : n.attributes())
       if (IsNamespaceDeclaration(a.name()) && IsMainNamespace(a.value())) a.set_value(kMainNs);
@@ -684,11 +679,13 @@ class Carrier {
             shared_kept.insert(f.attribute("si").value());
     const unsigned strings = SharedStringOffset();
     const bool written_in_main = NamespaceInScope(table, "") == kMainNs;
+    // What the file declares around the cells, read once however many declarations its root makes.
+    const DeclarationsInScope scope(data);
     // A cell that needs a declaration is placed in this row to find which.
     pugi::xml_node landing;
     for (pugi::xml_node row : data.children()) {
       if (!named(row, "row")) continue;
-      const bool row_in_main = written_in_main && IsMainNamespace(NamespaceInScope(row, ""));
+      const bool row_in_main = written_in_main && IsMainNamespace(scope.At(row, ""));
       for (pugi::xml_node c : row.children()) {
         if (!named(c, "c")) continue;
         const auto ref = ParseCellAddress(c.attribute("r").value());
@@ -704,7 +701,7 @@ class Carrier {
             landing = table.append_child("row");
             out_.MarkChanged(part);  // the root may declare a namespace it lets readers ignore
           }
-          copy = CopyElementInto(landing, CellInItsContext(scratch, c));
+          copy = CopyElementInto(landing, CellInItsContext(scratch, c, scope), scope.Ignorable());
         }
         if (pugi::xml_attribute s = copy.attribute("s")) {
           if (const unsigned mapped = Styles().CellFormat(s.as_uint())) s.set_value(mapped);
@@ -1179,10 +1176,12 @@ class Carrier {
   // does not make, given to the written `part`.
   void CarryUnreferenced(const std::string& from, const std::string& part, pugi::xml_node element) {
     std::set<std::string> named;
+    // The root's declarations read once: every cell of a sheet is walked.
+    const DeclarationsInScope scope(element);
     std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
       for (pugi::xml_attribute a : n.attributes()) {
         const std::string prefix = QualifiedPrefix(a.name());
-        if (!prefix.empty() && prefix != "xmlns" && NamespaceInScope(n, prefix) == kRelationshipsNs) named.insert(a.value());
+        if (!prefix.empty() && prefix != "xmlns" && scope.At(n, prefix) == kRelationshipsNs) named.insert(a.value());
       }
       for (pugi::xml_node c : n.children())
         if (c.type() == pugi::node_element) walk(c);
