@@ -81,6 +81,10 @@ TEST(CellForm, ACellKeepsTheFilesFormUnlessWhatItHoldsChanges) {
       {"data table", "<c r=\"B2\"><f t=\"dataTable\" ref=\"B2\" dt2D=\"0\" dtr=\"0\" r1=\"A1\"/><v>3</v></c>",
        "t=\"dataTable\""},
       {"error constant", "<c r=\"B2\" t=\"e\"><v>#N/A</v></c>", "t=\"e\""},
+      // A reader takes a carriage return written as the byte itself for a line feed.
+      {"carriage return in its text", "<c r=\"B2\" t=\"inlineStr\"><is><t>a&#13;b</t></is></c>", "<t>a&#13;b</t>"},
+      {"carriage return in its formula", "<c r=\"B2\" t=\"str\"><f>\"a&#13;\"&amp;A1</f><v>a&#13;1</v></c>",
+       "<f>\"a&#13;\"&amp;A1</f>"},
   };
   enum class Kept { Whole, WithNewFormat, No };
   struct Action {
@@ -170,7 +174,8 @@ struct NamespacedCell {
   std::string name;
   std::map<std::string, std::string> attributes;  // declarations left out
   std::vector<std::string> children;
-  std::string value;  // the text of its <v>
+  std::string value;                           // the text of its <v>
+  std::map<std::string, std::string> texts;  // the text of each child, by name
 };
 
 NamespacedCell ReadNamespaced(const std::string& xml, const std::string& address) {
@@ -208,6 +213,7 @@ NamespacedCell ReadNamespaced(const std::string& xml, const std::string& address
     if (!fault.empty()) return fault;
     if (in_cell) {
       out.children.push_back(name);
+      out.texts[name] = n.text().get();
       if (name == std::string("{") + kMainNs + "}v") out.value = n.text().get();
     }
     const bool wanted = name == std::string("{") + kMainNs + "}c" && n.attribute("r").value() == address;
@@ -236,6 +242,7 @@ TEST(CellForm, AKeptCellKeepsItsNamespaces) {
     std::map<std::string, std::string> attributes;  // what B2 keeps beside r and s
     std::vector<std::string> children;
     bool main_under_prefix = false;  // every element of the sheet in the spreadsheet namespace as m:
+    std::map<std::string, std::string> texts = {};  // the texts of children that a case checks
   };
   const Kind kinds[] = {
       {"a foreign attribute", "<c r=\"B2\" x:foo=\"ab\"><v>7</v></c>", {{x + "foo", "ab"}}, {v}},
@@ -251,6 +258,9 @@ TEST(CellForm, AKeptCellKeepsItsNamespaces) {
       {"the default namespace declared again on the cell",
        "<c xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" r=\"B2\" x:foo=\"ab\"><v>7</v></c>",
        {{x + "foo", "ab"}}, {v}},
+      {"carriage returns, line feeds and tabs written as references",
+       "<c r=\"B2\" x:foo=\"a&#13;b&#10;c&#9;d\"><v>7</v><x:mark>e&#13;f&#10;g&#9;h</x:mark></c>",
+       {{x + "foo", "a\rb\nc\td"}}, {v, x + "mark"}, false, {{x + "mark", "e\rf\ng\th"}}},
   };
   enum class Given { Nothing, Format, Value };
   TempFolder folder;
@@ -283,7 +293,10 @@ TEST(CellForm, AKeptCellKeepsItsNamespaces) {
         }
         std::ostringstream text;
         doc.save(text, "", pugi::format_raw);
-        xml = text.str();
+        // pugixml prints a carriage return in text as the byte itself, which a reader takes for a
+        // line feed; the file holds a reference.
+        xml.clear();
+        for (const char c : text.str()) xml += c == '\r' ? std::string("&#13;") : std::string(1, c);
       });
       {
         std::unique_ptr<Workbook> wb = LoadWorkbookXlsx(file.string());
@@ -310,6 +323,10 @@ TEST(CellForm, AKeptCellKeepsItsNamespaces) {
       attributes.erase("s");
       EXPECT_EQ(attributes, kind.attributes);
       EXPECT_EQ(b2.children, kind.children);
+      for (const auto& [child, text] : kind.texts) {
+        const auto read = b2.texts.find(child);
+        EXPECT_EQ(read == b2.texts.end() ? "(none)" : read->second, text) << xml;
+      }
       EXPECT_EQ(b2.value, "7");
       std::unique_ptr<Workbook> back = LoadWorkbookXlsx(file.string());
       EXPECT_EQ(back->GetWorksheet("Inputs").Value(2, 2), CellValue(7.0));

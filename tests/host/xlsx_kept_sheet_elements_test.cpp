@@ -199,5 +199,52 @@ TEST(KeptSheetElements, ForeignAttributesStayBoundWhateverTheirValuesHold) {
   }
 }
 
+// A carriage return the file writes as a reference stays one in the parts the save edits as
+// documents (a reader takes the byte itself for a line feed).
+TEST(KeptSheetElements, ACarriageReturnStaysOneInThePartsTheSaveEdits) {
+  struct Case {
+    const char* what;
+    const char* part;  // "sheet" or "workbook"
+    std::string at;    // what the addition follows in the part
+    std::string addition;
+    const char* element;  // the local name of the element whose text is read back
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a conditional format's formula", "sheet", "</sheetData>",
+       "<conditionalFormatting sqref=\"A1\"><cfRule type=\"expression\" priority=\"1\"><formula>A1=\"a&#13;b\"</formula>"
+       "</cfRule></conditionalFormatting>",
+       "formula", "A1=\"a\rb\""},
+      {"a defined name", "workbook", "</sheets>",
+       "<definedNames><definedName name=\"Mine\">\"a&#13;b\"</definedName></definedNames>", "definedName", "\"a\rb\""},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = folder / "kept.xlsx";
+    {
+      Workbook wb;
+      Worksheet& ws = wb.AddWorksheet("Inputs");
+      ws.SetValue(1, 1, 1.0);
+      SaveWorkbookXlsx(wb, file.string());
+    }
+    const std::string part =
+        std::string(c.part) == "sheet" ? testing::SavedXlsx(file).SheetPart("Inputs") : std::string("xl/workbook.xml");
+    testing::EditZipPart(file, part, [&](std::string& xml) { InsertAfterText(xml, c.at, c.addition); });
+    {
+      std::unique_ptr<Workbook> wb = LoadWorkbookXlsx(file.string());
+      wb->GetWorksheet("Inputs").SetValue(3, 3, "written");
+      SaveWorkbookXlsx(*wb, file.string());
+    }
+    const std::string xml = testing::SavedXlsx(file).Part(part);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(xml.c_str())) << xml;
+    std::set<std::string> texts;
+    for (pugi::xpath_node n : doc.select_nodes(("//*[local-name()='" + std::string(c.element) + "']").c_str()))
+      texts.insert(n.node().text().get());
+    EXPECT_EQ(texts.count(c.text), 1U) << xml;
+  }
+}
+
 }  // namespace
 }  // namespace velantis

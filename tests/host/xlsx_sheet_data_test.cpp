@@ -29,18 +29,22 @@ std::string Part(const std::filesystem::path& file, const std::string& name) {
   return text;
 }
 
+// Each text as a cell and as a note.
 TEST(XlsxSheetData, NumbersAndTextsReadBackExactly) {
   const double numbers[] = {0.1 + 0.2, 1.0 / 3.0,  -2.5, 5e-324, 1.7976931348623157e308, 123456789012345678.0,
                             1e21,      -0.000123, 0.0,  41275.5, 2.2250738585072014e-308};
-  const std::string texts[] = {"a & <b> \"q\" 'x'", "  leading and trailing  ", "two\nlines", "tab\there",
-                               "Ταχύτητα ανέμου", "]]> <![CDATA[", "=not a formula"};
+  const std::string texts[] = {"a & <b> \"q\" 'x'", "  leading and trailing  ", "two\nlines", "carriage\rreturn",
+                               "tab\there", "Ταχύτητα ανέμου", "]]> <![CDATA[", "=not a formula"};
   testing::TempFolder dir;
   Workbook wb;
   Worksheet& ws = wb.AddWorksheet("Values");
   int row = 1;
   for (double v : numbers) ws.SetValue(row++, 1, v);
   row = 1;
-  for (const std::string& t : texts) ws.SetValue(row++, 2, t);
+  for (const std::string& t : texts) {
+    ws.SetNote(row, 3, t);
+    ws.SetValue(row++, 2, t);
+  }
   SaveWorkbookXlsx(wb, (dir / "v.xlsx").string());
   auto loaded = LoadWorkbookXlsx((dir / "v.xlsx").string());
   const Worksheet& back = loaded->GetWorksheet("Values");
@@ -52,7 +56,11 @@ TEST(XlsxSheetData, NumbersAndTextsReadBackExactly) {
     ++row;
   }
   row = 1;
-  for (const std::string& t : texts) EXPECT_EQ(back.Value(row++, 2).AsText(), t);
+  for (const std::string& t : texts) {
+    EXPECT_EQ(back.Value(row, 2).AsText(), t);
+    const auto note = back.Notes().find(CellRef{row++, 3});
+    EXPECT_EQ(note == back.Notes().end() ? "(none)" : note->second, t);
+  }
 }
 
 // A table longer than one piece of rows, with rows that only have a size between its rows,

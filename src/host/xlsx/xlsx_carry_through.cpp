@@ -30,6 +30,7 @@
 #include "host/xlsx/xlsx_sheet_order.h"
 #include "host/xlsx/xlsx_xml_copy.h"
 #include "host/xlsx/xlsx_xml_depth.h"
+#include "host/xlsx/xlsx_xml_print.h"
 #include "host/xlsx/xlsx_zip_package.h"
 
 namespace velantis {
@@ -89,16 +90,11 @@ constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml
 bool IsMainNamespace(std::string_view ns) { return ns == kMainNs || ns == "http://purl.oclc.org/ooxml/spreadsheetml/main"; }
 
 // A copy of the file's cell `c` in `scratch` under an element that declares what the cell's place
-// in the file did (the file's spreadsheet namespace, which may be the strict one, as the written
-// part's) and lets readers ignore what the file's root did.
-pugi::xml_node CellInItsContext(pugi::xml_document& scratch, pugi::xml_node c) {
-  pugi::xml_node context = scratch.append_child("context");
-  pugi::xml_node root = c;
-  while (root.parent().type() == pugi::node_element) root = root.parent();
-  for (pugi::xml_node n = c.parent(); n && n.type() == pugi::node_element; n = n.parent())
-    for (pugi::xml_attribute a : n.attributes())
-      if ((n == root || IsNamespaceDeclaration(a.name())) && !context.attribute(a.name())) context.append_attribute(a.name()) = a.value();
-  pugi::xml_node copy = context.append_copy(c);
+// in the file did for the prefixes the cell uses (the file's spreadsheet namespace, which may be
+// the strict one, as the written part's).
+pugi::xml_node CellInItsContext(pugi::xml_document& scratch, pugi::xml_node c, const DeclarationsInScope& scope) {
+  pugi::xml_node copy = scope.CopyUnderStandIn(scratch, c);
+  pugi::xml_node context = copy.parent();
   std::function<void(pugi::xml_node)> to_written = [&](pugi::xml_node n) {
     for (pugi::xml_attribute a : n.attributes())
       if (IsNamespaceDeclaration(a.name()) && IsMainNamespace(a.value())) a.set_value(kMainNs);
@@ -457,7 +453,7 @@ class Carrier {
       pugi::xml_document doc;
       if (LoadPartXml(doc, *data, pugi::parse_default | pugi::parse_declaration)) {
         RemapFormats(doc.document_element());
-        *data = DocText(doc);
+        *data = PrintedDocument(doc);
       }
     }
     out_.Put(name, std::move(*data));
@@ -470,15 +466,6 @@ class Carrier {
         if (const std::optional<std::string> target = CarriedTarget(part, rel)) AppendRelationship(root, id, rel, *target);
     }
     return name;
-  }
-
-  static std::string DocText(const pugi::xml_document& doc) {
-    struct Sink : pugi::xml_writer {
-      std::string text;
-      void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-    } sink;
-    doc.save(sink, "", pugi::format_raw, pugi::encoding_utf8);
-    return sink.text;
   }
 
   std::string SourceContentType(const std::string& part) {
@@ -695,11 +682,13 @@ class Carrier {
             shared_kept.insert(f.attribute("si").value());
     const unsigned strings = SharedStringOffset();
     const bool written_in_main = NamespaceInScope(table, "") == kMainNs;
+    // What the file declares around the cells, read once however many declarations its root makes.
+    const DeclarationsInScope scope(data);
     // A cell that needs a declaration is placed in this row to find which.
     pugi::xml_node landing;
     for (pugi::xml_node row : data.children()) {
       if (!named(row, "row")) continue;
-      const bool row_in_main = written_in_main && IsMainNamespace(NamespaceInScope(row, ""));
+      const bool row_in_main = written_in_main && IsMainNamespace(scope.At(row, ""));
       for (pugi::xml_node c : row.children()) {
         if (!named(c, "c")) continue;
         const auto ref = ParseCellAddress(c.attribute("r").value());
@@ -715,7 +704,7 @@ class Carrier {
             landing = table.append_child("row");
             out_.MarkChanged(part);  // the root may declare a namespace it lets readers ignore
           }
-          copy = CopyElementInto(landing, CellInItsContext(scratch, c));
+          copy = CopyElementInto(landing, CellInItsContext(scratch, c, scope), scope.Ignorable());
         }
         if (pugi::xml_attribute s = copy.attribute("s")) {
           if (const unsigned mapped = Styles().CellFormat(s.as_uint())) s.set_value(mapped);
@@ -918,7 +907,7 @@ class Carrier {
       if (pugi::xml_node theirs = FirstChild(root, local)) root.remove_child(theirs);
       InsertInOrder(root, mine, nullptr, 0);
     }
-    out_.Put(part, DocText(merged));
+    out_.Put(part, PrintedDocument(merged));
   }
 
   // ---- Sheets --------------------------------------------------------------------------------
@@ -1190,10 +1179,12 @@ class Carrier {
   // does not make, given to the written `part`.
   void CarryUnreferenced(const std::string& from, const std::string& part, pugi::xml_node element) {
     std::set<std::string> named;
+    // The root's declarations read once: every cell of a sheet is walked.
+    const DeclarationsInScope scope(element);
     std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
       for (pugi::xml_attribute a : n.attributes()) {
         const std::string prefix = QualifiedPrefix(a.name());
-        if (!prefix.empty() && prefix != "xmlns" && NamespaceInScope(n, prefix) == kRelationshipsNs) named.insert(a.value());
+        if (!prefix.empty() && prefix != "xmlns" && scope.At(n, prefix) == kRelationshipsNs) named.insert(a.value());
       }
       for (pugi::xml_node c : n.children())
         if (c.type() == pugi::node_element) walk(c);

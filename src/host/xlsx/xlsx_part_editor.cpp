@@ -5,6 +5,7 @@
 #include "host/model/host_error.h"
 #include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_xml_depth.h"
+#include "host/xlsx/xlsx_xml_print.h"
 #include "host/xlsx/xlsx_zip_package.h"
 
 namespace velantis {
@@ -67,12 +68,7 @@ void PartEditor::Put(const std::string& part, std::string data) {
 void PartEditor::Save() {
   for (const auto& [part, changed] : changed_) {
     if (!changed) continue;
-    struct Sink : pugi::xml_writer {
-      std::string text;
-      void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-    } sink;
-    docs_[part].save(sink, "", pugi::format_raw, pugi::encoding_utf8);
-    package_.Put(part, std::move(sink.text));
+    package_.Put(part, PrintedDocument(docs_[part]));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "host/model/worksheet.h"
 #include "host/model/palette.h"
 #include "host/xlsx/xlsx_post_pass.h"
+#include "host/xlsx/xlsx_xml_print.h"
 #include "velantis2_number_format.h"
 
 namespace velantis {
@@ -664,12 +665,7 @@ std::string ChartPartXml(const Chart& c, const Workbook* wb) {
   Val(chart, "c:dispBlanksAs", "gap");
   ShapeProps(space, &c.chart_area, nullptr);
 
-  struct Sink : pugi::xml_writer {
-    std::string text;
-    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-  } sink;
-  doc.save(sink, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + sink.text;
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + PrintedDocument(doc, false);
 }
 
 }  // namespace velantis

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "host/model/address.h"
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_drop_down.h"
@@ -173,6 +174,25 @@ bool WriteSheetProtection(pugi::xml_node sheet, const Worksheet& ws) {
 // They are written here rather than by the library, which takes a picture's code "&G" (also
 // inside "&&G", a literal "&G") for a picture it should have been given. A text longer than the
 // file format's 255 characters is not written.
+// The library writes a note's text as it stands, and a reader takes a carriage return written so
+// for a line feed: a note that holds one is given its text again (in the one run the library
+// writes), which the part's printer writes as a reference.
+void KeepCarriageReturnsOfNotes(PartEditor& parts, const std::string& sheet_part, const Worksheet& ws) {
+  std::map<std::string, const std::string*> with_return;
+  for (const auto& [ref, text] : ws.Notes())
+    if (text.find('\r') != std::string::npos) with_return[CellAddress(ref)] = &text;
+  if (with_return.empty()) return;
+  for (const auto& [id, comments] : parts.Relations(sheet_part, "/comments")) {
+    for (pugi::xml_node c : FirstChild(parts.Load(comments).document_element(), "commentList").children()) {
+      const auto it = with_return.find(c.attribute("ref").value());
+      pugi::xml_node t = FirstChild(FirstChild(FirstChild(c, "text"), "r"), "t");
+      if (it == with_return.end() || !t) continue;
+      t.text().set(it->second->c_str());
+      parts.MarkChanged(comments);
+    }
+  }
+}
+
 bool WriteHeaderFooter(pugi::xml_node sheet, const PageSetup& p) {
   auto join = [](const std::string& l, const std::string& c, const std::string& r) {
     std::string s;
@@ -251,6 +271,7 @@ std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& m
       if (ws.file_protection && WriteSheetProtection(parts.Load(sheet_parts[i]).document_element(), ws))
         parts.MarkChanged(sheet_parts[i]);
       if (WriteHeaderFooter(parts.Load(sheet_parts[i]).document_element(), ws.page_setup)) parts.MarkChanged(sheet_parts[i]);
+      KeepCarriageReturnsOfNotes(parts, sheet_parts[i], ws);
     }
     std::string drawing = parts.DrawingOf(sheet_parts[i]);
     if (drawing.empty()) continue;

@@ -14,8 +14,8 @@
 #include "host/model/palette.h"
 #include "host/model/text_metrics.h"
 #include "host/model/worksheet.h"
-#include "host/xlsx/xlsx_xml_copy.h"
 #include "host/xlsx/xlsx_xml_depth.h"
+#include "host/xlsx/xlsx_xml_print.h"
 
 namespace velantis {
 
@@ -47,8 +47,9 @@ void AppendCellRef(std::string& out, int row, int col) {
   AppendInt(out, row);
 }
 
-// Text of an element: the XML specials as entities, the control characters XML cannot hold in
-// the file format's own escape (_xHHHH_).
+// Text of an element: the XML specials as entities, a carriage return as a character reference
+// (a reader takes the byte itself for a line feed), the control characters XML cannot hold in the
+// file format's own escape (_xHHHH_).
 void AppendEscaped(std::string& out, const std::string& text) {
   std::size_t plain = 0;
   auto flush = [&](std::size_t i) {
@@ -61,6 +62,7 @@ void AppendEscaped(std::string& out, const std::string& text) {
       case '&': flush(i); out += "&amp;"; break;
       case '<': flush(i); out += "&lt;"; break;
       case '>': flush(i); out += "&gt;"; break;
+      case '\r': flush(i); out += "&#13;"; break;
       case '\t':
       case '\n': break;
       default:

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velantis {
@@ -90,17 +91,45 @@ pugi::xml_attribute IgnorableOf(pugi::xml_node n) {
   return {};
 }
 
-// The namespaces the root of `n`'s document lets a reader ignore.
+// The namespaces the root of `n`'s document lets a reader ignore: its declarations are read once,
+// however many prefixes the list names.
 std::set<std::string> IgnorableNamespaces(pugi::xml_node n) {
   pugi::xml_node root = RootElementOf(n);
   std::set<std::string> out;
   std::string_view list = IgnorableOf(root).value();
+  if (list.empty()) return out;
+  std::unordered_map<std::string_view, std::string_view> declared;
+  for (pugi::xml_attribute a : root.attributes())
+    if (std::string_view name = a.name(); name.rfind("xmlns:", 0) == 0) declared.emplace(name.substr(6), a.value());
   while (!list.empty()) {
     const std::size_t space = list.find(' ');
-    if (std::string ns = NamespaceInScope(root, std::string(list.substr(0, space))); !ns.empty()) out.insert(ns);
+    if (auto it = declared.find(list.substr(0, space)); it != declared.end() && !it->second.empty())
+      out.insert(std::string(it->second));
     list = space == std::string_view::npos ? std::string_view() : list.substr(space + 1);
   }
   return out;
+}
+
+// Every prefix `n` and what it holds may use: those of their names and every item of a value
+// that may list prefixes (markup compatibility's lists, whatever their attribute's namespace).
+void CollectPrefixNames(pugi::xml_node n, std::set<std::string>& out) {
+  out.insert(QualifiedPrefix(n.name()));
+  for (pugi::xml_attribute a : n.attributes()) {
+    if (IsNamespaceDeclaration(a.name())) continue;
+    out.insert(QualifiedPrefix(a.name()));
+    const std::string_view local = QualifiedLocal(a.name());
+    if (local != "Ignorable" && local != "MustUnderstand" && local != "ProcessContent" && local != "Requires") continue;
+    std::string_view list = a.value();
+    while (!list.empty()) {
+      const std::size_t space = list.find(' ');
+      std::string_view item = list.substr(0, space);
+      if (const std::size_t c = item.find(':'); c != std::string_view::npos) item = item.substr(0, c);
+      out.insert(std::string(item));
+      list = space == std::string_view::npos ? std::string_view() : list.substr(space + 1);
+    }
+  }
+  for (pugi::xml_node c : n.children())
+    if (c.type() == pugi::node_element) CollectPrefixNames(c, out);
 }
 
 // Lets a reader of `root` ignore the namespace `ns` (under `prefix` where the root has no prefix
@@ -152,15 +181,6 @@ bool UsesPlainNamesOnly(pugi::xml_node n) {
   return true;
 }
 
-void AppendPrintedXml(std::string& out, pugi::xml_node n) {
-  struct Sink : pugi::xml_writer {
-    std::string& text;
-    explicit Sink(std::string& t) : text(t) {}
-    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-  } sink(out);
-  n.print(sink, "", pugi::format_raw);
-}
-
 bool IsNamespaceDeclaration(std::string_view name) { return name == "xmlns" || name.rfind("xmlns:", 0) == 0; }
 
 std::string NamespaceInScope(pugi::xml_node n, const std::string& prefix) {
@@ -180,15 +200,18 @@ bool NamesRelationship(pugi::xml_node owner, pugi::xml_attribute a) {
   return false;
 }
 
-pugi::xml_node CopyElementInto(pugi::xml_node parent, pugi::xml_node element, pugi::xml_node before) {
+namespace {
+
+pugi::xml_node CopyWithNamespaces(pugi::xml_node parent, pugi::xml_node element, pugi::xml_node before,
+                                  const std::set<std::string>* given_ignorable) {
   pugi::xml_node copy = before ? parent.insert_copy_before(element, before) : parent.append_copy(element);
   if (UsesPlainNamesOnly(element) && NamespaceInScope(element, "") == NamespaceInScope(parent, "")) return copy;
   std::map<std::string, std::set<std::string>> used;
   CollectNamespaces(element, used);
-  const std::set<std::string> ignorable = IgnorableNamespaces(element);
+  const std::set<std::string> ignorable = given_ignorable ? std::set<std::string>() : IgnorableNamespaces(element);
   for (const auto& [prefix, namespaces] : used)
     for (const std::string& ns : namespaces)
-      if (ignorable.count(ns)) MakeIgnorable(RootElementOf(parent), prefix, ns);
+      if ((given_ignorable ? *given_ignorable : ignorable).count(ns)) MakeIgnorable(RootElementOf(parent), prefix, ns);
   std::set<std::string> varying;
   for (const auto& [prefix, namespaces] : used) {
     if (namespaces.size() > 1) {
@@ -213,6 +236,48 @@ pugi::xml_node CopyElementInto(pugi::xml_node parent, pugi::xml_node element, pu
   }
   if (!varying.empty()) DeclareWhereNeeded(element, copy, varying);
   return copy;
+}
+
+}  // namespace
+
+pugi::xml_node CopyElementInto(pugi::xml_node parent, pugi::xml_node element, pugi::xml_node before) {
+  return CopyWithNamespaces(parent, element, before, nullptr);
+}
+
+pugi::xml_node CopyElementInto(pugi::xml_node parent, pugi::xml_node element, const std::set<std::string>& ignorable) {
+  return CopyWithNamespaces(parent, element, {}, &ignorable);
+}
+
+DeclarationsInScope::DeclarationsInScope(pugi::xml_node at) : at_(at), ignorable_(IgnorableNamespaces(at)) {
+  for (pugi::xml_node n = at; n && n.type() == pugi::node_element; n = n.parent())
+    for (pugi::xml_attribute a : n.attributes()) {
+      const std::string_view name = a.name();
+      if (name == "xmlns") declared_.emplace(std::string(), a.value());
+      else if (name.rfind("xmlns:", 0) == 0) declared_.emplace(std::string(name.substr(6)), a.value());
+    }
+}
+
+const char* DeclarationsInScope::Find(pugi::xml_node inner, const std::string& prefix) const {
+  const std::string attr = DeclarationName(prefix);
+  for (pugi::xml_node n = inner; n && n != at_ && n.type() == pugi::node_element; n = n.parent())
+    if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
+  const auto it = declared_.find(prefix);
+  return it == declared_.end() ? nullptr : it->second.c_str();
+}
+
+std::string DeclarationsInScope::At(pugi::xml_node inner, const std::string& prefix) const {
+  const char* ns = Find(inner, prefix);
+  return ns ? ns : "";
+}
+
+pugi::xml_node DeclarationsInScope::CopyUnderStandIn(pugi::xml_document& scratch, pugi::xml_node element) const {
+  pugi::xml_node stand_in = scratch.append_child("context");
+  std::set<std::string> prefixes{""};
+  CollectPrefixNames(element, prefixes);
+  prefixes.erase("xml");
+  for (const std::string& p : prefixes)
+    if (const char* ns = Find(element.parent(), p)) stand_in.append_attribute(DeclarationName(p).c_str()) = ns;
+  return stand_in.append_copy(element);
 }
 
 }  // namespace velantis
