@@ -279,7 +279,7 @@ class Carrier {
     // Every part of the file read is accounted for: what the saved package names must be in it.
     if (const std::string dangling = out_.DanglingTarget(); !dangling.empty())
       throw HostError("a part the save keeps would lose what it names (" + dangling +
-                      ", which the saved file would not hold); the file was left as it was");
+                      ", which the saved file would not hold)");
     out_.Save();
     return carried;
   }
