@@ -47,10 +47,6 @@ std::string Unescaped(const std::string& s) {
   return out;
 }
 
-}  // namespace
-
-namespace {
-
 // A part name as target text: the characters a part name holds that a target cannot, %-escaped.
 std::string EscapedForTarget(std::string_view part) {
   static const char* kHex = "0123456789ABCDEF";
