@@ -474,14 +474,19 @@ TEST(UserContent, ElementsNestedDeepAreKeptToTheLimitAndRefusedBeyondIt) {
 // (Sheet19.xml for sheet19.xml), a kept sheet naming its table so, a kept sheet's cell format
 // written as character references, entries whose names are no part names ("../outside.xml",
 // "/etc/outside.xml", one with a control character), and a workbook part that every reference
-// names xl/wb.xml (its user's sheet read by openpyxl too). After a command each comes back as the
-// file had it, every relationship names its part as the saved file holds it, nothing is left
-// unreached, and the entries that are no parts are named as left out and are not in the saved file.
+// names xl/wb.xml (its user's sheet read by openpyxl too). Then parts outside the folders a
+// spreadsheet program uses, each holding relative targets: MyCalc at xl/worksheets/sub/mine.xml with
+// a note two folders up, Log with its table at the package's root, Input's drawing with the user's
+// chart and picture in xl/drawings/sub, and the whole package in book/ in place of xl/. After each
+// command of its row each comes back as the file had it, every relationship names its part as the
+// saved file holds it, nothing is left unreached, the entries that are no parts are named as left
+// out and are not in the saved file, and the next command takes the saved file.
 TEST(UserContent, PartNamesComeBackAsThePackageFormatReadsThem) {
   if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
   struct Row {
     const char* row;
     std::vector<std::string> said;  // lines the command's messages hold
+    bool every_command = false;     // clear, run and correlate (else clear alone)
   };
   const Row rows[] = {
       {"sheet part in capitals", {}},
@@ -491,30 +496,43 @@ TEST(UserContent, PartNamesComeBackAsThePackageFormatReadsThem) {
        {"The entry \"../outside.xml\" of ", "The entry \"/etc/outside.xml\" of ", "it was left out of the saved file"}},
       {"control character", {"The entry \"custom/a\x01" "b.txt\" of ", "it was left out of the saved file"}},
       {"workbook part xl/wb.xml", {}},
+      {"sheet in a sub-folder", {}, true},
+      {"sheet at the root", {}, true},
+      {"drawing in a sub-folder", {}, true},
+      {"package under book/", {}, true},
   };
+  const std::vector<std::string> commands[] = {{"--batch", "clear"}, {"--batch", "run"}, {"--yes", "correlate"}};
   Sandbox sandbox;
   ASSERT_NO_FATAL_FAILURE(MakeFixture(sandbox, "made.xlsm"));
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.row);
-    const std::string file = std::string("package-") + std::to_string(&r - rows) + ".xlsm";
-    fs::copy_file(sandbox / "made.xlsm", sandbox / file, fs::copy_options::overwrite_existing);
-    const CommandResult edited = Script(sandbox, {"package-edit", (sandbox / file).string(), r.row});
-    ASSERT_EQ(edited.exit_code, 0) << edited.Describe();
-    const CommandResult before = Script(sandbox, {"package-read", (sandbox / file).string(), r.row});
-    ASSERT_EQ(before.exit_code, 0) << before.Describe();
-    const nlohmann::json original = nlohmann::json::parse(before.out);
-    const CommandResult done = sandbox.Velantis({"--batch", "clear", file}, seconds(600));
-    ASSERT_EQ(done.exit_code, 0) << done.Describe();
-    const CommandResult after = Script(sandbox, {"package-read", (sandbox / file).string(), r.row});
-    ASSERT_EQ(after.exit_code, 0) << after.Describe();
-    const nlohmann::json saved = nlohmann::json::parse(after.out);
-    for (const auto& [key, value] : original["same"].items()) {
-      ASSERT_FALSE(value.empty()) << "the fixture lacks " << key;
-      EXPECT_EQ(saved["same"].value(key, nlohmann::json()), value) << key;
+    for (std::size_t k = 0; k < (r.every_command ? std::size(commands) : 1); ++k) {
+      SCOPED_TRACE(std::string(r.row) + ", " + commands[k][1]);
+      const std::string file = std::string("package-") + std::to_string(&r - rows) + "-" + std::to_string(k) + ".xlsm";
+      fs::copy_file(sandbox / "made.xlsm", sandbox / file, fs::copy_options::overwrite_existing);
+      const CommandResult edited = Script(sandbox, {"package-edit", (sandbox / file).string(), r.row});
+      ASSERT_EQ(edited.exit_code, 0) << edited.Describe();
+      const CommandResult before = Script(sandbox, {"package-read", (sandbox / file).string(), r.row});
+      ASSERT_EQ(before.exit_code, 0) << before.Describe();
+      const nlohmann::json original = nlohmann::json::parse(before.out);
+      std::vector<std::string> arguments = commands[k];
+      arguments.push_back(file);
+      const CommandResult done = sandbox.Velantis(arguments, seconds(600));
+      ASSERT_EQ(done.exit_code, 0) << done.Describe();
+      const CommandResult after = Script(sandbox, {"package-read", (sandbox / file).string(), r.row});
+      ASSERT_EQ(after.exit_code, 0) << after.Describe();
+      const nlohmann::json saved = nlohmann::json::parse(after.out);
+      for (const auto& [key, value] : original["same"].items()) {
+        ASSERT_FALSE(value.empty()) << "the fixture lacks " << key;
+        EXPECT_EQ(saved["same"].value(key, nlohmann::json()), value) << key;
+      }
+      EXPECT_EQ(saved["faults"], nlohmann::json::array()) << saved["faults"];
+      for (const std::string& line : r.said) EXPECT_NE(done.err.find(line), std::string::npos) << done.Describe();
+      EXPECT_EQ(Faults(sandbox, sandbox / file), "");
+      if (r.every_command) {
+        const CommandResult next = sandbox.Velantis({"--batch", "clear", file}, seconds(600));
+        EXPECT_EQ(next.exit_code, 0) << next.Describe();
+      }
     }
-    EXPECT_EQ(saved["faults"], nlohmann::json::array()) << saved["faults"];
-    for (const std::string& line : r.said) EXPECT_NE(done.err.find(line), std::string::npos) << done.Describe();
-    EXPECT_EQ(Faults(sandbox, sandbox / file), "");
   }
 }
 

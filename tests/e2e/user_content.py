@@ -719,13 +719,13 @@ class Package:
         return next(part for n, part, _ in self.sheets() if n == name)
 
     def dxfs(self):
-        styles = self.xml("xl/styles.xml")
-        holder = styles.find(MAIN + "dxfs")
+        holder = self.styles().find(MAIN + "dxfs")
         return [] if holder is None else list(holder)
 
     def styles(self):
         if not hasattr(self, "_styles"):
-            self._styles = self.xml("xl/styles.xml")
+            rels = self.rels(self.workbook_part())
+            self._styles = self.xml(next(t for k, t, _ in rels.values() if k.endswith("/styles")))
         return self._styles
 
     def style_list(self, holder):
@@ -1095,16 +1095,17 @@ def put_fill_chart(path):
     write_parts(path, parts)
 
 
-def fill_chart_kinds(path):
+def fill_chart_kinds(path, name=FILL_CHART):
     """The user's chart on Input as the file holds it: its anchor (but the shape ids, which a drawing
-    the program writes numbers anew) with its chart part and the picture that part reaches."""
+    the program writes numbers anew) with its chart part and the picture that part reaches. Another
+    of the user's objects on Input by its `name` the same way."""
     pkg = Package(path)
     out = []
     for kind, drawing, _ in pkg.rels(pkg.sheet_part("Input")).values():
         if kind != OFFICE_REL + "drawing":
             continue
         for anchor in pkg.xml(drawing):
-            if any(e.get("name") == FILL_CHART for e in anchor.iter()):
+            if any(e.get("name") == name for e in anchor.iter()):
                 out.append(without_shape_ids(canon(anchor, pkg, drawing)))
     return out
 
@@ -1112,9 +1113,83 @@ def fill_chart_kinds(path):
 # ---- Package rows: part names in another letter case, a character reference, entries that are
 # no part names (put in by hand in the package) ----------------------------------------------
 
+# Parts outside the folders a spreadsheet program uses, each tried with every command.
+MOVED_ROWS = ("sheet in a sub-folder", "sheet at the root", "drawing in a sub-folder", "package under book/")
 PACKAGE_ROWS = ("sheet part in capitals", "table part in capitals", "character reference", "outside entries",
-                "control character", "workbook part xl/wb.xml")
+                "control character", "workbook part xl/wb.xml") + MOVED_ROWS
 CONTROL_ENTRY = "custom/a\x01b.txt"
+INPUT_PHOTO = "Mast photo"
+MINE = "xl/worksheets/sub/mine.xml"
+
+
+def moved(parts, names):
+    """`parts` with each part of `names` (old name -> new) under its new name, as a tool that lays a
+    package out otherwise writes it: a part's relationships part follows it, and every target to or
+    from a moved part names the same part from where it is now (a relative one relative, one from the
+    root from the root); the content types follow."""
+    out = {}
+    for name, data in parts.items():
+        if not (name.endswith(".rels") and posixpath.basename(posixpath.dirname(name)) == "_rels"):
+            out[names.get(name, name)] = data
+            continue
+        folder, file = posixpath.split(name)
+        part = posixpath.join(posixpath.dirname(folder), file[:-len(".rels")])
+        now = names.get(part, part)
+        root = ET.fromstring(data)
+        for r in root:
+            if r.get("TargetMode") == "External":
+                continue
+            target = urllib.parse.unquote(r.get("Target"))
+            was = target[1:] if target.startswith("/") else posixpath.normpath(posixpath.join(posixpath.dirname(part), target))
+            there = names.get(was, was)
+            if there != was or now != part:
+                target = "/" + there if target.startswith("/") else posixpath.relpath(there, posixpath.dirname(now) or ".")
+                r.set("Target", urllib.parse.quote(target))
+        ET.register_namespace("", PKG[1:-1])
+        out[rels_name(now) if now else "_rels/.rels"] = ET.tostring(root, encoding="UTF-8", xml_declaration=True)
+    types = ET.fromstring(out["[Content_Types].xml"])
+    for o in types.iter(CT + "Override"):
+        part = urllib.parse.unquote(o.get("PartName"))[1:]
+        if part in names:
+            o.set("PartName", urllib.parse.quote("/" + names[part]))
+    ET.register_namespace("", CT[1:-1])
+    out["[Content_Types].xml"] = ET.tostring(types, encoding="UTF-8", xml_declaration=True)
+    return out
+
+
+def put_note(parts, sheet, comments, vml):
+    """A note on A1 of `sheet` in the parts `comments` and `vml`, named relative to the sheet."""
+    comments_id = add_rel(parts, sheet, OFFICE_REL + "comments", posixpath.relpath(comments, posixpath.dirname(sheet)))
+    vml_id = add_rel(parts, sheet, OFFICE_REL + "vmlDrawing", posixpath.relpath(vml, posixpath.dirname(sheet)))
+    assert comments_id and vml_id
+    parts[comments] = (
+        XML_HEAD + f'<comments xmlns="{MAIN[1:-1]}"><authors><author>Cleo Hart</author></authors><commentList>'
+        '<comment ref="A1" authorId="0"><text><t>logger swapped in March</t></text></comment></commentList>'
+        '</comments>').encode()
+    parts[vml] = vml_notes(3, [vml_note(3073, 0, 0, "margin-left:60pt;margin-top:2pt;width:120pt;height:40pt;z-index:1;"
+                                        "visibility:hidden", "#ffffe1", "1, 15, 0, 2, 3, 15, 3, 16", False)])
+    parts[sheet] = insert_in_sheet(parts[sheet].decode(), f'<legacyDrawing xmlns:r="{REL[1:-1]}" r:id="{vml_id}"/>',
+                                   after("legacyDrawing")).encode()
+    add_type(parts, "/" + comments, "application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml")
+    add_type(parts, "vml", "application/vnd.openxmlformats-officedocument.vmlDrawing", default=True)
+
+
+def put_picture(parts, drawing, picture):
+    """A picture of the user's, INPUT_PHOTO, at Z92 in `drawing`, its PNG in the part `picture`."""
+    parts[picture] = fill_png()
+    add_type(parts, "png", "image/png", default=True)
+    rel_id = add_rel(parts, drawing, OFFICE_REL + "image", posixpath.relpath(picture, posixpath.dirname(drawing)))
+    anchor = (
+        f'<xdr:oneCellAnchor xmlns:xdr="{XDR[1:-1]}" xmlns:a="{A_NS}" xmlns:r="{R_NS}"><xdr:from><xdr:col>25</xdr:col>'
+        '<xdr:colOff>0</xdr:colOff><xdr:row>91</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>'
+        '<xdr:ext cx="952500" cy="952500"/><xdr:pic><xdr:nvPicPr>'
+        f'<xdr:cNvPr id="901" name="{INPUT_PHOTO}" descr="the mast in March"/><xdr:cNvPicPr/></xdr:nvPicPr>'
+        f'<xdr:blipFill><a:blip r:embed="{rel_id}"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill>'
+        '<xdr:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="952500" cy="952500"/></a:xfrm><a:prstGeom prst="rect">'
+        '<a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>')
+    xml = parts[drawing].decode()
+    at = xml.rindex("</")
+    parts[drawing] = (xml[:at] + anchor + xml[at:]).encode()
 
 
 def is_part_name(name):
@@ -1136,6 +1211,8 @@ def renamed_in(data, tag, attribute, old, new):
 
 def package_edit(path, row):
     """Edits the fixture for one package row as a script that writes the zip by hand would."""
+    if row == "drawing in a sub-folder":
+        put_fill_chart(path)
     with zipfile.ZipFile(path) as z:
         infos = z.infolist()
         parts = {i.filename: z.read(i.filename) for i in infos}
@@ -1180,11 +1257,43 @@ def package_edit(path, row):
         parts["_rels/.rels"] = renamed_in(parts["_rels/.rels"], PKG + "Relationship", "Target", target, "xl/wb.xml")
         parts["[Content_Types].xml"] = renamed_in(parts["[Content_Types].xml"], CT + "Override", "PartName",
                                                   "/xl/workbook.xml", "/xl/wb.xml")
+    elif row == "sheet in a sub-folder":
+        # MyCalc at xl/worksheets/sub/mine.xml with a note whose parts lie two folders up from it.
+        parts = moved(parts, {pkg.sheet_part("MyCalc"): MINE})
+        put_note(parts, MINE, "xl/comments_mine.xml", "xl/drawings/vml_mine.vml")
+    elif row == "sheet at the root":
+        # Log (with its table and a note) at the package's root.
+        parts = moved(parts, {pkg.sheet_part("Log"): "log.xml"})
+        put_note(parts, "log.xml", "xl/comments_log.xml", "xl/drawings/vml_log.vml")
+    elif row == "drawing in a sub-folder":
+        # Input's drawing, with the user's chart and a picture of the user's, in xl/drawings/sub.
+        drawing = next(t for k, t, _ in pkg.rels(pkg.sheet_part("Input")).values() if k == OFFICE_REL + "drawing")
+        put_picture(parts, drawing, "xl/media/userphoto.png")
+        parts = moved(parts, {drawing: "xl/drawings/sub/" + posixpath.basename(drawing)})
+    elif row == "package under book/":
+        # Every part of xl/ in book/, the workbook part found through the package's relationships.
+        parts = moved(parts, {n: "book/" + n[3:] for n in parts if n.startswith("xl/")})
     else:
         raise SystemExit(f"no package row {row}")
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         for name, data in parts.items():
             z.writestr(zipfile.ZipInfo(name), data)
+
+
+def input_photo(pkg):
+    """The user's picture on Input (which the program reads, and may anchor anew): its name, alt text
+    and the picture its blip reaches."""
+    out = []
+    for kind, drawing, _ in pkg.rels(pkg.sheet_part("Input")).values():
+        if kind != OFFICE_REL + "drawing":
+            continue
+        rels = pkg.rels(drawing)
+        for e in pkg.xml(drawing).iter(XDR + "pic"):
+            names = [[n.get("name"), n.get("descr")] for n in e.iter(XDR + "cNvPr")]
+            if names and names[0][0] == INPUT_PHOTO:
+                out.append(names + [canon_part(pkg, rels[b.get(REL + "embed")][1]) if b.get(REL + "embed") in rels
+                                    else "no picture" for b in e.iter("{%s}blip" % A_NS)])
+    return out
 
 
 def package_read(path, row):
@@ -1228,10 +1337,26 @@ def package_read(path, row):
             # (the cell's own format; the workbook's Normal style is the program's to write)
             same["MyCalc D1 format"] = [[f for f in pkg.cell_format(c.get("s")) if f[0] != "named style"]
                                         for c in pkg.xml(part).iter(MAIN + "c") if c.get("r") == "D1"]
-    if row == "table part in capitals":
+    if row in ("table part in capitals", "sheet at the root", "package under book/"):
         part = pkg.sheet_part("Log")
         same["Log tables"] = [canon(e, pkg, part) for e in pkg.xml(part).iter(MAIN + "tablePart")]
-    same["sheets"] = [[n, state] for n, _, state in pkg.sheets()]
+    if row in ("sheet in a sub-folder", "sheet at the root", "package under book/"):
+        # A user's sheet whole, with every part it reaches: MyCalc's note, Log's table.
+        for sheet in ("MyCalc", "Log"):
+            same[sheet] = canon_part(pkg, pkg.sheet_part(sheet))
+    for row_of, sheet in (("sheet in a sub-folder", "MyCalc"), ("sheet at the root", "Log")):
+        if row == row_of:
+            same[sheet + " note"] = [canon(c, pkg, t) for k, t, _ in pkg.rels(pkg.sheet_part(sheet)).values()
+                                     if k == OFFICE_REL + "comments" and t in pkg.parts
+                                     for c in pkg.xml(t).iter(MAIN + "comment")]
+    if row == "drawing in a sub-folder":
+        same["Input chart"] = fill_chart_kinds(path)
+        same["Input picture"] = input_photo(pkg)
+    if row in MOVED_ROWS:
+        # (a run adds its result sheets)
+        same["user sheets"] = [[n, state] for n, _, state in pkg.sheets() if n in USER_SHEETS]
+    else:
+        same["sheets"] = [[n, state] for n, _, state in pkg.sheets()]
     return {"same": same, "faults": faults}
 
 

@@ -12,8 +12,11 @@
 
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/xlsx/xlsx_package_names.h"
+#include "host/xlsx/xlsx_part_editor.h"
 #include "host/xlsx/xlsx_reader.h"
 #include "host/xlsx/xlsx_writer.h"
+#include "host/xlsx/xlsx_zip_package.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_parts.h"
 #include "support/zip_part_edit.h"
@@ -126,6 +129,60 @@ TEST(PartAccount, EveryPartIsKeptRewrittenOrGoneAndNoneOfAnUnknownKindIsDropped)
   EXPECT_NE(saved.Part("xl/_rels/workbook.xml.rels").find(kGadgetType), std::string::npos);
   EXPECT_EQ(saved.CellText("Input", "A2"), std::optional<std::string>("20"));
   EXPECT_EQ(saved.CellText("Mine", "A1"), std::optional<std::string>("the user's"));
+}
+
+// A part kept under another name names what it names from its new place: the relative target from
+// any folder to a part resolves to that part again.
+TEST(PartNames, ARelativeTargetFromAFolderNamesThePartAgain) {
+  const struct {
+    const char* folder;
+    const char* part;
+    const char* target;
+  } cases[] = {
+      {"xl/worksheets", "xl/comments1.xml", "../comments1.xml"},
+      {"xl/worksheets/sub", "xl/comments_mine.xml", "../../comments_mine.xml"},
+      {"", "xl/tables/table1.xml", "xl/tables/table1.xml"},
+      {"xl/drawings", "xl/drawings/sub/drawing1.xml", "sub/drawing1.xml"},
+      {"xl/work", "xl/worksheets/sheet1.xml", "../worksheets/sheet1.xml"},
+      {"book/worksheets", "xl/media/my picture.png", "../../xl/media/my%20picture.png"},
+      {"xl/charts", "mine.xml", "../../mine.xml"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PartTargetFrom(c.folder, c.part), c.target) << c.folder << " -> " << c.part;
+    EXPECT_EQ(ResolvePartTarget(c.folder, c.target), c.part) << c.folder << " -> " << c.target;
+  }
+}
+
+// The save's account of the written package: a relationship (not external) whose target names no
+// part of the package is found, whatever form its target takes.
+TEST(PartAccount, ARelationshipThatNamesNoPartOfThePackageIsFound) {
+  const struct {
+    const char* rels;
+    const char* target;
+    const char* mode;
+    const char* dangling;  // "" when the target names a part
+  } cases[] = {
+      {"xl/worksheets/_rels/sheet1.xml.rels", "../comments1.xml", "", ""},
+      {"xl/worksheets/_rels/sheet1.xml.rels", "/xl/comments1.xml", "", ""},
+      {"xl/worksheets/_rels/sheet1.xml.rels", "../my%20notes.xml", "", ""},
+      {"xl/worksheets/_rels/sheet1.xml.rels", "https://example.org/a.xml", "External", ""},
+      {"xl/worksheets/_rels/sheet1.xml.rels", "../../comments1.xml", "", "comments1.xml"},
+      {"xl/worksheets/_rels/sheet1.xml.rels", "comments1.xml", "", "xl/worksheets/comments1.xml"},
+      {"_rels/.rels", "xl/comments1.xml", "", ""},
+      {"_rels/.rels", "book/workbook.xml", "", "book/workbook.xml"},
+  };
+  for (const auto& c : cases) {
+    ZipPackage package;
+    package.Put("xl/worksheets/sheet1.xml", "<worksheet/>");
+    package.Put("xl/comments1.xml", "<comments/>");
+    package.Put("xl/my notes.xml", "<comments/>");
+    package.Put(c.rels, std::string("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                    "<Relationship Id=\"rId1\" Type=\"urn:example:kind\" Target=\"") +
+                            c.target + "\"" + (*c.mode ? std::string(" TargetMode=\"") + c.mode + "\"" : "") +
+                            "/></Relationships>");
+    PartEditor editor(package);
+    EXPECT_EQ(editor.DanglingTarget(), *c.dangling ? std::string(c.rels) + " to " + c.dangling : "") << c.target;
+  }
 }
 
 }  // namespace

@@ -273,6 +273,10 @@ class Carrier {
     if (styles_ && styles_->Changed()) out_.MarkChanged("xl/styles.xml");
     DropWhatNothingReaches();
     carried.account = AccountForParts(carried);
+    // Every part of the file read is accounted for: what the saved package names must be in it.
+    if (const std::string dangling = out_.DanglingTarget(); !dangling.empty())
+      throw HostError("a part the save keeps would lose what it names (" + dangling +
+                      ", which the saved file would not hold)");
     out_.Save();
     return carried;
   }
@@ -406,7 +410,7 @@ class Carrier {
 
   // Gives the written `part` the source relationship `rel` of `from`; its id there.
   std::string CarryRelationship(const std::string& from, const Relationship& rel, const std::string& part) {
-    const std::optional<std::string> target = CarriedTarget(from, rel);
+    const std::optional<std::string> target = CarriedTarget(from, rel, part);
     if (!target) return {};
     pugi::xml_node root = WrittenRels(part);
     const std::string id = NewId(root);
@@ -414,14 +418,19 @@ class Carrier {
     return id;
   }
 
-  // Where `rel` of the source part `from` leads in the written package, the part it names copied
-  // there; nothing when the source lacks that part. The target names the copy exactly as it is
-  // saved: one that spelled it otherwise (another letter case) is written anew.
-  std::optional<std::string> CarriedTarget(const std::string& from, const Relationship& rel) {
+  // Where `rel` of the source part `from` leads from the written part `to` (`from` saved under the
+  // name the save gives it), the part it names copied there; nothing when the source lacks that
+  // part. The target names the copy exactly as it is saved, from where `to` is: one that spelled it
+  // otherwise (another letter case) is written anew, and a relative one of a part saved in another
+  // folder (a sheet of a sub-folder, a package laid out in another folder than xl) is written
+  // relative to that folder.
+  std::optional<std::string> CarriedTarget(const std::string& from, const Relationship& rel, const std::string& to) {
     if (rel.external) return rel.target;
     const std::string copied = CopyPart(Resolve(from, rel.target));
     if (copied.empty()) return std::nullopt;
-    return copied != ResolvePartTarget(PartFolder(from), rel.target) ? PartTargetFromRoot(copied) : rel.target;
+    const std::string folder = PartFolder(to);
+    if (ResolvePartTarget(folder, rel.target) == copied) return rel.target;
+    return folder == PartFolder(from) ? PartTargetFromRoot(copied) : PartTargetFrom(folder, copied);
   }
 
   static void AppendRelationship(pugi::xml_node root, const std::string& id, const Relationship& rel,
@@ -463,7 +472,7 @@ class Carrier {
     if (!rels.empty()) {
       pugi::xml_node root = WrittenRels(name);
       for (const auto& [id, rel] : rels)
-        if (const std::optional<std::string> target = CarriedTarget(part, rel)) AppendRelationship(root, id, rel, *target);
+        if (const std::optional<std::string> target = CarriedTarget(part, rel, name)) AppendRelationship(root, id, rel, *target);
     }
     return name;
   }
@@ -814,7 +823,7 @@ class Carrier {
     if (!rels.empty()) {
       pugi::xml_node root = WrittenRels(part);
       for (const auto& [id, rel] : rels)
-        if (const std::optional<std::string> target = CarriedTarget(from, rel)) AppendRelationship(root, id, rel, *target);
+        if (const std::optional<std::string> target = CarriedTarget(from, rel, part)) AppendRelationship(root, id, rel, *target);
     }
     // A macro or dialog sheet stays one: its part keeps its kind and the workbook's link its type.
     const std::string kind = SourceContentType(from);

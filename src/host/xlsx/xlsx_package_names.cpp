@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace velantis {
@@ -46,11 +47,10 @@ std::string Unescaped(const std::string& s) {
   return out;
 }
 
-}  // namespace
-
-std::string PartTargetFromRoot(const std::string& part) {
+// A part name as target text: the characters a part name holds that a target cannot, %-escaped.
+std::string EscapedForTarget(std::string_view part) {
   static const char* kHex = "0123456789ABCDEF";
-  std::string out = "/";
+  std::string out;
   for (unsigned char c : part) {
     if (std::isalnum(c) || std::strchr("/-._~!$&'()*+,;=:@", c)) {
       out += char(c);
@@ -60,6 +60,34 @@ std::string PartTargetFromRoot(const std::string& part) {
       out += kHex[c & 15];
     }
   }
+  return out;
+}
+
+std::vector<std::string_view> Segments(std::string_view path) {
+  std::vector<std::string_view> out;
+  std::size_t from = 0;
+  while (from < path.size()) {
+    std::size_t to = path.find('/', from);
+    if (to == std::string_view::npos) to = path.size();
+    if (to > from) out.push_back(path.substr(from, to - from));
+    from = to + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string PartTargetFromRoot(const std::string& part) { return "/" + EscapedForTarget(part); }
+
+std::string PartTargetFrom(const std::string& folder, const std::string& part) {
+  const std::vector<std::string_view> here = Segments(folder);
+  const std::vector<std::string_view> there = Segments(part);
+  // The folders both lie in; the part's own name is never one of them.
+  std::size_t common = 0;
+  while (common < here.size() && common + 1 < there.size() && here[common] == there[common]) ++common;
+  std::string out;
+  for (std::size_t i = common; i < here.size(); ++i) out += "../";
+  for (std::size_t i = common; i < there.size(); ++i) out += (i > common ? "/" : "") + EscapedForTarget(there[i]);
   return out;
 }
 

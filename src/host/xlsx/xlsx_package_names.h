@@ -28,5 +28,9 @@ std::string ResolvePartTarget(const std::string& folder, const std::string& targ
 // The target from the package root that names `part` ("/xl/my%20notes.xml"): the characters a
 // part name holds that a target cannot are escaped.
 std::string PartTargetFromRoot(const std::string& part);
+// The relative target by which a part in `folder` names `part`, escaped as above: from
+// "xl/worksheets/sub" to "xl/comments1.xml" -> "../../comments1.xml"; from "" -> "xl/comments1.xml".
+// ResolvePartTarget(folder, PartTargetFrom(folder, part)) gives `part` again.
+std::string PartTargetFrom(const std::string& folder, const std::string& part);
 
 }  // namespace velantis

@@ -1,6 +1,7 @@
 #include "host/xlsx/xlsx_part_editor.h"
 
 #include <cstring>
+#include <vector>
 
 #include "host/model/host_error.h"
 #include "host/xlsx/xlsx_package_names.h"
@@ -46,6 +47,19 @@ std::map<std::string, std::string> PartEditor::Relations(const std::string& part
     out[r.attribute("Id").value()] = ResolvePartTarget(PartFolder(part), r.attribute("Target").value());
   }
   return out;
+}
+
+std::string PartEditor::DanglingTarget() {
+  for (const std::string& name : std::vector<std::string>(package_.Names())) {
+    const std::size_t at = name.rfind("_rels/");
+    if (at == std::string::npos || (at != 0 && name[at - 1] != '/') || name.size() < 5 ||
+        name.compare(name.size() - 5, 5, ".rels") != 0 || name.find('/', at + 6) != std::string::npos)
+      continue;
+    const std::string part = name.substr(0, at) + name.substr(at + 6, name.size() - at - 6 - 5);
+    for (const auto& [id, target] : Relations(part))
+      if (!Has(target)) return name + " to " + target;
+  }
+  return {};
 }
 
 std::string PartEditor::DrawingOf(const std::string& sheet_part) {

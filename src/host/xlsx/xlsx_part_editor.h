@@ -37,6 +37,10 @@ class PartEditor {
   // sheet's relationships only: a sheet holds at most one drawing, and its own part may be large.
   std::string DrawingOf(const std::string& sheet_part);
 
+  // The first relationship of the package (TargetMode not External) whose target names no part of
+  // it, as "<relationships part> to <target part>"; "" when every one names a part.
+  std::string DanglingTarget();
+
   // The loaded document of `part` is written back by Save().
   void MarkChanged(const std::string& part) { changed_[part] = true; }
   // Takes the part out of the package.
