@@ -1,7 +1,6 @@
 #include "app/cli_viewers.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -9,56 +8,32 @@
 
 #ifdef VELANTIS_CLI_VIEWER_WINDOWS
 #include "gui/deferred_viewer_windows.h"
-#endif
-#ifdef VELANTIS_CLI_X_DISPLAY_CHECK
-#include <xcb/xcb.h>
+#include "gui/display_check.h"
 #endif
 
 namespace velantis {
 
+#ifdef VELANTIS_CLI_VIEWER_WINDOWS
 namespace {
 
-std::string Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// True when the X display that DISPLAY names takes a connection: one that does not would stop
-// the program in the window system's library, with that library's own lines, after the command.
-bool XDisplayAnswers() {
-#ifdef VELANTIS_CLI_X_DISPLAY_CHECK
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool answers = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return answers;
-#else
-  return true;
-#endif
-}
-
-// A Wayland display whose socket is there (a name relative to XDG_RUNTIME_DIR, or a path).
-bool WaylandDisplayPresent() {
-  const std::string name = Variable("WAYLAND_DISPLAY");
-  if (name.empty()) return false;
-  const std::filesystem::path socket =
-      name.front() == '/' ? std::filesystem::path(name) : std::filesystem::path(Variable("XDG_RUNTIME_DIR")) / name;
-  std::error_code ec;
-  return std::filesystem::is_socket(socket, ec);
-}
-
+// A display that answers: a Wayland display whose socket is there, or the X display that DISPLAY
+// names answering within the time limit. One that does not answer would stop or hold the program
+// in the window system's library, after the command; it is named, and the command goes on without
+// windows.
 bool DisplayPresent() {
-  if (WaylandDisplayPresent()) return true;
-  const std::string x = Variable("DISPLAY");
+  if (gui::WaylandDisplayPresent()) return true;
+  const char* named = std::getenv("DISPLAY");
+  const std::string x = named != nullptr ? named : "";
   if (x.empty()) return false;
-  if (XDisplayAnswers()) return true;
-  std::cerr << "velantis: The display \"" << x << "\" that DISPLAY names does not answer: the viewers are not "
-            << "kept open in windows. Start the command where that display is open, or give --batch." << std::endl;
+  const gui::XDisplayAnswer answer = gui::AskXDisplay(x);
+  if (answer == gui::XDisplayAnswer::Answers) return true;
+  std::cerr << "velantis: " << gui::XDisplayCause(answer, x) << ": the viewers are not kept open in windows. "
+            << "Start the command where that display is open, or give --batch." << std::endl;
   return false;
 }
 
 }  // namespace
 
-#ifdef VELANTIS_CLI_VIEWER_WINDOWS
 struct CliViewers::Windows {
   gui::DeferredViewerWindows presenter;
 };
@@ -72,7 +47,7 @@ CliViewers::CliViewers(Application& app, bool batch, bool viewer_picture) {
   windows_ = std::make_unique<Windows>();
   app.viewer_presenter = &windows_->presenter;
 #else
-  (void)app, (void)batch, (void)viewer_picture, (void)DisplayPresent;
+  (void)app, (void)batch, (void)viewer_picture;
 #endif
 }
 

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
+#include <iostream>
+#include <string>
 
 #include "gui/desktop_procedures.h"
+#include "gui/display_check.h"
 #include "gui/gui_text.h"
 #include "gui/main_window.h"
 #include "gui/qt_messages.h"
@@ -19,7 +22,14 @@ int main(int argc, char** argv) {
   Folders::MakeFolderVariablesAbsolute();
   InstallStopSignalHandlers();
   gui::KeepQtMessagesOffTheTerminal();
+  // Without a display that answers, Qt would stop the program with an abort, or wait for good.
+  if (const std::string why = gui::WhyTheWindowCannotOpen(argc, argv); !why.empty()) {
+    std::cerr << "velantis: " << why << std::endl;
+    return 1;
+  }
+  gui::EndPlainlyIfQtStops(true);
   QApplication qt(argc, argv);
+  gui::EndPlainlyIfQtStops(false);
   // Qt took the whole locale from the environment; libraries print numbers with ".".
   KeepClassicNumbersInProcess();
   QApplication::setApplicationName("Velantis");

@@ -10,4 +10,9 @@ namespace velantis::gui {
 // Call before the QApplication is made.
 void KeepQtMessagesOffTheTerminal();
 
+// While `starting` (from before the QApplication is made until it is), a stop of Qt's (a window
+// system plugin that cannot start) ends the program with its words and exit status 1, not with
+// an abort: nothing of the user's is open yet. Call after KeepQtMessagesOffTheTerminal.
+void EndPlainlyIfQtStops(bool starting);
+
 }  // namespace velantis::gui

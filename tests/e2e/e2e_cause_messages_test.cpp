@@ -29,6 +29,7 @@
 #include "host/model/cell_value.h"
 #include "host/xlsx/xlsx_model_part.h"
 #include "support/scripted_ui.h"
+#include "support/silent_x_display.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_parts.h"
 #include "test_paths.h"
@@ -439,6 +440,7 @@ TEST(CauseMessages, EachUnclearStopNamesItsCause) {
       EXPECT_NE(r.err.find("Ready !"), std::string::npos) << r.Describe();
     };
   };
+  const testing::SilentXDisplay silent_display;
   const std::vector<Case> cases = {
       {"U9 empty",
        [&](const Sandbox& sandbox) {
@@ -560,6 +562,23 @@ TEST(CauseMessages, EachUnclearStopNamesItsCause) {
          for (const std::string& line : Lines(r.out + "\n" + r.err))
            EXPECT_EQ(line.find("qt."), std::string::npos) << "the window system library's line: " << line;
        }},
+      {"DISPLAY naming a display that takes the connection and never answers, without --batch",
+       [&](const Sandbox& sandbox) {
+         if (silent_display.display().empty()) return Command{};
+         return Command{{VELANTIS_EXECUTABLE, "run", "book.xlsx"},
+                        WithVariable(WithVariable(sandbox.Environment(), "WAYLAND_DISPLAY", ""), "DISPLAY",
+                                     silent_display.display())};
+       },
+       0,
+#ifdef VELANTIS_TEST_VIEWER_WINDOWS
+       {"that DISPLAY names did not answer within 5 seconds: the viewers are not kept open in windows."},
+#else
+       {},  // built without windows: no display is asked for
+#endif
+       [](const Sandbox&, const CommandResult& r) {
+         EXPECT_NE(r.err.find("Ready !"), std::string::npos) << r.Describe();
+         ExpectOnlyOwnLines("a display that never answers", r);
+       }},
       {"DecimalSeparator a list",
        [&](const Sandbox& sandbox) {
          WriteSettings(sandbox, "\"DecimalSeparator\": [\",\"]");
@@ -572,7 +591,7 @@ TEST(CauseMessages, EachUnclearStopNamesItsCause) {
     ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
     const Command command = c.prepare(sandbox);
     if (command.argv.empty()) {
-      std::cerr << "Not tried: " << c.what << " (a file system of its own cannot be mounted here)\n";
+      std::cerr << "Not tried: " << c.what << " (what it needs cannot be made here)\n";
       continue;
     }
     const std::string before = TempFolder::ReadFile(sandbox / "book.xlsx");

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e/e2e_mast_file.h"
 #include "e2e/e2e_sandbox.h"
 #include "e2e/e2e_workbook_reader.h"
 #include "support/fixed_fonts.h"
 #include "support/temp_folder.h"
+#include "support/xlsx_parts.h"
 #include "workbook/new_workbook.h"
 
 namespace velantis::e2e {
@@ -92,6 +94,21 @@ TEST_F(SampleRun, EndsReadyWithThePathOfTheSavedWorkbook) {
   ASSERT_EQ(err.back().rfind(named, 0), 0u) << run_.Describe();
   const fs::path log = err.back().substr(named.size());
   EXPECT_TRUE(fs::exists(log) && fs::equivalent(log, sandbox_->files() / "sample.velantis.log")) << log;
+}
+
+// The saved workbook names no folder of the machine that the user did not type: not the command's
+// working folder its pictures were made in, nor the home or the temporary folder.
+TEST_F(SampleRun, TheSavedWorkbookNamesNoFolderTheUserDidNotType) {
+  ASSERT_NO_FATAL_FAILURE(MakeAndRun());
+  const testing::SavedXlsx saved(Book());
+  const fs::path root = sandbox_->work().parent_path();
+  const std::vector<std::string> parts = saved.PartNames("");
+  ASSERT_FALSE(parts.empty());
+  for (const std::string& part : parts) {
+    const std::string bytes = saved.Part(part);
+    for (const fs::path& folder : {sandbox_->work(), root / "home", root / "tmp"})
+      EXPECT_EQ(bytes.find(folder.string()), std::string::npos) << part << " names " << folder.string();
+  }
 }
 
 TEST_F(SampleRun, EveryResultSheetCarriesTheVersionFooter) {

@@ -23,13 +23,14 @@ TEST(IsolatedCall, EveryWayTheChildEndsBadlyIsAFailureWithItsCause) {
     IsolatedCallLimits limits;
     const char* cause;
     bool thrown_by_work;
+    bool timed_out = false;
   };
   const Case cases[] = {
       {"killed", [] { std::raise(SIGKILL); return std::string("never"); }, {}, "signal 9", false},
       {"abort", []() -> std::string { std::abort(); }, {}, "signal 6", false},
       {"exit", []() -> std::string { std::_Exit(7); }, {}, "exit status 7", false},
       {"hang", [] { std::this_thread::sleep_for(std::chrono::seconds(30)); return std::string(); }, {1, 0},
-       "longer than 1 s", false},
+       "longer than 1 s", false, true},
       {"throw", []() -> std::string { throw std::runtime_error("the file 'x.xls' is damaged"); }, {},
        "the file 'x.xls' is damaged", true},
   };
@@ -41,6 +42,7 @@ TEST(IsolatedCall, EveryWayTheChildEndsBadlyIsAFailureWithItsCause) {
     } catch (const IsolatedFailure& e) {
       EXPECT_NE(std::string(e.what()).find(c.cause), std::string::npos) << e.what();
       EXPECT_EQ(e.thrown_by_work(), c.thrown_by_work);
+      EXPECT_EQ(e.timed_out(), c.timed_out);
     }
   }
 }

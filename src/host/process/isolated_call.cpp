@@ -116,12 +116,14 @@ std::string RunIsolated(const std::function<std::string()>& work, const Isolated
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (timed_out) throw IsolatedFailure("it took longer than " + std::to_string(limits.seconds) + " s and was stopped");
+  if (timed_out)
+    throw IsolatedFailure("it took longer than " + std::to_string(limits.seconds) + " s and was stopped",
+                          IsolatedFailure::End::TimedOut);
   if (WIFSIGNALED(status)) throw IsolatedFailure(SignalCause(WTERMSIG(status)));
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.empty())
     throw IsolatedFailure("it ended without a result (exit status " +
                           std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
-  if (bytes[0] == kErrorTag) throw IsolatedFailure(bytes.substr(1), true);
+  if (bytes[0] == kErrorTag) throw IsolatedFailure(bytes.substr(1), IsolatedFailure::End::Threw);
   if (bytes[0] != kResultTag) throw IsolatedFailure("it answered in an unknown form");
   return bytes.substr(1);
 }

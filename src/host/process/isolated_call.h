@@ -13,13 +13,17 @@ namespace velantis {
 
 class IsolatedFailure : public std::runtime_error {
  public:
-  explicit IsolatedFailure(const std::string& cause, bool thrown_by_work = false)
-      : std::runtime_error(cause), thrown_by_work_(thrown_by_work) {}
+  // How the child ended: it died (a signal, an exit), the work threw, or it was stopped at the
+  // time limit.
+  enum class End { Died, Threw, TimedOut };
+  explicit IsolatedFailure(const std::string& cause, End end = End::Died) : std::runtime_error(cause), end_(end) {}
   // True when the work itself threw (the text is its own message), false when the child died.
-  bool thrown_by_work() const { return thrown_by_work_; }
+  bool thrown_by_work() const { return end_ == End::Threw; }
+  // True when the child was still at work at the time limit and was stopped.
+  bool timed_out() const { return end_ == End::TimedOut; }
 
  private:
-  bool thrown_by_work_;
+  End end_;
 };
 
 struct IsolatedCallLimits {

@@ -323,12 +323,19 @@ void ChartFromJson(const json& j, Chart& c) {
 
 namespace {
 
+// A picture's file by its name alone: the folder it was made in (a command's working folder) is
+// no business of whoever the workbook is sent to.
+std::string NameWithoutFolder(const std::string& file_name) {
+  const std::size_t slash = file_name.find_last_of("/\\");
+  return slash == std::string::npos ? file_name : file_name.substr(slash + 1);
+}
+
 json ShapeJson(const Shape& s) {
   json j = {{"kind", int(s.kind)}, {"name", s.name}, {"left", s.left}, {"top", s.top},
             {"width", s.width}, {"height", s.height}, {"visible", s.visible}};
   if (s.kind == ShapeKind::Picture) {
     // The picture itself, its place and size are the drawing's (the reader takes them from it).
-    j["file_name"] = s.file_name;
+    j["file_name"] = NameWithoutFolder(s.file_name);
   } else {
     const auto& d = s.drop_down;
     j["drop_down"] = {{"list", d.list_fill_range}, {"items", d.items}, {"linked", d.linked_cell},
