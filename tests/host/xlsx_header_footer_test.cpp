@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <pugixml.hpp>
 #include <string>
 
@@ -18,6 +19,11 @@
 #include "support/zip_part_edit.h"
 
 namespace velantis {
+
+void PrintTo(const HeaderFooterParts& p, std::ostream* os) {
+  *os << "{left \"" << p.left << "\", centre \"" << p.center << "\", right \"" << p.right << "\"}";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
