@@ -182,10 +182,12 @@ int CliSession::Finish(CommandOutcome outcome) {
 
 // What the save did not write as the workbook has it, a line for each, in the command's
 // messages: an entry of the file read whose name is no part name ("../x") is not written back; a
-// chart naming a sheet the workbook lacks is kept as it was.
+// chart naming a sheet the workbook lacks is kept as it was; a footer too long for the program's
+// part is kept without it.
 void CliSession::SaySaveNotes(const Workbook& wb) {
   std::vector<std::string> lines = wb.EntriesLeftOutLines();
   for (std::string& line : ChartsNamingMissingSheetsLines(wb)) lines.push_back(std::move(line));
+  for (std::string& line : wb.FootersWithoutProgramsPartLines()) lines.push_back(std::move(line));
   for (const std::string& line : lines) {
     if (json_ui_ != nullptr) {
       ui_->Message(line, "Velantis", MsgIcon::Information);

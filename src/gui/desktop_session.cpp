@@ -203,10 +203,12 @@ bool DesktopSession::SaveWorkbook() {
                 "Velantis", MsgIcon::Critical);
     return false;
   }
-  // Entries of the file whose names are no part names were not written back, and charts naming a
-  // sheet the workbook lacks were kept as they were: said once, here.
+  // Entries of the file whose names are no part names were not written back, charts naming a
+  // sheet the workbook lacks were kept as they were, and footers too long for the program's part
+  // were kept without it: said once, here.
   std::vector<std::string> lines = workbook_->EntriesLeftOutLines();
   for (std::string& line : ChartsNamingMissingSheetsLines(*workbook_)) lines.push_back(std::move(line));
+  for (std::string& line : workbook_->FootersWithoutProgramsPartLines()) lines.push_back(std::move(line));
   if (!lines.empty()) {
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/model/application.h"
+#include "host/model/header_footer.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "results/input/input_run_preparation.h"
@@ -78,13 +79,18 @@ void WriteVersionStamps(Application& app, RunState& s) {
 void StampRunFooters(Application& app, const RunState& s) {
   Workbook& wb = RunWorkbook(app, s);
   // Every sheet of the list gets the program's name and version; a sheet that is missing keeps
-  // nothing to set and the others are still stamped.
+  // nothing to set and the others are still stamped. A sheet whose footer would then be too long
+  // keeps the user's footer as it is and is named after the save.
   const std::string footer = "&\"Arial\" &8 &IVelantis" + s.VersionText;
+  wb.footers_without_programs_part.clear();
   for (const char* name : kFooterSheets) {
     Sheet* sheet = wb.FindSheet(name);
     if (sheet == nullptr) continue;
-    if (auto* ws = dynamic_cast<Worksheet*>(sheet)) ws->page_setup.left_footer = footer;
-    if (auto* cs = dynamic_cast<ChartSheet*>(sheet)) cs->page_setup.left_footer = footer;
+    PageSetup* setup = nullptr;
+    if (auto* ws = dynamic_cast<Worksheet*>(sheet)) setup = &ws->page_setup;
+    if (auto* cs = dynamic_cast<ChartSheet*>(sheet)) setup = &cs->page_setup;
+    if (setup != nullptr && !SetProgramsLeftFooter(*setup, footer))
+      wb.footers_without_programs_part.push_back(sheet->name());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/model/application.h"
+#include "host/model/header_footer.h"
 #include "host/model/host_error.h"
 #include "host/text/text_tools.h"
 #include "host/xlsx/xlsx_writer.h"
@@ -256,6 +257,15 @@ std::vector<std::string> Workbook::EntriesLeftOutLines() const {
     lines.push_back("The entry \"" + entry + "\" of \"" + path_ +
                     "\" is no part of a workbook (its name is not a part name, or names a part another entry holds): it "
                     "was left out of the saved file.");
+  return lines;
+}
+
+std::vector<std::string> Workbook::FootersWithoutProgramsPartLines() const {
+  std::vector<std::string> lines;
+  for (const std::string& sheet : footers_without_programs_part)
+    lines.push_back("The page footer of the sheet \"" + sheet +
+                    "\" was kept as it was, without the program's name and version: with them it would hold more than "
+                    "the " + std::to_string(kHeaderFooterMostCharacters) + " characters a footer may hold.");
   return lines;
 }
 

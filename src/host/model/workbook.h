@@ -104,6 +104,11 @@ class Workbook {
   std::vector<std::string> entries_left_out;
   // What a front end says of each of them after the save, one line per entry.
   std::vector<std::string> EntriesLeftOutLines() const;
+  // The sheets whose page footer a command left without its own part (the program's name and
+  // version), the footer with it being longer than the file format's limit; and what a front end
+  // says of them after the save, one line per sheet.
+  std::vector<std::string> footers_without_programs_part;
+  std::vector<std::string> FootersWithoutProgramsPartLines() const;
 
   // The date system of the cells: false counts a cell's date serial from 30 December 1899, as
   // the host's Date does; true from 1 January 1904 (serial 0), as a workbook marked

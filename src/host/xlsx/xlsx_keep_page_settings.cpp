@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/model/header_footer.h"
 #include "host/xlsx/xlsx_package_names.h"
 #include "host/xlsx/xlsx_sheet_order.h"
 #include "host/xlsx/xlsx_xml_copy.h"
@@ -117,6 +118,19 @@ void Complete(const SettingsElement& e, pugi::xml_node source, pugi::xml_node wr
   }
 }
 
+// A header or footer whose three parts the program left as they were is written as the file
+// held it: its codes, the order of its parts and its length as they were.
+void KeepUnchangedHeaderFooter(const SettingsElement& e, pugi::xml_node source, pugi::xml_node written) {
+  for (const char* local : {"oddHeader", "oddFooter"}) {
+    pugi::xml_node theirs = FirstChild(source, local);
+    if (!theirs) continue;
+    pugi::xml_node mine = FirstChild(written, local);
+    if (SplitHeaderFooter(theirs.text().get()) != SplitHeaderFooter(mine.text().get())) continue;
+    if (mine) written.remove_child(mine);
+    CopyContent(theirs, AddInPlace(written, local, [&](std::string_view n) { return RankIn(e.child_order, n); }));
+  }
+}
+
 }  // namespace
 
 void KeepPageSettings(pugi::xml_node source_sheet, pugi::xml_node written_sheet) {
@@ -131,6 +145,7 @@ void KeepPageSettings(pugi::xml_node source_sheet, pugi::xml_node written_sheet)
       written = AddInPlace(written_sheet, e.name, WorksheetChildRank);
     }
     Complete(e, source, written);
+    if (std::strcmp(e.name, "headerFooter") == 0) KeepUnchangedHeaderFooter(e, source, written);
     // Nothing of the file's beyond the program's own: no element of it either.
     if (made && !written.first_attribute() && !written.first_child()) written_sheet.remove_child(written);
   }

@@ -9,7 +9,8 @@
 // What the model holds is the program's, written from it and never taken from the file: centring
 // on the page, the left, right, top and bottom margins, orientation, scale, fitting to pages,
 // paper size (with a custom paper's height and width unless the paper is the file's), the odd-page
-// header and footer, the screen gridlines, the zoom, the selected tab, panes and selection.
+// header and footer, the screen gridlines, the zoom, the selected tab, panes and selection. An
+// odd-page header or footer whose parts the program left as the file gave them is the file's text.
 // Attributes of other namespaces (the printer settings' relationship among them) are not taken.
 
 #include <pugixml.hpp>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/model/address.h"
+#include "host/model/header_footer.h"
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/xlsx/xlsx_drop_down.h"
@@ -170,10 +171,6 @@ bool WriteSheetProtection(pugi::xml_node sheet, const Worksheet& ws) {
   return true;
 }
 
-// The header and footer of the page setup, each in its three parts ("&Lleft&Ccentre&Rright").
-// They are written here rather than by the library, which takes a picture's code "&G" (also
-// inside "&&G", a literal "&G") for a picture it should have been given. A text longer than the
-// file format's 255 characters is not written.
 // The library writes a note's text as it stands, and a reader takes a carriage return written so
 // for a line feed: a note that holds one is given its text again (in the one run the library
 // writes), which the part's printer writes as a reference.
@@ -193,16 +190,14 @@ void KeepCarriageReturnsOfNotes(PartEditor& parts, const std::string& sheet_part
   }
 }
 
+// The header and footer of the page setup, each in its three parts ("&Lleft&Ccentre&Rright").
+// They are written here rather than by the library, which takes a picture's code "&G" (also
+// inside "&&G", a literal "&G") for a picture it should have been given. A text over the file
+// format's limit is written as it is: the program adds its own parts only where they fit, so such
+// a text is the file's own (the save of a sheet read from a file then keeps the file's text).
 bool WriteHeaderFooter(pugi::xml_node sheet, const PageSetup& p) {
-  auto join = [](const std::string& l, const std::string& c, const std::string& r) {
-    std::string s;
-    if (!l.empty()) s += "&L" + l;
-    if (!c.empty()) s += "&C" + c;
-    if (!r.empty()) s += "&R" + r;
-    return s.size() <= 255 ? s : std::string();
-  };
-  const std::string header = join(p.left_header, p.center_header, p.right_header);
-  const std::string footer = join(p.left_footer, p.center_footer, p.right_footer);
+  const std::string header = OddHeaderText(p);
+  const std::string footer = OddFooterText(p);
   if (header.empty() && footer.empty()) return false;
   while (pugi::xml_node old = FirstChild(sheet, "headerFooter")) sheet.remove_child(old);
   // Where the schema places it: before the first of the elements that follow it.

@@ -24,6 +24,7 @@
 
 #include "host/files/file_kind.h"
 #include "host/model/drop_down_choice.h"
+#include "host/model/header_footer.h"
 #include "host/model/host_error.h"
 #include "host/model/palette.h"
 #include "host/model/text_metrics.h"
@@ -460,19 +461,6 @@ std::vector<std::string> ReadSharedStrings(const Archive& a, const std::string& 
   return out;
 }
 
-// Splits "&Lleft&Ccentre&Rright" into its three sections.
-void SplitHeaderFooter(const std::string& s, std::string& left, std::string& center, std::string& right) {
-  std::string* cur = &center;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '&' && i + 1 < s.size() && (s[i + 1] == 'L' || s[i + 1] == 'C' || s[i + 1] == 'R')) {
-      cur = s[i + 1] == 'L' ? &left : s[i + 1] == 'C' ? &center : &right;
-      ++i;
-      continue;
-    }
-    *cur += s[i];
-  }
-}
-
 // The parts a workbook's sheets are read with: the relationships of the workbook part, the
 // shared strings, the cell styles and the writer of chart parts. The parts' names are those the
 // workbook part names, or the usual names when it names none; `has_strings` and `has_styles`
@@ -757,8 +745,14 @@ class SheetReader {
     std::sort(p.row_breaks.begin(), p.row_breaks.end());
     p.row_breaks.erase(std::unique(p.row_breaks.begin(), p.row_breaks.end()), p.row_breaks.end());
     if (auto hf = FirstChild(root, "headerFooter")) {
-      SplitHeaderFooter(FirstChild(hf, "oddHeader").text().get(), p.left_header, p.center_header, p.right_header);
-      SplitHeaderFooter(FirstChild(hf, "oddFooter").text().get(), p.left_footer, p.center_footer, p.right_footer);
+      HeaderFooterParts header = SplitHeaderFooter(FirstChild(hf, "oddHeader").text().get());
+      HeaderFooterParts footer = SplitHeaderFooter(FirstChild(hf, "oddFooter").text().get());
+      p.left_header = std::move(header.left);
+      p.center_header = std::move(header.center);
+      p.right_header = std::move(header.right);
+      p.left_footer = std::move(footer.left);
+      p.center_footer = std::move(footer.center);
+      p.right_footer = std::move(footer.right);
     }
   }
 
