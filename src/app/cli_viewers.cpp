@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/model/application.h"
+#include "host/text/terminal_text.h"
 
 #ifdef VELANTIS_CLI_VIEWER_WINDOWS
 #include "gui/deferred_viewer_windows.h"
@@ -51,7 +52,7 @@ bool DisplayPresent() {
   const std::string x = Variable("DISPLAY");
   if (x.empty()) return false;
   if (XDisplayAnswers()) return true;
-  std::cerr << "velantis: The display \"" << x << "\" that DISPLAY names does not answer: the viewers are not "
+  std::cerr << "velantis: The display \"" << VisibleControls(x, LineLayout::Shown) << "\" that DISPLAY names does not answer: the viewers are not "
             << "kept open in windows. Start the command where that display is open, or give --batch." << std::endl;
   return false;
 }

@@ -1113,8 +1113,10 @@ def fill_chart_kinds(path):
 # no part names (put in by hand in the package) ----------------------------------------------
 
 PACKAGE_ROWS = ("sheet part in capitals", "table part in capitals", "character reference", "outside entries",
-                "control character", "workbook part xl/wb.xml")
+                "control character", "escape sequences", "workbook part xl/wb.xml")
 CONTROL_ENTRY = "custom/a\x01b.txt"
+# A name that, printed as it is, clears the terminal's screen and sets its window title.
+ESCAPE_ENTRY = "custom/a\x1b[2J\x1b]0;owned\x07b.txt"
 
 
 def is_part_name(name):
@@ -1170,6 +1172,8 @@ def package_edit(path, row):
         parts["/etc/outside.xml"] = b"<outside/>"
     elif row == "control character":
         parts[CONTROL_ENTRY] = b"a control character in the name"
+    elif row == "escape sequences":
+        parts[ESCAPE_ENTRY] = b"escape sequences in the name"
     elif row == "workbook part xl/wb.xml":
         # Every reference to the workbook part names it xl/wb.xml: the package's relationship, the
         # content types and its own relationships part.
