@@ -185,7 +185,7 @@ int CliSession::Finish(CommandOutcome outcome) {
 // messages: an entry of the file read whose name is no part name ("../x") is not written back; a
 // chart naming a sheet the workbook lacks is kept as it was.
 void CliSession::SaySaveNotes(const Workbook& wb) {
-  std::vector<std::string> lines = wb.EntriesLeftOutLines();
+  std::vector<std::string> lines = wb.EntriesLeftOutLines(json_ui_ == nullptr);
   for (std::string& line : ChartsNamingMissingSheetsLines(wb)) lines.push_back(std::move(line));
   for (const std::string& line : lines) {
     if (json_ui_ != nullptr) {

@@ -387,11 +387,11 @@ TEST(UserContent, AnAttributeOfAnotherNamespaceOnInputComesThroughEveryCommand) 
 // (Sheet19.xml for sheet19.xml), a kept sheet naming its table so, a kept sheet's cell format
 // written as character references, entries whose names are no part names ("../outside.xml",
 // "/etc/outside.xml", one with a control character, one with the escape sequences that clear a
-// terminal and set its title), and a workbook part that every reference names xl/wb.xml (its
-// user's sheet read by openpyxl too). After a command each comes back as the file had it, every
-// relationship names its part as the saved file holds it, nothing is left unreached, and the
-// entries that are no parts are named as left out (their control characters shown, none reaching
-// the terminal) and are not in the saved file.
+// terminal and set its title and a line break), and a workbook part that every reference names
+// xl/wb.xml (its user's sheet read by openpyxl too). After a command each comes back as the file
+// had it, every relationship names its part as the saved file holds it, nothing is left unreached,
+// and the entries that are no parts are named as left out (each on one line, its control
+// characters shown, none reaching the terminal) and are not in the saved file.
 TEST(UserContent, PartNamesComeBackAsThePackageFormatReadsThem) {
   if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
   struct Row {
@@ -405,7 +405,7 @@ TEST(UserContent, PartNamesComeBackAsThePackageFormatReadsThem) {
       {"outside entries",
        {"The entry \"../outside.xml\" of ", "The entry \"/etc/outside.xml\" of ", "it was left out of the saved file"}},
       {"control character", {"The entry \"custom/a\\x01b.txt\" of ", "it was left out of the saved file"}},
-      {"escape sequences", {"The entry \"custom/a\\x1B[2J\\x1B]0;owned\\x07b.txt\" of ", "it was left out of the saved file"}},
+      {"escape sequences", {"The entry \"custom/a\\x1B[2J\\x1B]0;owned\\x07b\\x0A.txt\" of ", "it was left out of the saved file"}},
       {"workbook part xl/wb.xml", {}},
   };
   Sandbox sandbox;

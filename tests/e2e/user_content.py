@@ -1115,8 +1115,9 @@ def fill_chart_kinds(path):
 PACKAGE_ROWS = ("sheet part in capitals", "table part in capitals", "character reference", "outside entries",
                 "control character", "escape sequences", "workbook part xl/wb.xml")
 CONTROL_ENTRY = "custom/a\x01b.txt"
-# A name that, printed as it is, clears the terminal's screen and sets its window title.
-ESCAPE_ENTRY = "custom/a\x1b[2J\x1b]0;owned\x07b.txt"
+# A name that, printed as it is, clears the terminal's screen, sets its window title and breaks
+# the line.
+ESCAPE_ENTRY = "custom/a\x1b[2J\x1b]0;owned\x07b\n.txt"
 
 
 def is_part_name(name):
