@@ -12,6 +12,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
 #include "host/locale/host_locale.h"
+#include "host/text/terminal_text.h"
 
 namespace velantis {
 namespace {
@@ -22,7 +23,7 @@ void PrintTable(const AdvOptionsForm& form, const Locale& locale) {
     const std::string& value = form.CellText(r, 1);
     const bool changed = IsParameterRow(r) && value != defaults[static_cast<size_t>(r)];
     std::printf("%2d %c %-92s %s\n", r, changed ? '*' : ' ', form.CellText(r, 0).c_str(),
-                value.c_str());
+                VisibleControls(value, LineLayout::Shown).c_str());
   }
   std::printf("(* differs from the default value)\n");
 }

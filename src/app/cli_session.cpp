@@ -14,6 +14,7 @@
 #include "host/ui/problem_cell.h"
 #include "host/locale/regional_settings.h"
 #include "host/process/stop_signals.h"
+#include "host/text/terminal_text.h"
 #include "host/xlsx/save_file.h"
 #include "host/xlsx/xlsx_carry_through.h"
 #include "workbook/template_product.h"
@@ -84,10 +85,10 @@ void CliSession::ConnectAddin() {
   // The host follows the user's regional settings, as a spreadsheet host follows the system's.
   std::vector<std::string> settings_problems;
   app_.international = RegionalSettings(ProcessEnvironment, &settings_, &settings_problems);
-  for (const std::string& problem : settings_problems) std::cerr << "velantis: " << problem << '\n';
+  for (const std::string& problem : settings_problems) std::cerr << "velantis: " << VisibleControls(problem) << '\n';
   connect_.OnConnection(app_, bars_, settings_);
   for (const std::string& problem : connect_.connection_problems()) {
-    std::cerr << "velantis: " << problem << '\n';
+    std::cerr << "velantis: " << VisibleControls(problem) << '\n';
   }
 }
 
@@ -174,7 +175,7 @@ int CliSession::Finish(CommandOutcome outcome) {
     if (json_ui_ != nullptr) {
       json_ui_->ReportKeptLog(log);
     } else {
-      std::cerr << "velantis: " << KeptLogSummary(log) << std::endl;
+      std::cerr << "velantis: " << VisibleControls(KeptLogSummary(log)) << std::endl;
     }
   }
   return code;
@@ -185,14 +186,14 @@ int CliSession::Finish(CommandOutcome outcome) {
 // chart naming a sheet the workbook lacks is kept as it was; a footer too long for the program's
 // part is kept without it.
 void CliSession::SaySaveNotes(const Workbook& wb) {
-  std::vector<std::string> lines = wb.EntriesLeftOutLines();
+  std::vector<std::string> lines = wb.EntriesLeftOutLines(json_ui_ == nullptr);
   for (std::string& line : ChartsNamingMissingSheetsLines(wb)) lines.push_back(std::move(line));
   for (std::string& line : wb.FootersWithoutProgramsPartLines()) lines.push_back(std::move(line));
   for (const std::string& line : lines) {
     if (json_ui_ != nullptr) {
       ui_->Message(line, "Velantis", MsgIcon::Information);
     } else {
-      std::cerr << "velantis: " << line << std::endl;
+      std::cerr << "velantis: " << VisibleControls(line) << std::endl;
     }
   }
 }
@@ -234,7 +235,7 @@ int CliSession::SaveAndSummarise(CommandOutcome outcome) {
     if (json_ui_ != nullptr) {
       json_ui_->ReportSaved(workbook_->path());
     } else {
-      std::cout << workbook_->path() << std::endl;
+      std::cout << VisibleControls(workbook_->path(), LineLayout::Shown) << std::endl;
     }
   }
   app_.ShowHeldClosingStatus();  // also when there was nothing to save
@@ -245,7 +246,7 @@ int CliSession::SaveAndSummarise(CommandOutcome outcome) {
     if (json_ui_ != nullptr) {
       ui_->Message(summary, "Velantis", MsgIcon::Exclamation);
     } else {
-      std::cerr << "velantis: " << summary << std::endl;
+      std::cerr << "velantis: " << VisibleControls(summary) << std::endl;
     }
     return kExitFailedSteps;
   }

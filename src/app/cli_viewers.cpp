@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/model/application.h"
+#include "host/text/terminal_text.h"
 
 #ifdef VELANTIS_CLI_VIEWER_WINDOWS
 #include "gui/deferred_viewer_windows.h"
@@ -27,7 +28,7 @@ bool DisplayPresent() {
   if (x.empty()) return false;
   const gui::XDisplayAnswer answer = gui::AskXDisplay(x);
   if (answer == gui::XDisplayAnswer::Answers) return true;
-  std::cerr << "velantis: " << gui::XDisplayCause(answer, x) << ": the viewers are not kept open in windows. "
+  std::cerr << "velantis: " << gui::XDisplayCause(answer, VisibleControls(x, LineLayout::Shown)) << ": the viewers are not kept open in windows. "
             << "Start the command where that display is open, or give --batch." << std::endl;
   return false;
 }

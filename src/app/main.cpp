@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -18,6 +19,7 @@
 #include "host/files/settings_store.h"
 #include "host/process/stop_signals.h"
 #include "host/process/version.h"
+#include "host/text/terminal_text.h"
 
 namespace velantis {
 
@@ -28,10 +30,10 @@ int RunParsedCommand(std::vector<CliCommand>& commands, const GlobalCliOptions& 
       if (command.sub->parsed()) return command.run(globals);
     }
   } catch (const SettingsFileError& e) {
-    std::cerr << "[Velantis: Settings] " << e.what() << '\n';
+    std::cerr << "[Velantis: Settings] " << VisibleControls(e.what()) << '\n';
     return kExitStopped;
   } catch (const std::exception& e) {
-    std::cerr << "[Velantis] The command stopped on an unexpected error: " << e.what() << '\n';
+    std::cerr << "[Velantis] The command stopped on an unexpected error: " << VisibleControls(e.what()) << '\n';
     return kExitStopped;
   }
   return kExitUsage;
@@ -43,8 +45,9 @@ int RunParsedCommand(std::vector<CliCommand>& commands, const GlobalCliOptions& 
 // workbook's extension.
 void ExplainNamesStartingWithADash(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (word == "--") return;
+    const std::string typed = argv[i];
+    if (typed == "--") return;
+    const std::string word = VisibleControls(typed, LineLayout::Shown);
     if (word.size() < 2 || word[0] != '-' || word.rfind("--", 0) == 0) continue;
     std::string lower = word;
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -52,7 +55,7 @@ void ExplainNamesStartingWithADash(int argc, char** argv) {
       return lower.size() > end.size() && lower.compare(lower.size() - end.size(), end.size(), end) == 0;
     };
     std::error_code ec;
-    if (!(ends_with(".xlsx") || ends_with(".xlsm") || ends_with(".xls") || std::filesystem::exists(word, ec))) continue;
+    if (!(ends_with(".xlsx") || ends_with(".xlsm") || ends_with(".xls") || std::filesystem::exists(typed, ec))) continue;
     std::cerr << "The name " << word << " starts with a dash, so it was read as an option, not as a file name: "
               << "put -- before it (velantis COMMAND -- " << word << ") or write it as ./" << word << ".\n";
   }
@@ -92,7 +95,11 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
+    // The words of the command line are named as typed, a file name's control characters shown.
+    std::ostringstream out, err;
+    app.exit(e, out, err);
+    std::cout << VisibleControls(out.str());
+    std::cerr << VisibleControls(err.str());
     ExplainNamesStartingWithADash(argc, argv);
     return kExitUsage;
   }

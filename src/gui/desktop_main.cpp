@@ -15,6 +15,7 @@
 #include "host/process/stop_signals.h"
 #include "host/locale/numeric_locale.h"
 #include "host/files/settings_store.h"
+#include "host/text/terminal_text.h"
 
 int main(int argc, char** argv) {
   using namespace velantis;
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
   gui::KeepQtMessagesOffTheTerminal();
   // Without a display that answers, Qt would stop the program with an abort, or wait for good.
   if (const std::string why = gui::WhyTheWindowCannotOpen(argc, argv); !why.empty()) {
-    std::cerr << "velantis: " << why << std::endl;
+    std::cerr << "velantis: " << VisibleControls(why, LineLayout::Shown) << std::endl;
     return 1;
   }
   gui::EndPlainlyIfQtStops(true);

@@ -473,14 +473,16 @@ TEST(UserContent, ElementsNestedDeepAreKeptToTheLimitAndRefusedBeyondIt) {
 // Made by hand in the package: a user's sheet whose part the workbook names in other letters
 // (Sheet19.xml for sheet19.xml), a kept sheet naming its table so, a kept sheet's cell format
 // written as character references, entries whose names are no part names ("../outside.xml",
-// "/etc/outside.xml", one with a control character), and a workbook part that every reference
-// names xl/wb.xml (its user's sheet read by openpyxl too). Then parts outside the folders a
-// spreadsheet program uses, each holding relative targets: MyCalc at xl/worksheets/sub/mine.xml with
-// a note two folders up, Log with its table at the package's root, Input's drawing with the user's
-// chart and picture in xl/drawings/sub, and the whole package in book/ in place of xl/. After each
-// command of its row each comes back as the file had it, every relationship names its part as the
-// saved file holds it, nothing is left unreached, the entries that are no parts are named as left
-// out and are not in the saved file, and the next command takes the saved file.
+// "/etc/outside.xml", one with a control character, one with the escape sequences that clear a
+// terminal and set its title and a line break), and a workbook part that every reference names
+// xl/wb.xml (its user's sheet read by openpyxl too). Then parts outside the folders a spreadsheet
+// program uses, each holding relative targets: MyCalc at xl/worksheets/sub/mine.xml with a note two
+// folders up, Log with its table at the package's root, Input's drawing with the user's chart and
+// picture in xl/drawings/sub, and the whole package in book/ in place of xl/. After each command of
+// its row each comes back as the file had it, every relationship names its part as the saved file
+// holds it, nothing is left unreached, the entries that are no parts are named as left out (each on
+// one line, its control characters shown, none reaching the terminal) and are not in the saved
+// file, and the next command takes the saved file.
 TEST(UserContent, PartNamesComeBackAsThePackageFormatReadsThem) {
   if (!OpenpyxlInstalled()) GTEST_SKIP() << "python3-openpyxl is not installed";
   struct Row {
@@ -494,7 +496,8 @@ TEST(UserContent, PartNamesComeBackAsThePackageFormatReadsThem) {
       {"character reference", {}},
       {"outside entries",
        {"The entry \"../outside.xml\" of ", "The entry \"/etc/outside.xml\" of ", "it was left out of the saved file"}},
-      {"control character", {"The entry \"custom/a\x01" "b.txt\" of ", "it was left out of the saved file"}},
+      {"control character", {"The entry \"custom/a\\x01b.txt\" of ", "it was left out of the saved file"}},
+      {"escape sequences", {"The entry \"custom/a\\x1B[2J\\x1B]0;owned\\x07b\\x0A.txt\" of ", "it was left out of the saved file"}},
       {"workbook part xl/wb.xml", {}},
       {"sheet in a sub-folder", {}, true},
       {"sheet at the root", {}, true},
@@ -527,6 +530,12 @@ TEST(UserContent, PartNamesComeBackAsThePackageFormatReadsThem) {
       }
       EXPECT_EQ(saved["faults"], nlohmann::json::array()) << saved["faults"];
       for (const std::string& line : r.said) EXPECT_NE(done.err.find(line), std::string::npos) << done.Describe();
+      for (const std::string* stream : {&done.out, &done.err}) {
+        const auto control = std::find_if(stream->begin(), stream->end(), [](char c) {
+          return (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') || c == '\x7F';
+        });
+        EXPECT_TRUE(control == stream->end()) << "a control character reaches the terminal: " << done.Describe();
+      }
       EXPECT_EQ(Faults(sandbox, sandbox / file), "");
       if (r.every_command) {
         const CommandResult next = sandbox.Velantis({"--batch", "clear", file}, seconds(600));

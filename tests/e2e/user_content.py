@@ -1116,8 +1116,11 @@ def fill_chart_kinds(path, name=FILL_CHART):
 # Parts outside the folders a spreadsheet program uses, each tried with every command.
 MOVED_ROWS = ("sheet in a sub-folder", "sheet at the root", "drawing in a sub-folder", "package under book/")
 PACKAGE_ROWS = ("sheet part in capitals", "table part in capitals", "character reference", "outside entries",
-                "control character", "workbook part xl/wb.xml") + MOVED_ROWS
+                "control character", "escape sequences", "workbook part xl/wb.xml") + MOVED_ROWS
 CONTROL_ENTRY = "custom/a\x01b.txt"
+# A name that, printed as it is, clears the terminal's screen, sets its window title and breaks
+# the line.
+ESCAPE_ENTRY = "custom/a\x1b[2J\x1b]0;owned\x07b\n.txt"
 INPUT_PHOTO = "Mast photo"
 MINE = "xl/worksheets/sub/mine.xml"
 
@@ -1247,6 +1250,8 @@ def package_edit(path, row):
         parts["/etc/outside.xml"] = b"<outside/>"
     elif row == "control character":
         parts[CONTROL_ENTRY] = b"a control character in the name"
+    elif row == "escape sequences":
+        parts[ESCAPE_ENTRY] = b"escape sequences in the name"
     elif row == "workbook part xl/wb.xml":
         # Every reference to the workbook part names it xl/wb.xml: the package's relationship, the
         # content types and its own relationships part.

@@ -153,5 +153,27 @@ TEST(ConsoleUi, ShowsATextFileOnATerminalAndOnlyNamesItInBatch) {
   std::remove(path.c_str());
 }
 
+// Names and lines from files reach the terminal with their control characters shown: a message
+// keeps its own line breaks, a title and a default value are one line each.
+TEST(ConsoleUi, ShowsTheControlCharactersOfEveryText) {
+  const std::string path = ::testing::TempDir() + "console_ui_controls.txt";
+  {
+    std::ofstream(path, std::ios::binary) << "line 7: 12.5\x1B[2J;Σ\r\n";
+  }
+  std::istringstream in;
+  std::ostringstream err, file;
+  ConsoleUi ui({.batch = true}, in, err, false);
+  ui.Message("Sheet \"a\x1B]0;owned\x07\" is empty.\r\nΓειά\rx", "Velantis: \"My\nsheet\"", MsgIcon::Critical);
+  EXPECT_EQ(ui.AskInput({"Name\x9B", "T", "d\nef"}), std::optional<std::string>("d\nef"));
+  ui.ShowStatus("Reading mast\x08.csv");
+  EXPECT_EQ(err.str(),
+            "[Velantis: \"My\\x0Asheet\"] Sheet \"a\\x1B]0;owned\\x07\" is empty.\r\nΓειά\\x0Dx\n"
+            "[T] Name\\x9B\n  -> d\\x0Aef\n"
+            "Reading mast\\x08.csv\n");
+  ConsoleUi({}, in, file, true).OpenTextFile(path);
+  EXPECT_NE(file.str().find("line 7: 12.5\\x1B[2J;Σ\r\n"), std::string::npos) << file.str();
+  std::remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace velantis

@@ -15,6 +15,7 @@
 
 #include "host/files/command_folder_owner.h"
 #include "host/process/stop_signals.h"
+#include "host/text/terminal_text.h"
 #include "host/ui/ui.h"
 
 namespace velantis {
@@ -234,7 +235,7 @@ CommandWorkingFolderScope::~CommandWorkingFolderScope() {
   ForgetOnStopSignal(folder_);
   if (keep_at_end_) {
     UnmarkCommandFolder(folder_);  // kept for the developer: no later command removes it
-    std::cerr << "velantis: the working folder " << folder_.string() << " is kept (developer mode)\n";
+    std::cerr << "velantis: the working folder " << VisibleControls(folder_.string(), LineLayout::Shown) << " is kept (developer mode)\n";
     return;
   }
   fs::remove_all(folder_, ec);  // links inside are removed, never followed

@@ -5,6 +5,7 @@
 #include "host/model/application.h"
 #include "host/model/header_footer.h"
 #include "host/model/host_error.h"
+#include "host/text/terminal_text.h"
 #include "host/text/text_tools.h"
 #include "host/xlsx/xlsx_writer.h"
 
@@ -251,10 +252,13 @@ std::string Workbook::Name() const {
   return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }
 
-std::vector<std::string> Workbook::EntriesLeftOutLines() const {
+std::vector<std::string> Workbook::EntriesLeftOutLines(bool for_terminal) const {
+  const auto named = [&](const std::string& name) {
+    return for_terminal ? VisibleControls(name, LineLayout::Shown) : name;
+  };
   std::vector<std::string> lines;
   for (const std::string& entry : entries_left_out)
-    lines.push_back("The entry \"" + entry + "\" of \"" + path_ +
+    lines.push_back("The entry \"" + named(entry) + "\" of \"" + named(path_) +
                     "\" is no part of a workbook (its name is not a part name, or names a part another entry holds): it "
                     "was left out of the saved file.");
   return lines;

@@ -102,8 +102,10 @@ class Workbook {
   // The entries of the file read that its last save left out, their names being no part names
   // ("../x"): what a command says it did not write back.
   std::vector<std::string> entries_left_out;
-  // What a front end says of each of them after the save, one line per entry.
-  std::vector<std::string> EntriesLeftOutLines() const;
+  // What a front end says of each of them after the save, one line per entry. For a terminal the
+  // names are given as one line each, their control characters and line breaks shown (a name
+  // that holds a line break would otherwise print a line of its own).
+  std::vector<std::string> EntriesLeftOutLines(bool for_terminal = false) const;
   // The sheets whose page footer a command left without its own part (the program's name and
   // version), the footer with it being longer than the file format's limit; and what a front end
   // says of them after the save, one line per sheet.

@@ -1,12 +1,14 @@
 #include "host/process/captured_stderr.h"
 
 #include "host/process/stop_signals.h"
+#include "host/text/terminal_text.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 namespace velantis {
 
@@ -37,10 +39,16 @@ void CapturedStderr::End(bool pass_on) {
   ::close(saved_);
   saved_ = -1;
   if (pass_on) {
+    // The library's lines may quote the workbook's names: their control characters are shown.
+    std::string held;
     char buffer[4096];
     ::lseek(captured_, 0, SEEK_SET);
-    for (ssize_t n; (n = ::read(captured_, buffer, sizeof buffer)) > 0;) {
-      if (::write(STDERR_FILENO, buffer, std::size_t(n)) != n) break;
+    for (ssize_t n; (n = ::read(captured_, buffer, sizeof buffer)) > 0;) held.append(buffer, std::size_t(n));
+    const std::string shown = VisibleControls(held);
+    for (std::size_t done = 0; done < shown.size();) {
+      const ssize_t n = ::write(STDERR_FILENO, shown.data() + done, shown.size() - done);
+      if (n <= 0) break;
+      done += std::size_t(n);
     }
   }
   ::close(captured_);

@@ -1,8 +1,9 @@
 #pragma once
 
 // What a library prints on the standard error stream while one call of it runs, held back: on
-// success it is passed on as it was, on a failure the caller reports the cause in its own words
-// and the library's lines are dropped.
+// success it is passed on (its control characters shown visibly, as in every line for the
+// terminal), on a failure the caller reports the cause in its own words and the library's lines
+// are dropped.
 
 #include <string>
 

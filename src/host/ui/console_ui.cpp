@@ -6,6 +6,9 @@
 #include <cctype>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+
+#include "host/text/terminal_text.h"
 #include "host/text/text_tools.h"
 
 namespace velantis {
@@ -38,10 +41,10 @@ std::optional<std::string> ConsoleUi::ReadLine() {
 }
 
 MsgAnswer ConsoleUi::ShowMessage(const MessageBox& box) {
-  err_ << '[' << box.title << "] " << box.text << '\n';
+  err_ << '[' << VisibleControls(box.title, LineLayout::Shown) << "] " << VisibleControls(box.text) << '\n';
   // The cell a check selected for this message, on a line of its own.
   const std::string cell = TakeProblemCell();
-  if (!cell.empty()) err_ << ProblemCellLine(cell) << '\n';
+  if (!cell.empty()) err_ << VisibleControls(ProblemCellLine(cell), LineLayout::Shown) << '\n';
   const std::vector<MsgAnswer> answers = ButtonAnswers(box.buttons);
   MsgAnswer chosen = DefaultAnswer(box);
   if (answers.size() == 1) return chosen;
@@ -72,12 +75,13 @@ MsgAnswer ConsoleUi::ShowMessage(const MessageBox& box) {
 }
 
 std::optional<std::string> ConsoleUi::AskInput(const InputBox& box) {
-  err_ << '[' << box.title << "] " << box.prompt << '\n';
+  err_ << '[' << VisibleControls(box.title, LineLayout::Shown) << "] " << VisibleControls(box.prompt) << '\n';
+  const std::string shown_default = VisibleControls(box.default_text, LineLayout::Shown);
   if (!MayAsk()) {
-    err_ << "  -> " << box.default_text << '\n';
+    err_ << "  -> " << shown_default << '\n';
     return box.default_text;
   }
-  err_ << "  (Enter keeps \"" << box.default_text << "\", a single . cancels): " << std::flush;
+  err_ << "  (Enter keeps \"" << shown_default << "\", a single . cancels): " << std::flush;
   std::optional<std::string> line = ReadLine();
   if (!line) return box.default_text;
   if (*line == ".") return std::nullopt;
@@ -87,14 +91,14 @@ std::optional<std::string> ConsoleUi::AskInput(const InputBox& box) {
 
 std::optional<std::string> ConsoleUi::AskPath(const std::string& title,
                                               const std::string& initial) {
-  err_ << '[' << title << "]\n";
+  err_ << '[' << VisibleControls(title, LineLayout::Shown) << "]\n";
   if (!MayAsk()) {
     // Nobody to ask: a chooser without an answer is a cancel.
     err_ << "  -> cancelled (no terminal to ask)\n";
     return std::nullopt;
   }
   err_ << "  Path";
-  if (!initial.empty()) err_ << " (Enter keeps \"" << initial << "\")";
+  if (!initial.empty()) err_ << " (Enter keeps \"" << VisibleControls(initial, LineLayout::Shown) << "\")";
   err_ << ", empty input cancels: " << std::flush;
   std::optional<std::string> line = ReadLine();
   if (!line || (line->empty() && initial.empty())) return std::nullopt;
@@ -126,28 +130,32 @@ std::optional<long> ConsoleUi::ChooseColour(long initial_colour) {
     if (used == line->size() && value >= 0 && value <= 0xFFFFFF) return value;
   } catch (const std::exception&) {
   }
-  err_ << "  Not a colour: " << *line << '\n';
+  err_ << "  Not a colour: " << VisibleControls(*line, LineLayout::Shown) << '\n';
   return std::nullopt;
 }
 
 void ConsoleUi::OpenTextFile(const std::string& path) {
   // Nobody reads a long file scrolling past in a batch run: name it instead.
+  const std::string shown_path = VisibleControls(path, LineLayout::Shown);
   if (!MayAsk()) {
-    err_ << "[Velantis] See the file " << path << '\n';
+    err_ << "[Velantis] See the file " << shown_path << '\n';
     return;
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    err_ << "Cannot open " << path << '\n';
+    err_ << "Cannot open " << shown_path << '\n';
     return;
   }
-  err_ << "----- " << path << " -----\n" << file.rdbuf() << "\n----- end of " << path
+  // The file's lines may quote lines of a data file: shown as text, never obeyed.
+  std::ostringstream text;
+  text << file.rdbuf();
+  err_ << "----- " << shown_path << " -----\n" << VisibleControls(text.str()) << "\n----- end of " << shown_path
        << " -----\n";
 }
 
 void ConsoleUi::ShowStatus(const std::string& text) {
   if (options_.quiet) return;
-  err_ << text << '\n';
+  err_ << VisibleControls(text) << '\n';
 }
 
 }  // namespace velantis

@@ -4,6 +4,9 @@
 // stream. On a terminal the user answers by typing the first letter of a button (Enter takes the
 // default button); without a terminal, or in batch mode, every dialog takes its default answer
 // without asking. With assume_yes, questions offering Yes or OK take that answer instead.
+// Every text is printed with the control characters it holds shown visibly (VisibleControls): a
+// name or a line from a file never acts on the terminal. The line breaks and tabs of a message
+// stay; in a title, a quoted default or a path they are shown too.
 
 #include <cstdio>
 #include <iosfwd>
