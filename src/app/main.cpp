@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -95,11 +94,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    // The words of the command line are named as typed, a file name's control characters shown.
-    std::ostringstream out, err;
-    app.exit(e, out, err);
-    std::cout << VisibleControls(out.str());
-    std::cerr << VisibleControls(err.str());
+    // CLI11's own message (as app.exit prints it), naming the words of the command line as typed,
+    // a file name's control characters shown.
+    if (e.get_exit_code() != 0) std::cerr << VisibleControls(CLI::FailureMessage::simple(&app, e)) << std::flush;
     ExplainNamesStartingWithADash(argc, argv);
     return kExitUsage;
   }

@@ -530,11 +530,16 @@ TEST(UserContent, PartNamesComeBackAsThePackageFormatReadsThem) {
       }
       EXPECT_EQ(saved["faults"], nlohmann::json::array()) << saved["faults"];
       for (const std::string& line : r.said) EXPECT_NE(done.err.find(line), std::string::npos) << done.Describe();
+      // The program's own line ends (a message's CR LF among them) and tabs are all it prints raw.
       for (const std::string* stream : {&done.out, &done.err}) {
-        const auto control = std::find_if(stream->begin(), stream->end(), [](char c) {
-          return (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') || c == '\x7F';
-        });
-        EXPECT_TRUE(control == stream->end()) << "a control character reaches the terminal: " << done.Describe();
+        for (std::size_t i = 0; i < stream->size(); ++i) {
+          const char c = (*stream)[i];
+          const bool line_end = c == '\n' || c == '\t' || (c == '\r' && i + 1 < stream->size() && (*stream)[i + 1] == '\n');
+          if ((static_cast<unsigned char>(c) < 0x20 && !line_end) || c == '\x7F') {
+            ADD_FAILURE() << "a control character reaches the terminal at " << i << ": " << done.Describe();
+            break;
+          }
+        }
       }
       EXPECT_EQ(Faults(sandbox, sandbox / file), "");
       if (r.every_command) {

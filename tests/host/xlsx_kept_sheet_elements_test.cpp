@@ -83,6 +83,20 @@ std::set<std::string> RootIgnorableNamespaces(const std::string& xml) {
   return out;
 }
 
+// A book of one sheet, "Inputs", with a number in A1.
+void SaveSmallBook(const fs::path& file) {
+  Workbook wb;
+  wb.AddWorksheet("Inputs").SetValue(1, 1, 1.0);
+  SaveWorkbookXlsx(wb, file.string());
+}
+
+// What a command does to the book: it writes a cell of "Inputs" and saves.
+void WriteIntoInputs(const fs::path& file) {
+  std::unique_ptr<Workbook> wb = LoadWorkbookXlsx(file.string());
+  wb->GetWorksheet("Inputs").SetValue(3, 3, "written");
+  SaveWorkbookXlsx(*wb, file.string());
+}
+
 // `what` put into `xml` right after the first `at`; the part must hold `at`.
 void InsertAfterText(std::string& xml, const std::string& at, const std::string& what) {
   const std::size_t found = xml.find(at);
@@ -173,22 +187,12 @@ TEST(KeptSheetElements, ForeignAttributesStayBoundWhateverTheirValuesHold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path file = folder / "kept.xlsx";
-    {
-      Workbook wb;
-      Worksheet& ws = wb.AddWorksheet("Inputs");
-      ws.SetValue(1, 1, 1.0);
-      SaveWorkbookXlsx(wb, file.string());
-    }
+    SaveSmallBook(file);
     const std::string part = std::string(c.part) == "sheet"      ? testing::SavedXlsx(file).SheetPart("Inputs")
                              : std::string(c.part) == "workbook" ? std::string("xl/workbook.xml")
                                                                  : std::string("xl/styles.xml");
     testing::EditZipPart(file, part, c.edit);
-    // A command writes into the sheet.
-    {
-      std::unique_ptr<Workbook> wb = LoadWorkbookXlsx(file.string());
-      wb->GetWorksheet("Inputs").SetValue(3, 3, "written");
-      SaveWorkbookXlsx(*wb, file.string());
-    }
+    WriteIntoInputs(file);
     const testing::SavedXlsx saved(file);
     ASSERT_EQ(saved.CellText("Inputs", "C3"), std::optional<std::string>("written"));
     const std::string xml = saved.Part(part);
@@ -222,20 +226,11 @@ TEST(KeptSheetElements, ACarriageReturnStaysOneInThePartsTheSaveEdits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path file = folder / "kept.xlsx";
-    {
-      Workbook wb;
-      Worksheet& ws = wb.AddWorksheet("Inputs");
-      ws.SetValue(1, 1, 1.0);
-      SaveWorkbookXlsx(wb, file.string());
-    }
+    SaveSmallBook(file);
     const std::string part =
         std::string(c.part) == "sheet" ? testing::SavedXlsx(file).SheetPart("Inputs") : std::string("xl/workbook.xml");
     testing::EditZipPart(file, part, [&](std::string& xml) { InsertAfterText(xml, c.at, c.addition); });
-    {
-      std::unique_ptr<Workbook> wb = LoadWorkbookXlsx(file.string());
-      wb->GetWorksheet("Inputs").SetValue(3, 3, "written");
-      SaveWorkbookXlsx(*wb, file.string());
-    }
+    WriteIntoInputs(file);
     const std::string xml = testing::SavedXlsx(file).Part(part);
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(xml.c_str())) << xml;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 
+#include "host/files/file_bytes.h"
 #include "host/text/terminal_text.h"
 #include "host/text/text_tools.h"
 
@@ -141,15 +141,13 @@ void ConsoleUi::OpenTextFile(const std::string& path) {
     err_ << "[Velantis] See the file " << shown_path << '\n';
     return;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  const std::optional<std::string> text = ReadFileBytes(path);
+  if (!text) {
     err_ << "Cannot open " << shown_path << '\n';
     return;
   }
   // The file's lines may quote lines of a data file: shown as text, never obeyed.
-  std::ostringstream text;
-  text << file.rdbuf();
-  err_ << "----- " << shown_path << " -----\n" << VisibleControls(text.str()) << "\n----- end of " << shown_path
+  err_ << "----- " << shown_path << " -----\n" << VisibleControls(*text) << "\n----- end of " << shown_path
        << " -----\n";
 }
 
