@@ -34,10 +34,24 @@ TEST(VisibleControls, ShowsWhatWouldActOnATerminalAndKeepsTheRest) {
        "\\xC0\\x9B\\xE0\\x80\\xAF\\xED\\xA0\\x80"},
       {"four-byte characters", "\xF0\x9F\x8C\xAC wind", "\xF0\x9F\x8C\xAC wind", "\xF0\x9F\x8C\xAC wind"},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80", "\\xF4\\x90\\x80\\x80"},
+      // A right-to-left override shows the rest of the line reversed; a zero-width space hides in a name.
+      {"an override and a zero-width space in a file name", "mast\u202Elive\u200B.txt",
+       "mast\\u202Elive\\u200B.txt", "mast\\u202Elive\\u200B.txt"},
+      {"the marks, embeddings, overrides and isolates",
+       "\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069\u061C",
+       "\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069\\u061C",
+       "\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069\\u061C"},
+      {"zero-width characters and the separators", "a\u200B\u200C\u200D\u2060\uFEFF\u2028\u2029b",
+       "a\\u200B\\u200C\\u200D\\u2060\\uFEFF\\u2028\\u2029b", "a\\u200B\\u200C\\u200D\\u2060\\uFEFF\\u2028\\u2029b"},
+      {"their neighbours show", "\u200A\u2027\u202F\u2065\u206A\uFEFE\u061B\u05D0", "\u200A\u2027\u202F\u2065\u206A\uFEFE\u061B\u05D0",
+       "\u200A\u2027\u202F\u2065\u206A\uFEFE\u061B\u05D0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VisibleControls(c.in), c.kept) << c.what;
     EXPECT_EQ(VisibleControls(c.in, LineLayout::Shown), c.shown) << c.what;
+    // Text already shown so is shown the same again: a message that quotes a shown name passes
+    // the terminal's writer unchanged.
+    EXPECT_EQ(VisibleControls(c.shown, LineLayout::Shown), c.shown) << c.what;
   }
 }
 

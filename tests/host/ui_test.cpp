@@ -165,11 +165,11 @@ TEST(ConsoleUi, ShowsTheControlCharactersOfEveryText) {
   ConsoleUi ui({.batch = true}, in, err, false);
   ui.Message("Sheet \"a\x1B]0;owned\x07\" is empty.\r\nΓειά\rx", "Velantis: \"My\nsheet\"", MsgIcon::Critical);
   EXPECT_EQ(ui.AskInput({"Name\x9B", "T", "d\nef"}), std::optional<std::string>("d\nef"));
-  ui.ShowStatus("Reading mast\x08.csv");
+  ui.ShowStatus("Reading mast\x08\u202Elive\u200B.csv");
   EXPECT_EQ(err.str(),
             "[Velantis: \"My\\x0Asheet\"] Sheet \"a\\x1B]0;owned\\x07\" is empty.\r\nΓειά\\x0Dx\n"
             "[T] Name\\x9B\n  -> d\\x0Aef\n"
-            "Reading mast\\x08.csv\n");
+            "Reading mast\\x08\\u202Elive\\u200B.csv\n");
   ConsoleUi({}, in, file, true).OpenTextFile(path);
   EXPECT_NE(file.str().find("line 7: 12.5\\x1B[2J;Σ\r\n"), std::string::npos) << file.str();
   std::remove(path.c_str());

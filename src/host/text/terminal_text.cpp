@@ -38,6 +38,27 @@ void AppendShown(std::string& out, unsigned code) {
   out += kHex[code & 0xF];
 }
 
+// A character that shows nothing yet changes how a terminal lays out the line around it: the
+// marks, embeddings, overrides and isolates of bidirectional text (an override shows the rest of
+// the line reversed), the zero-width characters and the line and paragraph separators.
+bool ActsOnLayout(unsigned code) {
+  return code == 0x061C || (code >= 0x200B && code <= 0x200F) || (code >= 0x2028 && code <= 0x202E) ||
+         code == 0x2060 || (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
+}
+
+unsigned CodePoint(std::string_view character) {
+  const auto byte = [&](std::size_t i) { return unsigned(static_cast<unsigned char>(character[i])); };
+  if (character.size() == 2) return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+  if (character.size() == 3) return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+  return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+}
+
+void AppendShownCharacter(std::string& out, unsigned code) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+}
+
 }  // namespace
 
 std::string VisibleControls(std::string_view text, LineLayout layout) {
@@ -64,6 +85,9 @@ std::string VisibleControls(std::string_view text, LineLayout layout) {
     } else if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
       AppendShown(out, static_cast<unsigned char>(text[i + 1]));  // U+0080..U+009F
       i += 2;
+    } else if (const unsigned code = length > 1 ? CodePoint(text.substr(i, length)) : 0; ActsOnLayout(code)) {
+      AppendShownCharacter(out, code);
+      i += length;
     } else {
       out.append(text, i, length);
       i += length;
