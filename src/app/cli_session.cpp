@@ -16,6 +16,7 @@
 #include "host/process/stop_signals.h"
 #include "host/text/terminal_text.h"
 #include "host/xlsx/save_file.h"
+#include "host/xlsx/xlsx_reader.h"
 #include "host/xlsx/xlsx_carry_through.h"
 #include "workbook/template_product.h"
 #include "workbook/template_restore.h"
@@ -27,22 +28,6 @@ namespace {
 std::unique_ptr<Ui> MakeUi(ConsoleUiOptions options, bool json_ui) {
   if (json_ui) return std::make_unique<JsonLineUi>(std::cin, std::cout);
   return std::make_unique<ConsoleUi>(options);
-}
-
-// Why the reader could not open the workbook at `path`, for a message that names the file
-// itself: the reader's own words name it too, and the file is named once.
-std::string ReaderCause(std::string why, const std::string& path) {
-  const std::string quoted = "'" + path + "'";
-  struct Wording {
-    std::string reader, cause;
-  };
-  for (const Wording& w : {Wording{"The workbook file " + quoted + " cannot be opened: ", ""},
-                           Wording{"The workbook file " + quoted + " ", "it "},
-                           Wording{"The workbook " + quoted + " ", "it "}, Wording{quoted + " ", "it "},
-                           Wording{"The .xls workbook " + quoted + " ", "the .xls workbook "}}) {
-    if (why.rfind(w.reader, 0) == 0) return w.cause + why.substr(w.reader.size());
-  }
-  return why;
 }
 
 }  // namespace
@@ -136,7 +121,7 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done,
          (size.empty() ? std::string() : " for a workbook of " + size) + ".");
     return false;
   } catch (const std::exception& e) {
-    Fail("The workbook file \"" + path + "\" cannot be opened: " + ReaderCause(e.what(), path));
+    Fail("The workbook file \"" + path + "\" cannot be opened: " + WhyNotOpened(e.what(), path));
     return false;
   }
   if (first) {

@@ -16,6 +16,7 @@
 #include "host/files/workbook_lock.h"
 #include "host/xlsx/save_file.h"
 #include "host/xlsx/xlsx_carry_through.h"
+#include "host/xlsx/xlsx_reader.h"
 #include "workbook/template_product.h"
 #include "workbook/template_restore.h"
 
@@ -61,7 +62,7 @@ bool DesktopSession::OpenWorkbook(const std::string& path) {
     // that program dropped; the user's cells stay.
     workbook_ = &OpenProductWorkbook(app_, path);
   } catch (const std::exception& e) {
-    return fail("The workbook file \"" + path + "\" cannot be opened: " + e.what());
+    return fail("The workbook file \"" + path + "\" cannot be opened: " + WhyNotOpened(e.what(), path));
   }
   if (previous != nullptr && previous != workbook_) app_.CloseWorkbook(*previous);
   app_.ActivateWorkbook(*workbook_);

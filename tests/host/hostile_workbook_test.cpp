@@ -34,21 +34,43 @@ std::string HostileSaveError(const Workbook& wb, const fs::path& file) {
   return "";
 }
 
-TEST(HostileWorkbook, ASheetWithADuplicateNameIsKeptUnderAFreeName) {
+// A name no workbook may hold, or one another sheet holds, is refused with the sheet named as the
+// file holds it: a name given in its place would make the user's formulas name another sheet.
+TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
+  struct Case {
+    const char* name;  // the second sheet's name in the file, as XML
+    std::string said;
+  };
+  const Case cases[] = {
+      {"DATA", "two of its sheets are named \"Data\" and \"DATA\", and no two sheets of a workbook may have one name"},
+      {"Data", "two of its sheets are named \"Data\", and no two"},
+      {"Hourly mean wind speed at 80 m in m s-1",
+       "its sheet \"Hourly mean wind speed at 80 m in m s-1\" has a name of 39 characters, more than the 31"},
+      {"a[b]", "the name of its sheet \"a[b]\" holds the character [, which a sheet's name may not hold."},
+      {"x\\y", "the name of its sheet \"x\\y\" holds the character \\,"},
+      {"'quoted'", "the name of its sheet \"'quoted'\" begins with an apostrophe"},
+      {"&#x202E;a&#10;b?", "the name of its sheet \"\\u202Ea\\x0Ab?\" holds the character ?"},
+      {"", "one of its sheets has no name."},
+  };
   TempFolder folder;
-  const fs::path file = folder / "dup.xlsx";
-  Workbook wb;
-  wb.AddWorksheet("Data").SetValue(1, 1, 1.0);
-  wb.AddWorksheet("Other", SheetPosition::After(wb.GetWorksheet("Data"))).SetValue(1, 1, 2.0);
-  SaveWorkbookXlsx(wb, file.string());
-  testing::ReplaceInZipPart(file, "xl/workbook.xml", "name=\"Other\"", "name=\"DATA\"");
-  auto loaded = LoadWorkbookXlsx(file.string());
-  ASSERT_EQ(loaded->SheetCount(), 2);
-  EXPECT_EQ(loaded->GetWorksheet("Data").Value(1, 1).Number(), 1.0);
-  EXPECT_EQ(loaded->GetWorksheet("DATA (2)").Value(1, 1).Number(), 2.0);
-  // Saved and read again, both sheets are still there.
-  SaveWorkbookXlsx(*loaded, file.string());
-  EXPECT_EQ(LoadWorkbookXlsx(file.string())->SheetCount(), 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder / "names.xlsx";
+    Workbook wb;
+    wb.AddWorksheet("Data").SetValue(1, 1, 1.0);
+    wb.AddWorksheet("Other", SheetPosition::After(wb.GetWorksheet("Data"))).SetValue(1, 1, 2.0);
+    SaveWorkbookXlsx(wb, file.string());
+    testing::ReplaceInZipPart(file, "xl/workbook.xml", "name=\"Other\"", std::string("name=\"") + c.name + "\"");
+    try {
+      LoadWorkbookXlsx(file.string());
+      ADD_FAILURE() << "read";
+    } catch (const HostError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("The workbook file '" + file.string() + "' cannot be opened: ", 0), 0U) << what;
+      EXPECT_NE(what.find(c.said), std::string::npos) << what;
+      EXPECT_NE(what.find("save it, and run the command again."), std::string::npos) << what;
+    }
+  }
 }
 
 TEST(HostileWorkbook, AbsurdNumbersOfTheSheetPartsAreKeptInRange) {

@@ -11,16 +11,43 @@
 
 namespace velantis {
 
-std::string SheetNameProblem(const std::string& name) {
-  if (name.empty()) return "A sheet name cannot be empty.";
+namespace {
+constexpr char kForbiddenSheetNameCharacters[] = ":\\/?*[]";
+}  // namespace
+
+std::size_t SheetNameCharacters(const std::string& name) {
   std::size_t chars = 0;
   for (unsigned char c : name)
     if ((c & 0xC0) != 0x80) ++chars;
-  if (chars > 31) return "The sheet name '" + name + "' is longer than 31 characters.";
-  if (name.find_first_of(":\\/?*[]") != std::string::npos)
-    return "The sheet name '" + name + "' contains one of the characters : \\ / ? * [ ].";
-  if (name.front() == '\'' || name.back() == '\'')
-    return "The sheet name '" + name + "' cannot begin or end with an apostrophe.";
+  return chars;
+}
+
+char ForbiddenSheetNameCharacter(const std::string& name) {
+  const std::size_t at = name.find_first_of(kForbiddenSheetNameCharacters);
+  return at == std::string::npos ? '\0' : name[at];
+}
+
+SheetNameFault SheetNameFaultOf(const std::string& name) {
+  if (name.empty()) return SheetNameFault::Empty;
+  if (SheetNameCharacters(name) > kSheetNameMostCharacters) return SheetNameFault::TooLong;
+  if (ForbiddenSheetNameCharacter(name) != '\0') return SheetNameFault::ForbiddenCharacter;
+  if (name.front() == '\'' || name.back() == '\'') return SheetNameFault::EdgeApostrophe;
+  return SheetNameFault::None;
+}
+
+std::string SheetNameProblem(const std::string& name) {
+  switch (SheetNameFaultOf(name)) {
+    case SheetNameFault::None:
+      return {};
+    case SheetNameFault::Empty:
+      return "A sheet name cannot be empty.";
+    case SheetNameFault::TooLong:
+      return "The sheet name '" + name + "' is longer than 31 characters.";
+    case SheetNameFault::ForbiddenCharacter:
+      return "The sheet name '" + name + "' contains one of the characters : \\ / ? * [ ].";
+    case SheetNameFault::EdgeApostrophe:
+      return "The sheet name '" + name + "' cannot begin or end with an apostrophe.";
+  }
   return {};
 }
 

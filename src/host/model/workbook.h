@@ -3,6 +3,7 @@
 // A workbook: ordered sheets (worksheets and chart sheets, some hidden), names compared without
 // regard to case, the active sheet, document properties and the file path.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +28,21 @@ struct SheetPosition {
   static SheetPosition Before(const Sheet& s) { return {&s, nullptr}; }
   static SheetPosition After(const Sheet& s) { return {nullptr, &s}; }
 };
+
+// What makes a text no name a sheet may have in a workbook.
+enum class SheetNameFault {
+  None,
+  Empty,
+  TooLong,             // more than kSheetNameMostCharacters characters
+  ForbiddenCharacter,  // one of : \ / ? * [ ]
+  EdgeApostrophe,      // an apostrophe at its start or end
+};
+constexpr std::size_t kSheetNameMostCharacters = 31;
+SheetNameFault SheetNameFaultOf(const std::string& name);
+// Its characters (code points of UTF-8, as the limit counts them).
+std::size_t SheetNameCharacters(const std::string& name);
+// The first character of a name that a sheet's name may not hold, 0 when it holds none.
+char ForbiddenSheetNameCharacter(const std::string& name);
 
 // The reason a sheet name is not allowed ("" when it is): empty, longer than 31 characters,
 // contains one of : \ / ? * [ ], or starts/ends with an apostrophe.

@@ -29,6 +29,7 @@
 #include "host/model/palette.h"
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
+#include "host/text/terminal_text.h"
 #include "host/xlsx/xlsx_chart_reader.h"
 #include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_model_part.h"
@@ -157,25 +158,47 @@ pugi::xml_attribute Attr(const pugi::xml_node& n, const char* local) {
   return {};
 }
 
-// "Data (2)", "Data (3)"... (cut to the 31 characters a name may have), or "Sheet N" for a name
-// that is no sheet name at all.
-std::string FreeSheetName(const Workbook& wb, const std::string& name) {
-  const bool usable = SheetNameProblem(name).empty();
-  for (int n = 2;; ++n) {
-    const std::string suffix = usable ? " (" + std::to_string(n) + ")" : std::to_string(n - 1);
-    std::string base = usable ? name : std::string("Sheet");
-    // Cut whole UTF-8 characters until base and suffix fit in 31 characters.
-    auto chars = [](const std::string& t) {
-      std::size_t c = 0;
-      for (unsigned char ch : t) c += (ch & 0xC0) != 0x80;
-      return c;
-    };
-    while (!base.empty() && chars(base) + chars(suffix) > 31) {
-      while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80) base.pop_back();
-      if (!base.empty()) base.pop_back();
-    }
-    std::string candidate = base + suffix;
-    if (SheetNameProblem(candidate).empty() && !wb.FindSheet(candidate)) return candidate;
+// How a refusal shows a sheet's name: on one line, every control character written visibly.
+std::string QuotedSheetName(const std::string& name) { return "\"" + VisibleControls(name, LineLayout::Shown) + "\""; }
+
+// A sheet whose name no workbook may hold (another program wrote it so) or that another sheet of
+// the file holds already: the file is refused as it is. A name given in its place would be saved,
+// and every formula, defined name, chart series or link that names the sheet would then name
+// another sheet or none.
+void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string& name) {
+  const std::string opening = "The workbook file '" + a.path() + "' cannot be opened: ";
+  const std::string rule = "a name of at most " + std::to_string(kSheetNameMostCharacters) +
+                           " characters, without [ ] \\ : / ? * and without an apostrophe at its start or end";
+  const std::string remedy = "Open the workbook in a spreadsheet program, rename the sheet to " + rule +
+                             ", save it, and run the command again.";
+  std::string why;
+  switch (SheetNameFaultOf(name)) {
+    case SheetNameFault::None:
+      break;
+    case SheetNameFault::Empty:
+      why = "one of its sheets has no name.";
+      break;
+    case SheetNameFault::TooLong:
+      why = "its sheet " + QuotedSheetName(name) + " has a name of " + std::to_string(SheetNameCharacters(name)) +
+            " characters, more than the " + std::to_string(kSheetNameMostCharacters) + " a sheet's name may have.";
+      break;
+    case SheetNameFault::ForbiddenCharacter:
+      why = "the name of its sheet " + QuotedSheetName(name) + " holds the character " +
+            std::string(1, ForbiddenSheetNameCharacter(name)) + ", which a sheet's name may not hold.";
+      break;
+    case SheetNameFault::EdgeApostrophe:
+      why = "the name of its sheet " + QuotedSheetName(name) + " " +
+            (name.front() == '\'' ? "begins" : "ends") + " with an apostrophe, which a sheet's name may not.";
+      break;
+  }
+  if (!why.empty()) throw HostError(opening + why + " " + remedy);
+  if (const Sheet* other = wb.FindSheet(name)) {
+    const std::string names = other->name() == name ? "named " + QuotedSheetName(name)
+                                                    : "named " + QuotedSheetName(other->name()) + " and " + QuotedSheetName(name);
+    throw HostError(opening + "two of its sheets are " + names +
+                    ", and no two sheets of a workbook may have one name (letter case aside). Open the workbook in a "
+                    "spreadsheet program, rename one of them to a name no other sheet has, save it, and run the "
+                    "command again.");
   }
 }
 
@@ -983,12 +1006,11 @@ void ReadProperties(const Archive& a, Workbook& wb) {
 // sheets read before it. A sheet whose part is not in the file makes the workbook damaged.
 Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi::xml_node s, Workbook& wb,
                        std::vector<ReadRadarChart>& radar) {
-  std::string name = s.attribute("name").value();
+  const std::string name = s.attribute("name").value();
   // The part under the name the file holds it by, whatever letters the relationship spells it in.
   const std::string part = archive.NameOf(RelatedPart(archive, parts.rels, parts.workbook_part, Attr(s, "id").value()));
   if (!archive.Has(part)) throw archive.Missing(part, "the sheet '" + name + "' of " + parts.workbook_part);
-  // A name the workbook cannot hold twice (or at all) gets a free one: a sheet is never dropped.
-  if (!SheetNameProblem(name).empty() || wb.FindSheet(name)) name = FreeSheetName(wb, name);
+  CheckReadSheetName(archive, wb, name);
   Sheet* sheet = nullptr;
   SheetPosition at_end = wb.SheetCount() ? SheetPosition::After(wb.SheetAt(wb.SheetCount())) : SheetPosition{};
   if (part.find("chartsheets/") != std::string::npos) {
@@ -1122,6 +1144,20 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   if (wb->from_own_writer) TakeShownChoices(*wb);
   wb->saved = true;
   return wb;
+}
+
+std::string WhyNotOpened(const std::string& why, const std::string& path) {
+  const std::string quoted = "'" + path + "'";
+  struct Wording {
+    std::string reader, cause;
+  };
+  for (const Wording& w : {Wording{"The workbook file " + quoted + " cannot be opened: ", ""},
+                           Wording{"The workbook file " + quoted + " ", "it "},
+                           Wording{"The workbook " + quoted + " ", "it "}, Wording{quoted + " ", "it "},
+                           Wording{"The .xls workbook " + quoted + " ", "the .xls workbook "}}) {
+    if (why.rfind(w.reader, 0) == 0) return w.cause + why.substr(w.reader.size());
+  }
+  return why;
 }
 
 }  // namespace velantis

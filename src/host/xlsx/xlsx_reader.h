@@ -16,4 +16,9 @@ class Workbook;
 // spreadsheet, or damaged. Never crashes on foreign content: what it cannot read it skips.
 std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application* app = nullptr);
 
+// Why the workbook at `path` could not be opened, from the reader's message `why`, for a message
+// of a front end that names the file itself ("The workbook file "PATH" cannot be opened: " and
+// this): the reader's own words name the file too, and the file is named once.
+std::string WhyNotOpened(const std::string& why, const std::string& path);
+
 }  // namespace velantis
