@@ -173,7 +173,7 @@ int CliSession::Finish(CommandOutcome outcome) {
 void CliSession::SaySaveNotes(const Workbook& wb) {
   std::vector<std::string> lines = wb.EntriesLeftOutLines(json_ui_ == nullptr);
   for (std::string& line : ChartsNamingMissingSheetsLines(wb)) lines.push_back(std::move(line));
-  for (std::string& line : wb.FootersWithoutProgramsPartLines()) lines.push_back(std::move(line));
+  for (std::string& line : wb.FootersKeptAsTheyWereLines()) lines.push_back(std::move(line));
   for (const std::string& line : lines) {
     if (json_ui_ != nullptr) {
       ui_->Message(line, "Velantis", MsgIcon::Information);

@@ -209,7 +209,10 @@ bool DesktopSession::SaveWorkbook() {
   // were kept without it: said once, here.
   std::vector<std::string> lines = workbook_->EntriesLeftOutLines();
   for (std::string& line : ChartsNamingMissingSheetsLines(*workbook_)) lines.push_back(std::move(line));
-  for (std::string& line : workbook_->FootersWithoutProgramsPartLines()) lines.push_back(std::move(line));
+  for (std::string& line : workbook_->FootersKeptAsTheyWereLines()) lines.push_back(std::move(line));
+  // Said where the command that stamps the footers saved; a later command of the session that
+  // touches no footer (Calculate Correlations, Clear Data) has nothing to say of them.
+  workbook_->footers_kept_as_they_were.clear();
   if (!lines.empty()) {
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;

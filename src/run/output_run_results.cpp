@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "host/model/application.h"
 #include "host/model/header_footer.h"
@@ -28,6 +29,11 @@ double SlotDateTime(const RunState& s, int first) {
 const char* const kFooterSheets[] = {"Results", "Upolar",   "Weibull", "UhourG",     "UhourT",
                                      "DIRhourG", "DIRhourT", "WTprodG", "WTprodT",    "Belvanne",
                                      "Tables",  "3D",       "TimeCharts", "12pie",   "12diurnal"};
+
+// The program's part of those footers: these codes (Arial, 8 points, italic), then the name and
+// " v." with the version.
+constexpr char kFooterStampCodes[] = "&\"Arial\" &8 &I";
+constexpr char kFooterStampName[] = "Velantis";
 
 }  // namespace
 
@@ -81,16 +87,20 @@ void StampRunFooters(Application& app, const RunState& s) {
   // Every sheet of the list gets the program's name and version; a sheet that is missing keeps
   // nothing to set and the others are still stamped. A sheet whose footer would then be too long
   // keeps the user's footer as it is and is named after the save.
-  const std::string footer = "&\"Arial\" &8 &IVelantis" + s.VersionText;
-  wb.footers_without_programs_part.clear();
+  const std::string footer = std::string(kFooterStampCodes) + kFooterStampName + s.VersionText;
+  wb.footers_kept_as_they_were.clear();
   for (const char* name : kFooterSheets) {
     Sheet* sheet = wb.FindSheet(name);
     if (sheet == nullptr) continue;
     PageSetup* setup = nullptr;
     if (auto* ws = dynamic_cast<Worksheet*>(sheet)) setup = &ws->page_setup;
     if (auto* cs = dynamic_cast<ChartSheet*>(sheet)) setup = &cs->page_setup;
-    if (setup != nullptr && !SetProgramsLeftFooter(*setup, footer))
-      wb.footers_without_programs_part.push_back(sheet->name());
+    if (setup == nullptr || SetProgramsLeftFooter(*setup, footer)) continue;
+    // An earlier version's stamp that the footer keeps is named as what it holds.
+    const std::string& left = setup->left_footer;
+    const bool stamped_before = left.rfind(std::string(kFooterStampCodes) + kFooterStampName + " v.", 0) == 0;
+    wb.footers_kept_as_they_were.push_back(
+        {sheet->name(), stamped_before ? left.substr(std::string_view(kFooterStampCodes).size()) : std::string()});
   }
 }
 

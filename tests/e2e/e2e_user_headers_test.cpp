@@ -110,6 +110,27 @@ TEST(UsersHeaders, RunAndCorrelateKeepEveryPartTheUserGave) {
   const CommandResult correlate = sandbox.Velantis({"--yes", "correlate", "book.xlsx"});
   ASSERT_EQ(correlate.exit_code, 0) << correlate.Describe();
   ExpectUsersTexts(book);
+
+  // A footer over the limit that an earlier version stamped keeps that stamp, and the note says so.
+  const std::string earlier = "&L&\"Arial\" &8 &IVelantis v.0.9-1.00&C" + std::string(230, 'c');
+  const std::string belvanne = testing::SavedXlsx(book).SheetPart("Belvanne");
+  testing::EditZipPart(book, belvanne, [&](std::string& xml) {
+    const std::size_t from = xml.find("<oddFooter>"), to = xml.find("</oddFooter>");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << xml;
+    xml.replace(from, to - from, "<oddFooter>" + earlier);
+  });
+  const CommandResult again = sandbox.Velantis({"run", "book.xlsx", "--batch"});
+  ASSERT_EQ(again.exit_code, 0) << again.Describe();
+  EXPECT_NE(again.err.find("The page footer of the sheet \"Belvanne\" was kept as it was, with the program's name and "
+                           "version that an earlier save gave it (\"Velantis v.0.9-1.00\"), not this version's"),
+            std::string::npos)
+      << again.Describe();
+  EXPECT_EQ(again.err.find("without the program's name"), std::string::npos) << again.Describe();
+  pugi::xml_document doc;
+  const testing::SavedXlsx saved(book);
+  const std::string xml = saved.Part(saved.SheetPart("Belvanne"));
+  ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+  EXPECT_EQ(std::string(doc.document_element().child("headerFooter").child_value("oddFooter")), earlier);
 }
 
 }  // namespace

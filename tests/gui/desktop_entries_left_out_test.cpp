@@ -1,5 +1,6 @@
 // A workbook holding zip entries whose names are no part names ("../x", "/etc/x"): the desktop's
-// save leaves them out of the file and says so once, naming each entry.
+// save leaves them out of the file and says so once, naming each entry. A footer the Run kept
+// without the program's stamp is named after that Run's save, not again after a later command's.
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -13,6 +14,8 @@
 #include "gui/desktop_session.h"
 #include "host/files/settings_store.h"
 #include "host/ui/console_ui.h"
+#include "results/run_state.h"
+#include "run/run_output.h"
 #include "support/temp_folder.h"
 #include "support/zip_part_edit.h"
 #include "workbook/new_workbook.h"
@@ -72,6 +75,73 @@ TEST(DesktopSave, EntriesThatAreNoPartsAreLeftOutAndNamedOnce) {
     }
     EXPECT_FALSE(ZipHolds(book, entry)) << entry;
   }
+}
+
+TEST(DesktopSave, AFooterKeptWithoutTheStampIsNamedAfterTheRunThatKeptIt) {
+  TempFolder folder;
+  const fs::path book = folder / "book.xlsx";
+  ConsoleUi quiet(ConsoleUiOptions{true, false, true});
+  ASSERT_TRUE(CommandNew(quiet, NewWorkbookOptions{book.string(), false}));
+
+  // The first command stamps the footers as a Run does, Belvanne's too long for the stamp; the
+  // second changes a cell only, as Calculate Correlations or Clear Data touch no footer.
+  int commands = 0;
+  RegisterProcedure("RunWithEnglishResults", [&commands](AddinContext& ctx) {
+    Workbook* wb = ctx.app.ActiveWorkbook();
+    if (wb == nullptr || wb->FindWorksheet("Belvanne") == nullptr) return CommandOutcome::Stopped;
+    if (commands++ == 0) {
+      wb->GetWorksheet("Belvanne").page_setup.center_footer = std::string(250, 'b');
+      RunState state;
+      state.WorkbookRef = wb;
+      state.VersionText = " v.1.0-2.00";
+      StampRunFooters(ctx.app, state);
+    } else {
+      wb->GetWorksheet("Input").SetValue(60, 24, CellValue(double(commands)));
+    }
+    return CommandOutcome::Done;
+  });
+  std::istringstream no_input;
+  std::ostringstream shown;
+  ConsoleUi ui(ConsoleUiOptions{true, false, true}, no_input, shown, false);
+  SettingsStore settings(folder / "settings.json");
+  settings.Write("BatchMode", int32_t{1});
+  gui::DesktopSession session(ui, settings);
+  session.ConnectAddin();
+  ASSERT_TRUE(session.OpenWorkbook(book.string())) << shown.str();
+  ASSERT_NE(session.connect().MenuItemA, nullptr);
+  const std::string line = "The page footer of the sheet \"Belvanne\" was kept as it was";
+  EXPECT_EQ(session.Choose(*session.connect().MenuItemA), CommandOutcome::Done) << shown.str();
+  EXPECT_NE(shown.str().find(line), std::string::npos) << shown.str();
+  const std::size_t said = shown.str().size();
+  EXPECT_EQ(session.Choose(*session.connect().MenuItemA), CommandOutcome::Done) << shown.str();
+  EXPECT_EQ(session.Choose(*session.connect().MenuItemA), CommandOutcome::Done) << shown.str();
+  UnregisterProcedure("RunWithEnglishResults");
+  EXPECT_EQ(shown.str().find(line, said), std::string::npos) << "said again:\n" << shown.str().substr(said);
+  EXPECT_EQ(commands, 3);
+}
+
+// A workbook another tool wrote with a sheet name no workbook may hold is refused when the desktop
+// opens it, the file and the sheet each named once, and left as it was.
+TEST(DesktopOpen, ASheetNameNoWorkbookMayHoldIsRefusedNamingFileAndSheetOnce) {
+  TempFolder folder;
+  const fs::path book = folder / "book.xlsx";
+  ConsoleUi quiet(ConsoleUiOptions{true, false, true});
+  ASSERT_TRUE(CommandNew(quiet, NewWorkbookOptions{book.string(), false}));
+  ReplaceInZipPart(book, "xl/workbook.xml", "name=\"Belvanne2\"", "name=\"Belvanne[2]\"");
+  const std::string before = TempFolder::ReadFile(book);
+  std::istringstream no_input;
+  std::ostringstream shown;
+  ConsoleUi ui(ConsoleUiOptions{true, false, true}, no_input, shown, false);
+  SettingsStore settings(folder / "settings.json");
+  gui::DesktopSession session(ui, settings);
+  session.ConnectAddin();
+  EXPECT_FALSE(session.OpenWorkbook(book.string()));
+  const std::string said = shown.str();
+  const std::string opening = "The workbook file \"" + book.string() + "\" cannot be opened: the name of its sheet "
+                              "\"Belvanne[2]\" holds the character [";
+  EXPECT_NE(said.find(opening), std::string::npos) << said;
+  EXPECT_EQ(said.find(book.string(), said.find(book.string()) + 1), std::string::npos) << "the file named twice:\n" << said;
+  EXPECT_EQ(TempFolder::ReadFile(book), before);
 }
 
 }  // namespace

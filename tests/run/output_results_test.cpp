@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/model/range.h"
 #include "host/model/workbook.h"
@@ -97,6 +99,36 @@ TEST_F(ResultsSheet, StampsTheVersionsInInputAndTheFootersOfTheSheetsThatExist) 
     EXPECT_EQ(wb.GetWorksheet(name).page_setup.left_footer, "&\"Arial\" &8 &IVelantis v.4.37-2.10") << name;
   }
   EXPECT_EQ(wb.FindSheet("Belvanne"), nullptr);  // missing: skipped, the others are stamped
+  EXPECT_TRUE(wb.footers_kept_as_they_were.empty());
+}
+
+// A footer the stamp would take over the limit is kept, and the note says what it holds: nothing
+// of the program's, an earlier version's stamp, or this version's, which leaves nothing to say.
+TEST_F(ResultsSheet, AFooterTooLongForTheStampIsKeptAndNamedForWhatItHolds) {
+  TakeRunResults(f.app, f.state);
+  WriteVersionStamps(f.app, f.state);
+  Workbook& wb = *f.state.WorkbookRef;
+  const std::string centre(240, 'c');
+  const std::string earlier = "&\"Arial\" &8 &IVelantis v.4.36-2.09";
+  const std::string current = "&\"Arial\" &8 &IVelantis v.4.37-2.10";
+  const std::pair<const char*, std::string> lefts[] = {
+      {"Results", "Site notes"}, {"Upolar", earlier}, {"Weibull", current}, {"12diurnal", ""}};
+  for (const auto& [sheet, left] : lefts) {
+    wb.GetWorksheet(sheet).page_setup.left_footer = left;
+    wb.GetWorksheet(sheet).page_setup.center_footer = centre;
+  }
+  StampRunFooters(f.app, f.state);
+  for (const auto& [sheet, left] : lefts) EXPECT_EQ(wb.GetWorksheet(sheet).page_setup.left_footer, left) << sheet;
+  EXPECT_EQ(wb.GetWorksheet("WTprodT").page_setup.left_footer, current);
+  EXPECT_EQ(wb.FootersKeptAsTheyWereLines(),
+            (std::vector<std::string>{
+                "The page footer of the sheet \"Results\" was kept as it was, without the program's name and version: "
+                "with them it would hold more than the 255 characters a footer may hold.",
+                "The page footer of the sheet \"Upolar\" was kept as it was, with the program's name and version that an "
+                "earlier save gave it (\"Velantis v.4.36-2.09\"), not this version's: with this version's it would hold "
+                "more than the 255 characters a footer may hold.",
+                "The page footer of the sheet \"12diurnal\" was kept as it was, without the program's name and version: "
+                "with them it would hold more than the 255 characters a footer may hold."}));
 }
 
 TEST_F(ResultsSheet, EnglishWindSummaryTwelveMonthLayout) {

@@ -87,6 +87,8 @@ std::string OddFooterText(const PageSetup& p) {
 bool HeaderFooterFits(const std::string& text) { return Utf8Length(text) <= kHeaderFooterMostCharacters; }
 
 bool SetProgramsLeftFooter(PageSetup& p, const std::string& part) {
+  // A footer that holds the part already keeps it, however long the file made the rest.
+  if (p.left_footer == part) return true;
   if (!HeaderFooterFits(JoinHeaderFooter({part, p.center_footer, p.right_footer}))) return false;
   p.left_footer = part;
   return true;

@@ -38,7 +38,7 @@ bool HeaderFooterFits(const std::string& text);
 
 // Makes `part` (the program's own) the left part of the odd-page footer where the footer then fits
 // the limit. Where it would not, the footer stays as it is, the user's parts whole, and the result
-// is false.
+// is false. A footer whose left part is `part` already stays as it is, and the result is true.
 bool SetProgramsLeftFooter(PageSetup& p, const std::string& part);
 
 }  // namespace velantis

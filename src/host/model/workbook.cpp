@@ -291,12 +291,17 @@ std::vector<std::string> Workbook::EntriesLeftOutLines(bool for_terminal) const 
   return lines;
 }
 
-std::vector<std::string> Workbook::FootersWithoutProgramsPartLines() const {
+std::vector<std::string> Workbook::FootersKeptAsTheyWereLines() const {
   std::vector<std::string> lines;
-  for (const std::string& sheet : footers_without_programs_part)
-    lines.push_back("The page footer of the sheet \"" + sheet +
-                    "\" was kept as it was, without the program's name and version: with them it would hold more than "
-                    "the " + std::to_string(kHeaderFooterMostCharacters) + " characters a footer may hold.");
+  const std::string limit = "the " + std::to_string(kHeaderFooterMostCharacters) + " characters a footer may hold.";
+  for (const FooterKeptAsItWas& footer : footers_kept_as_they_were) {
+    const std::string opening = "The page footer of the sheet \"" + footer.sheet + "\" was kept as it was, ";
+    lines.push_back(footer.earlier_stamp.empty()
+                        ? opening + "without the program's name and version: with them it would hold more than " + limit
+                        : opening + "with the program's name and version that an earlier save gave it (\"" +
+                              footer.earlier_stamp + "\"), not this version's: with this version's it would hold more than " +
+                              limit);
+  }
   return lines;
 }
 

@@ -122,11 +122,17 @@ class Workbook {
   // names are given as one line each, their control characters and line breaks shown (a name
   // that holds a line break would otherwise print a line of its own).
   std::vector<std::string> EntriesLeftOutLines(bool for_terminal = false) const;
-  // The sheets whose page footer a command left without its own part (the program's name and
-  // version), the footer with it being longer than the file format's limit; and what a front end
-  // says of them after the save, one line per sheet.
-  std::vector<std::string> footers_without_programs_part;
-  std::vector<std::string> FootersWithoutProgramsPartLines() const;
+  // The sheets whose page footer a command kept as it was instead of giving it its own part (the
+  // program's name and version), the footer with it being longer than the file format's limit;
+  // and what a front end says of them after the save, one line per sheet.
+  struct FooterKeptAsItWas {
+    std::string sheet;
+    // The program's name and version that an earlier save put in the footer and that it still
+    // holds ("Velantis v.4.36-2.10"); empty when it holds none.
+    std::string earlier_stamp;
+  };
+  std::vector<FooterKeptAsItWas> footers_kept_as_they_were;
+  std::vector<std::string> FootersKeptAsTheyWereLines() const;
 
   // The date system of the cells: false counts a cell's date serial from 30 December 1899, as
   // the host's Date does; true from 1 January 1904 (serial 0), as a workbook marked
