@@ -87,7 +87,8 @@ void StampRunFooters(Application& app, const RunState& s) {
   // Every sheet of the list gets the program's name and version; a sheet that is missing keeps
   // nothing to set and the others are still stamped. A sheet whose footer would then be too long
   // keeps the user's footer as it is and is named after the save.
-  const std::string footer = std::string(kFooterStampCodes) + kFooterStampName + s.VersionText;
+  const std::string named = std::string(kFooterStampCodes) + kFooterStampName;
+  const std::string footer = named + s.VersionText;
   wb.footers_kept_as_they_were.clear();
   for (const char* name : kFooterSheets) {
     Sheet* sheet = wb.FindSheet(name);
@@ -98,7 +99,7 @@ void StampRunFooters(Application& app, const RunState& s) {
     if (setup == nullptr || SetProgramsLeftFooter(*setup, footer)) continue;
     // An earlier version's stamp that the footer keeps is named as what it holds.
     const std::string& left = setup->left_footer;
-    const bool stamped_before = left.rfind(std::string(kFooterStampCodes) + kFooterStampName + " v.", 0) == 0;
+    const bool stamped_before = left.rfind(named + " v.", 0) == 0;
     wb.footers_kept_as_they_were.push_back(
         {sheet->name(), stamped_before ? left.substr(std::string_view(kFooterStampCodes).size()) : std::string()});
   }

@@ -34,11 +34,31 @@ bool ZipHolds(const fs::path& file, const std::string& name) {
   return found;
 }
 
-TEST(DesktopSave, EntriesThatAreNoPartsAreLeftOutAndNamedOnce) {
+// A new product workbook in a folder of its own and a desktop session on it in batch mode, its
+// messages written to `shown`; the test opens the workbook when it has made it what it needs.
+struct DesktopOnNewBook {
+  DesktopOnNewBook() {
+    ConsoleUi quiet(ConsoleUiOptions{true, false, true});
+    made = CommandNew(quiet, NewWorkbookOptions{book.string(), false});
+    settings.Write("BatchMode", int32_t{1});
+    session.ConnectAddin();
+  }
   TempFolder folder;
   const fs::path book = folder / "book.xlsx";
-  ConsoleUi quiet(ConsoleUiOptions{true, false, true});
-  ASSERT_TRUE(CommandNew(quiet, NewWorkbookOptions{book.string(), false}));
+  bool made = false;
+  std::istringstream no_input;
+  std::ostringstream shown;
+  ConsoleUi ui{ConsoleUiOptions{true, false, true}, no_input, shown, false};
+  SettingsStore settings{folder / "settings.json"};
+  gui::DesktopSession session{ui, settings};
+};
+
+TEST(DesktopSave, EntriesThatAreNoPartsAreLeftOutAndNamedOnce) {
+  DesktopOnNewBook desktop;
+  ASSERT_TRUE(desktop.made);
+  const fs::path& book = desktop.book;
+  gui::DesktopSession& session = desktop.session;
+  const std::ostringstream& shown = desktop.shown;
   AddZipEntry(book, "../outside.xml", "<x/>");
   AddZipEntry(book, "/etc/outside.xml", "<x/>");
   ASSERT_TRUE(ZipHolds(book, "../outside.xml"));
@@ -51,13 +71,6 @@ TEST(DesktopSave, EntriesThatAreNoPartsAreLeftOutAndNamedOnce) {
     input->SetValue(60, 24, CellValue(1.5));
     return CommandOutcome::Done;
   });
-  std::istringstream no_input;
-  std::ostringstream shown;
-  ConsoleUi ui(ConsoleUiOptions{true, false, true}, no_input, shown, false);
-  SettingsStore settings(folder / "settings.json");
-  settings.Write("BatchMode", int32_t{1});
-  gui::DesktopSession session(ui, settings);
-  session.ConnectAddin();
   ASSERT_TRUE(session.OpenWorkbook(book.string())) << shown.str();
   ASSERT_NE(session.connect().MenuItemA, nullptr);
   EXPECT_EQ(session.Choose(*session.connect().MenuItemA), CommandOutcome::Done) << shown.str();
@@ -78,10 +91,10 @@ TEST(DesktopSave, EntriesThatAreNoPartsAreLeftOutAndNamedOnce) {
 }
 
 TEST(DesktopSave, AFooterKeptWithoutTheStampIsNamedAfterTheRunThatKeptIt) {
-  TempFolder folder;
-  const fs::path book = folder / "book.xlsx";
-  ConsoleUi quiet(ConsoleUiOptions{true, false, true});
-  ASSERT_TRUE(CommandNew(quiet, NewWorkbookOptions{book.string(), false}));
+  DesktopOnNewBook desktop;
+  ASSERT_TRUE(desktop.made);
+  gui::DesktopSession& session = desktop.session;
+  const std::ostringstream& shown = desktop.shown;
 
   // The first command stamps the footers as a Run does, Belvanne's too long for the stamp; the
   // second changes a cell only, as Calculate Correlations or Clear Data touch no footer.
@@ -100,14 +113,7 @@ TEST(DesktopSave, AFooterKeptWithoutTheStampIsNamedAfterTheRunThatKeptIt) {
     }
     return CommandOutcome::Done;
   });
-  std::istringstream no_input;
-  std::ostringstream shown;
-  ConsoleUi ui(ConsoleUiOptions{true, false, true}, no_input, shown, false);
-  SettingsStore settings(folder / "settings.json");
-  settings.Write("BatchMode", int32_t{1});
-  gui::DesktopSession session(ui, settings);
-  session.ConnectAddin();
-  ASSERT_TRUE(session.OpenWorkbook(book.string())) << shown.str();
+  ASSERT_TRUE(session.OpenWorkbook(desktop.book.string())) << shown.str();
   ASSERT_NE(session.connect().MenuItemA, nullptr);
   const std::string line = "The page footer of the sheet \"Belvanne\" was kept as it was";
   EXPECT_EQ(session.Choose(*session.connect().MenuItemA), CommandOutcome::Done) << shown.str();
@@ -123,20 +129,13 @@ TEST(DesktopSave, AFooterKeptWithoutTheStampIsNamedAfterTheRunThatKeptIt) {
 // A workbook another tool wrote with a sheet name no workbook may hold is refused when the desktop
 // opens it, the file and the sheet each named once, and left as it was.
 TEST(DesktopOpen, ASheetNameNoWorkbookMayHoldIsRefusedNamingFileAndSheetOnce) {
-  TempFolder folder;
-  const fs::path book = folder / "book.xlsx";
-  ConsoleUi quiet(ConsoleUiOptions{true, false, true});
-  ASSERT_TRUE(CommandNew(quiet, NewWorkbookOptions{book.string(), false}));
+  DesktopOnNewBook desktop;
+  ASSERT_TRUE(desktop.made);
+  const fs::path& book = desktop.book;
   ReplaceInZipPart(book, "xl/workbook.xml", "name=\"Belvanne2\"", "name=\"Belvanne[2]\"");
   const std::string before = TempFolder::ReadFile(book);
-  std::istringstream no_input;
-  std::ostringstream shown;
-  ConsoleUi ui(ConsoleUiOptions{true, false, true}, no_input, shown, false);
-  SettingsStore settings(folder / "settings.json");
-  gui::DesktopSession session(ui, settings);
-  session.ConnectAddin();
-  EXPECT_FALSE(session.OpenWorkbook(book.string()));
-  const std::string said = shown.str();
+  EXPECT_FALSE(desktop.session.OpenWorkbook(book.string()));
+  const std::string said = desktop.shown.str();
   const std::string opening = "The workbook file \"" + book.string() + "\" cannot be opened: the name of its sheet "
                               "\"Belvanne[2]\" holds the character [";
   EXPECT_NE(said.find(opening), std::string::npos) << said;

@@ -4,6 +4,7 @@
 
 #include "host/model/application.h"
 #include "host/model/header_footer.h"
+#include "host/model/text_metrics.h"
 #include "host/model/host_error.h"
 #include "host/text/terminal_text.h"
 #include "host/text/text_tools.h"
@@ -15,13 +16,6 @@ namespace {
 constexpr char kForbiddenSheetNameCharacters[] = ":\\/?*[]";
 }  // namespace
 
-std::size_t SheetNameCharacters(const std::string& name) {
-  std::size_t chars = 0;
-  for (unsigned char c : name)
-    if ((c & 0xC0) != 0x80) ++chars;
-  return chars;
-}
-
 char ForbiddenSheetNameCharacter(const std::string& name) {
   const std::size_t at = name.find_first_of(kForbiddenSheetNameCharacters);
   return at == std::string::npos ? '\0' : name[at];
@@ -29,7 +23,7 @@ char ForbiddenSheetNameCharacter(const std::string& name) {
 
 SheetNameFault SheetNameFaultOf(const std::string& name) {
   if (name.empty()) return SheetNameFault::Empty;
-  if (SheetNameCharacters(name) > kSheetNameMostCharacters) return SheetNameFault::TooLong;
+  if (Utf8Length(name) > kSheetNameMostCharacters) return SheetNameFault::TooLong;
   if (ForbiddenSheetNameCharacter(name) != '\0') return SheetNameFault::ForbiddenCharacter;
   if (name.front() == '\'' || name.back() == '\'') return SheetNameFault::EdgeApostrophe;
   return SheetNameFault::None;

@@ -33,14 +33,12 @@ struct SheetPosition {
 enum class SheetNameFault {
   None,
   Empty,
-  TooLong,             // more than kSheetNameMostCharacters characters
+  TooLong,             // more than kSheetNameMostCharacters characters (code points)
   ForbiddenCharacter,  // one of : \ / ? * [ ]
   EdgeApostrophe,      // an apostrophe at its start or end
 };
 constexpr std::size_t kSheetNameMostCharacters = 31;
 SheetNameFault SheetNameFaultOf(const std::string& name);
-// Its characters (code points of UTF-8, as the limit counts them).
-std::size_t SheetNameCharacters(const std::string& name);
 // The first character of a name that a sheet's name may not hold, 0 when it holds none.
 char ForbiddenSheetNameCharacter(const std::string& name);
 

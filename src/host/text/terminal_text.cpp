@@ -31,12 +31,15 @@ std::size_t Utf8CharacterLength(std::string_view text) {
   return length;
 }
 
-void AppendShown(std::string& out, unsigned code) {
+// `prefix` and the code's lowest `digits` hex digits, upper case: "\x1B", "\u202E".
+void AppendShown(std::string& out, const char* prefix, unsigned code, int digits) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += kHex[(code >> 4) & 0xF];
-  out += kHex[code & 0xF];
+  out += prefix;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
 }
+
+// A byte, a C0 or a C1 control as "\xNN".
+void AppendShown(std::string& out, unsigned code) { AppendShown(out, "\\x", code, 2); }
 
 // A character that shows nothing yet changes how a terminal lays out the line around it: the
 // marks, embeddings, overrides and isolates of bidirectional text (an override shows the rest of
@@ -51,12 +54,6 @@ unsigned CodePoint(std::string_view character) {
   if (character.size() == 2) return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
   if (character.size() == 3) return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
   return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
-}
-
-void AppendShownCharacter(std::string& out, unsigned code) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
 }
 
 }  // namespace
@@ -86,7 +83,7 @@ std::string VisibleControls(std::string_view text, LineLayout layout) {
       AppendShown(out, static_cast<unsigned char>(text[i + 1]));  // U+0080..U+009F
       i += 2;
     } else if (const unsigned code = length > 1 ? CodePoint(text.substr(i, length)) : 0; ActsOnLayout(code)) {
-      AppendShownCharacter(out, code);
+      AppendShown(out, "\\u", code, 4);
       i += length;
     } else {
       out.append(text, i, length);

@@ -166,11 +166,9 @@ std::string QuotedSheetName(const std::string& name) { return "\"" + VisibleCont
 // and every formula, defined name, chart series or link that names the sheet would then name
 // another sheet or none.
 void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string& name) {
-  const std::string opening = "The workbook file '" + a.path() + "' cannot be opened: ";
-  const std::string rule = "a name of at most " + std::to_string(kSheetNameMostCharacters) +
-                           " characters, without [ ] \\ : / ? * and without an apostrophe at its start or end";
-  const std::string remedy = "Open the workbook in a spreadsheet program, rename the sheet to " + rule +
-                             ", save it, and run the command again.";
+  const auto refused = [&](const std::string& why) {
+    return HostError("The workbook file '" + a.path() + "' cannot be opened: " + why);
+  };
   std::string why;
   switch (SheetNameFaultOf(name)) {
     case SheetNameFault::None:
@@ -179,7 +177,7 @@ void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string&
       why = "one of its sheets has no name.";
       break;
     case SheetNameFault::TooLong:
-      why = "its sheet " + QuotedSheetName(name) + " has a name of " + std::to_string(SheetNameCharacters(name)) +
+      why = "its sheet " + QuotedSheetName(name) + " has a name of " + std::to_string(Utf8Length(name)) +
             " characters, more than the " + std::to_string(kSheetNameMostCharacters) + " a sheet's name may have.";
       break;
     case SheetNameFault::ForbiddenCharacter:
@@ -191,14 +189,19 @@ void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string&
             (name.front() == '\'' ? "begins" : "ends") + " with an apostrophe, which a sheet's name may not.";
       break;
   }
-  if (!why.empty()) throw HostError(opening + why + " " + remedy);
+  if (!why.empty()) {
+    throw refused(why + " Open the workbook in a spreadsheet program, rename the sheet to a name of at most " +
+                  std::to_string(kSheetNameMostCharacters) +
+                  " characters, without [ ] \\ : / ? * and without an apostrophe at its start or end, save it, and "
+                  "run the command again.");
+  }
   if (const Sheet* other = wb.FindSheet(name)) {
     const std::string names = other->name() == name ? "named " + QuotedSheetName(name)
                                                     : "named " + QuotedSheetName(other->name()) + " and " + QuotedSheetName(name);
-    throw HostError(opening + "two of its sheets are " + names +
-                    ", and no two sheets of a workbook may have one name (letter case aside). Open the workbook in a "
-                    "spreadsheet program, rename one of them to a name no other sheet has, save it, and run the "
-                    "command again.");
+    throw refused("two of its sheets are " + names +
+                  ", and no two sheets of a workbook may have one name (letter case aside). Open the workbook in a "
+                  "spreadsheet program, rename one of them to a name no other sheet has, save it, and run the "
+                  "command again.");
   }
 }
 
