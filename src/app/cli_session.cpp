@@ -114,7 +114,7 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done,
   try {
     // A product workbook saved by another spreadsheet program gets back from the template
     // what that program dropped (charts, drop-downs, hidden parts); the user's cells stay.
-    workbook_ = &OpenProductWorkbook(app_, path);
+    workbook_ = &OpenProductWorkbook(app_, path, save_when_done ? WorkbookUse::MaySave : WorkbookUse::OnlyRead);
   } catch (const std::bad_alloc&) {
     const std::string size = FileSizeText(path);
     Fail("The workbook file \"" + path + "\" cannot be opened: there is not enough memory" +

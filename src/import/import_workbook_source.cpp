@@ -26,6 +26,7 @@ bool IsZipPackage(const std::string& path) {
 std::unique_ptr<Workbook> FromXls(const std::string& path) {
   const XlsWorkbook xls = ReadXlsWorkbook(path);
   auto wb = std::make_unique<Workbook>();
+  wb->read_only = true;
   CellStyle dateStyle;
   dateStyle.number_format = "dd/mm/yyyy";
   for (const XlsSheet& sheet : xls.sheets) {
@@ -46,7 +47,7 @@ std::unique_ptr<Workbook> FromXls(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<Workbook> OpenWorkbookReadOnly(const std::string& path) {
-  std::unique_ptr<Workbook> wb = IsZipPackage(path) ? LoadWorkbookXlsx(path) : FromXls(path);
+  std::unique_ptr<Workbook> wb = IsZipPackage(path) ? LoadWorkbookXlsx(path, nullptr, WorkbookUse::OnlyRead) : FromXls(path);
   wb->set_path(path);
   wb->saved = true;
   return wb;

@@ -15,7 +15,8 @@ class Workbook;
 class Worksheet;
 
 // Loads a workbook for reading only: .xlsx/.xlsm (a zip package) or a legacy .xls (cell values;
-// date cells keep a date number format). Nothing of it is ever saved. Throws HostError with a
+// date cells keep a date number format). Its sheets keep the names the file gives them, whatever
+// they are, and nothing of it is ever saved (Workbook::read_only). Throws HostError with a
 // message naming the file when it cannot be read.
 std::unique_ptr<Workbook> OpenWorkbookReadOnly(const std::string& path);
 

@@ -13,6 +13,7 @@
 #include "host/model/worksheet.h"
 #include "host/text/text_tools.h"
 #include "host/ui/ui.h"
+#include "host/xlsx/xlsx_reader.h"
 #include "import/import_workbook_source.h"
 
 namespace velantis {
@@ -222,8 +223,8 @@ bool KorvaneForm::StartConverting() {
     try {
       wb = &app_.AdoptWorkbook(OpenWorkbookReadOnly(workbookPath));
     } catch (const std::exception& e) {
-      ui.Message("The Excel file " + workbookPath + " could not be opened:\r\n" + e.what(), "Velantis",
-                 MsgIcon::Critical);
+      ui.Message("The Excel file " + workbookPath + " could not be opened: " + WhyNotOpened(e.what(), workbookPath),
+                 "Velantis", MsgIcon::Critical);
       return false;
     }
   }

@@ -12,6 +12,7 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/ui/ui.h"
+#include "host/xlsx/xlsx_reader.h"
 #include "import/import_workbook_source.h"
 #include "results/input/input_power_curve.h"
 #include "results/run_state.h"
@@ -358,7 +359,8 @@ bool ImportInputSettings(Application& app, const std::string& path, const Import
   try {
     source = OpenWorkbookReadOnly(path);
   } catch (const std::exception& e) {
-    app.ui().Message("The file \"" + path + "\" could not be opened:\r\n" + e.what(), "Velantis", MsgIcon::Critical);
+    app.ui().Message("The file \"" + path + "\" could not be opened: " + WhyNotOpened(e.what(), path), "Velantis",
+                     MsgIcon::Critical);
     return false;
   }
   if (source->FindWorksheet("Input") == nullptr) {

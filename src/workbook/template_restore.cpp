@@ -156,8 +156,8 @@ void LeaveUsersChartsToFile(Workbook& wb) {
   }
 }
 
-Workbook& OpenProductWorkbook(Application& app, const std::string& path) {
-  Workbook& wb = app.OpenWorkbook(path);
+Workbook& OpenProductWorkbook(Application& app, const std::string& path, WorkbookUse use) {
+  Workbook& wb = app.OpenWorkbook(path, use);
   if (IsProductWorkbook(wb)) {
     if (!wb.from_own_writer) RestoreFromTemplate(wb);
     LeaveUsersChartsToFile(wb);

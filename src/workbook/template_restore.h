@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "host/model/workbook.h"
+
 namespace velantis {
 
 class Application;
-class Workbook;
 
 // What was put back, one line each ("sheet Belvanne2", "chart Results!Chart 3", ...).
 struct RestoreReport {
@@ -36,6 +37,6 @@ void LeaveUsersChartsToFile(Workbook& wb);
 // Opens an .xlsx workbook and, when it is the product's workbook saved by another program,
 // restores it from the template; on the sheets the user edits, the user's charts are left to the
 // file. Throws HostError when the file cannot be read.
-Workbook& OpenProductWorkbook(Application& app, const std::string& path);
+Workbook& OpenProductWorkbook(Application& app, const std::string& path, WorkbookUse use = WorkbookUse::MaySave);
 
 }  // namespace velantis

@@ -35,22 +35,43 @@ std::string HostileSaveError(const Workbook& wb, const fs::path& file) {
 }
 
 // A name no workbook may hold, or one another sheet holds, is refused with the sheet named as the
-// file holds it: a name given in its place would make the user's formulas name another sheet.
+// file holds it: a name given in its place would make the user's formulas name another sheet. The
+// advice is one that works for that name: a spreadsheet program may drop a sheet named with [ or an
+// edge apostrophe, and cannot open a file with a control character in a name. Read only to be
+// read, the same file keeps every name as it holds it, and is never saved.
 TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
   struct Case {
     const char* name;  // the second sheet's name in the file, as XML
+    std::string held;  // the name as the file holds it
     std::string said;
+    std::string advice;
   };
+  const std::string in_a_spreadsheet_program = "Open the workbook in a spreadsheet program, ";
+  const std::string with_its_writer =
+      "so do not save the workbook from one: rename the sheet with the program or script that wrote the workbook, to "
+      "a name of at most 31 characters, without [ ] \\ : / ? * and without an apostrophe at its start or end, and run "
+      "the command again.";
   const Case cases[] = {
-      {"DATA", "two of its sheets are named \"Data\" and \"DATA\", and no two sheets of a workbook may have one name"},
-      {"Data", "two of its sheets are named \"Data\", and no two"},
-      {"Hourly mean wind speed at 80 m in m s-1",
-       "its sheet \"Hourly mean wind speed at 80 m in m s-1\" has a name of 39 characters, more than the 31"},
-      {"a[b]", "the name of its sheet \"a[b]\" holds the character [, which a sheet's name may not hold."},
-      {"x\\y", "the name of its sheet \"x\\y\" holds the character \\,"},
-      {"'quoted'", "the name of its sheet \"'quoted'\" begins with an apostrophe"},
-      {"&#x202E;a&#10;b?", "the name of its sheet \"\\u202Ea\\x0Ab?\" holds the character ?"},
-      {"", "one of its sheets has no name."},
+      {"DATA", "DATA", "two of its sheets are named \"Data\" and \"DATA\", and no two sheets of a workbook may have one name",
+       in_a_spreadsheet_program + "rename one of them to a name no other sheet has (the program may have renamed one "
+                                  "already), save it, and run the command again."},
+      {"Data", "Data", "two of its sheets are named \"Data\", and no two", "rename one of them"},
+      {"Hourly mean wind speed at 80 m in m s-1", "Hourly mean wind speed at 80 m in m s-1",
+       "its sheet \"Hourly mean wind speed at 80 m in m s-1\" has a name of 39 characters, more than the 31",
+       in_a_spreadsheet_program + "rename the sheet to a name of at most 31 characters, without [ ] \\ : / ? * and "
+                                  "without an apostrophe at its start or end, save it, and run the command again."},
+      {"a[b]", "a[b]", "the name of its sheet \"a[b]\" holds the character [, which a sheet's name may not hold.",
+       "A spreadsheet program may leave such a sheet out when it opens the workbook, cells and all, " + with_its_writer},
+      {"x\\y", "x\\y", "the name of its sheet \"x\\y\" holds the character \\,", with_its_writer},
+      {"'quoted", "'quoted", "the name of its sheet \"'quoted\" begins with an apostrophe", with_its_writer},
+      {"Tom's data'", "Tom's data'", "the name of its sheet \"Tom's data'\" ends with an apostrophe", with_its_writer},
+      {"&#x202E;a&#10;b?", "\u202Ea\nb?", "the name of its sheet \"\\u202Ea\\x0Ab?\" holds the character ?", with_its_writer},
+      {"mast&#1;80m", "mast\x01" "80m", "the name of its sheet \"mast\\x0180m\" holds the control character \\x01, which no "
+                                      "workbook file may hold.",
+       "A spreadsheet program cannot open such a workbook: rename the sheet with the program or script"},
+      {"", "", "one of its sheets has no name.",
+       in_a_spreadsheet_program + "give the sheet a name of at most 31 characters, without [ ] \\ : / ? * and without "
+                                  "an apostrophe at its start or end (the program may have named it already), save it"},
   };
   TempFolder folder;
   for (const Case& c : cases) {
@@ -68,8 +89,16 @@ TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
       const std::string what = e.what();
       EXPECT_EQ(what.rfind("The workbook file '" + file.string() + "' cannot be opened: ", 0), 0U) << what;
       EXPECT_NE(what.find(c.said), std::string::npos) << what;
-      EXPECT_NE(what.find("save it, and run the command again."), std::string::npos) << what;
+      EXPECT_NE(what.find(c.advice), std::string::npos) << what;
     }
+    const auto read = LoadWorkbookXlsx(file.string(), nullptr, WorkbookUse::OnlyRead);
+    ASSERT_EQ(read->SheetCount(), 2);
+    EXPECT_EQ(read->SheetAt(1).name(), "Data");
+    EXPECT_EQ(read->SheetAt(2).name(), c.held);
+    EXPECT_EQ(static_cast<const Worksheet&>(read->SheetAt(2)).Value(1, 1), CellValue(2.0));
+    EXPECT_NE(HostileSaveError(*read, folder / "again.xlsx").find("was opened only to be read; it is not saved."),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "again.xlsx"));
   }
 }
 

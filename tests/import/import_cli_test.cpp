@@ -60,5 +60,32 @@ TEST_F(ImportCliTest, ConvertWritesTheAsciiFileWhenTheConverterIsEnabled) {
   EXPECT_NE(ascii.find("09:30         01/05/08"), std::string::npos) << ascii;
 }
 
+// A file that cannot be read stops the command naming it once, with why.
+TEST_F(ImportCliTest, AFileThatCannotBeReadIsNamedOnce) {
+  config.WriteFile("settings.json",
+                   "{\"keys\": {\"HKEY_CURRENT_USER\\\\Software\\\\Velantis\": {\"DVdatafiles\": 1}}}");
+  const std::string target = (files / "target.xlsx").string();
+  NewProductWorkbook()->SaveAs(target);
+  const std::string damaged = (files / "damaged.xlsx").string();
+  files.WriteFile("damaged.xlsx", "PK\x03\x04 cut short");
+  const auto times_named = [&](const std::string& output) {
+    std::size_t n = 0;
+    for (std::size_t at = output.find(damaged); at != std::string::npos; at = output.find(damaged, at + 1)) ++n;
+    return n;
+  };
+  struct Row {
+    std::string arguments, said;
+  };
+  for (const Row& r : {Row{"convert --excel '" + damaged + "'", "The Excel file " + damaged + " could not be opened: it is "
+                                                                 "not an .xlsx workbook"},
+                       Row{"import '" + target + "' --from '" + damaged + "'",
+                           "The file \"" + damaged + "\" could not be opened: it is not an .xlsx workbook"}}) {
+    const Result result = Velantis(r.arguments);
+    EXPECT_EQ(result.exit_code, 1) << result.output;
+    EXPECT_NE(result.output.find(r.said), std::string::npos) << result.output;
+    EXPECT_EQ(times_named(result.output), 1u) << result.output;
+  }
+}
+
 }  // namespace
 }  // namespace velantis

@@ -12,6 +12,7 @@
 #include "import/logger_converter.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
+#include "support/zip_part_edit.h"
 
 namespace velantis {
 namespace {
@@ -117,6 +118,53 @@ TEST_F(ConverterTest, AllSheetsInPrintZonesWithInvalidRecordsLeftOut) {
   EXPECT_EQ(wb->ActiveSheet()->name(), "First");
   EXPECT_EQ(wb->GetWorksheet("First").active_cell, (CellRef{5, 3}));
   EXPECT_FALSE(std::filesystem::exists(folder / "logger.txt.part"));
+}
+
+// The logger workbook is only read: sheets named as loggers' export tools and scripts name them,
+// names no saved workbook may hold, are converted whole, and the progress names each as the file
+// holds it.
+TEST_F(ConverterTest, SheetsNamedAsNoSavedWorkbookMayNameThemAreConvertedWhole) {
+  struct Case {
+    const char* first;  // the names of the sheets First and Third in the file, as XML
+    const char* third;
+    std::string first_held;  // and as the file holds them
+    std::string third_held;
+  };
+  const Case cases[] = {
+      {"Data 01/01/2021", "Data 02/01/2021", "Data 01/01/2021", "Data 02/01/2021"},
+      {"Hourly export of the mast logger, 10 min", "Mast [1]", "Hourly export of the mast logger, 10 min", "Mast [1]"},
+      {"mast", "MAST", "mast", "MAST"},
+      {"'edge'", "a&#9;b&#1;", "'edge'", "a\tb\x01"},
+      {"", "Empty", "", "Empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first_held + " / " + c.third_held);
+    const std::string path = MakeWorkbook("logger.xlsx");
+    testing::ReplaceInZipPart(path, "xl/workbook.xml", "name=\"First\"", std::string("name=\"") + c.first + "\"");
+    testing::ReplaceInZipPart(path, "xl/workbook.xml", "name=\"Third\"", std::string("name=\"") + c.third + "\"");
+    const std::string bytes = TempFolder::ReadFile(path);
+    Application one_run{ui};
+    KorvaneForm form(one_run);
+    form.Load();
+    form.Text1 = path;
+    const std::string ascii = "logger-" + std::to_string(&c - cases) + ".txt";
+    form.Text2 = (folder / ascii).string();
+    ui.ExpectMessage("Velantis", "Invalid Value in cell ! (not a number)");
+    ui.ExpectMessage("Velantis", "Invalid Value in cell ! (date)");
+    std::vector<std::string> progress;
+    form.progress = [&](const std::string& text) { progress.push_back(text); };
+    ASSERT_TRUE(form.OKButton_Click());
+    EXPECT_EQ(form.records_written(), 4);
+    EXPECT_EQ(TempFolder::ReadFile(folder / ascii),
+              Line({" 1 ", " 2.5 ", "-3 ", "", "7.25", "09:30", "05/01/08"}) +
+                  Line({" 2 ", " 3 ", " 4 ", " 5 ", " 6 ", "14:30", "31/12/08"}) +
+                  Line({" 5 ", " 1 ", " 1 ", " 1 ", " 1 ", "00:45", "01/07/08"}) +
+                  Line({" 6 ", " 1 ", " 1 ", " 1 ", " 1 ", " 100000 ", " 1234567 "}));
+    ASSERT_EQ(progress.size(), 6u);
+    EXPECT_EQ(progress[0], "Converting Sheet: " + c.first_held + " Row: 1");
+    EXPECT_EQ(progress[5], "Converting Sheet: " + c.third_held + " Row: 2");
+    EXPECT_EQ(TempFolder::ReadFile(path), bytes) << "the logger workbook was changed";
+  }
 }
 
 TEST_F(ConverterTest, AmericanDatesAndCancelInTheThirdSheet) {

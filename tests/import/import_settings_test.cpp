@@ -10,6 +10,7 @@
 #include "import/settings_import.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
+#include "support/zip_part_edit.h"
 #include "workbook/template.h"
 
 namespace velantis {
@@ -143,6 +144,28 @@ TEST_F(ImportTest, CurrentLayoutByKeywordsAndLabels) {
   EXPECT_DOUBLE_EQ(Target().GetWorksheet("Belvanne").Value(14, A).Number(), 20);
   EXPECT_EQ(app.ActiveWorkbook(), &Target());
   EXPECT_EQ(app.Workbooks().size(), 1u);  // the source is closed
+}
+
+// The source is only read: beside its Input, Belvanne and PowerCurve, sheets named as other tools
+// name them (a date with "/", more than 31 characters, none, another sheet's in capitals, edge
+// apostrophes) are read as they are, and the settings are taken.
+TEST_F(ImportTest, ASourceWithSheetsNoSavedWorkbookMayNameGivesItsSettings) {
+  for (const char* name : {"Data 01/01/2021", "Hourly export of the mast logger, 10 min", "", "BELVANNE", "'notes'"}) {
+    SCOPED_TRACE(name);
+    auto source = CurrentSource();
+    source->AddWorksheet("Extra", SheetPosition::After(source->SheetAt(source->SheetCount()))).SetValue(2, A, "other.bin");
+    const std::string path = Save(std::move(source), "source.xlsx");
+    testing::ReplaceInZipPart(path, "xl/workbook.xml", "name=\"Extra\"", std::string("name=\"") + name + "\"");
+    TargetInput().SetValue(3, A, "old3");
+    Target().GetWorksheet("Belvanne").SetValue(2, A, "old.bin");
+    app.ActivateWorkbook(Target());
+    ui.ExpectMessage("Velantis", kClosing, MsgAnswer::Ok, TextMatch::StartsWith);
+    ASSERT_TRUE(ImportInputSettings(app, path, ImportChoice{}));
+    EXPECT_EQ(TargetInput().Value(3, A).AsText(), "mast3.txt");
+    EXPECT_EQ(TargetInput().Value(3, U).AsText(), "North mast");
+    EXPECT_EQ(Target().GetWorksheet("Belvanne").Value(2, A).AsText(), "reference.bin");
+    EXPECT_EQ(app.Workbooks().size(), 1u);  // the source is closed
+  }
 }
 
 TEST_F(ImportTest, OlderLayoutLabelsAirDensityAndSectorCode) {

@@ -37,7 +37,7 @@ class Application {
   // ---- Workbooks --------------------------------------------------------------------------
   Workbook& AddWorkbook();  // an empty workbook with no sheets; becomes active
   // Loads an .xlsx file and makes it active. Throws HostError with a clear message.
-  Workbook& OpenWorkbook(const std::string& path);
+  Workbook& OpenWorkbook(const std::string& path, WorkbookUse use = WorkbookUse::MaySave);
   // Takes a workbook built elsewhere (a loaded file) and makes it active.
   Workbook& AdoptWorkbook(std::unique_ptr<Workbook> wb);
   void CloseWorkbook(Workbook& wb);

@@ -21,11 +21,18 @@ char ForbiddenSheetNameCharacter(const std::string& name) {
   return at == std::string::npos ? '\0' : name[at];
 }
 
+char UnwritableSheetNameCharacter(const std::string& name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') return c;
+  return '\0';
+}
+
 SheetNameFault SheetNameFaultOf(const std::string& name) {
   if (name.empty()) return SheetNameFault::Empty;
   if (Utf8Length(name) > kSheetNameMostCharacters) return SheetNameFault::TooLong;
   if (ForbiddenSheetNameCharacter(name) != '\0') return SheetNameFault::ForbiddenCharacter;
   if (name.front() == '\'' || name.back() == '\'') return SheetNameFault::EdgeApostrophe;
+  if (UnwritableSheetNameCharacter(name) != '\0') return SheetNameFault::ControlCharacter;
   return SheetNameFault::None;
 }
 
@@ -41,6 +48,8 @@ std::string SheetNameProblem(const std::string& name) {
       return "The sheet name '" + name + "' contains one of the characters : \\ / ? * [ ].";
     case SheetNameFault::EdgeApostrophe:
       return "The sheet name '" + name + "' cannot begin or end with an apostrophe.";
+    case SheetNameFault::ControlCharacter:
+      return "The sheet name '" + VisibleControls(name, LineLayout::Shown) + "' contains a control character.";
   }
   return {};
 }
@@ -139,6 +148,7 @@ std::size_t Workbook::InsertPosition(SheetPosition pos) const {
 }
 
 void Workbook::CheckNewName(const std::string& name, const Sheet* except) const {
+  if (read_only) return;
   std::string problem = SheetNameProblem(name);
   if (!problem.empty()) throw HostError(problem);
   Sheet* other = FindSheet(name);
@@ -157,13 +167,13 @@ T& Workbook::InsertSheet(std::unique_ptr<T> sheet, SheetPosition pos) {
 }
 
 Worksheet& Workbook::AddWorksheet(const std::string& name, SheetPosition pos) {
-  std::string n = name.empty() ? NextSheetName("Sheet") : name;
+  std::string n = name.empty() && !read_only ? NextSheetName("Sheet") : name;
   CheckNewName(n, nullptr);
   return InsertSheet(std::make_unique<Worksheet>(*this, n), pos);
 }
 
 ChartSheet& Workbook::AddChartSheet(const std::string& name, SheetPosition pos) {
-  std::string n = name.empty() ? NextSheetName("Chart") : name;
+  std::string n = name.empty() && !read_only ? NextSheetName("Chart") : name;
   CheckNewName(n, nullptr);
   return InsertSheet(std::make_unique<ChartSheet>(*this, n), pos);
 }

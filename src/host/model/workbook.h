@@ -36,15 +36,24 @@ enum class SheetNameFault {
   TooLong,             // more than kSheetNameMostCharacters characters (code points)
   ForbiddenCharacter,  // one of : \ / ? * [ ]
   EdgeApostrophe,      // an apostrophe at its start or end
+  ControlCharacter,    // a control character that no XML part may hold (a tab, a line feed and a
+                       // carriage return it may: they are written as character references)
 };
 constexpr std::size_t kSheetNameMostCharacters = 31;
 SheetNameFault SheetNameFaultOf(const std::string& name);
 // The first character of a name that a sheet's name may not hold, 0 when it holds none.
 char ForbiddenSheetNameCharacter(const std::string& name);
+// The first control character of a name that no XML part may hold, 0 when it holds none.
+char UnwritableSheetNameCharacter(const std::string& name);
 
 // The reason a sheet name is not allowed ("" when it is): empty, longer than 31 characters,
-// contains one of : \ / ? * [ ], or starts/ends with an apostrophe.
+// contains one of : \ / ? * [ ] or a control character no file may hold, or starts/ends with an
+// apostrophe.
 std::string SheetNameProblem(const std::string& name);
+
+// What a workbook is opened for: a command may save it, or only reads it (the logger converter's
+// workbook, the other book of an import, a listing of settings) and never saves it.
+enum class WorkbookUse { MaySave, OnlyRead };
 
 class Workbook {
  public:
@@ -95,6 +104,11 @@ class Workbook {
   void set_path(std::string p) { path_ = std::move(p); }
   std::string Name() const;  // the file name part of the path, or "Book1"
   bool saved = true;
+  // A workbook opened only to be read (a command takes its cells and never saves it): its sheets
+  // keep the names the file gives them, also names no saved workbook may hold (see SheetNameFault,
+  // none at all, or another of its sheets' in other letters), and a save of it is refused. Set
+  // before its sheets are added.
+  bool read_only = false;
   // True when the workbook was loaded from a file that our own writer wrote (it carries the
   // model part); false for a new workbook and for files saved by other programs.
   bool from_own_writer = false;

@@ -162,47 +162,61 @@ pugi::xml_attribute Attr(const pugi::xml_node& n, const char* local) {
 std::string QuotedSheetName(const std::string& name) { return "\"" + VisibleControls(name, LineLayout::Shown) + "\""; }
 
 // A sheet whose name no workbook may hold (another program wrote it so) or that another sheet of
-// the file holds already: the file is refused as it is. A name given in its place would be saved,
-// and every formula, defined name, chart series or link that names the sheet would then name
-// another sheet or none.
+// the file holds already, in a workbook that a command may save: the file is refused as it is. A
+// name given in its place would be saved, and every formula, defined name, chart series or link
+// that names the sheet would then name another sheet or none. The advice is what works for that
+// name: a spreadsheet program opens a workbook with a sheet's name too long, missing or taken (it
+// names the sheet anew itself), but leaves a sheet named with [ ] \ : / ? * or an edge apostrophe
+// out, cells and all, and cannot open a file with a control character in a name at all.
 void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string& name) {
-  const auto refused = [&](const std::string& why) {
-    return HostError("The workbook file '" + a.path() + "' cannot be opened: " + why);
-  };
-  std::string why;
-  switch (SheetNameFaultOf(name)) {
+  const SheetNameFault fault = SheetNameFaultOf(name);
+  const Sheet* other = fault == SheetNameFault::None ? wb.FindSheet(name) : nullptr;
+  if (fault == SheetNameFault::None && other == nullptr) return;
+  const std::string rule = "a name of at most " + std::to_string(kSheetNameMostCharacters) +
+                           " characters, without [ ] \\ : / ? * and without an apostrophe at its start or end";
+  const std::string in_a_spreadsheet_program = "Open the workbook in a spreadsheet program, ";
+  const std::string again = ", save it, and run the command again.";
+  const std::string with_its_writer =
+      "rename the sheet with the program or script that wrote the workbook, to " + rule + ", and run the command again.";
+  std::string why, remedy;
+  switch (fault) {
     case SheetNameFault::None:
+      why = "two of its sheets are " +
+            (other->name() == name ? "named " + QuotedSheetName(name)
+                                   : "named " + QuotedSheetName(other->name()) + " and " + QuotedSheetName(name)) +
+            ", and no two sheets of a workbook may have one name (letter case aside).";
+      remedy = in_a_spreadsheet_program +
+               "rename one of them to a name no other sheet has (the program may have renamed one already)" + again;
       break;
     case SheetNameFault::Empty:
       why = "one of its sheets has no name.";
+      remedy = in_a_spreadsheet_program + "give the sheet " + rule + " (the program may have named it already)" + again;
       break;
     case SheetNameFault::TooLong:
       why = "its sheet " + QuotedSheetName(name) + " has a name of " + std::to_string(Utf8Length(name)) +
             " characters, more than the " + std::to_string(kSheetNameMostCharacters) + " a sheet's name may have.";
+      remedy = in_a_spreadsheet_program + "rename the sheet to " + rule + again;
       break;
     case SheetNameFault::ForbiddenCharacter:
       why = "the name of its sheet " + QuotedSheetName(name) + " holds the character " +
             std::string(1, ForbiddenSheetNameCharacter(name)) + ", which a sheet's name may not hold.";
+      remedy = "A spreadsheet program may leave such a sheet out when it opens the workbook, cells and all, so do "
+               "not save the workbook from one: " + with_its_writer;
       break;
     case SheetNameFault::EdgeApostrophe:
       why = "the name of its sheet " + QuotedSheetName(name) + " " +
             (name.front() == '\'' ? "begins" : "ends") + " with an apostrophe, which a sheet's name may not.";
+      remedy = "A spreadsheet program may leave such a sheet out when it opens the workbook, cells and all, so do "
+               "not save the workbook from one: " + with_its_writer;
+      break;
+    case SheetNameFault::ControlCharacter:
+      why = "the name of its sheet " + QuotedSheetName(name) + " holds the control character " +
+            VisibleControls(std::string(1, UnwritableSheetNameCharacter(name)), LineLayout::Shown) +
+            ", which no workbook file may hold.";
+      remedy = "A spreadsheet program cannot open such a workbook: " + with_its_writer;
       break;
   }
-  if (!why.empty()) {
-    throw refused(why + " Open the workbook in a spreadsheet program, rename the sheet to a name of at most " +
-                  std::to_string(kSheetNameMostCharacters) +
-                  " characters, without [ ] \\ : / ? * and without an apostrophe at its start or end, save it, and "
-                  "run the command again.");
-  }
-  if (const Sheet* other = wb.FindSheet(name)) {
-    const std::string names = other->name() == name ? "named " + QuotedSheetName(name)
-                                                    : "named " + QuotedSheetName(other->name()) + " and " + QuotedSheetName(name);
-    throw refused("two of its sheets are " + names +
-                  ", and no two sheets of a workbook may have one name (letter case aside). Open the workbook in a "
-                  "spreadsheet program, rename one of them to a name no other sheet has, save it, and run the "
-                  "command again.");
-  }
+  throw HostError("The workbook file '" + a.path() + "' cannot be opened: " + why + " " + remedy);
 }
 
 double ToDouble(const char* s, double fallback = 0) {
@@ -1013,7 +1027,7 @@ Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi:
   // The part under the name the file holds it by, whatever letters the relationship spells it in.
   const std::string part = archive.NameOf(RelatedPart(archive, parts.rels, parts.workbook_part, Attr(s, "id").value()));
   if (!archive.Has(part)) throw archive.Missing(part, "the sheet '" + name + "' of " + parts.workbook_part);
-  CheckReadSheetName(archive, wb, name);
+  if (!wb.read_only) CheckReadSheetName(archive, wb, name);
   Sheet* sheet = nullptr;
   SheetPosition at_end = wb.SheetCount() ? SheetPosition::After(wb.SheetAt(wb.SheetCount())) : SheetPosition{};
   if (part.find("chartsheets/") != std::string::npos) {
@@ -1082,7 +1096,7 @@ void ActivateFileActiveSheet(Workbook& wb, const std::vector<Sheet*>& order, int
 
 }  // namespace
 
-std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application* app) {
+std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application* app, WorkbookUse use) {
   Archive archive(path);
   // The package's main part is the one its officeDocument relationship names, whatever its name.
   std::string workbook_part = PackagePart(archive, "/officeDocument");
@@ -1116,6 +1130,7 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   }
 
   auto wb = std::make_unique<Workbook>(app);
+  wb->read_only = use == WorkbookUse::OnlyRead;
   wb->set_path(std::filesystem::absolute(path).string());
   auto root = wb_doc.document_element();
   // The date system the cells' date serials count in, before any cell is read.

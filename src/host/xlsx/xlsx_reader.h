@@ -7,14 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "host/model/workbook.h"
+
 namespace velantis {
 
 class Application;
-class Workbook;
 
+// A workbook a command may save is refused when a sheet's name is one no workbook may hold or
+// another sheet's; one only read keeps every name as the file holds it (WorkbookUse).
 // Throws HostError with a message naming the file when it is missing, not a zip, not a
 // spreadsheet, or damaged. Never crashes on foreign content: what it cannot read it skips.
-std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application* app = nullptr);
+std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application* app = nullptr,
+                                           WorkbookUse use = WorkbookUse::MaySave);
 
 // Why the workbook at `path` could not be opened, from the reader's message `why`, for a message
 // of a front end that names the file itself ("The workbook file "PATH" cannot be opened: " and

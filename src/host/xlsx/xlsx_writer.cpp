@@ -559,6 +559,7 @@ FileStamp SaveWorkbookXlsx(const Workbook& model, const std::string& path, const
                            SaveTarget mode, std::vector<std::string>* sheet_parts,
                            std::map<std::string, PartFate>* account, std::set<std::uint64_t>* radar_parts) {
   if (model.SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets to save.");
+  if (model.read_only) throw HostError("The workbook '" + model.Name() + "' was opened only to be read; it is not saved.");
   // The file the workbook was read from, read before anything replaces it.
   const std::unique_ptr<SourcePackage> source = SourcePackage::Of(model);
   // The writer prints every number with the C library: "." whatever the process locale.
