@@ -244,9 +244,15 @@ std::vector<std::string> PostProcessParts(ZipPackage& package, const Workbook& m
   if (WritePrintAreaBlocks(parts.Load(workbook_part).document_element(), model_sheets))
     parts.MarkChanged(workbook_part);
   if (WriteDateSystem(parts.Load(workbook_part).document_element(), model)) parts.MarkChanged(workbook_part);
-  // A very hidden sheet stays so (the library writes every hidden sheet as merely hidden).
+  // A very hidden sheet stays so (the library writes every hidden sheet as merely hidden). A sheet's
+  // name is the model's: the library writes a tab or a carriage return in it as it is, which a
+  // reader of the file takes for a space; here they are written as character references.
   std::size_t at = 0;
   for (pugi::xml_node s : sheets.children()) {
+    if (at < model_sheets.size() && model_sheets[at]->name() != s.attribute("name").value()) {
+      s.attribute("name").set_value(model_sheets[at]->name().c_str());
+      parts.MarkChanged(workbook_part);
+    }
     if (at < model_sheets.size() && model_sheets[at]->visibility == SheetVisibility::VeryHidden) {
       pugi::xml_attribute state = s.attribute("state");
       if (!state) state = s.append_attribute("state");
