@@ -421,23 +421,30 @@ class Writer {
   // name as the model spells it, or, when the workbook has no such worksheet (the user renamed or
   // deleted it), the first cell of a worksheet it has, so that the library does not look for a
   // sheet it lacks. The chart part is written from the model all the same.
-  std::string PlaceholderFormula(const SheetRangeRef& r) const {
-    if (const Worksheet* ws = model_.FindWorksheet(r.sheet)) return "=" + SheetReferenceText(ws->name(), r.range);
+  SheetRangeRef PlaceholderRange(const SheetRangeRef& r) const {
+    if (const Worksheet* ws = model_.FindWorksheet(r.sheet)) return {ws->name(), r.range};
     const std::vector<Worksheet*> sheets = model_.Worksheets();
-    if (!sheets.empty()) return "=" + SheetReferenceText(sheets.front()->name(), RangeRef::Cell(1, 1));
+    if (!sheets.empty()) return {sheets.front()->name(), RangeRef::Cell(1, 1)};
     // No worksheet at all: a range of two rows and two columns, whose cells the library does not read.
-    return "=" + SheetReferenceText(r.sheet.empty() ? std::string("Sheet1") : r.sheet, RangeRef{{1, 1}, {2, 2}});
+    return {r.sheet.empty() ? std::string("Sheet1") : r.sheet, RangeRef{{1, 1}, {2, 2}}};
   }
 
   // The library writes the drawing, its relationships and a placeholder chart part; the pass
-  // after it (xlsx_post_pass) writes the chart part itself whole from the model.
+  // after it (xlsx_post_pass) writes the chart part itself whole from the model. The placeholder's
+  // sheet is given by its name, not in a formula: the library would read a name quoted in a
+  // formula ('Tom''s data') as another sheet's and print a warning of its own.
   lxw_chart* BuildChart(const Chart& c) {
     if (!ChartWritten(c)) return nullptr;
     lxw_chart* chart = workbook_add_chart(wb_, IsPieType(c.type) ? LXW_CHART_PIE : LXW_CHART_COLUMN);
     if (!chart) return nullptr;
     for (const Series& s : c.series) {
       if (!s.values.ref) continue;
-      chart_add_series(chart, nullptr, keeper_.Keep(PlaceholderFormula(*s.values.ref)));
+      const SheetRangeRef placeholder = PlaceholderRange(*s.values.ref);
+      lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+      if (series == nullptr) break;
+      const RangeRef& r = placeholder.range;
+      chart_series_set_values(series, keeper_.Keep(placeholder.sheet), lxw_row_t(r.first.row - 1),
+                              lxw_col_t(r.first.col - 1), lxw_row_t(r.last.row - 1), lxw_col_t(r.last.col - 1));
       break;
     }
     return chart;
