@@ -154,7 +154,7 @@ TEST(ConsoleUi, ShowsATextFileOnATerminalAndOnlyNamesItInBatch) {
 }
 
 // Names and lines from files reach the terminal with their control characters shown: a message
-// keeps its own line breaks, a title and a default value are one line each.
+// keeps its own line breaks, a title, a default value and a status line are one line each.
 TEST(ConsoleUi, ShowsTheControlCharactersOfEveryText) {
   const std::string path = ::testing::TempDir() + "console_ui_controls.txt";
   {
@@ -165,11 +165,11 @@ TEST(ConsoleUi, ShowsTheControlCharactersOfEveryText) {
   ConsoleUi ui({.batch = true}, in, err, false);
   ui.Message("Sheet \"a\x1B]0;owned\x07\" is empty.\r\nΓειά\rx", "Velantis: \"My\nsheet\"", MsgIcon::Critical);
   EXPECT_EQ(ui.AskInput({"Name\x9B", "T", "d\nef"}), std::optional<std::string>("d\nef"));
-  ui.ShowStatus("Reading mast\x08\u202Elive\u200B.csv");
+  ui.ShowStatus("Converting Sheet: mast\x08\u202Elive\u200B\n80m Row: 1");
   EXPECT_EQ(err.str(),
             "[Velantis: \"My\\x0Asheet\"] Sheet \"a\\x1B]0;owned\\x07\" is empty.\r\nΓειά\\x0Dx\n"
             "[T] Name\\x9B\n  -> d\\x0Aef\n"
-            "Reading mast\\x08\\u202Elive\\u200B.csv\n");
+            "Converting Sheet: mast\\x08\\u202Elive\\u200B\\x0A80m Row: 1\n");
   ConsoleUi({}, in, file, true).OpenTextFile(path);
   EXPECT_NE(file.str().find("line 7: 12.5\\x1B[2J;Σ\r\n"), std::string::npos) << file.str();
   std::remove(path.c_str());

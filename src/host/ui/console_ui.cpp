@@ -153,7 +153,8 @@ void ConsoleUi::OpenTextFile(const std::string& path) {
 
 void ConsoleUi::ShowStatus(const std::string& text) {
   if (options_.quiet) return;
-  err_ << VisibleControls(text) << '\n';
+  // A status is one line, also when a name in it (a sheet's, a file's) holds a line break.
+  err_ << VisibleControls(text, LineLayout::Shown) << '\n';
 }
 
 }  // namespace velantis
