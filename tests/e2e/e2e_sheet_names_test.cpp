@@ -1,9 +1,10 @@
 // A user's sheets named as other tools name them (openpyxl writes a name of any length with only a
-// warning; other tools write "[" and "]"), beside a sheet really named "Sheet1", and a sheet of
-// formulas naming each. Through `clear` and `run`, every valid name comes back as the file held
-// it and every formula names the sheet it named, holding the same value; a name no workbook may
-// hold stops the command before it starts, naming that sheet as the file holds it (a character
-// that would reorder the terminal's line shown visibly), exit 1, the file byte for byte as it was.
+// warning; other tools write "[" and "]", a tab or a carriage return), beside a sheet really named
+// "Sheet1", and a sheet of formulas naming each. Through `clear` and `run`, every valid name comes
+// back as the file held it (a tab and a carriage return included) and every formula names the
+// sheet it named, holding the same value; a name no workbook may hold stops the command before it
+// starts, naming that sheet as the file holds it (a character that would reorder the terminal's
+// line shown visibly) with advice that loses no sheet, exit 1, the file byte for byte as it was.
 
 #include <gtest/gtest.h>
 
@@ -50,22 +51,36 @@ TEST(SheetNames, AUsersSheetKeepsItsNameAndEveryFormulaTheCellsItNamed) {
     const char* what;
     std::vector<std::string> sheets;  // NAME=VALUE
     std::string refused;              // what the refusal says after "cannot be opened: ", "" when kept
+    std::string advice;               // and what it says to do
   };
+  const std::string with_its_writer =
+      "A spreadsheet program may leave such a sheet out when it opens the workbook, cells and all, so do not save the "
+      "workbook from one: rename the sheet with the program or script that wrote the workbook, to a name of at most 31 "
+      "characters, without [ ] \\ : / ? * and without an apostrophe at its start or end, and run the command again.";
   const Row rows[] = {
       {"valid names, one of them Sheet1",
        {"Sheet1=222", "Hourly mean wind speed at 80 m=333", "Tom's data=444", "Μέση ωριαία ταχύτητα ανέμου 80m=555",
-        "Sheet1 (2)=666", "R&D <mast> \"A\"=777"},
-       ""},
+        "Sheet1 (2)=666", "R&D <mast> \"A\"=777", "a!b=888"},
+       "", ""},
+      {"names holding a tab, a carriage return and a line feed",
+       {"Sheet1=222", "a\tb=333", "c\rd=444", "e\nf=555"},
+       "", ""},
       {"a name with [ beside Sheet1",
        {"a[b]=111", "Sheet1=222"},
-       "the name of its sheet \"a[b]\" holds the character [, which a sheet's name may not hold."},
+       "the name of its sheet \"a[b]\" holds the character [, which a sheet's name may not hold.", with_its_writer},
       {"a name of 39 characters beside Sheet1",
        {"Sheet1=222", "Hourly mean wind speed at 80 m in m s-1=333"},
        "its sheet \"Hourly mean wind speed at 80 m in m s-1\" has a name of 39 characters, more than the 31 a "
-       "sheet's name may have."},
+       "sheet's name may have.",
+       "Open the workbook in a spreadsheet program, rename the sheet to a name of at most 31 characters, without [ ] \\ "
+       ": / ? * and without an apostrophe at its start or end, save it, and run the command again."},
       {"a name that would reverse the terminal's line",
        {"Sheet1=222", "mast\u202Elive\u200B\\80m=333"},
-       "the name of its sheet \"mast\\u202Elive\\u200B\\80m\" holds the character \\, which a sheet's name may not hold."},
+       "the name of its sheet \"mast\\u202Elive\\u200B\\80m\" holds the character \\, which a sheet's name may not hold.",
+       with_its_writer},
+      {"a name that only ends with an apostrophe",
+       {"Sheet1=222", "Tom's data'=333"},
+       "the name of its sheet \"Tom's data'\" ends with an apostrophe, which a sheet's name may not.", with_its_writer},
   };
   Sandbox sandbox;
   const CommandResult made = sandbox.Velantis({"new", "product.xlsx", "--sample"});
@@ -91,16 +106,15 @@ TEST(SheetNames, AUsersSheetKeepsItsNameAndEveryFormulaTheCellsItNamed) {
         EXPECT_EQ(done.exit_code, 1) << done.Describe();
         const std::string said = "The workbook file \"" + file + "\" cannot be opened: " + r.refused;
         EXPECT_NE(done.err.find(said), std::string::npos) << said << "\n" << done.Describe();
-        EXPECT_NE(done.err.find("rename the sheet to a name of at most 31 characters, without [ ] \\ : / ? * and "
-                                "without an apostrophe at its start or end"),
-                  std::string::npos)
-            << done.Describe();
+        EXPECT_NE(done.err.find(said + " " + r.advice), std::string::npos) << r.advice << "\n" << done.Describe();
         for (const char* hidden : {"\u202E", "\u200B"})
           EXPECT_EQ((done.out + done.err).find(hidden), std::string::npos) << "a character reached the terminal raw";
         EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / file), bytes) << "the file was changed";
         continue;
       }
       ASSERT_EQ(done.exit_code, 0) << done.Describe();
+      // The user's chart plots a sheet named with an apostrophe: the writer library has nothing to say of it.
+      EXPECT_EQ(done.err.find("[WARNING]"), std::string::npos) << done.Describe();
       const nlohmann::json after = ReadNames(sandbox, file);
       // The user's sheets, after every sheet of the product's, as the file named them; each still
       // holds its value, and each formula still names the same sheet.

@@ -2,9 +2,10 @@
 
   sheet_names.py make PRODUCT.xlsx OUT.xlsx NAME=VALUE...
       the product workbook with a sheet per NAME (VALUE in its B1) and a sheet "Calc" whose column
-      C names each of them in turn (C1 = 'NAME'!B1, ...), as a user's script writes them with
-      openpyxl; a name openpyxl refuses ("a[b]") is written into the workbook part afterwards, as
-      other tools write such names
+      C names each of them in turn (C1 = 'NAME'!B1, ...) and whose chart plots their B1, as a
+      user's script writes them with openpyxl; a name openpyxl refuses ("a[b]", a tab, an
+      apostrophe at an end) is written into the workbook part afterwards, as other tools write
+      such names
   sheet_names.py read FILE
       the sheets as the saved package lists them, in order, with B1 of each and the formulas of
       Calc (JSON), read from the package's own parts
@@ -28,6 +29,14 @@ def quoted(name):
     return "'" + name.replace("'", "''") + "'"
 
 
+def attribute_character(c):
+    """A character of an attribute's value as XML writers write it: a tab, a line break or a
+    carriage return as a character reference, which a reader keeps (a literal one reads as a space)."""
+    if ord(c) < 32:
+        return "&#%d;" % ord(c)
+    return {"&": "&amp;", "<": "&lt;", '"': "&quot;"}.get(c, c)
+
+
 def make(product, out, pairs):
     import openpyxl
 
@@ -36,7 +45,7 @@ def make(product, out, pairs):
     for i, pair in enumerate(pairs):
         name, value = pair.rsplit("=", 1)
         title = name
-        if re.search(r"[\\*?:/\[\]]", name):
+        if re.search(r"[\\*?:/\[\]\x00-\x1f]", name) or name.startswith("'") or name.endswith("'"):
             title = "StandIn%d" % i
             stand_ins[title] = name
         with warnings.catch_warnings():
@@ -48,6 +57,17 @@ def make(product, out, pairs):
     for i, pair in enumerate(pairs):
         name = pair.rsplit("=", 1)[0]
         calc.cell(row=i + 1, column=3, value="=" + quoted(name) + "!B1")
+    # A chart of the user's with a series of each sheet written under its own name: B1 as openpyxl
+    # names it ('Tom''s data'!$B$1).
+    from openpyxl.chart import BarChart, Reference
+
+    chart = BarChart()
+    for pair in pairs:
+        name = pair.rsplit("=", 1)[0]
+        if name not in stand_ins.values():
+            chart.add_data(Reference(wb[name], min_col=2, min_row=1), titles_from_data=False)
+    if chart.series:
+        calc.add_chart(chart, "E2")
     wb.save(out)
     if not stand_ins:
         return
@@ -60,7 +80,7 @@ def make(product, out, pairs):
             if info.filename == "xl/workbook.xml":
                 text = data.decode("utf-8")
                 for title, name in stand_ins.items():
-                    escaped = name.replace("&", "&amp;").replace("<", "&lt;").replace('"', "&quot;")
+                    escaped = "".join(attribute_character(c) for c in name)
                     text = text.replace('name="%s"' % title, 'name="%s"' % escaped)
                 data = text.encode("utf-8")
             dst.writestr(info, data)
