@@ -105,9 +105,9 @@ class Workbook {
   std::string Name() const;  // the file name part of the path, or "Book1"
   bool saved = true;
   // A workbook opened only to be read (a command takes its cells and never saves it): its sheets
-  // keep the names the file gives them, also names no saved workbook may hold (see SheetNameFault,
-  // none at all, or another of its sheets' in other letters), and a save of it is refused. Set
-  // before its sheets are added.
+  // keep the names the file gives them, also names no saved workbook may hold (any SheetNameFault,
+  // or the name of another of its sheets), and a save of it is refused. Set before its sheets are
+  // added.
   bool read_only = false;
   // True when the workbook was loaded from a file that our own writer wrote (it carries the
   // model part); false for a new workbook and for files saved by other programs.
