@@ -62,6 +62,8 @@ TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
                                   "without an apostrophe at its start or end, save it, and run the command again."},
       {"a[b]", "a[b]", "the name of its sheet \"a[b]\" holds the character [, which a sheet's name may not hold.",
        "A spreadsheet program may leave such a sheet out when it opens the workbook, cells and all, " + with_its_writer},
+      {"Data 01/01/2021, hourly export of the logger", "Data 01/01/2021, hourly export of the logger",
+       "the name of its sheet \"Data 01/01/2021, hourly export of the logger\" holds the character /,", with_its_writer},
       {"x\\y", "x\\y", "the name of its sheet \"x\\y\" holds the character \\,", with_its_writer},
       {"'quoted", "'quoted", "the name of its sheet \"'quoted\" begins with an apostrophe", with_its_writer},
       {"Tom's data'", "Tom's data'", "the name of its sheet \"Tom's data'\" ends with an apostrophe", with_its_writer},

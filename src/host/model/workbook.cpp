@@ -28,11 +28,12 @@ char UnwritableSheetNameCharacter(const std::string& name) {
 }
 
 SheetNameFault SheetNameFaultOf(const std::string& name) {
+  // The fault that a spreadsheet program copes with least comes first: a refusal's advice follows it.
   if (name.empty()) return SheetNameFault::Empty;
-  if (Utf8Length(name) > kSheetNameMostCharacters) return SheetNameFault::TooLong;
+  if (UnwritableSheetNameCharacter(name) != '\0') return SheetNameFault::ControlCharacter;
   if (ForbiddenSheetNameCharacter(name) != '\0') return SheetNameFault::ForbiddenCharacter;
   if (name.front() == '\'' || name.back() == '\'') return SheetNameFault::EdgeApostrophe;
-  if (UnwritableSheetNameCharacter(name) != '\0') return SheetNameFault::ControlCharacter;
+  if (Utf8Length(name) > kSheetNameMostCharacters) return SheetNameFault::TooLong;
   return SheetNameFault::None;
 }
 
