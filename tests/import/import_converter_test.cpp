@@ -57,6 +57,15 @@ TEST(LoggerConverter, PrintZonesOfFourteen) {
                       std::string(13, ' '));
 }
 
+// The text file of MakeWorkbook's records with day-first dates: the two invalid records of the
+// first sheet left out.
+std::string ConvertedRecords() {
+  return Line({" 1 ", " 2.5 ", "-3 ", "", "7.25", "09:30", "05/01/08"}) +
+         Line({" 2 ", " 3 ", " 4 ", " 5 ", " 6 ", "14:30", "31/12/08"}) +
+         Line({" 5 ", " 1 ", " 1 ", " 1 ", " 1 ", "00:45", "01/07/08"}) +
+         Line({" 6 ", " 1 ", " 1 ", " 1 ", " 1 ", " 100000 ", " 1234567 "});
+}
+
 class ConverterTest : public ::testing::Test {
  protected:
   // Three sheets: "First" with four records (one with a text cell, one with a date), "Empty"
@@ -104,10 +113,7 @@ TEST_F(ConverterTest, AllSheetsInPrintZonesWithInvalidRecordsLeftOut) {
   form.progress = [&](const std::string& text) { progress.push_back(text); };
   ASSERT_TRUE(form.OKButton_Click());
   EXPECT_EQ(TempFolder::ReadFile(folder / "logger.txt"),
-            Line({" 1 ", " 2.5 ", "-3 ", "", "7.25", "09:30", "05/01/08"}) +
-                Line({" 2 ", " 3 ", " 4 ", " 5 ", " 6 ", "14:30", "31/12/08"}) +
-                Line({" 5 ", " 1 ", " 1 ", " 1 ", " 1 ", "00:45", "01/07/08"}) +
-                Line({" 6 ", " 1 ", " 1 ", " 1 ", " 1 ", " 100000 ", " 1234567 "}));
+            ConvertedRecords());
   EXPECT_EQ(form.records_written(), 4);
   ASSERT_EQ(progress.size(), 6u);
   EXPECT_EQ(progress[0], "Converting Sheet: First Row: 1");
@@ -156,10 +162,7 @@ TEST_F(ConverterTest, SheetsNamedAsNoSavedWorkbookMayNameThemAreConvertedWhole) 
     ASSERT_TRUE(form.OKButton_Click());
     EXPECT_EQ(form.records_written(), 4);
     EXPECT_EQ(TempFolder::ReadFile(folder / ascii),
-              Line({" 1 ", " 2.5 ", "-3 ", "", "7.25", "09:30", "05/01/08"}) +
-                  Line({" 2 ", " 3 ", " 4 ", " 5 ", " 6 ", "14:30", "31/12/08"}) +
-                  Line({" 5 ", " 1 ", " 1 ", " 1 ", " 1 ", "00:45", "01/07/08"}) +
-                  Line({" 6 ", " 1 ", " 1 ", " 1 ", " 1 ", " 100000 ", " 1234567 "}));
+              ConvertedRecords());
     ASSERT_EQ(progress.size(), 6u);
     EXPECT_EQ(progress[0], "Converting Sheet: " + c.first_held + " Row: 1");
     EXPECT_EQ(progress[5], "Converting Sheet: " + c.third_held + " Row: 2");

@@ -178,6 +178,8 @@ void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string&
   const std::string again = ", save it, and run the command again.";
   const std::string with_its_writer =
       "rename the sheet with the program or script that wrote the workbook, to " + rule + ", and run the command again.";
+  const std::string left_out = "A spreadsheet program may leave such a sheet out when it opens the workbook, cells and "
+                               "all, so do not save the workbook from one: " + with_its_writer;
   std::string why, remedy;
   switch (fault) {
     case SheetNameFault::None:
@@ -200,14 +202,12 @@ void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string&
     case SheetNameFault::ForbiddenCharacter:
       why = "the name of its sheet " + QuotedSheetName(name) + " holds the character " +
             std::string(1, ForbiddenSheetNameCharacter(name)) + ", which a sheet's name may not hold.";
-      remedy = "A spreadsheet program may leave such a sheet out when it opens the workbook, cells and all, so do "
-               "not save the workbook from one: " + with_its_writer;
+      remedy = left_out;
       break;
     case SheetNameFault::EdgeApostrophe:
       why = "the name of its sheet " + QuotedSheetName(name) + " " +
             (name.front() == '\'' ? "begins" : "ends") + " with an apostrophe, which a sheet's name may not.";
-      remedy = "A spreadsheet program may leave such a sheet out when it opens the workbook, cells and all, so do "
-               "not save the workbook from one: " + with_its_writer;
+      remedy = left_out;
       break;
     case SheetNameFault::ControlCharacter:
       why = "the name of its sheet " + QuotedSheetName(name) + " holds the control character " +
