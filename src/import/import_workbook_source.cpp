@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 
 #include "host/model/host_error.h"
@@ -47,7 +48,12 @@ std::unique_ptr<Workbook> FromXls(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<Workbook> OpenWorkbookReadOnly(const std::string& path) {
-  std::unique_ptr<Workbook> wb = IsZipPackage(path) ? LoadWorkbookXlsx(path, nullptr, WorkbookUse::OnlyRead) : FromXls(path);
+  const bool zip = IsZipPackage(path);
+  std::error_code ec;
+  if (!zip && std::filesystem::is_regular_file(path, ec) && !IsCompoundFile(path))
+    throw HostError("'" + path + "' is not a workbook (neither an .xlsx nor an .xls file; it may be a text file or "
+                    "another kind of document).");
+  std::unique_ptr<Workbook> wb = zip ? LoadWorkbookXlsx(path, nullptr, WorkbookUse::OnlyRead) : FromXls(path);
   wb->set_path(path);
   wb->saved = true;
   return wb;

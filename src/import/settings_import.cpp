@@ -358,6 +358,11 @@ bool ImportInputSettings(Application& app, const std::string& path, const Import
   std::unique_ptr<Workbook> source;
   try {
     source = OpenWorkbookReadOnly(path);
+    // Each sheet the import reads is the one sheet its name means (FindSheet refuses a choice
+    // between sheets that differ in letter case alone), before anything is written.
+    source->FindSheet("Input");
+    if (choice.belvanne) source->FindSheet("Belvanne");
+    if (choice.powerCurve) source->FindSheet("PowerCurve");
   } catch (const std::exception& e) {
     app.ui().Message("The file \"" + path + "\" could not be opened: " + WhyNotOpened(e.what(), path), "Velantis",
                      MsgIcon::Critical);

@@ -1,6 +1,8 @@
 #include "workbook/template_restore.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/model/application.h"
 #include "host/model/drop_down_choice.h"
@@ -11,6 +13,7 @@
 #include "workbook/runinput_template.h"
 #include "workbook/template.h"
 #include "workbook/template_charts.h"
+#include "workbook/template_product.h"
 
 namespace velantis {
 
@@ -157,7 +160,10 @@ void LeaveUsersChartsToFile(Workbook& wb) {
 }
 
 Workbook& OpenProductWorkbook(Application& app, const std::string& path, WorkbookUse use) {
-  Workbook& wb = app.OpenWorkbook(path, use);
+  // A refusal of two sheets of one name asks to rename the user's one, not the product's.
+  std::vector<std::string> product_sheets;
+  for (int i = 0; i < kProductSheetCount; ++i) product_sheets.emplace_back(kProductSheets[i].name);
+  Workbook& wb = app.OpenWorkbook(path, use, product_sheets);
   if (IsProductWorkbook(wb)) {
     if (!wb.from_own_writer) RestoreFromTemplate(wb);
     LeaveUsersChartsToFile(wb);

@@ -1,10 +1,11 @@
 // A user's sheets named as other tools name them (openpyxl writes a name of any length with only a
-// warning; other tools write "[" and "]", a tab or a carriage return), beside a sheet really named
-// "Sheet1", and a sheet of formulas naming each. Through `clear` and `run`, every valid name comes
-// back as the file held it (a tab and a carriage return included) and every formula names the
-// sheet it named, holding the same value; a name no workbook may hold stops the command before it
-// starts, naming that sheet as the file holds it (a character that would reorder the terminal's
-// line shown visibly) with advice that loses no sheet, exit 1, the file byte for byte as it was.
+// warning; other tools write "[" and "]", a tab or a carriage return), each with a print area,
+// beside a sheet really named "Sheet1", and a sheet of formulas naming each. Through `clear` and
+// `run`, every valid name comes back as the file held it (a tab and a carriage return included)
+// and every formula and print area names the sheet it named, holding the same value; a name no
+// workbook may hold stops the command before it starts, naming that sheet as the file holds it (a
+// character that would reorder the terminal's line shown visibly) with advice that loses no
+// sheet, exit 1, the file byte for byte as it was.
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,7 @@ TEST(SheetNames, AUsersSheetKeepsItsNameAndEveryFormulaTheCellsItNamed) {
     const std::vector<std::string> users = UsersSheets(before, r.sheets.size() + 1);
     ASSERT_EQ(users.back(), "Calc");
     ASSERT_EQ(before["Calc formulas"].size(), r.sheets.size());
+    ASSERT_EQ(before["print areas"].size(), r.sheets.size()) << before["print areas"].dump();
     const std::string bytes = testing::TempFolder::ReadFile(sandbox / book);
     for (const char* command : {"clear", "run"}) {
       SCOPED_TRACE(command);
@@ -121,6 +123,8 @@ TEST(SheetNames, AUsersSheetKeepsItsNameAndEveryFormulaTheCellsItNamed) {
       EXPECT_EQ(UsersSheets(after, users.size()), users);
       EXPECT_EQ(after["B1"], before["B1"]);
       EXPECT_EQ(after["Calc formulas"], before["Calc formulas"]);
+      // Each sheet's print area (A1:B1) still names it, a carriage return in its name included.
+      EXPECT_EQ(after["print areas"], before["print areas"]);
     }
   }
 }

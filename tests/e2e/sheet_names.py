@@ -1,14 +1,15 @@
 """Sheets of a user's named as other tools name them, and the formulas that name them.
 
   sheet_names.py make PRODUCT.xlsx OUT.xlsx NAME=VALUE...
-      the product workbook with a sheet per NAME (VALUE in its B1) and a sheet "Calc" whose column
-      C names each of them in turn (C1 = 'NAME'!B1, ...) and whose chart plots their B1, as a
-      user's script writes them with openpyxl; a name openpyxl refuses ("a[b]", a tab, an
-      apostrophe at an end) is written into the workbook part afterwards, as other tools write
-      such names
+      the product workbook with a sheet per NAME (VALUE in its B1, A1:B1 its print area) and a
+      sheet "Calc" whose column C names each of them in turn (C1 = 'NAME'!B1, ...) and whose chart
+      plots their B1, as a user's script writes them with openpyxl; a name openpyxl refuses
+      ("a[b]", a tab, an apostrophe at an end) is written into the workbook part afterwards, as
+      other tools write such names
   sheet_names.py read FILE
-      the sheets as the saved package lists them, in order, with B1 of each and the formulas of
-      Calc (JSON), read from the package's own parts
+      the sheets as the saved package lists them, in order, with B1 of each, the formulas of Calc
+      and the print areas of the user's sheets by the sheet each names (JSON), read from the
+      package's own parts
 """
 
 import json
@@ -53,6 +54,7 @@ def make(product, out, pairs):
             ws = wb.create_sheet(title)
         ws["A1"] = "value"
         ws["B1"] = float(value)
+        ws.print_area = "A1:B1"
     calc = wb.create_sheet("Calc")
     for i, pair in enumerate(pairs):
         name = pair.rsplit("=", 1)[0]
@@ -82,6 +84,9 @@ def make(product, out, pairs):
                 for title, name in stand_ins.items():
                     escaped = "".join(attribute_character(c) for c in name)
                     text = text.replace('name="%s"' % title, 'name="%s"' % escaped)
+                    # The print area names the sheet in the name's text, where only a carriage
+                    # return needs a reference (a literal one reads as a line feed).
+                    text = re.sub(r">'?%s'?!" % title, lambda m: ">" + quoted(escaped) + "!", text)
                 data = text.encode("utf-8")
             dst.writestr(info, data)
     shutil.move(tmp.name, out)
@@ -111,7 +116,13 @@ def read(path):
         if names:
             for si in ET.fromstring(z.read(names[0])).iter(MAIN + "si"):
                 strings.append("".join(t.text or "" for t in si.iter(MAIN + "t")))
-        sheets, values, formulas = [], {}, {}
+        sheets, values, formulas, print_areas, marked = [], {}, {}, {}, set()
+        for name in ET.fromstring(z.read(book)).iter(MAIN + "definedName"):
+            if name.get("name") == "_xlnm.Print_Area":
+                sheet, area = name.text.rsplit("!", 1)
+                if sheet.startswith("'"):
+                    sheet = sheet[1:-1].replace("''", "'")
+                print_areas[sheet] = area
         for sheet in ET.fromstring(z.read(book)).iter(MAIN + "sheet"):
             name = sheet.get("name")
             sheets.append(name)
@@ -124,7 +135,14 @@ def read(path):
                     formulas[c.get("r")] = f.text
                 if c.get("r") == "B1" and v is not None:
                     values[name] = strings[int(v.text)] if c.get("t") == "s" else float(v.text)
-        json.dump({"sheets": sheets, "B1": values, "Calc formulas": formulas}, sys.stdout, ensure_ascii=False, sort_keys=True)
+                if c.get("r") == "A1":
+                    text = strings[int(v.text)] if c.get("t") == "s" and v is not None else "".join(
+                        t.text or "" for t in c.iter(MAIN + "t"))
+                    if text == "value":
+                        marked.add(name)  # a user's sheet this script made
+        users = {name: area for name, area in print_areas.items() if name in marked}
+        json.dump({"sheets": sheets, "B1": values, "Calc formulas": formulas, "print areas": users}, sys.stdout,
+                  ensure_ascii=False, sort_keys=True)
         print()
 
 

@@ -37,8 +37,10 @@ std::string HostileSaveError(const Workbook& wb, const fs::path& file) {
 // A name no workbook may hold, or one another sheet holds, is refused with the sheet named as the
 // file holds it: a name given in its place would make the user's formulas name another sheet. The
 // advice is one that works for that name: a spreadsheet program may drop a sheet named with [ or an
-// edge apostrophe, and cannot open a file with a control character in a name. Read only to be
-// read, the same file keeps every name as it holds it, and is never saved.
+// edge apostrophe, cannot open a file with a control character or a byte that is no UTF-8 in a
+// name, and renames the later of two sheets of one name, pointing its formulas at the other; of
+// such a pair the user's sheet is the one to rename, not the program's ("Data" here). Read only to
+// be read, the same file keeps every name as it holds it, and is never saved.
 TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
   struct Case {
     const char* name;  // the second sheet's name in the file, as XML
@@ -53,9 +55,12 @@ TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
       "the command again.";
   const Case cases[] = {
       {"DATA", "DATA", "two of its sheets are named \"Data\" and \"DATA\", and no two sheets of a workbook may have one name",
-       in_a_spreadsheet_program + "rename one of them to a name no other sheet has (the program may have renamed one "
-                                  "already), save it, and run the command again."},
-      {"Data", "Data", "two of its sheets are named \"Data\", and no two", "rename one of them"},
+       "A spreadsheet program gives the later of the two another name when it opens the workbook, and formulas that "
+       "named that sheet then name the other, so do not save the workbook from one: rename the sheet \"DATA\" (not "
+       "\"Data\", a sheet of this program's) with the program or script that wrote the workbook, to a name no other "
+       "sheet has, and run the command again."},
+      {"Data", "Data", "two of its sheets are named \"Data\", and no two",
+       "so do not save the workbook from one: rename one of them (not a sheet this program made) with the program"},
       {"Hourly mean wind speed at 80 m in m s-1", "Hourly mean wind speed at 80 m in m s-1",
        "its sheet \"Hourly mean wind speed at 80 m in m s-1\" has a name of 39 characters, more than the 31",
        in_a_spreadsheet_program + "rename the sheet to a name of at most 31 characters, without [ ] \\ : / ? * and "
@@ -71,6 +76,10 @@ TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
       {"mast&#1;80m", "mast\x01" "80m", "the name of its sheet \"mast\\x0180m\" holds the control character \\x01, which no "
                                       "workbook file may hold.",
        "A spreadsheet program cannot open such a workbook: rename the sheet with the program or script"},
+      {"mast\xFF" "80m", "mast\xFF" "80m",
+       "the name of its sheet \"mast\\xFF80m\" holds the byte \\xFF, which is not UTF-8 text, as every name a workbook "
+       "file holds must be.",
+       "A spreadsheet program cannot open such a workbook: rename the sheet with the program or script"},
       {"", "", "one of its sheets has no name.",
        in_a_spreadsheet_program + "give the sheet a name of at most 31 characters, without [ ] \\ : / ? * and without "
                                   "an apostrophe at its start or end (the program may have named it already), save it"},
@@ -85,7 +94,7 @@ TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
     SaveWorkbookXlsx(wb, file.string());
     testing::ReplaceInZipPart(file, "xl/workbook.xml", "name=\"Other\"", std::string("name=\"") + c.name + "\"");
     try {
-      LoadWorkbookXlsx(file.string());
+      LoadWorkbookXlsx(file.string(), nullptr, WorkbookUse::MaySave, {"Data"});
       ADD_FAILURE() << "read";
     } catch (const HostError& e) {
       const std::string what = e.what();

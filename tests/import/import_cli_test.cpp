@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "host/model/workbook.h"
@@ -10,6 +11,7 @@
 #include "host/xlsx/xlsx_reader.h"
 #include "support/cli_runner.h"
 #include "support/temp_folder.h"
+#include "support/zip_part_edit.h"
 #include "workbook/template.h"
 
 namespace velantis {
@@ -68,23 +70,94 @@ TEST_F(ImportCliTest, AFileThatCannotBeReadIsNamedOnce) {
   NewProductWorkbook()->SaveAs(target);
   const std::string damaged = (files / "damaged.xlsx").string();
   files.WriteFile("damaged.xlsx", "PK\x03\x04 cut short");
-  const auto times_named = [&](const std::string& output) {
+  const std::string text = (files / "notes.xlsx").string();
+  files.WriteFile("notes.xlsx", "mast 80 m\n");
+  const auto times_named = [&](const std::string& output, const std::string& file) {
     std::size_t n = 0;
-    for (std::size_t at = output.find(damaged); at != std::string::npos; at = output.find(damaged, at + 1)) ++n;
+    for (std::size_t at = output.find(file); at != std::string::npos; at = output.find(file, at + 1)) ++n;
     return n;
   };
+  const std::string no_workbook = "it is not a workbook (neither an .xlsx nor an .xls file; it may be a text file";
   struct Row {
-    std::string arguments, said;
+    std::string file, arguments, said;
   };
-  for (const Row& r : {Row{"convert --excel '" + damaged + "'", "The Excel file " + damaged + " could not be opened: it is "
-                                                                 "not an .xlsx workbook"},
-                       Row{"import '" + target + "' --from '" + damaged + "'",
-                           "The file \"" + damaged + "\" could not be opened: it is not an .xlsx workbook"}}) {
+  for (const Row& r : {Row{damaged, "convert --excel '" + damaged + "'",
+                           "The Excel file " + damaged + " could not be opened: it is not an .xlsx workbook"},
+                       Row{damaged, "import '" + target + "' --from '" + damaged + "'",
+                           "The file \"" + damaged + "\" could not be opened: it is not an .xlsx workbook"},
+                       Row{text, "convert --excel '" + text + "'",
+                           "The Excel file " + text + " could not be opened: " + no_workbook},
+                       Row{text, "import '" + target + "' --from '" + text + "'",
+                           "The file \"" + text + "\" could not be opened: " + no_workbook}}) {
     const Result result = Velantis(r.arguments);
     EXPECT_EQ(result.exit_code, 1) << result.output;
     EXPECT_NE(result.output.find(r.said), std::string::npos) << result.output;
-    EXPECT_EQ(times_named(result.output), 1u) << result.output;
+    EXPECT_EQ(times_named(result.output, r.file), 1u) << result.output;
   }
+}
+
+// A source whose user's sheet "input" stands before the program's "Input": the import and the
+// listing of its options read "Input", the sheet spelled so. Without a sheet spelled so ("input"
+// and "INPUT") neither can tell which is meant: both stop naming the two, the target as it was.
+TEST_F(ImportCliTest, OfSheetsAlikeButForLetterCaseTheOneSpelledSoIsRead) {
+  const std::string target = (files / "target.xlsx").string();
+  NewProductWorkbook()->SaveAs(target);
+  const std::string target_bytes = testing::TempFolder::ReadFile(target);
+  const std::string other = (files / "other.xlsx").string(), none = (files / "none.xlsx").string();
+  {
+    auto wb = NewProductWorkbook();
+    Worksheet& input = wb->GetWorksheet("Input");
+    input.SetValue(3, 1, "mast.txt");
+    wb->AddWorksheet("Extra", SheetPosition::Before(input)).SetValue(3, 1, "user.txt");
+    wb->SaveAs(other);
+  }
+  // Input's Advanced Options block as the program writes it, row 3 at 45; the user's sheet holds a
+  // copy of it with 60 there. The settings keep neither.
+  ASSERT_EQ(Velantis("options '" + other + "' --set 3=45").exit_code, 0);
+  {
+    auto wb = LoadWorkbookXlsx(other);
+    const Worksheet& input = wb->GetWorksheet("Input");
+    Worksheet& users = wb->GetWorksheet("Extra");
+    for (int row = 1; row <= 66; ++row)
+      for (int col : {54, 55}) users.SetValue(row, col, input.Value(row, col));  // BB:BC
+    ASSERT_EQ(input.Value(5, 55), CellValue(45.0));
+    users.SetValue(5, 55, 60.0);
+    wb->SaveAs(other);
+  }
+  std::filesystem::remove(config / "settings.json");
+  testing::ReplaceInZipPart(other, "xl/workbook.xml", "name=\"Extra\"", "name=\"input\"");
+  std::filesystem::copy_file(other, none);
+  testing::ReplaceInZipPart(none, "xl/workbook.xml", "name=\"Input\"", "name=\"INPUT\"");
+
+  const Result listed = Velantis("options '" + other + "'");
+  EXPECT_EQ(listed.exit_code, 0) << listed.output;
+  EXPECT_NE(listed.output.find("\n 3 * Reject Wind Speed data, if greater than [m/s]:"), std::string::npos)
+      << listed.output;
+  EXPECT_NE(listed.output.find(" 45\n 4 "), std::string::npos) << listed.output;
+
+  const std::string alike = "its sheets \"input\" and \"INPUT\" could each be the sheet \"Input\" that the command "
+                            "reads (letter case aside), and none is named so exactly.";
+  struct Row {
+    std::string arguments;
+    int exit_code;
+    std::string said;
+  };
+  for (const Row& r : {Row{"options '" + none + "'", 1,
+                           "The workbook file \"" + none + "\" cannot be opened: " + alike},
+                       Row{"import '" + target + "' --from '" + none + "'", 1,
+                           "The file \"" + none + "\" could not be opened: " + alike},
+                       Row{"import '" + target + "' --from '" + other + "'", 0, "Import Successful!"}}) {
+    SCOPED_TRACE(r.arguments);
+    const Result result = Velantis(r.arguments);
+    EXPECT_EQ(result.exit_code, r.exit_code) << result.output;
+    EXPECT_NE(result.output.find(r.said), std::string::npos) << result.output;
+    if (r.exit_code != 0) {
+      EXPECT_EQ(testing::TempFolder::ReadFile(target), target_bytes);
+    }
+  }
+  const auto saved = LoadWorkbookXlsx(target);
+  EXPECT_EQ(saved->GetWorksheet("Input").Value(3, 1).AsText(), "mast.txt");
+  EXPECT_EQ(saved->GetWorksheet("Input").Value(5, 55), CellValue(45.0));
 }
 
 }  // namespace

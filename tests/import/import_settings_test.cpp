@@ -148,14 +148,25 @@ TEST_F(ImportTest, CurrentLayoutByKeywordsAndLabels) {
 
 // The source is only read: beside its Input, Belvanne and PowerCurve, sheets named as other tools
 // name them (a date with "/", more than 31 characters, none, another sheet's in capitals, edge
-// apostrophes) are read as they are, and the settings are taken.
+// apostrophes) are read as they are, and the settings are taken. A user's sheet whose name differs
+// from the program's in letter case alone, placed before it, is not the one read.
 TEST_F(ImportTest, ASourceWithSheetsNoSavedWorkbookMayNameGivesItsSettings) {
-  for (const char* name : {"Data 01/01/2021", "Hourly export of the mast logger, 10 min", "", "BELVANNE", "'notes'"}) {
-    SCOPED_TRACE(name);
+  struct Case {
+    const char* name;
+    const char* before;  // the sheet the user's sheet is placed before; nullptr: after the last
+  };
+  for (const Case& c : {Case{"Data 01/01/2021", nullptr}, Case{"Hourly export of the mast logger, 10 min", nullptr},
+                        Case{"", nullptr}, Case{"BELVANNE", nullptr}, Case{"'notes'", nullptr}, Case{"input", "Input"},
+                        Case{"BELVANNE", "Belvanne"}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.before ? std::string(" before ") + c.before : std::string()));
     auto source = CurrentSource();
-    source->AddWorksheet("Extra", SheetPosition::After(source->SheetAt(source->SheetCount()))).SetValue(2, A, "other.bin");
+    Worksheet& extra = source->AddWorksheet(
+        "Extra", c.before ? SheetPosition::Before(source->GetWorksheet(c.before))
+                          : SheetPosition::After(source->SheetAt(source->SheetCount())));
+    extra.SetValue(2, A, "other.bin");
+    extra.SetValue(3, A, "user.txt");
     const std::string path = Save(std::move(source), "source.xlsx");
-    testing::ReplaceInZipPart(path, "xl/workbook.xml", "name=\"Extra\"", std::string("name=\"") + name + "\"");
+    testing::ReplaceInZipPart(path, "xl/workbook.xml", "name=\"Extra\"", std::string("name=\"") + c.name + "\"");
     TargetInput().SetValue(3, A, "old3");
     Target().GetWorksheet("Belvanne").SetValue(2, A, "old.bin");
     app.ActivateWorkbook(Target());

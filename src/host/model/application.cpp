@@ -15,10 +15,11 @@ Application::~Application() = default;
 
 Workbook& Application::AddWorkbook() { return AdoptWorkbook(std::make_unique<Workbook>(this)); }
 
-Workbook& Application::OpenWorkbook(const std::string& path, WorkbookUse use) {
+Workbook& Application::OpenWorkbook(const std::string& path, WorkbookUse use,
+                                    const std::vector<std::string>& own_sheets) {
   // Taken before the file is read: a change while it is read counts as a change since.
   const FileStamp before = FileStamp::Of(path);
-  std::unique_ptr<Workbook> wb = LoadWorkbookXlsx(path, this, use);
+  std::unique_ptr<Workbook> wb = LoadWorkbookXlsx(path, this, use, own_sheets);
   wb->file_as_read = before;
   return AdoptWorkbook(std::move(wb));
 }

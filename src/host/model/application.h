@@ -36,8 +36,10 @@ class Application {
 
   // ---- Workbooks --------------------------------------------------------------------------
   Workbook& AddWorkbook();  // an empty workbook with no sheets; becomes active
-  // Loads an .xlsx file and makes it active. Throws HostError with a clear message.
-  Workbook& OpenWorkbook(const std::string& path, WorkbookUse use = WorkbookUse::MaySave);
+  // Loads an .xlsx file and makes it active. Throws HostError with a clear message. `own_sheets`:
+  // the names of the sheets the program makes itself (LoadWorkbookXlsx).
+  Workbook& OpenWorkbook(const std::string& path, WorkbookUse use = WorkbookUse::MaySave,
+                         const std::vector<std::string>& own_sheets = {});
   // Takes a workbook built elsewhere (a loaded file) and makes it active.
   Workbook& AdoptWorkbook(std::unique_ptr<Workbook> wb);
   void CloseWorkbook(Workbook& wb);

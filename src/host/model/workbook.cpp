@@ -30,6 +30,7 @@ char UnwritableSheetNameCharacter(const std::string& name) {
 SheetNameFault SheetNameFaultOf(const std::string& name) {
   // The fault that a spreadsheet program copes with least comes first: a refusal's advice follows it.
   if (name.empty()) return SheetNameFault::Empty;
+  if (FirstNonUtf8Byte(name) != std::string::npos) return SheetNameFault::NotUtf8;
   if (UnwritableSheetNameCharacter(name) != '\0') return SheetNameFault::ControlCharacter;
   if (ForbiddenSheetNameCharacter(name) != '\0') return SheetNameFault::ForbiddenCharacter;
   if (name.front() == '\'' || name.back() == '\'') return SheetNameFault::EdgeApostrophe;
@@ -51,6 +52,8 @@ std::string SheetNameProblem(const std::string& name) {
       return "The sheet name '" + name + "' cannot begin or end with an apostrophe.";
     case SheetNameFault::ControlCharacter:
       return "The sheet name '" + VisibleControls(name, LineLayout::Shown) + "' contains a control character.";
+    case SheetNameFault::NotUtf8:
+      return "The sheet name '" + VisibleControls(name, LineLayout::Shown) + "' contains a byte that is no UTF-8 text.";
   }
   return {};
 }
@@ -86,9 +89,43 @@ bool Workbook::LackedSheet(const std::string& name) const {
 
 Sheet* Workbook::FindSheet(const std::string& name) const {
   auto folded = FoldedName(name);
-  for (const auto& s : sheets_)
-    if (FoldedName(s->name()) == folded) return s.get();
-  return nullptr;
+  if (!read_only) {
+    // No two of its sheets have one name, letter case aside (AddWorksheet, RenameSheet, the reader).
+    for (const auto& s : sheets_)
+      if (FoldedName(s->name()) == folded) return s.get();
+    return nullptr;
+  }
+  Sheet *exact = nullptr, *alike = nullptr;
+  int exactly = 0, alikes = 0;
+  for (const auto& s : sheets_) {
+    if (FoldedName(s->name()) != folded) continue;
+    ++alikes;
+    if (alike == nullptr) alike = s.get();
+    if (s->name() != name) continue;
+    ++exactly;
+    if (exact == nullptr) exact = s.get();
+  }
+  if (exactly > 1 || (exactly == 0 && alikes > 1)) throw HostError(SheetsAlikeProblem(name));
+  return exactly == 1 ? exact : alike;
+}
+
+std::string Workbook::SheetsAlikeProblem(const std::string& name) const {
+  const auto quoted = [](const std::string& text) { return "\"" + VisibleControls(text, LineLayout::Shown) + "\""; };
+  std::vector<std::string> alike;
+  bool spelled_so = false;
+  for (const auto& s : sheets_) {
+    if (!SameNameIgnoringCase(s->name(), name)) continue;
+    alike.push_back(quoted(s->name()));
+    spelled_so = spelled_so || s->name() == name;
+  }
+  std::string names;
+  for (std::size_t i = 0; i < alike.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == alike.size() ? " and " : ", ") + alike[i];
+  return "The workbook file '" + path_ + "' cannot be opened: its sheets " + names + " could each be the sheet " +
+         quoted(name) + " that the command reads (letter case aside), and " + (spelled_so ? "more than one" : "none") +
+         " is named so exactly. Give the sheet meant the name " + quoted(name) +
+         " and every other one a name of its own, with the program or script that wrote the workbook, and run the "
+         "command again.";
 }
 
 Worksheet* Workbook::FindWorksheet(const std::string& name) const {

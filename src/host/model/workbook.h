@@ -38,6 +38,7 @@ enum class SheetNameFault {
   EdgeApostrophe,      // an apostrophe at its start or end
   ControlCharacter,    // a control character that no XML part may hold (a tab, a line feed and a
                        // carriage return it may: they are written as character references)
+  NotUtf8,             // a byte that is not part of a UTF-8 character, as no part's text may hold
 };
 constexpr std::size_t kSheetNameMostCharacters = 31;
 SheetNameFault SheetNameFaultOf(const std::string& name);
@@ -47,8 +48,8 @@ char ForbiddenSheetNameCharacter(const std::string& name);
 char UnwritableSheetNameCharacter(const std::string& name);
 
 // The reason a sheet name is not allowed ("" when it is): empty, longer than 31 characters,
-// contains one of : \ / ? * [ ] or a control character no file may hold, or starts/ends with an
-// apostrophe.
+// contains one of : \ / ? * [ ], a control character no file may hold or a byte that is no UTF-8,
+// or starts/ends with an apostrophe.
 std::string SheetNameProblem(const std::string& name);
 
 // What a workbook is opened for: a command may save it, or only reads it (the logger converter's
@@ -67,7 +68,10 @@ class Workbook {
   // ---- Sheets -----------------------------------------------------------------------------
   int SheetCount() const { return int(sheets_.size()); }
   Sheet& SheetAt(int index) const;  // 1-based; throws HostError when out of range
-  Sheet* FindSheet(const std::string& name) const;  // nullptr when none
+  // The sheet of that name, letter case aside (nullptr when none). A workbook only read may hold
+  // several that differ in letter case alone: the one spelled exactly so is found, and when none
+  // is (or more than one is), a HostError names them all.
+  Sheet* FindSheet(const std::string& name) const;
   Worksheet* FindWorksheet(const std::string& name) const;
   ChartSheet* FindChartSheet(const std::string& name) const;
   // Throws HostError ("Sheet 'X' not found.") when there is no such worksheet.
@@ -165,6 +169,8 @@ class Workbook {
 
  private:
   std::string NextSheetName(const char* stem) const;
+  // Why a name read from the workbook cannot be taken: the sheets it could mean, none spelled so.
+  std::string SheetsAlikeProblem(const std::string& name) const;
   // After a save: each sheet's part in the file as saved.
   void NoteSavedParts(const std::vector<std::string>& parts, const std::map<std::string, PartFate>& account);
   std::size_t InsertPosition(SheetPosition pos) const;

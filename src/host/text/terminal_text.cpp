@@ -93,4 +93,17 @@ std::string VisibleControls(std::string_view text, LineLayout layout) {
   return out;
 }
 
+std::size_t FirstNonUtf8Byte(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = Utf8CharacterLength(text.substr(i));
+    if (length == 0) return i;
+    i += length;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace velantis

@@ -7,6 +7,7 @@
 // written visibly, so what the user sees is what the text holds. Every other character, Greek and
 // accented letters included, is kept as it is.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,9 @@ enum class LineLayout {
 // U+FEFF; the separators U+2028, U+2029) is written as "\u" and four upper-case hex digits
 // ("\u202E"). Line feeds and tabs follow `layout`.
 std::string VisibleControls(std::string_view text, LineLayout layout = LineLayout::Kept);
+
+// The first byte of the text that is not part of a UTF-8 character (a stray continuation byte, an
+// overlong form, a surrogate, beyond U+10FFFF, cut short), as its offset; npos when there is none.
+std::size_t FirstNonUtf8Byte(std::string_view text);
 
 }  // namespace velantis

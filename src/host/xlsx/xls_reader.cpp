@@ -1,6 +1,8 @@
 #include "host/xlsx/xls_reader.h"
 
+#include <fcntl.h>
 #include <freexl.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
@@ -265,5 +267,15 @@ XlsWorkbook ReadWithLibrary(const std::string& path) {
 }
 
 }  // namespace
+
+bool IsCompoundFile(const std::string& path) {
+  static constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char head[8] = {};
+  const bool read = ::read(fd, head, sizeof head) == ssize_t(sizeof head);
+  ::close(fd);
+  return read && std::memcmp(head, kSignature, sizeof head) == 0;
+}
 
 }  // namespace velantis

@@ -32,4 +32,8 @@ struct XlsWorkbook {
 // damaged files) is an error naming the file, not the end of this program.
 XlsWorkbook ReadXlsWorkbook(const std::string& path);
 
+// True when the file begins as a compound document does: the container of the legacy .xls format,
+// and of a workbook encrypted with a password to open.
+bool IsCompoundFile(const std::string& path);
+
 }  // namespace velantis

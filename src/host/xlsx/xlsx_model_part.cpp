@@ -396,7 +396,12 @@ void ApplyModelPart(Workbook& wb, const std::string& text) {
       if (digest.is_string())
         if (std::uint64_t d = DigestFromText(digest.get<std::string>())) wb.program_radar_parts.insert(d);
     for (const auto& js : root.at("sheets")) {
-      Sheet* sheet = wb.FindSheet(js.at("name").get<std::string>());
+      Sheet* sheet = nullptr;
+      try {
+        sheet = wb.FindSheet(js.at("name").get<std::string>());
+      } catch (const HostError&) {
+        continue;  // a workbook only read that holds the name twice: its sheets as their parts give them
+      }
       if (!sheet) continue;  // renamed or removed by another program
       auto vis = static_cast<SheetVisibility>(js.value("visibility", 0));
       if (vis == SheetVisibility::VeryHidden && !sheet->IsVisible()) sheet->visibility = vis;

@@ -114,7 +114,9 @@ void PlaceObject(pugi::xml_node obj, const SheetGeometry& geometry, double left,
 
 // A print area of several blocks, the one the program fitted and the sheet's tables: the writer
 // wrote the first block; the name lists them all, each with the sheet's name as the name already
-// gives it.
+// gives it. The writer writes a carriage return in a sheet's name as the byte itself, which a
+// reader (this pass's parse too) takes for a line feed: the name of such a sheet is given as the
+// model holds it, which the part's printer writes as a reference.
 bool WritePrintAreaBlocks(pugi::xml_node workbook, const std::vector<Sheet*>& sheets) {
   bool changed = false;
   for (pugi::xml_node n : FirstChild(workbook, "definedNames").children()) {
@@ -128,11 +130,12 @@ bool WritePrintAreaBlocks(pugi::xml_node workbook, const std::vector<Sheet*>& sh
     const std::vector<RangeRef> areas = PrintAreaRanges(name == kFittedPrintAreaName ? p.fitted_print_area
                                                         : name == kPrintedTablesName ? p.tables
                                                                                      : p.print_area);
-    if (areas.size() < 2) continue;
+    const bool with_return = sheets[idx]->name().find('\r') != std::string::npos;
+    if (areas.empty() || (areas.size() < 2 && !with_return)) continue;
     const std::string written = n.text().get();
     const std::size_t bang = written.rfind('!');
     if (bang == std::string::npos) continue;
-    const std::string sheet = written.substr(0, bang + 1);
+    const std::string sheet = with_return ? QuoteSheetName(sheets[idx]->name()) + "!" : written.substr(0, bang + 1);
     std::string text;
     for (const RangeRef& r : areas) text += (text.empty() ? "" : ",") + sheet + RangeAddress(r, true);
     n.text().set(text.c_str());

@@ -1,7 +1,5 @@
 #include "host/xlsx/xlsx_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -30,6 +28,7 @@
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/text/terminal_text.h"
+#include "host/xlsx/xls_reader.h"
 #include "host/xlsx/xlsx_chart_reader.h"
 #include "host/xlsx/xlsx_drop_down.h"
 #include "host/xlsx/xlsx_model_part.h"
@@ -45,18 +44,6 @@ namespace velantis {
 namespace {
 
 constexpr std::uint64_t kMaxPartSize = std::uint64_t(1) << 30;  // 1 GiB per part
-
-// True when the file begins as a compound document does: the container of a workbook encrypted
-// with a password to open, and of the legacy .xls format.
-bool IsCompoundFile(const std::string& path) {
-  static constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  unsigned char head[8] = {};
-  const bool read = ::read(fd, head, sizeof head) == ssize_t(sizeof head);
-  ::close(fd);
-  return read && std::memcmp(head, kSignature, sizeof head) == 0;
-}
 
 class Archive {
  public:
@@ -161,14 +148,31 @@ pugi::xml_attribute Attr(const pugi::xml_node& n, const char* local) {
 // How a refusal shows a sheet's name: on one line, every control character written visibly.
 std::string QuotedSheetName(const std::string& name) { return "\"" + VisibleControls(name, LineLayout::Shown) + "\""; }
 
+// Which of two sheets of one name the user renames: not the one the program made.
+std::string TwinToRename(const std::string& earlier, const std::string& later,
+                         const std::vector<std::string>& own_sheets) {
+  const auto own = [&](const std::string& sheet) {
+    return std::find(own_sheets.begin(), own_sheets.end(), sheet) != own_sheets.end();
+  };
+  if (own(earlier) != own(later)) {
+    const std::string& program = own(earlier) ? earlier : later;
+    return "the sheet " + QuotedSheetName(own(earlier) ? later : earlier) + " (not " + QuotedSheetName(program) +
+           ", a sheet of this program's)";
+  }
+  return "one of them (not a sheet this program made)";
+}
+
 // A sheet whose name no workbook may hold (another program wrote it so) or that another sheet of
 // the file holds already, in a workbook that a command may save: the file is refused as it is. A
 // name given in its place would be saved, and every formula, defined name, chart series or link
 // that names the sheet would then name another sheet or none. The advice is what works for that
-// name: a spreadsheet program opens a workbook with a sheet's name too long, missing or taken (it
-// names the sheet anew itself), but leaves a sheet named with [ ] \ : / ? * or an edge apostrophe
-// out, cells and all, and cannot open a file with a control character in a name at all.
-void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string& name) {
+// name: a spreadsheet program opens a workbook with a sheet's name too long or missing (it names
+// the sheet anew itself), but leaves a sheet named with [ ] \ : / ? * or an edge apostrophe out,
+// cells and all, cannot open a file with a control character or a byte that is no UTF-8 in a name
+// at all, and of two sheets of one name renames the later, its formulas then naming the other.
+// Of such a pair the one to rename is not the program's own sheet (`own_sheets`, spelled exactly).
+void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string& name,
+                        const std::vector<std::string>& own_sheets) {
   const SheetNameFault fault = SheetNameFaultOf(name);
   const Sheet* other = fault == SheetNameFault::None ? wb.FindSheet(name) : nullptr;
   if (fault == SheetNameFault::None && other == nullptr) return;
@@ -187,8 +191,11 @@ void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string&
             (other->name() == name ? "named " + QuotedSheetName(name)
                                    : "named " + QuotedSheetName(other->name()) + " and " + QuotedSheetName(name)) +
             ", and no two sheets of a workbook may have one name (letter case aside).";
-      remedy = in_a_spreadsheet_program +
-               "rename one of them to a name no other sheet has (the program may have renamed one already)" + again;
+      remedy = "A spreadsheet program gives the later of the two another name when it opens the workbook, and "
+               "formulas that named that sheet then name the other, so do not save the workbook from one: rename " +
+               TwinToRename(other->name(), name, own_sheets) +
+               " with the program or script that wrote the workbook, to a name no other sheet has, and run the "
+               "command again.";
       break;
     case SheetNameFault::Empty:
       why = "one of its sheets has no name.";
@@ -213,6 +220,12 @@ void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string&
       why = "the name of its sheet " + QuotedSheetName(name) + " holds the control character " +
             VisibleControls(std::string(1, UnwritableSheetNameCharacter(name)), LineLayout::Shown) +
             ", which no workbook file may hold.";
+      remedy = "A spreadsheet program cannot open such a workbook: " + with_its_writer;
+      break;
+    case SheetNameFault::NotUtf8:
+      why = "the name of its sheet " + QuotedSheetName(name) + " holds the byte " +
+            VisibleControls(name.substr(FirstNonUtf8Byte(name), 1), LineLayout::Shown) +
+            ", which is not UTF-8 text, as every name a workbook file holds must be.";
       remedy = "A spreadsheet program cannot open such a workbook: " + with_its_writer;
       break;
   }
@@ -1022,12 +1035,12 @@ void ReadProperties(const Archive& a, Workbook& wb) {
 // Reads the sheet a <sheet> element of the workbook part names into the workbook, after the
 // sheets read before it. A sheet whose part is not in the file makes the workbook damaged.
 Sheet* ReadListedSheet(const Archive& archive, const WorkbookParts& parts, pugi::xml_node s, Workbook& wb,
-                       std::vector<ReadRadarChart>& radar) {
+                       std::vector<ReadRadarChart>& radar, const std::vector<std::string>& own_sheets) {
   const std::string name = s.attribute("name").value();
   // The part under the name the file holds it by, whatever letters the relationship spells it in.
   const std::string part = archive.NameOf(RelatedPart(archive, parts.rels, parts.workbook_part, Attr(s, "id").value()));
   if (!archive.Has(part)) throw archive.Missing(part, "the sheet '" + name + "' of " + parts.workbook_part);
-  if (!wb.read_only) CheckReadSheetName(archive, wb, name);
+  if (!wb.read_only) CheckReadSheetName(archive, wb, name, own_sheets);
   Sheet* sheet = nullptr;
   SheetPosition at_end = wb.SheetCount() ? SheetPosition::After(wb.SheetAt(wb.SheetCount())) : SheetPosition{};
   if (part.find("chartsheets/") != std::string::npos) {
@@ -1096,7 +1109,8 @@ void ActivateFileActiveSheet(Workbook& wb, const std::vector<Sheet*>& order, int
 
 }  // namespace
 
-std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application* app, WorkbookUse use) {
+std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application* app, WorkbookUse use,
+                                           const std::vector<std::string>& own_sheets) {
   Archive archive(path);
   // The package's main part is the one its officeDocument relationship names, whatever its name.
   std::string workbook_part = PackagePart(archive, "/officeDocument");
@@ -1142,7 +1156,8 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
   std::vector<Sheet*> order;
   std::vector<ReadRadarChart> radar;
   for (auto s : FirstChild(root, "sheets").children())
-    if (std::strcmp(LocalName(s), "sheet") == 0) order.push_back(ReadListedSheet(archive, parts, s, *wb, radar));
+    if (std::strcmp(LocalName(s), "sheet") == 0)
+      order.push_back(ReadListedSheet(archive, parts, s, *wb, radar, own_sheets));
   if (wb->SheetCount() == 0) throw HostError("The workbook '" + path + "' has no sheets that can be read.");
 
   ReadPrintAreas(root, order, "_xlnm.Print_Area", &PageSetup::print_area);
@@ -1165,15 +1180,20 @@ std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application*
 }
 
 std::string WhyNotOpened(const std::string& why, const std::string& path) {
-  const std::string quoted = "'" + path + "'";
   struct Wording {
     std::string reader, cause;
   };
-  for (const Wording& w : {Wording{"The workbook file " + quoted + " cannot be opened: ", ""},
-                           Wording{"The workbook file " + quoted + " ", "it "},
-                           Wording{"The workbook " + quoted + " ", "it "}, Wording{quoted + " ", "it "},
-                           Wording{"The .xls workbook " + quoted + " ", "the .xls workbook "}}) {
-    if (why.rfind(w.reader, 0) == 0) return w.cause + why.substr(w.reader.size());
+  // The reader names the file as it was given; the workbook read names it by its full path.
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  for (const std::string& named : {path, ec ? path : full.string()}) {
+    const std::string quoted = "'" + named + "'";
+    for (const Wording& w : {Wording{"The workbook file " + quoted + " cannot be opened: ", ""},
+                             Wording{"The workbook file " + quoted + " ", "it "},
+                             Wording{"The workbook " + quoted + " ", "it "}, Wording{quoted + " ", "it "},
+                             Wording{"The .xls workbook " + quoted + " ", "the .xls workbook "}}) {
+      if (why.rfind(w.reader, 0) == 0) return w.cause + why.substr(w.reader.size());
+    }
   }
   return why;
 }

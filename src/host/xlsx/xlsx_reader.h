@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/model/workbook.h"
 
@@ -14,11 +15,14 @@ namespace velantis {
 class Application;
 
 // A workbook a command may save is refused when a sheet's name is one no workbook may hold or
-// another sheet's; one only read keeps every name as the file holds it (WorkbookUse).
+// another sheet's; one only read keeps every name as the file holds it (WorkbookUse). Of two
+// sheets of one name the refusal asks to rename the one not named as in `own_sheets` (the names,
+// spelled exactly, of the sheets the program makes itself).
 // Throws HostError with a message naming the file when it is missing, not a zip, not a
 // spreadsheet, or damaged. Never crashes on foreign content: what it cannot read it skips.
 std::unique_ptr<Workbook> LoadWorkbookXlsx(const std::string& path, Application* app = nullptr,
-                                           WorkbookUse use = WorkbookUse::MaySave);
+                                           WorkbookUse use = WorkbookUse::MaySave,
+                                           const std::vector<std::string>& own_sheets = {});
 
 // Why the workbook at `path` could not be opened, from the reader's message `why`, for a message
 // of a front end that names the file itself ("The workbook file "PATH" cannot be opened: " and
