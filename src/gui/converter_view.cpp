@@ -74,7 +74,7 @@ void ConverterView::Convert() {
     QCoreApplication::processEvents();
     if (progress.wasCanceled()) form_.ConvertCancelled = true;
   };
-  form_.OKButton_Click();
+  if (form_.OKButton_Click()) converted_ = true;
   form_.progress = nullptr;
   progress.close();
   FromModel();

@@ -25,6 +25,8 @@ class ConverterView : public QDialog {
   QLineEdit* ascii_edit() const { return text2_; }
   QRadioButton* american_option() const { return option2_; }
   QPushButton* convert_button() const { return ok_; }
+  // Whether a conversion ran (also one cancelled on its way) since the window opened.
+  bool converted() const { return converted_; }
 
   void reject() override;
 
@@ -41,6 +43,7 @@ class ConverterView : public QDialog {
   QPushButton* browse_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  bool converted_ = false;
 };
 
 }  // namespace velantis::gui

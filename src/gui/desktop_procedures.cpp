@@ -23,8 +23,8 @@ void RegisterDesktopProcedures(QWidget* parent) {
                                                 ctx.connect.GreekResults, 0.0f});
     form.Load(ctx.app.ActiveWorkbook() != nullptr);
     AdvOptionsView view(form, owner);
-    view.exec();
-    return CommandOutcome::Done;
+    // Only a set stored with OK changed the workbook; Cancel, Escape and the close box leave it.
+    return view.exec() == QDialog::Accepted ? CommandOutcome::Done : CommandOutcome::Stopped;
   });
   RegisterProcedure("ShowImportForm", [owner](AddinContext& ctx) {
     ImportForm form(ctx.app);
@@ -38,7 +38,8 @@ void RegisterDesktopProcedures(QWidget* parent) {
     form.Load();
     ConverterView view(form, owner);
     view.exec();
-    return CommandOutcome::Done;
+    // Done without a conversion did nothing.
+    return view.converted() ? CommandOutcome::Done : CommandOutcome::Stopped;
   });
 }
 

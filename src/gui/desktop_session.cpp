@@ -67,6 +67,7 @@ bool DesktopSession::OpenWorkbook(const std::string& path) {
   if (previous != nullptr && previous != workbook_) app_.CloseWorkbook(*previous);
   app_.ActivateWorkbook(*workbook_);
   connect_.command_workbook_path = path;
+  if (workbook_replaced) workbook_replaced();
   return true;
 }
 
@@ -76,9 +77,14 @@ bool DesktopSession::ChangedOnDisk() const {
   return FileStamp::Of(workbook_->path()) != *workbook_->file_as_read;
 }
 
-bool DesktopSession::ChangesWorkbook(const CommandBarControl& control) const {
+bool DesktopSession::WorksOnWorkbook(const CommandBarControl& control) const {
   // The results language is a setting of the program, not of the workbook.
   return &control != connect_.MenuItem6b && &control != connect_.MenuItem6;
+}
+
+bool DesktopSession::ChangesWorkbook(const CommandBarControl& control) const {
+  // The converter writes a text file of another workbook; the open one is never saved by it.
+  return WorksOnWorkbook(control) && &control != connect_.MenuItem5;
 }
 
 CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index) {
@@ -97,7 +103,7 @@ CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index
 
 CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int list_index) {
   // Edits made to the file elsewhere since it was opened are what the command works on.
-  if (ChangesWorkbook(control) && ChangedOnDisk()) {
+  if (WorksOnWorkbook(control) && ChangedOnDisk()) {
     const std::string path = workbook_->path();
     if (!OpenWorkbook(path)) return CommandOutcome::Stopped;
     ui_.ShowStatus("The workbook changed on disk and was read again: " + path);
@@ -148,6 +154,7 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
   const std::vector<Workbook*> open = app_.Workbooks();
   if (std::find(open.begin(), open.end(), workbook_) == open.end()) {
     workbook_ = nullptr;
+    if (workbook_replaced) workbook_replaced();
   } else {
     app_.ActivateWorkbook(*workbook_);
   }
@@ -169,8 +176,9 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
   app_.DropHeldClosingStatus();
   // As on the command line, the file holds only what completed commands made: what a stopped
   // command changed in memory is dropped by reading the file again.
-  // The cell a stop message named stays selected in the file's content.
-  if (workbook_ != nullptr && !workbook_->path().empty()) {
+  // The cell a stop message named stays selected in the file's content. A command that changes
+  // nothing in the workbook (the converter) has nothing to drop.
+  if (ChangesWorkbook(control) && workbook_ != nullptr && !workbook_->path().empty()) {
     const std::string path = workbook_->path();
     const Worksheet* stopped_on = workbook_->ActiveWorksheet();
     const std::string sheet = stopped_on != nullptr ? stopped_on->name() : std::string();

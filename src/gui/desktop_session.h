@@ -5,6 +5,7 @@
 // command line clicks, and a completed command saves the workbook as the command line does
 // (atomically, over the original file).
 
+#include <functional>
 #include <string>
 
 #include "addin/connect.h"
@@ -37,14 +38,20 @@ class DesktopSession {
   // Clicks (button) or changes (drop-down, `list_index` above 0) a menu control as the user
   // would; after a completed command the open workbook is saved. A workbook that changed on disk
   // since it was opened is read again first, and is never saved over when it changed while the
-  // command ran; the choice of the results language does not touch the file. The outcome.
+  // command ran; the choice of the results language does not touch the file, and the converter
+  // (which writes a text file of another workbook) never saves it. The outcome.
   // The status bar then names the data-quality log the command kept beside the workbook.
   CommandOutcome Choose(CommandBarControl& control, int list_index = 0);
 
   // Whether the open workbook's file is no longer the one that was opened or last saved.
   bool ChangedOnDisk() const;
 
+  // Called as soon as workbook() is another workbook (opened, read again, or closed by a command),
+  // before anything else happens: the one before is closed, and a view of it must show the new one.
+  std::function<void()> workbook_replaced;
+
  private:
+  bool WorksOnWorkbook(const CommandBarControl& control) const;
   bool ChangesWorkbook(const CommandBarControl& control) const;
   bool SaveWorkbook();
   CommandOutcome ChooseAndSave(CommandBarControl& control, int list_index);

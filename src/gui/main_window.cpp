@@ -56,6 +56,9 @@ MainWindow::MainWindow(SettingsStore& settings)
   });
   setCentralWidget(central);
   resize(1000, 640);
+  // The grid never keeps a sheet of a workbook that was closed: a workbook read again (a command
+  // after another program changed the file) is shown at once, before the command's first dialog.
+  session_.workbook_replaced = [this] { ShowWorkbook(); };
   ShowWorkbook();
 }
 
@@ -71,9 +74,9 @@ void MainWindow::RefreshMenu() {
 }
 
 bool MainWindow::OpenWorkbook(const std::string& path) {
-  const bool opened = session_.OpenWorkbook(path);
-  ShowWorkbook();
-  return opened;
+  // An opened workbook shows itself (workbook_replaced); one that cannot be opened leaves the
+  // window as it was.
+  return session_.OpenWorkbook(path);
 }
 
 void MainWindow::Choose(CommandBarControl& control, int list_index) {

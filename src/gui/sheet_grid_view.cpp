@@ -250,6 +250,7 @@ QFont ShownFont(const Font& font) {
 void SheetTableModel::SetSheet(const Worksheet* sheet) {
   beginResetModel();
   sheet_ = sheet;
+  sheet_lifetime_ = sheet != nullptr ? sheet->Lifetime() : std::weak_ptr<const void>();
   rows_ = columns_ = 0;
   chosen_entries_.clear();
   if (sheet_ != nullptr) {
@@ -287,16 +288,18 @@ void SheetTableModel::SetSeparators(std::string decimal_separator, std::string t
 }
 
 CellValue SheetTableModel::ShownValue(int row, int col) const {
-  if (sheet_ == nullptr) return {};
+  const Worksheet* shown = sheet();
+  if (shown == nullptr) return {};
   if (auto chosen = chosen_entries_.find({row, col}); chosen != chosen_entries_.end()) return CellValue(chosen->second);
-  return sheet_->ShownValue(row, col);
+  return shown->ShownValue(row, col);
 }
 
 QString SheetTableModel::ShownCellText(int row, int col) const {
-  if (sheet_ == nullptr) return {};
+  const Worksheet* shown = sheet();
+  if (shown == nullptr) return {};
   const CellValue value = ShownValue(row, col);
   if (value.IsEmpty()) return {};
-  return Q(ShownText(value, sheet_->Style(row, col).number_format, decimal_separator_, thousands_separator_));
+  return Q(ShownText(value, shown->Style(row, col).number_format, decimal_separator_, thousands_separator_));
 }
 
 int SheetTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -304,14 +307,15 @@ int SheetTableModel::rowCount(const QModelIndex& parent) const { return parent.i
 int SheetTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
 QVariant SheetTableModel::data(const QModelIndex& index, int role) const {
-  if (sheet_ == nullptr || !index.isValid()) return {};
+  const Worksheet* sheet_shown = sheet();
+  if (sheet_shown == nullptr || !index.isValid()) return {};
   const int row = index.row() + 1, col = index.column() + 1;
   if (role == Qt::DisplayRole) {
     const QString text = ShownCellText(row, col);
     return text.isEmpty() ? QVariant() : QVariant(text);
   }
   if (role == Qt::TextAlignmentRole) {
-    const HAlign shown = ShownAlignment(ShownValue(row, col), sheet_->Style(row, col).alignment);
+    const HAlign shown = ShownAlignment(ShownValue(row, col), sheet_shown->Style(row, col).alignment);
     const Qt::Alignment horizontal =
         shown == HAlign::Right ? Qt::AlignRight : (shown == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft);
     return int(Qt::AlignVCenter | horizontal);

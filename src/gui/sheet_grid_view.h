@@ -34,9 +34,11 @@ class SheetTableModel : public QAbstractTableModel {
  public:
   explicit SheetTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-  // Shows `sheet` (nothing: an empty grid); the sheet must outlive the model or be replaced.
+  // Shows `sheet` (nothing: an empty grid). A sheet deleted since, or one of a workbook closed
+  // since, is never read again: the grid shows no cell of it until another sheet is set.
   void SetSheet(const Worksheet* sheet);
-  const Worksheet* sheet() const { return sheet_; }
+  // The sheet shown, while it lives; nothing once it is gone.
+  const Worksheet* sheet() const { return sheet_lifetime_.expired() ? nullptr : sheet_; }
   // The separators numbers are shown with (the user's regional settings); "." and "," at first.
   void SetSeparators(std::string decimal_separator, std::string thousands_separator);
   const std::string& decimal_separator() const { return decimal_separator_; }
@@ -55,6 +57,7 @@ class SheetTableModel : public QAbstractTableModel {
 
  private:
   const Worksheet* sheet_ = nullptr;
+  std::weak_ptr<const void> sheet_lifetime_;
   std::string decimal_separator_ = ".";
   std::string thousands_separator_ = ",";
   int rows_ = 0;

@@ -12,12 +12,15 @@
 #include <QHeaderView>
 #include <QImage>
 #include <algorithm>
+#include <functional>
 
 #include "gui/gui_test_support.h"
+#include "host/model/application.h"
 #include "host/model/range.h"
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "support/scripted_ui.h"
 #include "workbook/template.h"
 
 namespace velantis::gui {
@@ -166,6 +169,40 @@ TEST(SheetGridDropDowns, ADropDownsCellShowsTheChosenEntry) {
   EXPECT_GT(InkColumns(image, grid, 20, left, right), 20);
   EXPECT_GT(InkColumns(image, grid, 20, right, left + text), 5);
   EXPECT_EQ(grid.TextSpan(20, 52), (ColumnSpan{52, 53}));
+}
+
+// A sheet shown in the grid goes away under it (a command deletes it, or closes its workbook
+// after reading the file again): the grid reads nothing of it any more, painting blank cells
+// where its texts were until another sheet is shown.
+TEST(SheetGridLifetime, ASheetGoneUnderTheGridIsNeverReadAgain) {
+  velantis::testing::QtApp();
+  velantis::testing::ScriptedUi quiet;
+  const struct {
+    const char* how;
+    std::function<void(Application&, Workbook&, Worksheet&)> remove;
+  } cases[] = {
+      {"sheet deleted", [](Application&, Workbook& wb, Worksheet& ws) { wb.DeleteSheet(ws); }},
+      {"workbook closed", [](Application& app, Workbook& wb, Worksheet&) { app.CloseWorkbook(wb); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Application app(quiet);
+    Workbook& wb = app.AddWorkbook();
+    wb.AddWorksheet("Input");
+    Worksheet& results = wb.AddWorksheet("Results");
+    results.SetValue(1, 1, "Mean Annual Wind Speed, a label that runs on");
+    results.active_cell = {6, 6};  // the selection's frame away from the label's row
+    SheetGridView grid;
+    grid.resize(600, 300);
+    grid.ShowSheet(&results);
+    const QImage before = grid.viewport()->grab().toImage();
+    ASSERT_GT(InkColumns(before, grid, 1, 0, grid.viewport()->width()), 20);
+    c.remove(app, wb, results);
+    EXPECT_EQ(grid.sheet_model().sheet(), nullptr);
+    EXPECT_FALSE(grid.model()->data(grid.model()->index(0, 0)).isValid());
+    const QImage after = grid.viewport()->grab().toImage();
+    EXPECT_EQ(InkColumns(after, grid, 1, 0, grid.viewport()->width()), 0);
+  }
 }
 
 }  // namespace

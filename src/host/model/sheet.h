@@ -2,6 +2,7 @@
 
 // What worksheets and chart sheets have in common: name, position in the workbook, visibility.
 
+#include <memory>
 #include <string>
 
 namespace velantis {
@@ -43,6 +44,11 @@ class Sheet {
   // before the first): a sheet not changed is saved as its file part was.
   virtual bool ChangedSinceRead() const = 0;
 
+  // Lives exactly as long as the sheet. A view that may outlive the sheet (a window showing it
+  // while a command deletes it or closes its workbook) keeps this and reads the sheet only while
+  // it has not expired.
+  std::weak_ptr<const void> Lifetime() const { return lifetime_; }
+
  protected:
   Sheet(Workbook& wb, SheetKind kind, std::string name)
       : workbook_(&wb), kind_(kind), name_(std::move(name)) {}
@@ -52,6 +58,7 @@ class Sheet {
   Workbook* workbook_;
   SheetKind kind_;
   std::string name_;
+  std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 }  // namespace velantis

@@ -1,0 +1,290 @@
+// The desktop window on a real X display (the tests run under Xvfb), driven as a user drives it:
+// a menu command that opens a dialog first, after another program saved the workbook's file, a
+// command-line run saved it, or it was only touched, works on the file as it is now and shows
+// that workbook while the dialog is open; and a dialog left without a choice (Cancel, Escape,
+// the close box, the converter's Done) leaves the file byte for byte as it was, its time too.
+
+#include "test_paths.h"
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "display/xcb_app.h"
+#include "e2e/e2e_sandbox.h"
+#include "gui/desktop_procedures.h"
+#include "gui/gui_text.h"
+#include "gui/main_window.h"
+#include "gui/sheet_grid_view.h"
+#include "host/files/settings_store.h"
+#include "host/model/application.h"
+#include "host/model/workbook.h"
+#include "host/model/worksheet.h"
+#include "support/scripted_ui.h"
+#include "support/temp_folder.h"
+
+namespace velantis::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How a user leaves a dialog.
+enum class Answer { Escape, Yes, Ok, Cancel, Done, CloseBox };
+
+QPushButton* ButtonCaptioned(QWidget* dialog, const QString& caption) {
+  for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+    if (button->text().remove('&') == caption && button->isVisible()) return button;
+  }
+  return nullptr;
+}
+
+void Give(QWidget* dialog, Answer answer) {
+  // A key goes where the user's typing goes: the dialog's focused control, or the dialog.
+  QWidget* focus = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
+  switch (answer) {
+    case Answer::Escape: QTest::keyClick(focus, Qt::Key_Escape); return;
+    case Answer::Yes: QTest::keyClick(focus, Qt::Key_Y); return;
+    case Answer::CloseBox: dialog->close(); return;
+    case Answer::Ok:
+    case Answer::Cancel:
+    case Answer::Done: {
+      const QString caption = answer == Answer::Ok ? "OK" : answer == Answer::Cancel ? "Cancel" : "Done";
+      QPushButton* button = ButtonCaptioned(dialog, caption);
+      if (button == nullptr) {
+        ADD_FAILURE() << "no " << caption.toStdString() << " button in \"" << dialog->windowTitle().toStdString() << "\"";
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return;
+      }
+      QTest::mouseClick(button, Qt::LeftButton);
+      return;
+    }
+  }
+}
+
+// Runs `act` (a menu choice), giving the modal dialogs that open meanwhile `answers` in turn and
+// Escape after those; `on_first` sees the first dialog before it is answered. The titles of the
+// dialogs, in order.
+std::vector<std::string> AnswerDialogs(const std::vector<Answer>& answers, const std::function<void()>& act,
+                                       const std::function<void()>& on_first = {}) {
+  std::vector<std::string> titles;
+  QPointer<QWidget> answered;
+  int waited = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    if (dialog == answered) {
+      // An answer the dialog did not take: it would wait for good.
+      if (++waited > 250) {
+        ADD_FAILURE() << "\"" << dialog->windowTitle().toStdString() << "\" stayed open after its answer";
+        if (auto* d = qobject_cast<QDialog*>(dialog)) d->done(QDialog::Rejected);
+      }
+      return;
+    }
+    answered = dialog;
+    waited = 0;
+    titles.push_back(gui::S(dialog->windowTitle()));
+    if (titles.size() == 1 && on_first) on_first();
+    Give(dialog, titles.size() <= answers.size() ? answers[titles.size() - 1] : Answer::Escape);
+  });
+  timer.start(20);
+  act();
+  timer.stop();
+  return titles;
+}
+
+QAction* MenuAction(gui::MainWindow& window, const std::string& caption) {
+  window.RefreshMenu();
+  for (QAction* action : window.addin_menu()->actions()) {
+    if (gui::S(action->text()) == caption) return action;
+  }
+  ADD_FAILURE() << "no menu item " << caption;
+  return nullptr;
+}
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> FolderEntries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// What another reader of the file finds on a sheet (the active one when no name is given): the
+// sheet's name and the texts of A1 and AN2 (a cell that the tests' other program writes).
+std::vector<std::string> SheetOfFile(const fs::path& file, const std::string& name = "") {
+  ScriptedUi quiet;
+  Application reader(quiet);
+  Workbook& wb = reader.OpenWorkbook(file.string());
+  const Worksheet* sheet = name.empty() ? wb.ActiveWorksheet() : wb.FindWorksheet(name);
+  if (sheet == nullptr) return {"(no sheet " + name + ")"};
+  return {sheet->name(), sheet->Value(1, 1).AsText(), sheet->Value(2, 40).AsText()};
+}
+
+// What the window shows: the sheet chosen in its list, and the texts its grid shows in A1 and AN2.
+std::vector<std::string> Shown(gui::MainWindow& window) {
+  auto* list = window.findChild<QListWidget*>();
+  QAbstractItemModel* grid = window.sheet_grid()->model();
+  auto text = [&](int row, int col) { return gui::S(grid->data(grid->index(row - 1, col - 1)).toString()); };
+  return {list->currentItem() != nullptr ? gui::S(list->currentItem()->text()) : "", text(1, 1), text(2, 40)};
+}
+
+class DesktopOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    XcbApp();
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+    settings.RegCreateKey(kSettingsRoot, kSettingsKey);
+    // The converter's menu item is shown.
+    settings.Write("DVdatafiles", 1);
+  }
+  // The window on the workbook, shown as a user sees it.
+  void Show(gui::MainWindow& window) {
+    gui::RegisterDesktopProcedures(&window);
+    ASSERT_TRUE(window.OpenWorkbook(book.string()));
+    window.resize(1200, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+
+  e2e::Sandbox sandbox;
+  fs::path book = sandbox / "book.xlsx";
+  TempFolder config;
+  SettingsStore settings{config / "settings.json"};
+};
+
+enum class Change { SavedByAnotherProgram, CommandLineRun, Touched };
+
+TEST_F(DesktopOnScreen, ADialogFirstCommandAfterTheFileChangedShowsTheFileAsItIsNowAndLeavesIt) {
+  const struct {
+    const char* item;
+    const char* first_dialog;
+  } commands[] = {{"&Run", "Define Reference Instrument for Wind Speed"},
+                  {"Advanced &Options...", "Advanced Options"},
+                  {"&Import...", "Import "},
+                  {"&Convert D.V. data files...", "Convert Dravik Excel files"}};
+  const Change changes[] = {Change::SavedByAnotherProgram, Change::CommandLineRun, Change::Touched};
+  const std::string original = Bytes(book);
+  for (const Change change : changes) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(command.item) + " after change " + std::to_string(int(change)));
+      {
+        std::ofstream(book, std::ios::binary | std::ios::trunc) << original;
+      }
+      gui::MainWindow window(settings);
+      Show(window);
+      if (change == Change::SavedByAnotherProgram) {
+        ScriptedUi quiet;
+        Application other(quiet);
+        Workbook& wb = other.OpenWorkbook(book.string());
+        wb.FindWorksheet("Input")->Cells(2, 40).SetValue("edited elsewhere");
+        wb.Save();
+      } else if (change == Change::CommandLineRun) {
+        ASSERT_EQ(sandbox.Velantis({"--batch", "clear", "book.xlsx"}).exit_code, 0);
+      }
+      // A later time, as a save a moment later gives it.
+      fs::last_write_time(book, fs::last_write_time(book) + std::chrono::seconds(5));
+      const std::string bytes = Bytes(book);
+      const fs::file_time_type time = fs::last_write_time(book);
+      const std::set<std::string> entries = FolderEntries(sandbox.files());
+      const std::vector<std::string> in_file = SheetOfFile(book);
+      ASSERT_FALSE(in_file[1].empty());
+      if (change == Change::SavedByAnotherProgram) {
+        ASSERT_EQ(in_file[2], "edited elsewhere");
+      }
+
+      std::vector<std::string> under_dialog;
+      const std::vector<std::string> titles = AnswerDialogs(
+          {Answer::Escape}, [&] { MenuAction(window, command.item)->trigger(); },
+          [&] {
+            // What the window shows under the dialog (painted again, as when the dialog moves).
+            window.repaint();
+            under_dialog = Shown(window);
+          });
+      ASSERT_FALSE(titles.empty());
+      EXPECT_EQ(titles.front(), command.first_dialog);
+      EXPECT_EQ(under_dialog, in_file);
+      EXPECT_TRUE(window.isVisible());
+      // Left with Escape: the file as the other program left it, and nothing left beside it.
+      EXPECT_TRUE(Bytes(book) == bytes);
+      EXPECT_EQ(fs::last_write_time(book), time);
+      EXPECT_EQ(FolderEntries(sandbox.files()), entries);
+      // The window goes on with the file as it is now (on the sheet the stopped command chose).
+      window.repaint();
+      const std::vector<std::string> after = Shown(window);
+      EXPECT_EQ(after, SheetOfFile(book, after[0]));
+      EXPECT_FALSE(window.session().ChangedOnDisk());
+    }
+  }
+}
+
+TEST_F(DesktopOnScreen, ADialogLeftWithoutAChoiceWritesNothing) {
+  const struct {
+    const char* name;
+    const char* item;
+    bool office_lock;  // LibreOffice's lock file beside the workbook
+    std::vector<Answer> answers;
+    const char* first_dialog;
+    bool saved;
+  } cases[] = {
+      {"Advanced Options, Cancel", "Advanced &Options...", false, {Answer::Cancel}, "Advanced Options", false},
+      {"Advanced Options, Escape", "Advanced &Options...", false, {Answer::Escape}, "Advanced Options", false},
+      {"Advanced Options, close box", "Advanced &Options...", false, {Answer::CloseBox}, "Advanced Options", false},
+      {"Advanced Options beside LibreOffice, Yes then Escape", "Advanced &Options...", true,
+       {Answer::Yes, Answer::Escape}, "Velantis: Workbook open in LibreOffice", false},
+      {"Advanced Options, OK", "Advanced &Options...", false, {Answer::Ok}, "Advanced Options", true},
+      {"converter, Done", "&Convert D.V. data files...", false, {Answer::Done}, "Convert Dravik Excel files", false},
+      {"converter, Escape", "&Convert D.V. data files...", false, {Answer::Escape}, "Convert Dravik Excel files",
+       false},
+      {"Import, Cancel", "&Import...", false, {Answer::Cancel}, "Import ", false},
+  };
+  const fs::path office_lock = sandbox / ".~lock.book.xlsx#";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.office_lock) {
+      std::ofstream(office_lock) << "Another User,host,user,17.12.2026 10:00,file:///home/user/.config/libreoffice/4;\n";
+    } else {
+      fs::remove(office_lock);
+    }
+    gui::MainWindow window(settings);
+    Show(window);
+    // An older time than now, so that any save shows in it.
+    fs::last_write_time(book, fs::last_write_time(book) - std::chrono::seconds(60));
+    const std::string bytes = Bytes(book);
+    const fs::file_time_type time = fs::last_write_time(book);
+    const std::vector<std::string> titles =
+        AnswerDialogs(c.answers, [&] { MenuAction(window, c.item)->trigger(); });
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.front(), c.first_dialog);
+    if (c.saved) {
+      EXPECT_NE(fs::last_write_time(book), time);
+    } else {
+      EXPECT_TRUE(Bytes(book) == bytes);
+      EXPECT_EQ(fs::last_write_time(book), time);
+    }
+    EXPECT_FALSE(fs::exists(sandbox / ".book.xlsx.lock"));
+  }
+  fs::remove(office_lock);
+}
+
+}  // namespace
+}  // namespace velantis::testing
