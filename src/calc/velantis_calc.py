@@ -10,7 +10,9 @@
 # open belongs to the program, which has ended the conversation (and saved) before opening it.
 # Picking an entry of one of the workbook's drop-downs runs that drop-down's routine on the saved
 # workbook and shows the result in the same window: the extension listens to the cells that show
-# the lists on every Velantis workbook Calc loads (a job on the office's OnLoad event). A pick that
+# the lists on every Velantis workbook Calc loads (a job on the office's OnLoad event). Only a change
+# of such a cell's text to another entry of its list, made where the program reads it, is a pick:
+# a recalculation, a moved cell or sheet, an undo run nothing (see pick_verdict). A pick that
 # is the workbook's only unsaved change is not saved first: the program is told the entry picked
 # and takes it into the file as it is on disk (the office's save of a workbook full of charts
 # takes far longer than the routine).
@@ -27,6 +29,7 @@ import uno
 import unohelper
 from com.sun.star.awt import XCallback
 from com.sun.star.beans import PropertyValue
+from com.sun.star.document import XUndoManagerListener
 from com.sun.star.frame import FeatureStateEvent, XDispatch, XDispatchProvider
 from com.sun.star.frame.status import Visibility
 from com.sun.star.lang import XEventListener, XInitialization, XServiceInfo
@@ -62,6 +65,84 @@ IMPORT_PARTS = (("input", "Input sheet (data files, constants, sectors, options)
                 ("belvanne", "Belvanne sheet (correlation inputs)", True),
                 ("powercurve", "PowerCurve sheet (power curves)", False))
 STOPPED_BY_USER = "The command was stopped at your request."
+
+
+def absolute_name(sheet, cell):
+    """The office's absolute name of a cell ("$Input.$AZ$20") from a sheet and an A1 address."""
+    column = cell.rstrip("0123456789")
+    return "$%s.$%s$%s" % (sheet, column, cell[len(column):])
+
+
+def cell_of(name):
+    """(sheet, A1 address) of an absolute cell name of the office ("$Input.$AZ$21" gives ("Input",
+    "AZ21"); "$'My sheet'.$A$1" gives ("My sheet", "A1"))."""
+    sheet, _, cell = name.lstrip("$").rpartition(".")
+    if sheet.startswith("'") and sheet.endswith("'"):
+        sheet = sheet[1:-1].replace("''", "'")
+    return sheet, cell.replace("$", "")
+
+
+def list_entries(formula):
+    """The entries a list validation spells out in its formula ('"a";"b"'), None when the formula
+    is something else (a range: its cells hold the entries)."""
+    entries, i = [], 0
+    formula = (formula or "").strip()
+    while i < len(formula):
+        if formula[i] != '"':
+            return None
+        text, i = [], i + 1
+        while True:
+            end = formula.find('"', i)
+            if end < 0:
+                return None
+            text.append(formula[i:end])
+            i = end + 1
+            if formula[i:i + 1] != '"':
+                break
+            text.append('"')  # a doubled quote stands for one
+            i += 1
+        entries.append("".join(text))
+        if i < len(formula):
+            if formula[i] != ";":
+                return None
+            i += 1
+    return entries if entries else None
+
+
+def pick_verdict(at, place, before, text, entries, undoing, typed=False, was_at=None):
+    """What a change notice of the cell that shows a drop-down's list stands for. A pick ("pick")
+    is the cell's text changed to another entry of its list by an edit of the cell, at the place
+    the program reads it from (`place`, as `at`: "$Input.$AZ$20"). The same in a cell that was
+    moved away from there, or whose sheet was renamed, is "moved": the program would not read it.
+    A text that is none of the entries, typed into the cell as the window's whole selection
+    (`typed`), is "off_list": the program says which entries it takes, and saves nothing.
+    Anything else is no pick (None): a recalculation or a move that leaves the text as it was, a
+    change that moved the cell (`was_at`, where it stood before, differs: a cut cell pasted), an
+    emptied cell, a text that a wider edit put there (a replaced word), an undo or redo. `at` is
+    None when the cell is gone; `entries` None when the list cannot be read (any text counts)."""
+    if undoing or at is None or text is None or text == before or not text:
+        return None
+    if was_at is not None and was_at != at:
+        return None
+    if entries is not None and text not in entries:
+        return "off_list" if typed and at == place else None
+    return "pick" if at == place else "moved"
+
+
+def moved_list_message(place, at):
+    """What a pick in a drop-down's cell that no longer stands where the program reads it says."""
+    sheet, cell = cell_of(place)
+    now_sheet, now_cell = cell_of(at)
+    if now_sheet != sheet:
+        return ("The drop-down list that Velantis reads at %s!%s is now on a sheet named \"%s\" (at %s!%s). "
+                "Velantis reads the pick only from the sheet named %s: this pick runs nothing, and the "
+                "workbook is left as it is.\n\nName the sheet %s again, then pick the entry again."
+                % (sheet, cell, now_sheet, now_sheet, now_cell, sheet, sheet))
+    return ("The drop-down list that Velantis reads at %s!%s now stands at %s!%s: the cell was moved, or "
+            "rows or columns were inserted or deleted before it. Velantis reads the pick only at %s!%s: this "
+            "pick runs nothing, and the workbook is left as it is.\n\nUndo the change that moved it (or move "
+            "the list back to %s!%s), then pick the entry again." % (sheet, cell, now_sheet, now_cell, sheet, cell,
+                                                                     sheet, cell))
 
 
 def _extension_folder(ctx):
@@ -512,6 +593,16 @@ class CalcDialogs:
                 pass
 
 
+def changed_while_running_message(command, path):
+    """What the user is told when the workbook was changed in its window while a command ran that
+    saved it: the window is about to show the saved file, without those changes."""
+    what = "the drop-down's routine" if command == "macro" else "the Velantis command"
+    return ("The workbook was changed in this window while %s ran. Velantis has saved its result in "
+            "%s, and the window now shows that file: the changes made meanwhile are not in it.\n\n"
+            "Make them again, and wait for the status bar to say the command has ended before "
+            "changing the workbook." % (what, path))
+
+
 def run_velantis(ctx, dialogs, script, arguments):
     """Runs `velantis --json-ui ARGUMENTS`, answering its questions; returns the events that end
     it: exit code, saved workbook, selection, plain output and error text. The conversation ends
@@ -579,14 +670,35 @@ def run_velantis(ctx, dialogs, script, arguments):
     return outcome
 
 
+def _windows_of(model):
+    """The frames of every window that shows the workbook."""
+    frames = []
+    try:
+        controllers = model.getControllers()
+        while controllers.hasMoreElements():
+            frames.append(controllers.nextElement().getFrame())
+    except Exception:
+        pass
+    return frames
+
+
 def _reload(ctx, frame):
-    """Loads the saved workbook again into the same window (a hidden window stays hidden)."""
+    """Loads the saved workbook again into the same window (a hidden window stays hidden). Other
+    windows of the workbook (opened while the command ran) would go on showing it as it was: they
+    are closed. Gives how many were."""
     model = frame.getController().getModel()
     location = model.getLocation()
     kept = tuple(a for a in model.getArgs() if a.Name in ("Hidden", "FilterName"))
     model.setModified(False)
+    others = [f for f in _windows_of(model) if f != frame]
+    for other in others:
+        try:
+            other.close(True)
+        except Exception:
+            pass
     frame.loadComponentFromURL(location, "_self", 0, kept)
     watch_drop_downs(ctx, frame.getController().getModel())
+    return len(others)
 
 
 def _select(frame, selection):
@@ -654,14 +766,69 @@ def clear_end_summary(frame):
 _command_running = threading.Lock()
 
 
-def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, picked_text=None):
+def window_count(model):
+    """How many windows show the workbook (Window > New Window opens more)."""
+    return max(len(_windows_of(model)), 1)
+
+
+def _undo_pick(model, pick):
+    """Undoes the step that made a pick that was just refused, so that the cell shows what it
+    showed and picking the same entry again is a pick. A step that turns out to be another (the
+    cell still shows the pick) is redone. True when the pick was undone."""
+    try:
+        cell = model.getSheets().getByName(pick.sheet).getCellRangeByName(pick.cell)
+        undo = model.getUndoManager()
+        if cell.getString() != pick.text or not undo.isUndoPossible():
+            return False
+        undo.undo()
+        if cell.getString() == pick.text:
+            undo.redo()
+            return False
+        return True
+    except Exception:
+        return False
+
+
+class EditsMeanwhile:
+    """Tells whether a workbook is changed after a point (the start of a command): by its changes
+    counted, its steps to undo and its modified flag."""
+
+    def __init__(self, model):
+        self.model = model
+        self.changes = _changes_of(model)
+        self.count = self.changes.count if self.changes is not None else None
+        self.modified = model.isModified()
+        self.steps = self._steps()
+
+    def _steps(self):
+        try:
+            return len(self.model.getUndoManager().getAllUndoActionTitles())
+        except Exception:
+            return None
+
+    def made(self):
+        try:
+            if self.model.isModified() and not self.modified:
+                return True
+            if self.changes is not None and self.changes.count != self.count:
+                return True
+            steps = self._steps()
+            return steps is not None and self.steps is not None and steps != self.steps
+        except Exception:
+            return False
+
+
+def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, picked_text=None, pick=None):
     """Starts `velantis ARGUMENTS` for the workbook of `frame` (its path appended for a workbook
     command); returns at once, True when the command started. Runs on Calc's main thread: the save
     before the command and the questions of the extension itself happen here, the conversation
     with the program on a thread of its own. `picked` is the (sheet, cell) of a drop-down pick that
     the command answers: that cell stays selected after the reload. With `picked_text` the pick is
     the workbook's only unsaved change: the program takes the entry into the saved file itself
-    (`--pick`), and the workbook is not saved first."""
+    (`--pick`), and the workbook is not saved first. `pick` is the Pick the command answers.
+
+    A workbook shown in more than one window is refused: the reload after the command replaces
+    the workbook of one window only, and the others would keep the workbook as it was."""
     script = ScriptedAnswers()
     if not _command_running.acquire(blocking=False):
         busy = CalcDialogs(ctx, frame, script)
@@ -681,6 +848,18 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, pi
                 dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
                                  "text": "Save the workbook as an Excel 2007-365 (.xlsx) file first: Velantis "
                                          "works on the saved file."})
+                return False
+            windows = window_count(model)
+            if windows > 1:
+                text = ("This workbook is open in %d windows. Velantis loads the workbook it saves into one "
+                        "window only, and the others would go on showing it as it was.\n\nClose the other "
+                        "windows of this workbook (Window > Close Window), then %s." %
+                        (windows, "pick the entry again" if picked is not None else "choose the menu item again"))
+                if pick is not None and not pick.waited and pick.model == model and _undo_pick(model, pick):
+                    text += "\n\nThe pick was undone: %s!%s shows its entry as before." % (pick.sheet, pick.cell)
+                script.record({"type": "refused_for_windows", "windows": windows})
+                dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
+                                 "text": text})
                 return False
             if picked is not None and picked_text is not None:
                 arguments = arguments + ["--pick", "%s!%s" % picked, picked_text]
@@ -705,7 +884,12 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, pi
                     return False
                 arguments = arguments + [("--" if parts[name] else "--no-") + name for name, _, _ in IMPORT_PARTS]
             arguments = arguments + [uno.fileUrlToSystemPath(model.getLocation())]
-        worker = threading.Thread(target=_converse, args=(ctx, frame, dialogs, script, arguments, picked),
+            edits = EditsMeanwhile(model)
+            if command == "macro":
+                dialogs.status("Running %s: wait for it to end before changing the workbook." % arguments[1])
+        else:
+            edits = None
+        worker = threading.Thread(target=_converse, args=(ctx, frame, dialogs, script, arguments, picked, edits),
                                   name="velantis-command", daemon=True)
         worker.start()
         started = True
@@ -717,7 +901,7 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, pi
             _command_running.release()
 
 
-def _converse(ctx, frame, dialogs, script, arguments, picked):
+def _converse(ctx, frame, dialogs, script, arguments, picked, edits):
     """The command's thread: reads the program's conversation and hands every dialog and status
     text to the main thread. It touches no document: when the conversation is over it hands the
     rest (reload, selection, last word) to the main thread, which first waits for this thread to
@@ -730,10 +914,10 @@ def _converse(ctx, frame, dialogs, script, arguments, picked):
         failure = traceback.format_exc()
     worker = threading.current_thread()
     dialogs.main.later(lambda: _after_conversation(ctx, frame, dialogs, script, arguments[0], outcome, failure,
-                                                   worker, picked))
+                                                   worker, picked, edits))
 
 
-def _after_conversation(ctx, frame, dialogs, script, command, outcome, failure, worker, picked):
+def _after_conversation(ctx, frame, dialogs, script, command, outcome, failure, worker, picked, edits=None):
     """On the main thread, once the command's thread has ended: the reload and the last word; the
     next command may start when this returns, and a pick made meanwhile starts now."""
     if worker is not threading.current_thread():
@@ -742,7 +926,7 @@ def _after_conversation(ctx, frame, dialogs, script, command, outcome, failure, 
     try:
         if failure is None:
             try:
-                _finish_command(ctx, frame, dialogs, command, outcome, picked)
+                _finish_command(ctx, frame, dialogs, command, outcome, picked, edits)
             except Exception:
                 failure = traceback.format_exc()
         if failure is not None:
@@ -769,14 +953,30 @@ def _window_open(frame):
         return False
 
 
-def _finish_command(ctx, frame, dialogs, command, outcome, picked=None):
+def _finish_command(ctx, frame, dialogs, command, outcome, picked=None, edits=None):
     """After the conversation, on the main thread: the reload, the selection and the last word."""
     if not _window_open(frame):
         # The user closed the window while the command ran: the saved file has the results.
         frame = None
     if outcome["saved"] and frame is not None:
-        # The command saved the workbook: show its new sheets, charts and pictures.
-        _reload(ctx, frame)
+        # The command saved the workbook: show its new sheets, charts and pictures. What the user
+        # changed in the window meanwhile is not in the file: the user is told before the reload
+        # replaces it.
+        if edits is not None and edits.model == frame.getController().getModel() and edits.made():
+            dialogs.script.record({"type": "edits_while_running", "command": command})
+            dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
+                             "text": changed_while_running_message(command, uno.fileUrlToSystemPath(
+                                 edits.model.getLocation()))})
+        closed = _reload(ctx, frame)
+        if closed:
+            dialogs.script.record({"type": "closed_other_windows", "count": closed})
+            dialogs.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
+                             "text": "The other window of this workbook, opened while the command ran, was closed: "
+                                     "it showed the workbook as it was before. Window > New Window opens one "
+                                     "again." if closed == 1 else
+                                     "The %d other windows of this workbook, opened while the command ran, were "
+                                     "closed: they showed the workbook as it was before. Window > New Window opens "
+                                     "one again." % closed})
     if command in WORKBOOK_COMMANDS and frame is not None:
         if picked is not None and outcome["exit"] == 0:
             # The routine of a pick has done its work: the cell picked in stays the user's place.
@@ -818,11 +1018,15 @@ def run_menu_item(ctx, frame, variable):
 class Pick:
     """An entry picked in a drop-down: the window, the cell that shows the list, the text picked
     and the routine the pick runs. `changes` is the workbook's DocumentChanges; `alone` says
-    that the pick was its only unsaved change when it was made."""
+    that the pick was its only unsaved change when it was made; `listener` is the DropDownListener
+    of the cell."""
 
-    def __init__(self, frame, sheet, cell, text, routine, changes=None, alone=False):
+    def __init__(self, frame, sheet, cell, text, routine, changes=None, alone=False, listener=None):
         self.frame, self.sheet, self.cell, self.text, self.routine = frame, sheet, cell, text, routine
-        self.changes, self.alone = changes, alone
+        self.changes, self.alone, self.listener = changes, alone, listener
+        self.model = changes.model if changes is not None else None
+        self.waited = False  # waited for the command before it
+        self.off_list = False  # the text is none of the list's entries
 
     def only_change(self, model):
         """True while the pick is still the only unsaved change of `model`: nothing was done
@@ -847,6 +1051,7 @@ def take_pick(ctx, pick):
     script = ScriptedAnswers()
     if _command_running.locked():
         _waiting_picks[:] = [p for p in _waiting_picks if not p.same_cell(pick)]
+        pick.waited = True
         _waiting_picks.append(pick)
         script.record(dict(pick.describe(), type="pick", waiting=True))
         return
@@ -865,18 +1070,50 @@ def start_waiting_pick(ctx):
             ScriptedAnswers().record({"type": "extension_error", "text": traceback.format_exc()})
 
 
+def _tell_dropped_pick(ctx, pick, why):
+    """Says that a waiting pick did not run, over whichever window of the office is in front."""
+    script = ScriptedAnswers()
+    text = "The pick of \"%s\" in %s!%s ran nothing: %s" % (pick.text, pick.sheet, pick.cell, why)
+    script.record(dict(pick.describe(), type="pick_dropped", why=why))
+    try:
+        frame = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx).getCurrentFrame()
+    except Exception:
+        frame = None
+    if frame is None:
+        return
+    told = CalcDialogs(ctx, frame, script)
+    told.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok", "text": text})
+    told.close()
+
+
 def _start_pick(ctx, pick):
     if not _window_open(pick.frame):
+        _tell_dropped_pick(ctx, pick, "its window was closed before the Velantis command before it had ended.")
         return False
     model = pick.frame.getController().getModel()
+    if pick.model is not None and model != pick.model and model.getLocation() != pick.model.getLocation():
+        _tell_dropped_pick(ctx, pick, "its workbook was closed before the Velantis command before it had ended.")
+        return False
     sheets = model.getSheets()
     if not sheets.hasByName(pick.sheet):
         return False
     cell = sheets.getByName(pick.sheet).getCellRangeByName(pick.cell)
     alone = pick.only_change(model)
     if pick.text is not None and cell.getString() != pick.text:
+        if pick.model is None or model == pick.model:
+            # The cell was changed after the pick (undone, emptied): nothing is left to run.
+            ScriptedAnswers().record(dict(pick.describe(), type="pick_dropped", why="changed since"))
+            return False
         # Picked in the workbook that the command before has since replaced with its saved result:
-        # the pick is made again in the workbook shown now.
+        # the pick is made again in the workbook shown now, where the list stands in the cell the
+        # program reads (as every command leaves it).
+        listener = _listener_of(model, pick.sheet, pick.cell)
+        entries = listener.entries() if listener is not None else None
+        if listener is None or listener.read()[0] != listener.place or (entries is not None and
+                                                                        pick.text not in entries):
+            _tell_dropped_pick(ctx, pick, "the workbook that the Velantis command before it saved has no such "
+                                          "entry in the drop-down list there. Pick it again.")
+            return False
         alone = not model.isModified()
         pause_drop_downs(model, True)
         try:
@@ -884,39 +1121,107 @@ def _start_pick(ctx, pick):
         finally:
             pause_drop_downs(model, False)
     return start_command(ctx, pick.frame, ["macro", pick.routine], ask_before_saving=False,
-                         picked=(pick.sheet, pick.cell), picked_text=pick.text if alone else None)
+                         picked=(pick.sheet, pick.cell), picked_text=pick.text if alone or pick.off_list else None,
+                         pick=pick)
 
 
 class DropDownListener(unohelper.Base, XModifyListener):
     """The cell that shows a drop-down's list: a pick there runs the drop-down's routine on the
-    saved workbook (`velantis macro ROUTINE BOOK`), which then comes back into the window."""
+    saved workbook (`velantis macro ROUTINE BOOK`), which then comes back into the window.
 
-    def __init__(self, ctx, model, sheet, cell, routine, changes):
+    The cell tells of every change that touches it (a recalculation, a row inserted above it, a
+    sheet inserted before its own, an undo): only a change of its text to another entry of its
+    list, made in the cell the program reads, is a pick (see pick_verdict). The listener keeps the
+    text the cell showed, and the list it carried when the workbook was loaded (a paste may take
+    the list away with the cell; the entries stay the program's)."""
+
+    def __init__(self, ctx, model, sheet, cell, routine, changes, target):
         self.ctx = ctx
         self.model = model
         self.sheet = sheet
         self.cell = cell
         self.routine = routine
         self.changes = changes
+        self.target = target
+        self.place = absolute_name(sheet, cell)
+        self.formula = None
+        self.at, self.shown = self.read()
+
+    def read(self):
+        """(where the cell stands now, the text it shows); (None, None) when it is gone. Takes
+        note of the list the cell carries."""
+        try:
+            validation = self.target.Validation
+            if validation.Type == uno.Enum("com.sun.star.sheet.ValidationType", "LIST"):
+                self.formula = (validation.getFormula1(), self.target.getSpreadsheet().getName())
+            return self.target.AbsoluteName, self.target.getString()
+        except Exception:
+            return None, None
+
+    def entries(self):
+        """The entries of the cell's list (None when they cannot be read): spelled out in the list,
+        or the texts of the cells it names."""
+        if self.formula is None:
+            return None
+        formula, own_sheet = self.formula
+        spelled = list_entries(formula)
+        if spelled is not None:
+            return spelled
+        try:
+            sheet, cells = cell_of(formula.split(":")[0])
+            last = cell_of(formula.split(":")[-1])[1] if ":" in formula else cells
+            sheets = self.model.getSheets()
+            found = sheets.getByName(sheet or own_sheet).getCellRangeByName("%s:%s" % (cells, last))
+            columns, rows = found.getColumns().getCount(), found.getRows().getCount()
+            if columns * rows > 10000:
+                return None
+            return [found.getCellByPosition(c, r).getString() for r in range(rows) for c in range(columns)]
+        except Exception:
+            return None
+
+    def reset(self):
+        """Takes the cell's place and text as they are now (after a change the extension made)."""
+        self.at, self.shown = self.read()
 
     def modified(self, event):
-        # The cell may have been changed on any thread (by a macro or another program): the text,
-        # and whether the pick is the workbook's only unsaved change, are taken now (during the
-        # edit); the routine starts on the main thread once the edit is over.
-        try:
-            text = event.Source.getString()
-        except Exception:
-            text = None
+        # The cell may have been changed on any thread (by a macro or another program): where it
+        # stands, its text, and whether a pick is the workbook's only unsaved change, are taken
+        # now (during the change); what it was is told on the main thread once the change is over
+        # (an undo or redo says so only after the cell has told its change).
+        at, text = self.read()
+        (was_at, before), (self.at, self.shown) = (self.at, self.shown), (at, text)
+        undo_mark = self.changes.undo_mark
+        entries = self.entries() if text not in (None, "", before) else None
         try:
             alone = text is not None and self.changes.pick_is_only_change(self.sheet, self.cell, text)
         except Exception:
             alone = False
-        MainThread(self.ctx).later(lambda: self._take(text, alone))
+        typed = entries is not None and text not in entries and self.changes.is_selection(self.target)
+        MainThread(self.ctx).later(lambda: self._take(at, was_at, before, text, entries, undo_mark, alone, typed))
 
-    def _take(self, text, alone):
+    def _take(self, at, was_at, before, text, entries, undo_mark, alone, typed):
         try:
+            verdict = pick_verdict(at, self.place, before, text, entries, self.changes.undo_mark != undo_mark, typed,
+                                   was_at)
+            if verdict is None:
+                ScriptedAnswers().record({"type": "no_pick", "cell": "%s!%s" % (self.sheet, self.cell), "at": at,
+                                          "text": text})
+                return
             frame = self.model.getCurrentController().getFrame()
-            take_pick(self.ctx, Pick(frame, self.sheet, self.cell, text, self.routine, self.changes, alone))
+            if verdict == "moved":
+                script = ScriptedAnswers()
+                script.record({"type": "pick_in_moved_list", "cell": "%s!%s" % (self.sheet, self.cell), "at": at,
+                               "text": text})
+                told = CalcDialogs(self.ctx, frame, script)
+                told.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
+                              "text": moved_list_message(self.place, at)})
+                told.close()
+                return
+            pick = Pick(frame, self.sheet, self.cell, text, self.routine, self.changes, alone, self)
+            # An entry the list does not hold is handed to the program as picked, without saving
+            # the workbook first: the program says which entries the list takes, and saves nothing.
+            pick.off_list = verdict == "off_list"
+            take_pick(self.ctx, pick)
         except Exception:
             ScriptedAnswers().record({"type": "extension_error", "text": traceback.format_exc()})
 
@@ -924,16 +1229,20 @@ class DropDownListener(unohelper.Base, XModifyListener):
         pass
 
 
-class DocumentChanges(unohelper.Base, XModifyListener):
+class DocumentChanges(unohelper.Base, XModifyListener, XUndoManagerListener):
     """Follows the unsaved changes of a workbook (the document tells its listeners of every change,
     before the cell that changed tells its own), so that a pick can tell whether it is the only
     one: it is when the workbook was unmodified until the change that the pick made, that change
     already showed the pick in its cell, and the pick's cell is the window's whole selection (a
     paste or a fill that reaches the cell changes others with it). Until the pick's routine starts,
-    the steps to undo tell whether anything was done after it."""
+    the steps to undo tell whether anything was done after it. It counts the changes (`count`:
+    what was done while a command ran) and the steps undone or redone (`undo_mark`: the undo
+    manager tells of them once the cells have told their changes)."""
 
     def __init__(self, model):
         self.model = model
+        self.count = 0
+        self.undo_mark = 0
         self.clean = not model.isModified()
         self.clean_before_last = False  # the last change was the first after an unmodified state
         self.shown_when_clean = self._shown() if self.clean else {}
@@ -958,6 +1267,7 @@ class DocumentChanges(unohelper.Base, XModifyListener):
                 for sheet, cell, _ in DROP_DOWN_ROUTINES if sheets.hasByName(sheet)}
 
     def modified(self, event):
+        self.count += 1
         try:
             if not self.model.isModified():  # saved, or marked unmodified
                 self.clean, self.clean_before_last = True, False
@@ -974,12 +1284,52 @@ class DocumentChanges(unohelper.Base, XModifyListener):
         if not self.clean_before_last or self.shown_at_last.get((sheet, cell)) != text or \
                 self.shown_when_clean.get((sheet, cell)) == text:
             return False
-        selection = self.model.getCurrentController().getSelection()
-        if not selection.supportsService("com.sun.star.sheet.SheetCell"):
+        return self.is_selection(self.model.getSheets().getByName(sheet).getCellRangeByName(cell))
+
+    def is_selection(self, cell):
+        """True when `cell` is the whole selection of the workbook's window."""
+        try:
+            selection = self.model.getCurrentController().getSelection()
+            if not selection.supportsService("com.sun.star.sheet.SheetCell"):
+                return False
+            address, target = selection.getCellAddress(), cell.getCellAddress()
+            return (address.Sheet, address.Column, address.Row) == (target.Sheet, target.Column, target.Row)
+        except Exception:
             return False
-        address = selection.getCellAddress()
-        target = self.model.getSheets().getByName(sheet).getCellRangeByName(cell).getCellAddress()
-        return (address.Sheet, address.Column, address.Row) == (target.Sheet, target.Column, target.Row)
+
+    # The undo manager's notices: a step undone or redone moves the mark; the others tell nothing.
+    def actionUndone(self, event):
+        self.undo_mark += 1
+
+    def actionRedone(self, event):
+        self.undo_mark += 1
+
+    def undoActionAdded(self, event):
+        pass
+
+    def allActionsCleared(self, event):
+        pass
+
+    def redoActionsCleared(self, event):
+        pass
+
+    def resetAll(self, event):
+        pass
+
+    def enteredContext(self, event):
+        pass
+
+    def enteredHiddenContext(self, event):
+        pass
+
+    def leftContext(self, event):
+        pass
+
+    def leftHiddenContext(self, event):
+        pass
+
+    def cancelledContext(self, event):
+        pass
 
     def disposing(self, source):
         pass
@@ -1017,10 +1367,14 @@ def watch_drop_downs(ctx, model):
     listeners = []
     changes = DocumentChanges(model)
     model.addModifyListener(changes)
+    try:
+        model.getUndoManager().addUndoManagerListener(changes)
+    except Exception:  # a document without an undo manager: no step is undone there
+        pass
     for sheet_name, cell, routine in DROP_DOWN_ROUTINES:
         if sheets.hasByName(sheet_name):
-            listener = DropDownListener(ctx, model, sheet_name, cell, routine, changes)
             target = sheets.getByName(sheet_name).getCellRangeByName(cell)
+            listener = DropDownListener(ctx, model, sheet_name, cell, routine, changes, target)
             target.addModifyListener(listener)
             listeners.append((target, listener))
     _watched_models.append((model, listeners))
@@ -1033,16 +1387,35 @@ def watch_drop_downs(ctx, model):
                                         if sheets.hasByName(sheet)]})
 
 
+def _listener_of(model, sheet, cell):
+    """The DropDownListener of a workbook's drop-down cell, None when it is not listened to."""
+    for known, listeners in _watched_models:
+        if known == model:
+            for _, listener in listeners:
+                if (listener.sheet, listener.cell) == (sheet, cell):
+                    return listener
+    return None
+
+
+def _changes_of(model):
+    """The DocumentChanges that follows a workbook, None when it is not listened to."""
+    for known, listeners in _watched_models:
+        if known == model and listeners:
+            return listeners[0][1].changes
+    return None
+
+
 def pause_drop_downs(model, paused):
     """Takes the drop-downs' listeners off their cells (paused True) or puts them back: saving the
     workbook must not call back into the extension while it waits for the save, nor may a pick
-    that the extension makes again."""
+    that the extension makes again. Put back, each takes the text its cell shows then."""
     for known, listeners in _watched_models:
         if known == model:
             for target, listener in listeners:
                 if paused:
                     target.removeModifyListener(listener)
                 else:
+                    listener.reset()
                     target.addModifyListener(listener)
 
 

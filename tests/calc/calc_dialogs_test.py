@@ -64,5 +64,70 @@ class InputBox(unittest.TestCase):
         self.assertEqual(velantis_calc.input_dialog_layout("One line")[0], 40)
 
 
+class DropDownNotices(unittest.TestCase):
+    PLACE = "$Input.$AZ$20"
+    ENTRIES = ["Generic 2MW pitch", "Generic 600kW stall"]
+
+    def test_only_an_edit_to_another_entry_at_the_cell_read_is_a_pick(self):
+        shown, other = self.ENTRIES
+        cases = [
+            # (what happened, where the cell stands, text before, text after, undone or redone, verdict)
+            ("another entry picked", self.PLACE, shown, other, False, "pick"),
+            ("a recalculation, a sheet inserted before", self.PLACE, shown, shown, False, None),
+            ("a row inserted above: the cell moved, its text kept", "$Input.$AZ$21", shown, shown, False, None),
+            ("the Delete key", self.PLACE, shown, "", False, None),
+            ("a Replace All that hits a word", self.PLACE, shown, "Generic 600kW", False, None),
+            ("the pick undone", self.PLACE, other, shown, True, None),
+            ("the cell gone with its row", None, shown, None, False, None),
+            ("an entry picked after the cell moved", "$Input.$AZ$19", shown, other, False, "moved"),
+            ("an entry picked after its sheet was renamed", "$Inputs.$AZ$20", shown, other, False, "moved"),
+            ("a text that only looks the same", self.PLACE, shown, other + " ", False, None),
+        ]
+        for what, at, before, text, undoing, verdict in cases:
+            with self.subTest(what):
+                self.assertEqual(velantis_calc.pick_verdict(at, self.PLACE, before, text, self.ENTRIES, undoing),
+                                 verdict)
+        # A text past the list typed into the cell alone goes to the program, which names the entries.
+        typed = [
+            (self.PLACE, "Generic 3MW", "off_list"),
+            ("$Input.$AZ$21", "Generic 3MW", None),
+            (self.PLACE, "", None),
+            (self.PLACE, other, "pick"),
+        ]
+        for at, text, verdict in typed:
+            with self.subTest(typed=text, at=at):
+                self.assertEqual(velantis_calc.pick_verdict(at, self.PLACE, shown, text, self.ENTRIES, False, True),
+                                 verdict)
+        # A cut cell pasted elsewhere: the change moved the cell, the user picked nothing.
+        self.assertIsNone(velantis_calc.pick_verdict("$Input.$BC$30", self.PLACE, "", shown, self.ENTRIES, False,
+                                                     was_at=self.PLACE))
+        self.assertEqual(velantis_calc.pick_verdict("$Input.$BC$30", self.PLACE, shown, other, self.ENTRIES, False,
+                                                    was_at="$Input.$BC$30"), "moved")
+        # A list that cannot be read takes any text but an empty one.
+        self.assertEqual(velantis_calc.pick_verdict(self.PLACE, self.PLACE, shown, "x", None, False), "pick")
+        self.assertIsNone(velantis_calc.pick_verdict(self.PLACE, self.PLACE, shown, "", None, False))
+
+    def test_the_entries_spelled_out_in_a_list(self):
+        cases = [
+            ('"Generic 2MW pitch";"Generic 600kW stall"', self.ENTRIES),
+            ('"Only:  N ";"Say ""hi""";""', ["Only:  N ", 'Say "hi"', ""]),
+            ("$Input.$AW$21:$AW$30", None),
+            ('"open', None),
+            ("", None),
+        ]
+        for formula, entries in cases:
+            with self.subTest(formula):
+                self.assertEqual(velantis_calc.list_entries(formula), entries)
+
+    def test_a_pick_in_a_moved_list_says_where_it_went_and_what_to_do(self):
+        moved = velantis_calc.moved_list_message(self.PLACE, "$Input.$AZ$19")
+        self.assertIn("now stands at Input!AZ19", moved)
+        self.assertIn("Undo the change that moved it", moved)
+        renamed = velantis_calc.moved_list_message(self.PLACE, "$'Site A'.$AZ$20")
+        self.assertIn('a sheet named "Site A" (at Site A!AZ20)', renamed)
+        self.assertIn("Name the sheet Input again", renamed)
+        self.assertEqual(velantis_calc.absolute_name("Belvanne", "H7"), "$Belvanne.$H$7")
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], "-v"])

@@ -179,6 +179,32 @@ def density_ratio_at_elevation(metres):
     return math.exp(-0.0000310898 * metres / 0.3048) * 1.226 / 1.225
 
 
+def input_sheet(doc):
+    return doc.getSheets().getByName("Input")
+
+
+def replace_shown_text_by_itself(doc):
+    """Replace All on Input whose search hits the text the power curve list shows, by the same."""
+    shown = input_sheet(doc).getCellRangeByName("AZ20").getString()
+    search = input_sheet(doc).createReplaceDescriptor()
+    search.setSearchString(shown)
+    search.setReplaceString(shown)
+    assert input_sheet(doc).replaceAll(search) >= 1, "the search hit no cell"
+
+
+# What the Delete key clears: values, dates, texts and formulas (com.sun.star.sheet.CellFlags).
+DELETE_KEY = 1 | 2 | 4 | 16
+
+# Calc actions on a workbook that touch the cell of the power curve list without picking an entry.
+NOT_PICKS = (
+    ("calculateAll()", lambda doc: doc.calculateAll()),
+    ("a sheet inserted first", lambda doc: doc.getSheets().insertNewByName("Notes", 0)),
+    ("a row inserted above AZ20", lambda doc: input_sheet(doc).getRows().insertByIndex(9, 1)),
+    ("the Delete key on AZ20", lambda doc: input_sheet(doc).getCellRangeByName("AZ20").clearContents(DELETE_KEY)),
+    ("Replace All of the shown text by itself", replace_shown_text_by_itself),
+)
+
+
 class CalcExtensionTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -546,6 +572,94 @@ class CalcExtensionTest(unittest.TestCase):
         belvanne = frame.getController().getModel().getSheets().getByName("Belvanne")
         self.assertEqual(belvanne.getCellRangeByName("Z3").getString(), "checked by hand")
         self.assertEqual(belvanne.getCellRangeByName("A126").getValue(), 11)
+        frame.getController().getModel().close(True)
+
+    def settle(self):
+        """Waits until Calc's main thread has handled what the extension handed to it (a pick is
+        taken there once the change is over), and a moment for a command to start."""
+        callback = self.calc.smgr.createInstanceWithContext("com.sun.star.awt.AsyncCallback", self.calc.ctx)
+        for _ in range(2):
+            ping = OnMainThread()
+            callback.addCallback(ping, None)
+            self.assertTrue(ping.wait(60), "Calc's main thread handled no event")
+            time.sleep(1)
+
+    def test_10_a_calc_action_that_is_no_pick_runs_and_saves_nothing(self):
+        book = os.path.join(self.folder, "actions.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        with open(book, "rb") as f:
+            before = f.read()
+        for what, action in NOT_PICKS:
+            with self.subTest(what):
+                self.script([])
+                doc = self.calc.open(book)
+                try:
+                    input_sheet(doc).getCellRangeByName("X70").setString("checked by hand")
+                    action(doc)
+                    self.settle()
+                    events = read_transcript(self.transcript)
+                    self.assertEqual([e for e in events if e["type"] in ("pick", "outcome", "saved_before_command",
+                                                                         "message", "extension_error")], [], events)
+                    self.assertTrue(doc.isModified())
+                    with open(book, "rb") as f:
+                        self.assertEqual(f.read(), before)
+                finally:
+                    doc.close(True)
+
+    def test_11_a_pick_in_a_list_moved_by_a_deleted_row_writes_nothing_and_says_why(self):
+        book = os.path.join(self.folder, "moved.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        with open(book, "rb") as f:
+            before = f.read()
+        self.script([])
+        doc = self.calc.open(book)
+        frame = doc.getCurrentController().getFrame()
+        sheet = input_sheet(doc)
+        second_curve = sheet.getCellRangeByName("AW22").getString()
+        sheet.getCellRangeByName("X70").setString("checked by hand")
+        sheet.getRows().removeByIndex(9, 1)  # row 10: the list now stands at AZ19
+        now_at_az20 = sheet.getCellRangeByName("AZ20").getString()
+        self.pick_in_selected_cell(frame, "Input", "AZ19", second_curve)
+        self.settle()
+        events = read_transcript(self.transcript)
+        self.assertEqual([e for e in events if e["type"] in ("pick", "outcome", "saved_before_command")], [], events)
+        said = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
+        self.assertEqual(len(said), 1, events)
+        self.assertIn("Input!AZ20 now stands at Input!AZ19", said[0])
+        self.assertEqual(sheet.getCellRangeByName("AZ20").getString(), now_at_az20)
+        self.assertEqual(sheet.getCellRangeByName("AZ19").getString(), second_curve)
+        self.assertTrue(doc.isModified())
+        with open(book, "rb") as f:
+            self.assertEqual(f.read(), before)
+        doc.close(True)
+
+    def test_12_an_edit_made_while_a_routine_runs_is_not_dropped_without_a_word(self):
+        book = os.path.join(self.folder, "meanwhile.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        doc = self.calc.open(book)
+        frame = doc.getCurrentController().getFrame()
+        sheet = input_sheet(doc)
+        second_curve = sheet.getCellRangeByName("AW22").getString()
+        self.script([])
+        # Another command holds the workbook: the routine waits for it, and the user types meanwhile.
+        held = HeldWorkbook(book)
+        try:
+            sheet.getCellRangeByName("AZ20").setString(second_curve)
+            deadline = time.time() + 60
+            while not any(e["type"] == "saved_before_command" for e in read_transcript(self.transcript)):
+                self.assertLess(time.time(), deadline, read_transcript(self.transcript))
+                time.sleep(0.1)
+            sheet.getCellRangeByName("X71").setString("typed while the routine ran")
+        finally:
+            held.release()
+        events = wait_for_outcome(self.transcript)
+        outcomes = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual([(o["command"], o["exit"], o["saved"]) for o in outcomes], [("macro", 0, book)], events)
+        said = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
+        self.assertEqual(len(said), 1, events)
+        self.assertIn("changed in this window while the drop-down's routine ran", said[0])
+        self.assertIn(book, said[0])
+        self.assert_curve_two_is_shown(frame)
         frame.getController().getModel().close(True)
 
     def test_8_an_input_box_opens_over_calcs_window(self):
