@@ -88,6 +88,7 @@ bool DesktopSession::ChangesWorkbook(const CommandBarControl& control) const {
 }
 
 CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index) {
+  read_again_notice_.clear();
   const CommandOutcome outcome = ChooseAndSave(control, list_index);
   // The status bar ends with the data-quality log that outlives the command, stopped or not. A
   // stopped command's last progress text is no summary: it would read as work still going on.
@@ -96,7 +97,8 @@ CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index
     const std::optional<std::string>& last = app_.StatusBar();
     ui_.ShowStatus(completed && last && !last->empty() ? *last + "    " + KeptLogSummary(log) : KeptLogSummary(log));
   } else if (!completed) {
-    ui_.ShowStatus("");
+    // That the window now shows the file as another program left it stays said.
+    ui_.ShowStatus(read_again_notice_);
   }
   return outcome;
 }
@@ -106,7 +108,8 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
   if (WorksOnWorkbook(control) && ChangedOnDisk()) {
     const std::string path = workbook_->path();
     if (!OpenWorkbook(path)) return CommandOutcome::Stopped;
-    ui_.ShowStatus("The workbook changed on disk and was read again: " + path);
+    read_again_notice_ = "The workbook changed on disk and was read again: " + path;
+    ui_.ShowStatus(read_again_notice_);
   }
   connect_.command_arguments.clear();
   // A drop-down's cell holding none of its entries: no command guesses which one is meant.

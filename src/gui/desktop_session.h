@@ -62,6 +62,8 @@ class DesktopSession {
   CommandBars bars_;
   Connect connect_;
   Workbook* workbook_ = nullptr;
+  // The status text of a command that read the changed file again before it started.
+  std::string read_again_notice_;
 };
 
 }  // namespace velantis::gui

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -232,6 +233,8 @@ TEST_F(DesktopOnScreen, ADialogFirstCommandAfterTheFileChangedShowsTheFileAsItIs
       window.repaint();
       const std::vector<std::string> after = Shown(window);
       EXPECT_EQ(after, SheetOfFile(book, after[0]));
+      EXPECT_EQ(gui::S(window.statusBar()->currentMessage()),
+                "The workbook changed on disk and was read again: " + book.string());
       EXPECT_FALSE(window.session().ChangedOnDisk());
     }
   }
