@@ -109,13 +109,13 @@ std::vector<std::string> AnswerDialogs(const std::vector<Answer>& answers, const
   return titles;
 }
 
-QAction* MenuAction(gui::MainWindow& window, const std::string& caption) {
+// Chooses the Velantis menu's item `caption`, as a click on it does.
+void ChooseMenuItem(gui::MainWindow& window, const std::string& caption) {
   window.RefreshMenu();
   for (QAction* action : window.addin_menu()->actions()) {
-    if (gui::S(action->text()) == caption) return action;
+    if (gui::S(action->text()) == caption) return action->trigger();
   }
   ADD_FAILURE() << "no menu item " << caption;
-  return nullptr;
 }
 
 std::string Bytes(const fs::path& file) {
@@ -215,7 +215,7 @@ TEST_F(DesktopOnScreen, ADialogFirstCommandAfterTheFileChangedShowsTheFileAsItIs
 
       std::vector<std::string> under_dialog;
       const std::vector<std::string> titles = AnswerDialogs(
-          {Answer::Escape}, [&] { MenuAction(window, command.item)->trigger(); },
+          {Answer::Escape}, [&] { ChooseMenuItem(window, command.item); },
           [&] {
             // What the window shows under the dialog (painted again, as when the dialog moves).
             window.repaint();
@@ -275,7 +275,7 @@ TEST_F(DesktopOnScreen, ADialogLeftWithoutAChoiceWritesNothing) {
     const std::string bytes = Bytes(book);
     const fs::file_time_type time = fs::last_write_time(book);
     const std::vector<std::string> titles =
-        AnswerDialogs(c.answers, [&] { MenuAction(window, c.item)->trigger(); });
+        AnswerDialogs(c.answers, [&] { ChooseMenuItem(window, c.item); });
     ASSERT_FALSE(titles.empty());
     EXPECT_EQ(titles.front(), c.first_dialog);
     if (c.saved) {
