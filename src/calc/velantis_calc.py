@@ -1243,6 +1243,7 @@ class DocumentChanges(unohelper.Base, XModifyListener, XUndoManagerListener):
         self.model = model
         self.count = 0
         self.undo_mark = 0
+        self.listeners = []  # the DropDownListeners of the workbook's cells
         self.clean = not model.isModified()
         self.clean_before_last = False  # the last change was the first after an unmodified state
         self.shown_when_clean = self._shown() if self.clean else {}
@@ -1297,12 +1298,18 @@ class DocumentChanges(unohelper.Base, XModifyListener, XUndoManagerListener):
         except Exception:
             return False
 
-    # The undo manager's notices: a step undone or redone moves the mark; the others tell nothing.
+    # The undo manager's notices: a step undone or redone moves the mark, and the drop-down cells
+    # take the texts they show then (not every step undone tells its cells); the others tell nothing.
     def actionUndone(self, event):
-        self.undo_mark += 1
+        self._stepped()
 
     def actionRedone(self, event):
+        self._stepped()
+
+    def _stepped(self):
         self.undo_mark += 1
+        for listener in self.listeners:
+            listener.reset()
 
     def undoActionAdded(self, event):
         pass
@@ -1377,6 +1384,7 @@ def watch_drop_downs(ctx, model):
             listener = DropDownListener(ctx, model, sheet_name, cell, routine, changes, target)
             target.addModifyListener(listener)
             listeners.append((target, listener))
+            changes.listeners.append(listener)
     _watched_models.append((model, listeners))
     try:
         model.addEventListener(_ForgetClosedWorkbook(model))
