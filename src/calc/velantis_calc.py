@@ -791,10 +791,12 @@ def _undo_pick(model, pick):
 
 class EditsMeanwhile:
     """Tells whether a workbook is changed after a point (the start of a command): by its changes
-    counted, its steps to undo and its modified flag."""
+    counted, its steps to undo and its modified flag. Picks made meanwhile (`picks`, one step to
+    undo each) wait for the command and are made again after it: they are no change lost."""
 
     def __init__(self, model):
         self.model = model
+        self.picks = 0
         self.changes = _changes_of(model)
         self.count = self.changes.count if self.changes is not None else None
         self.modified = model.isModified()
@@ -808,6 +810,9 @@ class EditsMeanwhile:
 
     def made(self):
         try:
+            if self.picks:
+                steps = self._steps()
+                return steps is not None and self.steps is not None and steps - self.steps > self.picks
             if self.model.isModified() and not self.modified:
                 return True
             if self.changes is not None and self.changes.count != self.count:
@@ -885,6 +890,7 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, pi
                 arguments = arguments + [("--" if parts[name] else "--no-") + name for name, _, _ in IMPORT_PARTS]
             arguments = arguments + [uno.fileUrlToSystemPath(model.getLocation())]
             edits = EditsMeanwhile(model)
+            _running["edits"] = edits
             if command == "macro":
                 dialogs.status("Running %s: wait for it to end before changing the workbook." % arguments[1])
         else:
@@ -898,6 +904,7 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, pi
         if not started:
             if dialogs is not None:
                 dialogs.close()
+            _running["edits"] = None
             _command_running.release()
 
 
@@ -937,6 +944,7 @@ def _after_conversation(ctx, frame, dialogs, script, command, outcome, failure, 
                 pass
     finally:
         dialogs.close()
+        _running["edits"] = None
         _command_running.release()
     if failure is None:
         script.record({"type": "outcome", "command": command, "exit": outcome["exit"], "saved": outcome["saved"],
@@ -1041,6 +1049,9 @@ class Pick:
         return {"sheet": self.sheet, "cell": self.cell, "text": self.text, "routine": self.routine}
 
 
+# What the running command watches for in its workbook (an EditsMeanwhile, None between commands).
+_running = {"edits": None}
+
 # Picks made while a command ran, in order, each run when the command before it has ended (the
 # latest pick in a cell stands for the earlier ones there). Used on Calc's main thread only.
 _waiting_picks = []
@@ -1053,6 +1064,8 @@ def take_pick(ctx, pick):
         _waiting_picks[:] = [p for p in _waiting_picks if not p.same_cell(pick)]
         pick.waited = True
         _waiting_picks.append(pick)
+        if _running["edits"] is not None and _running["edits"].model == pick.model:
+            _running["edits"].picks += 1
         script.record(dict(pick.describe(), type="pick", waiting=True))
         return
     script.record(dict(pick.describe(), type="pick", waiting=False))

@@ -634,33 +634,44 @@ class CalcExtensionTest(unittest.TestCase):
         doc.close(True)
 
     def test_12_an_edit_made_while_a_routine_runs_is_not_dropped_without_a_word(self):
-        book = os.path.join(self.folder, "meanwhile.xlsx")
-        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
-        doc = self.calc.open(book)
-        frame = doc.getCurrentController().getFrame()
-        sheet = input_sheet(doc)
-        second_curve = sheet.getCellRangeByName("AW22").getString()
-        self.script([])
-        # Another command holds the workbook: the routine waits for it, and the user types meanwhile.
-        held = HeldWorkbook(book)
-        try:
-            sheet.getCellRangeByName("AZ20").setString(second_curve)
-            deadline = time.time() + 60
-            while not any(e["type"] == "saved_before_command" for e in read_transcript(self.transcript)):
-                self.assertLess(time.time(), deadline, read_transcript(self.transcript))
-                time.sleep(0.1)
-            sheet.getCellRangeByName("X71").setString("typed while the routine ran")
-        finally:
-            held.release()
-        events = wait_for_outcome(self.transcript)
-        outcomes = [e for e in events if e["type"] == "outcome"]
-        self.assertEqual([(o["command"], o["exit"], o["saved"]) for o in outcomes], [("macro", 0, book)], events)
-        said = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
-        self.assertEqual(len(said), 1, events)
-        self.assertIn("changed in this window while the drop-down's routine ran", said[0])
-        self.assertIn(book, said[0])
-        self.assert_curve_two_is_shown(frame)
-        frame.getController().getModel().close(True)
+        # (what the user does while the routine runs, what the extension says, the routines that run)
+        cases = (
+            ("X71 typed", lambda sheets: sheets.getByName("Input").getCellRangeByName("X71").setString("typed"),
+             ["changed in this window while the drop-down's routine ran"], 1),
+            # A pick waits for the routine and is made again after it: nothing is lost.
+            ("a direction picked", lambda sheets: sheets.getByName("Belvanne").getCellRangeByName("H7").setString(
+                "Only:  N "), [], 2),
+        )
+        for number, (what, meanwhile, said, routines) in enumerate(cases):
+            with self.subTest(what):
+                book = self.correlated_book("meanwhile%d.xlsx" % number)
+                doc = self.calc.open(book)
+                frame = doc.getCurrentController().getFrame()
+                sheets = doc.getSheets()
+                second_curve = sheets.getByName("Input").getCellRangeByName("AW22").getString()
+                self.script([])
+                # Another command holds the workbook: the routine waits for it, and the user goes on.
+                held = HeldWorkbook(book)
+                try:
+                    sheets.getByName("Input").getCellRangeByName("AZ20").setString(second_curve)
+                    deadline = time.time() + 60
+                    while not any(e["type"] == "saved_before_command" for e in read_transcript(self.transcript)):
+                        self.assertLess(time.time(), deadline, read_transcript(self.transcript))
+                        time.sleep(0.1)
+                    meanwhile(sheets)
+                finally:
+                    held.release()
+                events = wait_for_outcome(self.transcript, count=routines)
+                outcomes = [e for e in events if e["type"] == "outcome"]
+                self.assertEqual([(o["command"], o["exit"], o["saved"]) for o in outcomes],
+                                 [("macro", 0, book)] * routines, events)
+                told = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
+                self.assertEqual(len(told), len(said), events)
+                for text, expected in zip(told, said):
+                    self.assertIn(expected, text)
+                    self.assertIn(book, text)
+                self.assert_curve_two_is_shown(frame)
+                frame.getController().getModel().close(True)
 
     def test_8_an_input_box_opens_over_calcs_window(self):
         sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "calc"))
