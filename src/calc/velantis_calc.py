@@ -1033,6 +1033,10 @@ class Pick:
         self.frame, self.sheet, self.cell, self.text, self.routine = frame, sheet, cell, text, routine
         self.changes, self.alone, self.listener = changes, alone, listener
         self.model = changes.model if changes is not None else None
+        try:
+            self.location = self.model.getLocation() if self.model is not None else None
+        except Exception:
+            self.location = None
         self.waited = False  # waited for the command before it
         self.off_list = False  # the text is none of the list's entries
 
@@ -1104,7 +1108,7 @@ def _start_pick(ctx, pick):
         _tell_dropped_pick(ctx, pick, "its window was closed before the Velantis command before it had ended.")
         return False
     model = pick.frame.getController().getModel()
-    if pick.model is not None and model != pick.model and model.getLocation() != pick.model.getLocation():
+    if pick.model is not None and model != pick.model and model.getLocation() != pick.location:
         _tell_dropped_pick(ctx, pick, "its workbook was closed before the Velantis command before it had ended.")
         return False
     sheets = model.getSheets()
