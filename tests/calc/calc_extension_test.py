@@ -10,6 +10,7 @@ Usage: calc_extension_test.py VELANTIS_PROGRAM EXTENSION.oxt
 Needs Debian's python3-uno, libreoffice-calc(-nogui) and libreoffice-script-provider-python.
 """
 
+import contextlib
 import fcntl
 import json
 import math
@@ -491,19 +492,11 @@ class CalcExtensionTest(unittest.TestCase):
         self.script([])
         # Another command holds the workbook: the first pick's routine waits for it, and the
         # second pick is made while it runs.
-        held = HeldWorkbook(book)
-        try:
-            sheets.getByName("Input").getCellRangeByName("AZ20").setString(second_curve)
-            deadline = time.time() + 60
-            while not any(e["type"] == "saved_before_command" for e in read_transcript(self.transcript)):
-                self.assertLess(time.time(), deadline, read_transcript(self.transcript))
-                time.sleep(0.1)
+        with self.curve_picked_while_held(book, sheets, second_curve):
             sheets.getByName("Belvanne").getCellRangeByName("H7").setString("Only:  N ")
             time.sleep(1)
             picks = [e for e in read_transcript(self.transcript) if e["type"] == "pick"]
             self.assertEqual([(p["cell"], p["waiting"]) for p in picks], [("AZ20", False), ("H7", True)], picks)
-        finally:
-            held.release()
         events = wait_for_outcome(self.transcript, count=2)
         outcomes = [e for e in events if e["type"] == "outcome"]
         self.assertEqual([(o["command"], o["exit"]) for o in outcomes], [("macro", 0), ("macro", 0)], events)
@@ -512,6 +505,22 @@ class CalcExtensionTest(unittest.TestCase):
         self.assert_direction_two_is_shown(frame)
         self.assertEqual(selected_cell(frame), ("Belvanne", "H7"))
         frame.getController().getModel().close(True)
+
+    @contextlib.contextmanager
+    def curve_picked_while_held(self, book, sheets, curve):
+        """Picks `curve` in Input!AZ20 while another command holds the workbook: the body runs once
+        the workbook is saved for the pick and its routine waits for the lock, which is released
+        after the body."""
+        held = HeldWorkbook(book)
+        try:
+            sheets.getByName("Input").getCellRangeByName("AZ20").setString(curve)
+            deadline = time.time() + 60
+            while not any(e["type"] == "saved_before_command" for e in read_transcript(self.transcript)):
+                self.assertLess(time.time(), deadline, read_transcript(self.transcript))
+                time.sleep(0.1)
+            yield
+        finally:
+            held.release()
 
     def pick_in_selected_cell(self, frame, sheet, cell, text):
         """A pick as the user makes it: the cell is selected (its arrow is clicked) and the entry
@@ -651,16 +660,8 @@ class CalcExtensionTest(unittest.TestCase):
                 second_curve = sheets.getByName("Input").getCellRangeByName("AW22").getString()
                 self.script([])
                 # Another command holds the workbook: the routine waits for it, and the user goes on.
-                held = HeldWorkbook(book)
-                try:
-                    sheets.getByName("Input").getCellRangeByName("AZ20").setString(second_curve)
-                    deadline = time.time() + 60
-                    while not any(e["type"] == "saved_before_command" for e in read_transcript(self.transcript)):
-                        self.assertLess(time.time(), deadline, read_transcript(self.transcript))
-                        time.sleep(0.1)
+                with self.curve_picked_while_held(book, sheets, second_curve):
                     meanwhile(sheets)
-                finally:
-                    held.release()
                 events = wait_for_outcome(self.transcript, count=routines)
                 outcomes = [e for e in events if e["type"] == "outcome"]
                 self.assertEqual([(o["command"], o["exit"], o["saved"]) for o in outcomes],
