@@ -979,12 +979,11 @@ def _finish_command(ctx, frame, dialogs, command, outcome, picked=None, edits=No
         if closed:
             dialogs.script.record({"type": "closed_other_windows", "count": closed})
             dialogs.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
-                             "text": "The other window of this workbook, opened while the command ran, was closed: "
-                                     "it showed the workbook as it was before. Window > New Window opens one "
-                                     "again." if closed == 1 else
-                                     "The %d other windows of this workbook, opened while the command ran, were "
-                                     "closed: they showed the workbook as it was before. Window > New Window opens "
-                                     "one again." % closed})
+                             "text": ("The other window of this workbook, opened while the command ran, was closed: "
+                                      "it showed" if closed == 1 else
+                                      "The %d other windows of this workbook, opened while the command ran, were "
+                                      "closed: they showed" % closed) +
+                                     " the workbook as it was before. Window > New Window opens one again."})
     if command in WORKBOOK_COMMANDS and frame is not None:
         if picked is not None and outcome["exit"] == 0:
             # The routine of a pick has done its work: the cell picked in stays the user's place.

@@ -118,11 +118,6 @@ void ChooseMenuItem(gui::MainWindow& window, const std::string& caption) {
   ADD_FAILURE() << "no menu item " << caption;
 }
 
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::set<std::string> FolderEntries(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
@@ -184,7 +179,7 @@ TEST_F(DesktopOnScreen, ADialogFirstCommandAfterTheFileChangedShowsTheFileAsItIs
                   {"&Import...", "Import "},
                   {"&Convert D.V. data files...", "Convert Dravik Excel files"}};
   const Change changes[] = {Change::SavedByAnotherProgram, Change::CommandLineRun, Change::Touched};
-  const std::string original = Bytes(book);
+  const std::string original = TempFolder::ReadFile(book);
   for (const Change change : changes) {
     for (const auto& command : commands) {
       SCOPED_TRACE(std::string(command.item) + " after change " + std::to_string(int(change)));
@@ -204,7 +199,7 @@ TEST_F(DesktopOnScreen, ADialogFirstCommandAfterTheFileChangedShowsTheFileAsItIs
       }
       // A later time, as a save a moment later gives it.
       fs::last_write_time(book, fs::last_write_time(book) + std::chrono::seconds(5));
-      const std::string bytes = Bytes(book);
+      const std::string bytes = TempFolder::ReadFile(book);
       const fs::file_time_type time = fs::last_write_time(book);
       const std::set<std::string> entries = FolderEntries(sandbox.files());
       const std::vector<std::string> in_file = SheetOfFile(book);
@@ -226,7 +221,7 @@ TEST_F(DesktopOnScreen, ADialogFirstCommandAfterTheFileChangedShowsTheFileAsItIs
       EXPECT_EQ(under_dialog, in_file);
       EXPECT_TRUE(window.isVisible());
       // Left with Escape: the file as the other program left it, and nothing left beside it.
-      EXPECT_TRUE(Bytes(book) == bytes);
+      EXPECT_TRUE(TempFolder::ReadFile(book) == bytes);
       EXPECT_EQ(fs::last_write_time(book), time);
       EXPECT_EQ(FolderEntries(sandbox.files()), entries);
       // The window goes on with the file as it is now (on the sheet the stopped command chose).
@@ -272,7 +267,7 @@ TEST_F(DesktopOnScreen, ADialogLeftWithoutAChoiceWritesNothing) {
     Show(window);
     // An older time than now, so that any save shows in it.
     fs::last_write_time(book, fs::last_write_time(book) - std::chrono::seconds(60));
-    const std::string bytes = Bytes(book);
+    const std::string bytes = TempFolder::ReadFile(book);
     const fs::file_time_type time = fs::last_write_time(book);
     const std::vector<std::string> titles =
         AnswerDialogs(c.answers, [&] { ChooseMenuItem(window, c.item); });
@@ -281,7 +276,7 @@ TEST_F(DesktopOnScreen, ADialogLeftWithoutAChoiceWritesNothing) {
     if (c.saved) {
       EXPECT_NE(fs::last_write_time(book), time);
     } else {
-      EXPECT_TRUE(Bytes(book) == bytes);
+      EXPECT_TRUE(TempFolder::ReadFile(book) == bytes);
       EXPECT_EQ(fs::last_write_time(book), time);
     }
     EXPECT_FALSE(fs::exists(sandbox / ".book.xlsx.lock"));

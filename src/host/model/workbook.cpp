@@ -38,6 +38,8 @@ SheetNameFault SheetNameFaultOf(const std::string& name) {
   return SheetNameFault::None;
 }
 
+std::string QuotedSheetName(const std::string& name) { return "\"" + VisibleControls(name, LineLayout::Shown) + "\""; }
+
 std::string SheetNameProblem(const std::string& name) {
   switch (SheetNameFaultOf(name)) {
     case SheetNameFault::None:
@@ -95,35 +97,25 @@ Sheet* Workbook::FindSheet(const std::string& name) const {
       if (FoldedName(s->name()) == folded) return s.get();
     return nullptr;
   }
-  Sheet *exact = nullptr, *alike = nullptr;
-  int exactly = 0, alikes = 0;
-  for (const auto& s : sheets_) {
-    if (FoldedName(s->name()) != folded) continue;
-    ++alikes;
-    if (alike == nullptr) alike = s.get();
-    if (s->name() != name) continue;
-    ++exactly;
-    if (exact == nullptr) exact = s.get();
-  }
-  if (exactly > 1 || (exactly == 0 && alikes > 1)) throw HostError(SheetsAlikeProblem(name));
-  return exactly == 1 ? exact : alike;
+  std::vector<Sheet*> alike;
+  for (const auto& s : sheets_)
+    if (FoldedName(s->name()) == folded) alike.push_back(s.get());
+  if (alike.size() < 2) return alike.empty() ? nullptr : alike.front();
+  const auto spelled_so = [&](const Sheet* s) { return s->name() == name; };
+  const auto exactly = std::count_if(alike.begin(), alike.end(), spelled_so);
+  if (exactly != 1) throw HostError(SheetsAlikeProblem(name, alike, exactly > 1));
+  return *std::find_if(alike.begin(), alike.end(), spelled_so);
 }
 
-std::string Workbook::SheetsAlikeProblem(const std::string& name) const {
-  const auto quoted = [](const std::string& text) { return "\"" + VisibleControls(text, LineLayout::Shown) + "\""; };
-  std::vector<std::string> alike;
-  bool spelled_so = false;
-  for (const auto& s : sheets_) {
-    if (!SameNameIgnoringCase(s->name(), name)) continue;
-    alike.push_back(quoted(s->name()));
-    spelled_so = spelled_so || s->name() == name;
-  }
+std::string Workbook::SheetsAlikeProblem(const std::string& name, const std::vector<Sheet*>& alike,
+                                         bool several_spelled_so) const {
   std::string names;
   for (std::size_t i = 0; i < alike.size(); ++i)
-    names += (i == 0 ? "" : i + 1 == alike.size() ? " and " : ", ") + alike[i];
+    names += (i == 0 ? "" : i + 1 == alike.size() ? " and " : ", ") + QuotedSheetName(alike[i]->name());
   return "The workbook file '" + path_ + "' cannot be opened: its sheets " + names + " could each be the sheet " +
-         quoted(name) + " that the command reads (letter case aside), and " + (spelled_so ? "more than one" : "none") +
-         " is named so exactly. Give the sheet meant the name " + quoted(name) +
+         QuotedSheetName(name) + " that the command reads (letter case aside), and " +
+         (several_spelled_so ? "more than one" : "none") + " is named so exactly. Give the sheet meant the name " +
+         QuotedSheetName(name) +
          " and every other one a name of its own, with the program or script that wrote the workbook, and run the "
          "command again.";
 }

@@ -51,6 +51,9 @@ char UnwritableSheetNameCharacter(const std::string& name);
 // contains one of : \ / ? * [ ], a control character no file may hold or a byte that is no UTF-8,
 // or starts/ends with an apostrophe.
 std::string SheetNameProblem(const std::string& name);
+// How a message shows a sheet's name: in double quotes, on one line, every control character
+// written visibly.
+std::string QuotedSheetName(const std::string& name);
 
 // What a workbook is opened for: a command may save it, or only reads it (the logger converter's
 // workbook, the other book of an import, a listing of settings) and never saves it.
@@ -169,8 +172,10 @@ class Workbook {
 
  private:
   std::string NextSheetName(const char* stem) const;
-  // Why a name read from the workbook cannot be taken: the sheets it could mean, none spelled so.
-  std::string SheetsAlikeProblem(const std::string& name) const;
+  // Why a name read from the workbook cannot be taken: the sheets it could mean (`alike`), none or
+  // several of them spelled so.
+  std::string SheetsAlikeProblem(const std::string& name, const std::vector<Sheet*>& alike,
+                                 bool several_spelled_so) const;
   // After a save: each sheet's part in the file as saved.
   void NoteSavedParts(const std::vector<std::string>& parts, const std::map<std::string, PartFate>& account);
   std::size_t InsertPosition(SheetPosition pos) const;

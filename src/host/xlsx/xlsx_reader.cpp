@@ -145,9 +145,6 @@ pugi::xml_attribute Attr(const pugi::xml_node& n, const char* local) {
   return {};
 }
 
-// How a refusal shows a sheet's name: on one line, every control character written visibly.
-std::string QuotedSheetName(const std::string& name) { return "\"" + VisibleControls(name, LineLayout::Shown) + "\""; }
-
 // Which of two sheets of one name the user renames: not the one the program made.
 std::string TwinToRename(const std::string& earlier, const std::string& later,
                          const std::vector<std::string>& own_sheets) {
