@@ -9,6 +9,7 @@
 
 #include "addin/adv_options_form.h"
 #include "gui/gui_text.h"
+#include "gui/screen_fit.h"
 
 namespace velantis::gui {
 
@@ -84,6 +85,7 @@ AdvOptionsView::AdvOptionsView(AdvOptionsForm& form, QWidget* parent) : QDialog(
   QObject::connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
 
   resize(620, 560);
+  OpenWithinScreen(this);
   Refresh();
 }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "gui/gui_text.h"
+#include "gui/screen_fit.h"
 #include "import/logger_converter.h"
 
 namespace velantis::gui {
@@ -57,6 +58,7 @@ ConverterView::ConverterView(KorvaneForm& form, QWidget* parent) : QDialog(paren
   QObject::connect(ok_, &QPushButton::clicked, this, [this] { Convert(); });
   QObject::connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
   FromModel();
+  OpenWithinScreen(this);
 }
 
 void ConverterView::Convert() {

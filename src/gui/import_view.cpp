@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "gui/gui_text.h"
+#include "gui/screen_fit.h"
 #include "import/settings_import.h"
 
 namespace velantis::gui {
@@ -55,6 +56,7 @@ ImportView::ImportView(ImportForm& form, QWidget* parent) : QDialog(parent), for
   });
   QObject::connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
   FromModel();
+  OpenWithinScreen(this);
 }
 
 void ImportView::ToModel() {

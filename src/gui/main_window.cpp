@@ -11,6 +11,7 @@
 #include "addin/addin_procedures.h"
 #include "gui/addin_menu.h"
 #include "gui/gui_text.h"
+#include "gui/screen_fit.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 
@@ -56,6 +57,7 @@ MainWindow::MainWindow(SettingsStore& settings)
   });
   setCentralWidget(central);
   resize(1000, 640);
+  OpenWithinScreen(this);
   // The grid never keeps a sheet of a workbook that was closed: a workbook read again (a command
   // after another program changed the file) is shown at once, before the command's first dialog.
   session_.workbook_replaced = [this] { ShowWorkbook(); };

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "gui/gui_text.h"
+#include "gui/screen_fit.h"
 
 namespace velantis::gui {
 namespace {
@@ -147,6 +148,7 @@ void QtUi::OpenTextFile(const std::string& path) {
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addWidget(buttons);
   dialog->resize(800, 600);
+  OpenWithinScreen(dialog);
   dialog->show();
   opened_text_files_.push_back(dialog);
 }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "gui/gui_text.h"
+#include "gui/screen_fit.h"
 #include "gui/viewer_graph_widget.h"
 
 namespace velantis::gui {
@@ -119,6 +120,7 @@ ViewerWindow::ViewerWindow(std::unique_ptr<ViewerWindowModel> model, Ui& ui, QWi
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
   resize(1400, 860);
+  OpenWithinScreen(this);
   Refresh();
 }
 
