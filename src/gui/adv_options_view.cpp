@@ -25,6 +25,12 @@ AdvOptionsView::AdvOptionsView(AdvOptionsForm& form, QWidget* parent) : QDialog(
   title_font.setBold(true);
   title->setFont(title_font);
   layout->addWidget(title);
+  look_only_ = new QLabel(this);
+  look_only_->setObjectName("LookOnly");
+  look_only_->setWordWrap(true);
+  look_only_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  look_only_->hide();
+  layout->addWidget(look_only_);
 
   grid_ = new QTableWidget(AdvOptionsForm::kRows, 2, this);
   grid_->setObjectName("FG2");
@@ -87,6 +93,15 @@ AdvOptionsView::AdvOptionsView(AdvOptionsForm& form, QWidget* parent) : QDialog(
   resize(620, 560);
   OpenWithinScreen(this);
   Refresh();
+}
+
+void AdvOptionsView::LookOnly(const std::string& notice) {
+  look_only_->setText(Q(notice));
+  look_only_->show();
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  defaults_->setEnabled(false);
+  ok_->hide();
+  cancel_->setText("Close");
 }
 
 void AdvOptionsView::CellEdited(int row, int column) {

@@ -5,6 +5,7 @@
 // through the model's handlers; the view only shows what the model holds.
 
 #include <QDialog>
+#include <string>
 
 class QLabel;
 class QPushButton;
@@ -28,6 +29,10 @@ class AdvOptionsView : public QDialog {
 
   // Shows the model's cells, current row and notice again.
   void Refresh();
+  // Shows the options to be looked at only: nothing can be edited or stored, Cancel reads
+  // "Close", and `notice` (why, and what the user can do) stands above the grid.
+  void LookOnly(const std::string& notice);
+  QLabel* look_only_notice() const { return look_only_; }
 
   void reject() override;  // Cancel, Esc and closing the window unload the form unsaved
 
@@ -37,6 +42,7 @@ class AdvOptionsView : public QDialog {
   AdvOptionsForm& form_;
   QTableWidget* grid_ = nullptr;
   QLabel* notice_ = nullptr;
+  QLabel* look_only_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QPushButton* defaults_ = nullptr;

@@ -8,6 +8,7 @@
 #include "addin/connect.h"
 #include "gui/adv_options_view.h"
 #include "gui/converter_view.h"
+#include "gui/desktop_session.h"
 #include "gui/import_view.h"
 #include "host/locale/host_locale.h"
 #include "host/model/application.h"
@@ -23,6 +24,12 @@ void RegisterDesktopProcedures(QWidget* parent) {
                                                 ctx.connect.GreekResults, 0.0f});
     form.Load(ctx.app.ActiveWorkbook() != nullptr);
     AdvOptionsView view(form, owner);
+    // A workbook that cannot be saved: its options are shown, never stored.
+    if (ctx.arguments.size() == 2 && ctx.arguments[0] == DesktopSession::kLookOnly) {
+      view.LookOnly(ctx.arguments[1]);
+      view.exec();
+      return CommandOutcome::Stopped;
+    }
     // Only a set stored with OK changed the workbook; Cancel, Escape and the close box leave it.
     return view.exec() == QDialog::Accepted ? CommandOutcome::Done : CommandOutcome::Stopped;
   });

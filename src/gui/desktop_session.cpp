@@ -11,6 +11,7 @@
 #include "host/model/drop_down_choice.h"
 #include "host/model/workbook.h"
 #include "host/ui/problem_cell.h"
+#include "host/files/file_kind.h"
 #include "host/locale/regional_settings.h"
 #include "host/ui/ui.h"
 #include "host/files/workbook_lock.h"
@@ -19,6 +20,7 @@
 #include "host/xlsx/xlsx_reader.h"
 #include "workbook/template_product.h"
 #include "workbook/template_restore.h"
+#include "gui/workbook_file_messages.h"
 
 namespace velantis::gui {
 
@@ -56,6 +58,11 @@ bool DesktopSession::OpenWorkbook(const std::string& path) {
   if (std::filesystem::is_directory(path, ec)) {
     return fail("\"" + path + "\" is a folder, not a workbook file.");
   }
+  // A pipe would hold the window until another program wrote into it; a device or a socket is no
+  // workbook either.
+  if (const std::string kind = SpecialFileKind(path); !kind.empty()) {
+    return fail("\"" + path + "\" is " + kind + ", not a workbook file.");
+  }
   Workbook* previous = workbook_;
   try {
     // A product workbook saved by another spreadsheet program gets back from the template what
@@ -69,6 +76,18 @@ bool DesktopSession::OpenWorkbook(const std::string& path) {
   connect_.command_workbook_path = path;
   if (workbook_replaced) workbook_replaced();
   return true;
+}
+
+bool DesktopSession::Gone() const {
+  return workbook_ != nullptr && !workbook_->path().empty() && !FileStamp::Of(workbook_->path()).exists;
+}
+
+void DesktopSession::CloseGoneWorkbook() {
+  // Its file is gone: the window shows no workbook rather than one that is in no file.
+  app_.CloseWorkbook(*workbook_);
+  workbook_ = nullptr;
+  connect_.command_workbook_path.clear();
+  if (workbook_replaced) workbook_replaced();
 }
 
 bool DesktopSession::ChangedOnDisk() const {
@@ -89,11 +108,13 @@ bool DesktopSession::ChangesWorkbook(const CommandBarControl& control) const {
 
 CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index) {
   read_again_notice_.clear();
+  command_ran_ = false;
   const CommandOutcome outcome = ChooseAndSave(control, list_index);
   // The status bar ends with the data-quality log that outlives the command, stopped or not. A
   // stopped command's last progress text is no summary: it would read as work still going on.
+  // A command stopped before its work kept no log (the one named before is an earlier command's).
   const bool completed = outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps;
-  if (const std::string& log = connect_.last_kept_log(); !log.empty()) {
+  if (const std::string log = command_ran_ ? connect_.last_kept_log() : std::string(); !log.empty()) {
     const std::optional<std::string>& last = app_.StatusBar();
     ui_.ShowStatus(completed && last && !last->empty() ? *last + "    " + KeptLogSummary(log) : KeptLogSummary(log));
   } else if (!completed) {
@@ -107,6 +128,11 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
   // Edits made to the file elsewhere since it was opened are what the command works on.
   if (WorksOnWorkbook(control) && ChangedOnDisk()) {
     const std::string path = workbook_->path();
+    if (Gone()) {
+      ui_.Message(WorkbookGoneMessage(path, false), "Velantis", MsgIcon::Critical);
+      CloseGoneWorkbook();
+      return CommandOutcome::Stopped;
+    }
     if (!OpenWorkbook(path)) return CommandOutcome::Stopped;
     read_again_notice_ = "The workbook changed on disk and was read again: " + path;
     ui_.ShowStatus(read_again_notice_);
@@ -120,21 +146,27 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
       return CommandOutcome::Stopped;
     }
   }
-  // A workbook the command's results could not be saved into is refused before any work is done.
+  // A workbook the command's results could not be saved into is refused before any work is done;
+  // its Advanced Options are shown all the same, to be looked at, never stored.
+  bool look_only = false;
   if (ChangesWorkbook(control) && workbook_ != nullptr && !workbook_->path().empty()) {
-    if (std::string refused = WhyFileCannotBeReplaced(workbook_->path()); !refused.empty()) {
-      ui_.Message(NotStartedBecauseUnsavable(workbook_->path(), refused),
-                  "Velantis", MsgIcon::Critical);
-      return CommandOutcome::Stopped;
+    const std::string& path = workbook_->path();
+    std::string refused = WhyFileCannotBeReplaced(path);
+    if (refused.empty()) {
+      if (std::string kept = WhatASaveCannotKeep(*workbook_, IsProductSheet); !kept.empty()) refused = kept + ".";
     }
-    if (std::string kept = WhatASaveCannotKeep(*workbook_, IsProductSheet); !kept.empty()) {
-      ui_.Message(NotStartedBecauseUnsavable(workbook_->path(), kept + "."), "Velantis", MsgIcon::Critical);
+    if (!refused.empty() && &control == connect_.MenuItem4b) {
+      look_only = true;
+      connect_.command_arguments = {kLookOnly, LookOnlyNotice(path, refused)};
+    } else if (!refused.empty()) {
+      ui_.Message(NotStartedMessage(path, refused), "Velantis", MsgIcon::Critical);
       return CommandOutcome::Stopped;
     }
   }
   // The workbook is this command's until it is saved; another command on it waits or stops here.
+  // Options only looked at are never saved: no lock is taken for them (their folder may take none).
   WorkbookLock lock;
-  if (workbook_ != nullptr && !workbook_->path().empty()) {
+  if (workbook_ != nullptr && !workbook_->path().empty() && !look_only) {
     if (std::string busy = lock.Acquire(workbook_->path(), std::chrono::seconds(5)); !busy.empty()) {
       ui_.Message(busy, "Velantis", MsgIcon::Critical);
       return CommandOutcome::Stopped;
@@ -142,6 +174,7 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
     if (ChangesWorkbook(control) && !MayWorkBesideOffice(ui_, workbook_->path())) return CommandOutcome::Stopped;
   }
   CommandOutcome outcome = CommandOutcome::Stopped;
+  command_ran_ = true;
   try {
     if (control.type() == ControlType::DropDown) {
       control.Choose(list_index);
@@ -166,7 +199,9 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
       app_.ShowHeldClosingStatus();
       return outcome;
     }
-    if (SaveWorkbook()) {
+    if (look_only) {
+      outcome = CommandOutcome::Stopped;
+    } else if (SaveWorkbook()) {
       app_.ShowHeldClosingStatus();
       // The same summary as on the command line: the run is not shown as complete.
       if (outcome == CommandOutcome::DoneWithFailedSteps) {
@@ -177,6 +212,12 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
     outcome = CommandOutcome::Stopped;
   }
   app_.DropHeldClosingStatus();
+  // A file deleted or renamed while the command ran: one message, and no file to read again.
+  if (ChangesWorkbook(control) && Gone()) {
+    ui_.Message(WorkbookGoneMessage(workbook_->path(), true), "Velantis", MsgIcon::Critical);
+    CloseGoneWorkbook();
+    return outcome;
+  }
   // As on the command line, the file holds only what completed commands made: what a stopped
   // command changed in memory is dropped by reading the file again.
   // The cell a stop message named stays selected in the file's content. A command that changes
@@ -199,8 +240,9 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
 
 bool DesktopSession::SaveWorkbook() {
   if (workbook_ == nullptr || workbook_->path().empty()) return true;
+  // A file gone meanwhile is said by the caller, which closes the workbook.
   const auto changed_meanwhile = [this] {
-    ui_.Message(ChangedByAnotherProgramMessage(workbook_->path()), "Velantis", MsgIcon::Exclamation);
+    if (!Gone()) ui_.Message(ChangedByAnotherProgramMessage(workbook_->path()), "Velantis", MsgIcon::Exclamation);
     return false;
   };
   if (ChangedOnDisk()) return changed_meanwhile();
@@ -210,9 +252,8 @@ bool DesktopSession::SaveWorkbook() {
   } catch (const FileChangedMeanwhile&) {
     return changed_meanwhile();
   } catch (const std::exception& e) {
-    ui_.Message("The workbook \"" + workbook_->path() + "\" could not be saved: " + e.what() +
-                    "\nThe file on disk was left as it was.",
-                "Velantis", MsgIcon::Critical);
+    if (Gone()) return false;
+    ui_.Message(NotSavedMessage(workbook_->path(), e.what()), "Velantis", MsgIcon::Critical);
     return false;
   }
   // Entries of the file whose names are no part names were not written back, charts naming a

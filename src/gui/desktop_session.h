@@ -46,6 +46,10 @@ class DesktopSession {
   // Whether the open workbook's file is no longer the one that was opened or last saved.
   bool ChangedOnDisk() const;
 
+  // The first of the arguments Advanced Options gets when it is shown for a workbook that cannot
+  // be saved (the second is the notice that says why and what to do).
+  static constexpr const char* kLookOnly = "look-only";
+
   // Called as soon as workbook() is another workbook (opened, read again, or closed by a command),
   // before anything else happens: the one before is closed, and a view of it must show the new one.
   std::function<void()> workbook_replaced;
@@ -54,6 +58,9 @@ class DesktopSession {
   bool WorksOnWorkbook(const CommandBarControl& control) const;
   bool ChangesWorkbook(const CommandBarControl& control) const;
   bool SaveWorkbook();
+  // Whether the open workbook's file is gone (deleted, renamed or moved away).
+  bool Gone() const;
+  void CloseGoneWorkbook();
   CommandOutcome ChooseAndSave(CommandBarControl& control, int list_index);
 
   Ui& ui_;
@@ -64,6 +71,8 @@ class DesktopSession {
   Workbook* workbook_ = nullptr;
   // The status text of a command that read the changed file again before it started.
   std::string read_again_notice_;
+  // Whether the chosen command was started (a check before it may have stopped it).
+  bool command_ran_ = false;
 };
 
 }  // namespace velantis::gui

@@ -82,8 +82,12 @@ bool MainWindow::OpenWorkbook(const std::string& path) {
 }
 
 void MainWindow::Choose(CommandBarControl& control, int list_index) {
+  // The viewers of a Run or a correlation open after the command's last message (that its
+  // results were saved or why not), over the workbook as it is then.
+  viewers_.Hold();
   session_.Choose(control, list_index);
   ShowWorkbook();
+  viewers_.ShowHeld();
 }
 
 void MainWindow::OpenChosenWorkbook() {
@@ -93,8 +97,8 @@ void MainWindow::OpenChosenWorkbook() {
 }
 
 void MainWindow::NewWorkbook() {
-  const auto path = ui_.ChooseFile("New Velantis workbook", "Velantis.xlsx",
-                                   {"Velantis workbooks (*.xlsx)|*.xlsx"}, true);
+  // The dialog refuses a name that a file has: a new workbook never replaces one.
+  const auto path = ui_.ChooseNewFile("New Velantis workbook", "Velantis.xlsx", {"Velantis workbooks (*.xlsx)|*.xlsx"});
   if (!path) return;
   AddinContext ctx{session_.app(), session_.settings(), session_.connect(), *path, {}};
   if (StartProcedure("NewWorkbook", "New workbook", ctx) == CommandOutcome::Done) OpenWorkbook(*path);

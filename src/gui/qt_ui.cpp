@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "gui/gui_text.h"
+#include "host/files/output_file.h"
 #include "gui/screen_fit.h"
 
 namespace velantis::gui {
@@ -55,6 +56,25 @@ QString FilterEntry(const std::string& entry) {
   if (name.contains('(')) return name;
   return name + " (" + patterns + ")";
 }
+
+// A save dialog that asks nothing about a name that is taken: it refuses it (a folder's name
+// still opens the folder).
+class NewFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty() && !QFileInfo(chosen.front()).isDir() && NameIsTaken(S(chosen.front()).c_str())) {
+      QMessageBox::warning(this, windowTitle(),
+                           "The file \"" + chosen.front() +
+                               "\" already exists, and a new workbook never replaces a file. Choose a name that no "
+                               "file has, or open that workbook with File > Open....");
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
 
 }  // namespace
 
@@ -115,6 +135,18 @@ std::optional<std::string> QtUi::ChooseFile(const std::string& title, const std:
                            : QFileDialog::getOpenFileName(parent_, Q(title), Q(initial_path), filter);
   if (path.isEmpty()) return std::nullopt;
   return S(path);
+}
+
+std::optional<std::string> QtUi::ChooseNewFile(const std::string& title, const std::string& initial_path,
+                                               const std::vector<std::string>& filters) {
+  NewFileDialog dialog(parent_, Q(title), Q(initial_path), FileDialogFilter(filters));
+  dialog.setObjectName("new_file");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // Qt's own dialog, whose acceptance this program decides.
+  dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return S(dialog.selectedFiles().front());
 }
 
 std::optional<long> QtUi::ChooseColour(long initial_colour) {

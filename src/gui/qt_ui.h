@@ -28,6 +28,10 @@ class QtUi : public Ui {
   std::optional<std::string> ChooseFile(const std::string& title, const std::string& initial_path,
                                         const std::vector<std::string>& filters,
                                         bool for_saving) override;
+  // The name of a file to be made new: the dialog never offers to replace a file; a name that
+  // something has already is refused there, with a message naming it, and the dialog stays open.
+  std::optional<std::string> ChooseNewFile(const std::string& title, const std::string& initial_path,
+                                           const std::vector<std::string>& filters);
   std::optional<long> ChooseColour(long initial_colour) override;
   void OpenTextFile(const std::string& path) override;
   void ShowStatus(const std::string& text) override;

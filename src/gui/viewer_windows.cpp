@@ -23,13 +23,28 @@ ViewerWindow* WindowViewerPresenter::Open(QPointer<ViewerWindow>& slot, std::uni
   return window;
 }
 
+void WindowViewerPresenter::OpenOrHold(QPointer<ViewerWindow>& slot, std::unique_ptr<ViewerWindowModel> model) {
+  if (holding_) {
+    held_.emplace_back(&slot, std::move(model));
+  } else {
+    Open(slot, std::move(model));
+  }
+}
+
+void WindowViewerPresenter::ShowHeld() {
+  holding_ = false;
+  auto held = std::move(held_);
+  held_.clear();
+  for (auto& [slot, model] : held) Open(*slot, std::move(model));
+}
+
 void WindowViewerPresenter::ShowTimeSeriesViewer(std::unique_ptr<TimeSeriesViewerForm> form) {
-  Open(time_series_, TimeSeriesViewerModel(std::move(form)));
+  OpenOrHold(time_series_, TimeSeriesViewerModel(std::move(form)));
 }
 
 void WindowViewerPresenter::ShowCorrViewer(std::unique_ptr<CorrViewerForm> form,
                                            std::shared_ptr<EngineLibrary> engine) {
-  Open(correlation_, CorrViewerModel(std::move(form), std::move(engine)));
+  OpenOrHold(correlation_, CorrViewerModel(std::move(form), std::move(engine)));
 }
 
 }  // namespace velantis::gui

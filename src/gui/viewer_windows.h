@@ -5,6 +5,9 @@
 // the one before (which runs its Close clean-up).
 
 #include <QPointer>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "gui/viewer_window.h"
 #include "host/ui/viewer_presenter.h"
@@ -20,17 +23,25 @@ class WindowViewerPresenter : public ViewerPresenter {
   void ShowTimeSeriesViewer(std::unique_ptr<TimeSeriesViewerForm> form) override;
   void ShowCorrViewer(std::unique_ptr<CorrViewerForm> form, std::shared_ptr<EngineLibrary> engine) override;
 
+  // While held, the viewers handed over wait; ShowHeld opens them (the desktop shows a command's
+  // viewers once its workbook is saved, after any message of the save).
+  void Hold() { holding_ = true; }
+  void ShowHeld();
+
   // The open windows (null once closed).
   ViewerWindow* time_series_window() const { return time_series_; }
   ViewerWindow* correlation_window() const { return correlation_; }
 
  private:
   ViewerWindow* Open(QPointer<ViewerWindow>& slot, std::unique_ptr<ViewerWindowModel> model);
+  void OpenOrHold(QPointer<ViewerWindow>& slot, std::unique_ptr<ViewerWindowModel> model);
 
   Ui& ui_;
   QPointer<QWidget> parent_;
   QPointer<ViewerWindow> time_series_;
   QPointer<ViewerWindow> correlation_;
+  bool holding_ = false;
+  std::vector<std::pair<QPointer<ViewerWindow>*, std::unique_ptr<ViewerWindowModel>>> held_;
 };
 
 }  // namespace velantis::gui

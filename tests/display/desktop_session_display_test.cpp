@@ -10,14 +10,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +35,7 @@
 
 #include "display/xcb_app.h"
 #include "e2e/e2e_sandbox.h"
+#include "gui/adv_options_view.h"
 #include "gui/desktop_procedures.h"
 #include "gui/gui_text.h"
 #include "gui/main_window.h"
@@ -45,13 +53,26 @@ namespace {
 namespace fs = std::filesystem;
 
 // How a user leaves a dialog.
-enum class Answer { Escape, Yes, Ok, Cancel, Done, CloseBox };
+enum class Answer { Escape, Yes, Ok, Cancel, Done, CloseBox, Accept };
 
 QPushButton* ButtonCaptioned(QWidget* dialog, const QString& caption) {
   for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
     if (button->text().remove('&') == caption && button->isVisible()) return button;
   }
   return nullptr;
+}
+
+// Types the name the test chose (the dialog's "chosen") into a file dialog, as a user does, and
+// accepts it; later, outside the answer, so that what the acceptance opens is answered in its turn.
+void AcceptNamed(QPointer<QFileDialog> dialog) {
+  QTimer::singleShot(0, [dialog] {
+    if (dialog == nullptr) return;
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (name != nullptr && !dialog->property("chosen").toString().isEmpty()) {
+      name->setText(dialog->property("chosen").toString());
+    }
+    static_cast<QDialog*>(dialog.data())->accept();
+  });
 }
 
 void Give(QWidget* dialog, Answer answer) {
@@ -61,6 +82,7 @@ void Give(QWidget* dialog, Answer answer) {
     case Answer::Escape: QTest::keyClick(focus, Qt::Key_Escape); return;
     case Answer::Yes: QTest::keyClick(focus, Qt::Key_Y); return;
     case Answer::CloseBox: dialog->close(); return;
+    case Answer::Accept: return AcceptNamed(qobject_cast<QFileDialog*>(dialog));
     case Answer::Ok:
     case Answer::Cancel:
     case Answer::Done: {
@@ -78,10 +100,11 @@ void Give(QWidget* dialog, Answer answer) {
 }
 
 // Runs `act` (a menu choice), giving the modal dialogs that open meanwhile `answers` in turn and
-// Escape after those; `on_first` sees the first dialog before it is answered. The titles of the
-// dialogs, in order.
+// Escape after those; `on_first` sees the first dialog before it is answered, `on_box` each
+// message box (its text). The titles of the dialogs, in order.
 std::vector<std::string> AnswerDialogs(const std::vector<Answer>& answers, const std::function<void()>& act,
-                                       const std::function<void()>& on_first = {}) {
+                                       const std::function<void()>& on_first = {},
+                                       const std::function<void(const std::string&)>& on_box = {}) {
   std::vector<std::string> titles;
   QPointer<QWidget> answered;
   int waited = 0;
@@ -101,6 +124,7 @@ std::vector<std::string> AnswerDialogs(const std::vector<Answer>& answers, const
     waited = 0;
     titles.push_back(gui::S(dialog->windowTitle()));
     if (titles.size() == 1 && on_first) on_first();
+    if (auto* box = qobject_cast<QMessageBox*>(dialog); box != nullptr && on_box) on_box(gui::S(box->text()));
     Give(dialog, titles.size() <= answers.size() ? answers[titles.size() - 1] : Answer::Escape);
   });
   timer.start(20);
@@ -282,6 +306,132 @@ TEST_F(DesktopOnScreen, ADialogLeftWithoutAChoiceWritesNothing) {
     EXPECT_FALSE(fs::exists(sandbox / ".book.xlsx.lock"));
   }
   fs::remove(office_lock);
+}
+
+// How many times `text` names `path`.
+int Mentions(const std::string& text, const std::string& path) {
+  int n = 0;
+  for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + path.size())) ++n;
+  return n;
+}
+
+// Chooses the File menu's item `caption`.
+void ChooseFileMenuItem(gui::MainWindow& window, const QString& caption) {
+  for (QAction* action : window.findChildren<QAction*>()) {
+    if (action->text() == caption) return action->trigger();
+  }
+  ADD_FAILURE() << "no File menu item " << caption.toStdString();
+}
+
+TEST_F(DesktopOnScreen, AFileTheWindowCannotWriteGetsOneTrueMessageNamingItOnceAndNothingIsWritten) {
+  enum class Case { ReadOnlyFile, ReadOnlyFolder, DeletedDuringRun, NewWorkbookOverIt };
+  const struct {
+    const char* name;
+    Case what;
+    std::vector<Answer> answers;
+    std::vector<std::string> says;  // what the one message about the file says, among other words
+  } cases[] = {
+      {"read-only workbook (0444), Run", Case::ReadOnlyFile, {},
+       {"is read-only, so the command was not started", "make the file writable", "chmod u+w",
+        "copy it into a folder where you may write and open the copy with File > Open..."}},
+      {"read-only folder (0555), Run", Case::ReadOnlyFolder, {},
+       {"is in a folder where you may not make files", "the command was not started",
+        "copy it into a folder where you may write and open the copy with File > Open..."}},
+      {"workbook deleted during a Run", Case::DeletedDuringRun, {Answer::Ok, Answer::Ok},
+       {"was deleted or renamed while the command ran", "results were not saved",
+        "open it under its new name with File > Open...", "File > New Workbook..."}},
+      {"New Workbook given the open workbook's name", Case::NewWorkbookOverIt, {Answer::Accept},
+       {"already exists, and a new workbook never replaces a file", "Choose a name that no file has"}},
+  };
+  const std::string original = TempFolder::ReadFile(book);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The superuser writes into any folder: no folder is read-only for it.
+    if (c.what == Case::ReadOnlyFolder && ::geteuid() == 0) continue;
+    fs::remove(book);
+    std::ofstream(book, std::ios::binary) << original;
+    gui::MainWindow window(settings);
+    Show(window);
+    fs::last_write_time(book, fs::last_write_time(book) - std::chrono::seconds(60));
+    if (c.what == Case::ReadOnlyFile) fs::permissions(book, fs::perms(0444));
+    if (c.what == Case::ReadOnlyFolder) fs::permissions(sandbox.files(), fs::perms(0555));
+    const std::string bytes = TempFolder::ReadFile(book);
+    const fs::file_time_type time = fs::last_write_time(book);
+    const std::set<std::string> entries = FolderEntries(sandbox.files());
+
+    std::vector<std::string> about_the_file;
+    bool viewer_before_the_message = false;
+    const auto act = [&] {
+      if (c.what == Case::NewWorkbookOverIt) return ChooseFileMenuItem(window, "&New Workbook...");
+      ChooseMenuItem(window, "&Run");
+    };
+    const auto on_first = [&] {
+      if (c.what == Case::DeletedDuringRun) fs::remove(book);
+      if (c.what == Case::NewWorkbookOverIt) {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setProperty("chosen", gui::Q(book.string()));
+      }
+    };
+    const std::vector<std::string> titles = AnswerDialogs(c.answers, act, on_first, [&](const std::string& text) {
+      if (text.find(book.filename().string()) == std::string::npos) return;  // another file's question
+      about_the_file.push_back(text);
+      viewer_before_the_message = viewer_before_the_message || window.viewers().time_series_window() != nullptr;
+    });
+    fs::permissions(sandbox.files(), fs::perms(0755));
+    if (fs::exists(book)) fs::permissions(book, fs::perms(0644));
+
+    ASSERT_EQ(about_the_file.size(), 1u) << (about_the_file.empty() ? "" : about_the_file.back()) << " after "
+                                         << ::testing::PrintToString(titles);
+    const std::string& text = about_the_file.front();
+    for (const std::string& words : c.says) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    EXPECT_EQ(Mentions(text, book.string()), 1) << text;
+    EXPECT_EQ(text.find("Save the workbook under another name"), std::string::npos) << text;
+    EXPECT_FALSE(viewer_before_the_message);
+    EXPECT_FALSE(fs::exists(sandbox / ".book.xlsx.lock"));
+    if (c.what == Case::DeletedDuringRun) {
+      // Nothing put in its place; the window shows no workbook that is in no file.
+      EXPECT_FALSE(fs::exists(book));
+      for (const std::string& name : FolderEntries(sandbox.files())) EXPECT_EQ(name.find(".book.xlsx"), std::string::npos) << name;
+      EXPECT_EQ(window.session().workbook(), nullptr);
+      if (window.viewers().time_series_window() != nullptr) window.viewers().time_series_window()->close();
+    } else {
+      EXPECT_TRUE(TempFolder::ReadFile(book) == bytes);
+      EXPECT_EQ(fs::last_write_time(book), time);
+      EXPECT_EQ(FolderEntries(sandbox.files()), entries);
+    }
+  }
+}
+
+TEST_F(DesktopOnScreen, TheAdvancedOptionsOfAReadOnlyWorkbookAreShownAndNothingIsWritten) {
+  gui::MainWindow window(settings);
+  Show(window);
+  fs::last_write_time(book, fs::last_write_time(book) - std::chrono::seconds(60));
+  fs::permissions(book, fs::perms(0444));
+  const std::string bytes = TempFolder::ReadFile(book);
+  const fs::file_time_type time = fs::last_write_time(book);
+  const std::set<std::string> entries = FolderEntries(sandbox.files());
+  std::string notice;
+  bool ok_shown = true;
+  int rows = 0;
+  const std::vector<std::string> titles = AnswerDialogs({Answer::Escape}, [&] { ChooseMenuItem(window, "Advanced &Options..."); }, [&] {
+    auto* view = dynamic_cast<gui::AdvOptionsView*>(QApplication::activeModalWidget());
+    ASSERT_NE(view, nullptr);
+    notice = gui::S(view->look_only_notice()->text());
+    ok_shown = view->ok_button()->isVisible();
+    rows = view->grid()->rowCount();
+  });
+  fs::permissions(book, fs::perms(0644));
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front(), "Advanced Options");
+  EXPECT_GT(rows, 0);
+  EXPECT_FALSE(ok_shown);
+  EXPECT_NE(notice.find("is read-only: the options are shown here, not changed"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("make the file writable"), std::string::npos) << notice;
+  EXPECT_EQ(Mentions(notice, book.string()), 1) << notice;
+  EXPECT_TRUE(TempFolder::ReadFile(book) == bytes);
+  EXPECT_EQ(fs::last_write_time(book), time);
+  EXPECT_EQ(FolderEntries(sandbox.files()), entries);
 }
 
 }  // namespace

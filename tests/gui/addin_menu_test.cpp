@@ -378,7 +378,7 @@ TEST_F(DesktopWindowTest, ReadyComesOnlyWithTheSavedWorkbook) {
   });
   window.statusBar()->clearMessage();
   ActionNamed(*window.addin_menu(), "C&lear Data")->trigger();
-  EXPECT_TRUE(told.contains("could not be saved")) << told.toStdString();
+  EXPECT_TRUE(told.contains("was made read-only while the command ran, so its results were not saved")) << told.toStdString();
   EXPECT_NE(window.statusBar()->currentMessage().toStdString(), "Ready !");
 }
 
