@@ -69,7 +69,7 @@ class NewFileDialog : public QFileDialog {
       QMessageBox::warning(this, windowTitle(),
                            "The file \"" + chosen.front() +
                                "\" already exists, and a new workbook never replaces a file. Choose a name that no "
-                               "file has, or open that workbook with File > Open....");
+                               "file has, or open that workbook with File > Open... instead.");
       return;
     }
     QFileDialog::accept();

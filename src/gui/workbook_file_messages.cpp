@@ -46,9 +46,9 @@ std::string WhyWithoutPath(const std::string& path, std::string text) {
 }
 
 std::string WhereToFindIt() {
-  return "If it was renamed or moved, open it under its new name with File > Open... and choose the command "
-         "again; if it was deleted, restore it (from the trash or a backup) and open it, or make a new workbook "
-         "with File > New Workbook....";
+  return "If it was deleted, restore it (from the trash or a backup) or make a new workbook with File > New "
+         "Workbook...; if it was renamed or moved, open it under its new name with File > Open... and choose the "
+         "command again.";
 }
 
 }  // namespace
@@ -109,11 +109,12 @@ std::string LookOnlyNotice(const std::string& path, const std::string& refused) 
   switch (WhatKeepsFromWriting(real)) {
     case WriteBlock::ReadOnlyFile:
       return "The workbook \"" + path + "\" is read-only: the options are shown here, not changed. To change them, " +
-             kMakeWritable + " and choose Advanced Options... again, or " + kCopyAndOpen + ".";
+             kCopyAndOpen + ", or " + kMakeWritable + " and choose Advanced Options... again.";
     case WriteBlock::ReadOnlyFolder:
       return "The workbook \"" + path +
              "\" is in a folder where you may not make files: the options are shown here, not changed. To change "
-             "them, " + kCopyAndOpen + ".";
+             "them, " + kCopyAndOpen + ", or have the folder made writable for you and choose Advanced Options... "
+             "again.";
     case WriteBlock::None: break;
   }
   return "The workbook \"" + path + "\" cannot be saved (" + WhyWithoutPath(path, refused) +
