@@ -85,8 +85,12 @@ void MainWindow::Choose(CommandBarControl& control, int list_index) {
   // The viewers of a Run or a correlation open after the command's last message (that its
   // results were saved or why not), over the workbook as it is then.
   viewers_.Hold();
-  session_.Choose(control, list_index);
+  // The Import's report ("Import Successful!") is shown once the workbook holds what it imported.
+  const bool imports = &control == session_.connect().MenuItem4;
+  if (imports) ui_.HoldInformingMessages();
+  const CommandOutcome outcome = session_.Choose(control, list_index);
   ShowWorkbook();
+  ui_.ReleaseHeldMessages(outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps);
   viewers_.ShowHeld();
 }
 

@@ -86,10 +86,24 @@ QString FileDialogFilter(const std::vector<std::string>& filters) {
 
 void QtUi::set_status_bar(QStatusBar* status_bar) { status_bar_ = status_bar; }
 
+void QtUi::ReleaseHeldMessages(bool show) {
+  holding_ = false;
+  std::vector<MessageBox> held = std::move(held_);
+  held_.clear();
+  if (show) {
+    for (const MessageBox& box : held) ShowMessage(box);
+  }
+}
+
 MsgAnswer QtUi::ShowMessage(const MessageBox& box) {
   // The cell a check selected for this message, on a line of its own under the text.
   const std::string cell = TakeProblemCell();
   const std::string text = cell.empty() ? box.text : box.text + "\n\n" + ProblemCellLine(cell);
+  if (holding_ && box.icon == MsgIcon::Information && ButtonAnswers(box.buttons) == std::vector<MsgAnswer>{MsgAnswer::Ok}) {
+    held_.push_back(box);
+    held_.back().text = text;
+    return MsgAnswer::Ok;
+  }
   QMessageBox dialog(IconOf(box.icon), Q(box.title), Q(text), QMessageBox::NoButton, parent_);
   const std::vector<MsgAnswer> answers = ButtonAnswers(box.buttons);
   std::vector<QAbstractButton*> buttons;

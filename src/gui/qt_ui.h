@@ -36,6 +36,11 @@ class QtUi : public Ui {
   void OpenTextFile(const std::string& path) override;
   void ShowStatus(const std::string& text) override;
 
+  // From now on, boxes that only inform (an OK alone) wait; ReleaseHeldMessages shows them (a
+  // command's report of work that was kept) or drops them (work that was not saved).
+  void HoldInformingMessages() { holding_ = true; }
+  void ReleaseHeldMessages(bool show);
+
   // The status text last shown (also when there is no status bar).
   const std::string& status_text() const { return status_text_; }
   // The text-file windows opened (null once closed); they do not block the command.
@@ -46,6 +51,8 @@ class QtUi : public Ui {
   QPointer<QStatusBar> status_bar_;
   std::string status_text_;
   std::vector<QPointer<QWidget>> opened_text_files_;
+  bool holding_ = false;
+  std::vector<MessageBox> held_;
 };
 
 // The Qt file-dialog filter of the host's filter pairs: {"Excel files (*.xls)", "*.xls", ...}

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -93,7 +94,8 @@ void Give(QWidget* dialog, Answer answer) {
         QTest::keyClick(dialog, Qt::Key_Escape);
         return;
       }
-      QTest::mouseClick(button, Qt::LeftButton);
+      // Later, outside this answer: a box the click opens is answered in its turn.
+      QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
       return;
     }
   }
@@ -324,26 +326,31 @@ void ChooseFileMenuItem(gui::MainWindow& window, const QString& caption) {
 }
 
 TEST_F(DesktopOnScreen, AFileTheWindowCannotWriteGetsOneTrueMessageNamingItOnceAndNothingIsWritten) {
-  enum class Case { ReadOnlyFile, ReadOnlyFolder, DeletedDuringRun, NewWorkbookOverIt };
+  enum class Case { ReadOnlyFile, ReadOnlyFolder, DeletedDuringRun, DeletedDuringImport, NewWorkbookOverIt };
   const struct {
     const char* name;
     Case what;
+    const char* item;  // of the Velantis menu, or of the File menu
     std::vector<Answer> answers;
     std::vector<std::string> says;  // what the one message about the file says, among other words
   } cases[] = {
-      {"read-only workbook (0444), Run", Case::ReadOnlyFile, {},
+      {"read-only workbook (0444), Run", Case::ReadOnlyFile, "&Run", {},
        {"is read-only, so the command was not started", "make the file writable", "chmod u+w",
         "copy it into a folder where you may write and open the copy with File > Open..."}},
-      {"read-only folder (0555), Run", Case::ReadOnlyFolder, {},
+      {"read-only folder (0555), Run", Case::ReadOnlyFolder, "&Run", {},
        {"is in a folder where you may not make files", "the command was not started",
         "copy it into a folder where you may write and open the copy with File > Open..."}},
-      {"workbook deleted during a Run", Case::DeletedDuringRun, {Answer::Ok, Answer::Ok},
+      {"workbook deleted during a Run", Case::DeletedDuringRun, "&Run", {Answer::Ok, Answer::Ok},
        {"was deleted or renamed while the command ran", "results were not saved",
         "open it under its new name with File > Open...", "File > New Workbook..."}},
-      {"New Workbook given the open workbook's name", Case::NewWorkbookOverIt, {Answer::Accept},
+      {"workbook deleted while Import is open", Case::DeletedDuringImport, "&Import...", {Answer::Ok},
+       {"was deleted or renamed while the command ran", "results were not saved"}},
+      {"New Workbook given the open workbook's name", Case::NewWorkbookOverIt, "&New Workbook...", {Answer::Accept},
        {"already exists, and a new workbook never replaces a file", "Choose a name that no file has"}},
   };
   const std::string original = TempFolder::ReadFile(book);
+  // The workbook an Import takes its settings from.
+  ASSERT_EQ(sandbox.Velantis({"new", "other.xlsx"}).exit_code, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // The superuser writes into any folder: no folder is read-only for it.
@@ -359,14 +366,20 @@ TEST_F(DesktopOnScreen, AFileTheWindowCannotWriteGetsOneTrueMessageNamingItOnceA
     const fs::file_time_type time = fs::last_write_time(book);
     const std::set<std::string> entries = FolderEntries(sandbox.files());
 
-    std::vector<std::string> about_the_file;
+    std::vector<std::string> about_the_file, all_boxes;
     bool viewer_before_the_message = false;
     const auto act = [&] {
-      if (c.what == Case::NewWorkbookOverIt) return ChooseFileMenuItem(window, "&New Workbook...");
-      ChooseMenuItem(window, "&Run");
+      if (c.what == Case::NewWorkbookOverIt) return ChooseFileMenuItem(window, c.item);
+      ChooseMenuItem(window, c.item);
     };
     const auto on_first = [&] {
-      if (c.what == Case::DeletedDuringRun) fs::remove(book);
+      if (c.what == Case::DeletedDuringRun || c.what == Case::DeletedDuringImport) fs::remove(book);
+      if (c.what == Case::DeletedDuringImport) {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog->findChild<QLineEdit*>("Text1"), nullptr);
+        dialog->findChild<QLineEdit*>("Text1")->setText(gui::Q((sandbox / "other.xlsx").string()));
+        for (QCheckBox* sheet : dialog->findChildren<QCheckBox*>()) sheet->setChecked(sheet->text() == "Input Sheet");
+      }
       if (c.what == Case::NewWorkbookOverIt) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -374,6 +387,7 @@ TEST_F(DesktopOnScreen, AFileTheWindowCannotWriteGetsOneTrueMessageNamingItOnceA
       }
     };
     const std::vector<std::string> titles = AnswerDialogs(c.answers, act, on_first, [&](const std::string& text) {
+      all_boxes.push_back(text);
       if (text.find(book.filename().string()) == std::string::npos) return;  // another file's question
       about_the_file.push_back(text);
       viewer_before_the_message = viewer_before_the_message || window.viewers().time_series_window() != nullptr;
@@ -388,8 +402,10 @@ TEST_F(DesktopOnScreen, AFileTheWindowCannotWriteGetsOneTrueMessageNamingItOnceA
     EXPECT_EQ(Mentions(text, book.string()), 1) << text;
     EXPECT_EQ(text.find("Save the workbook under another name"), std::string::npos) << text;
     EXPECT_FALSE(viewer_before_the_message);
+    // No report of work that was not kept.
+    for (const std::string& box : all_boxes) EXPECT_EQ(box.find("Successful"), std::string::npos) << box;
     EXPECT_FALSE(fs::exists(sandbox / ".book.xlsx.lock"));
-    if (c.what == Case::DeletedDuringRun) {
+    if (c.what == Case::DeletedDuringRun || c.what == Case::DeletedDuringImport) {
       // Nothing put in its place; the window shows no workbook that is in no file.
       EXPECT_FALSE(fs::exists(book));
       for (const std::string& name : FolderEntries(sandbox.files())) EXPECT_EQ(name.find(".book.xlsx"), std::string::npos) << name;
