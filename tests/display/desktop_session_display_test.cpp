@@ -450,5 +450,27 @@ TEST_F(DesktopOnScreen, TheAdvancedOptionsOfAReadOnlyWorkbookAreShownAndNothingI
   EXPECT_EQ(FolderEntries(sandbox.files()), entries);
 }
 
+TEST_F(DesktopOnScreen, ACommandStoppedBeforeItsWorkLeavesNoEarlierRunsLogOnTheStatusLine) {
+  gui::MainWindow window(settings);
+  Show(window);
+  AnswerDialogs({Answer::Ok, Answer::Ok}, [&] { ChooseMenuItem(window, "&Run"); });
+  const std::string log = (sandbox / "book.velantis.log").string();
+  ASSERT_NE(gui::S(window.statusBar()->currentMessage()).find(log), std::string::npos);
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top != &window && top->isVisible()) top->close();  // the Run's viewer
+  }
+  // Another program saved the file, and LibreOffice has it open: the command is read again, then
+  // stopped at the question whether to go on beside LibreOffice (No).
+  fs::last_write_time(book, fs::last_write_time(book) + std::chrono::seconds(5));
+  std::ofstream(sandbox / ".~lock.book.xlsx#") << "Another User,host,user,17.12.2026 10:00,file:///x;\n";
+  const std::vector<std::string> titles =
+      AnswerDialogs({Answer::Escape}, [&] { ChooseMenuItem(window, "C&lear Data"); });
+  fs::remove(sandbox / ".~lock.book.xlsx#");
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front(), "Velantis: Workbook open in LibreOffice");
+  EXPECT_EQ(gui::S(window.statusBar()->currentMessage()),
+            "The workbook changed on disk and was read again: " + book.string());
+}
+
 }  // namespace
 }  // namespace velantis::testing
