@@ -8,6 +8,7 @@
 #include "host/ui/command_bars.h"
 #include "host/files/folders.h"
 #include "host/model/application.h"
+#include "host/model/workbook.h"
 #include "host/files/settings_store.h"
 #include "host/ui/ui.h"
 #include "velantis2_number_parse.h"
@@ -147,6 +148,16 @@ void Connect::Start(const std::string& procedure, const std::string& what) {
     keep_folder = keep_folder || IsSwitchOn(settings_->Read("DeveloperMode"));
   } catch (const std::exception&) {
     // A damaged settings file is reported by the command itself.
+  }
+  // The commands read the forms of the workbook: one whose rows or columns were moved is refused
+  // (the command line refuses it when it opens the file; a window may hold it open). The converter
+  // reads a logger workbook of its own.
+  if (Workbook* wb = ExcelApp->ActiveWorkbook(); wb != nullptr && !wb->forms_refused.empty() && procedure != "ShowKorvane") {
+    last_failed_steps_.clear();
+    last_kept_log_.clear();
+    ExcelApp->ui().Message(wb->forms_refused, "Velantis", MsgIcon::Critical);
+    last_outcome_ = CommandOutcome::Stopped;
+    return;
   }
   CommandWorkingFolderScope working_folder(keep_folder);
   AddinContext ctx{*ExcelApp, *settings_, *this, command_workbook_path, command_arguments};

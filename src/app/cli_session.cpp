@@ -124,6 +124,12 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done,
     Fail("The workbook file \"" + path + "\" cannot be opened: " + WhyNotOpened(e.what(), path));
     return false;
   }
+  // A form whose rows or columns were moved would be read, and written, one row or column off:
+  // no command starts on it (also not a pick, which names a cell of the form).
+  if (!workbook_->forms_refused.empty()) {
+    Fail(workbook_->forms_refused);
+    return false;
+  }
   if (first) {
     if (const std::string refused = first(*workbook_); !refused.empty()) {
       Fail(refused);

@@ -11,7 +11,10 @@
 #include "correlation/corr_super_run.h"
 #include "host/files/folders.h"
 #include "host/model/application.h"
+#include "host/model/workbook.h"
+#include "host/text/vb_text.h"
 #include "host/ui/ui.h"
+#include "results/input/input_run_preparation.h"
 
 namespace velantis {
 namespace {
@@ -45,6 +48,11 @@ CommandOutcome CalculateSuperCorrelationsEntry(AddinContext& ctx) {
 }
 
 CommandOutcome ShowSelectedDirectionTableEntry(AddinContext& ctx) {
+  if (Workbook* wb = ctx.app.ActiveWorkbook(); wb != nullptr && wb->FindWorksheet("Belvanne") == nullptr) {
+    ctx.app.ui().Message("No direction can be chosen." + std::string(kCrLf) + kCrLf + NoSuchSheetText("Belvanne"),
+                         "Velantis", MsgIcon::Critical);
+    return CommandOutcome::Stopped;
+  }
   if (ShowSelectedDirectionTableOfWorkbook(ctx.app)) return CommandOutcome::Done;
   ctx.app.ui().Message("The Belvanne sheet holds no correlation results to choose a direction from.",
                        "Velantis", MsgIcon::Information);

@@ -4,7 +4,9 @@
 #include "addin/addin_procedures.h"
 #include "host/files/folders.h"
 #include "host/model/application.h"
+#include "host/model/workbook.h"
 #include "host/files/settings_store.h"
+#include "host/text/vb_text.h"
 #include "host/ui/ui.h"
 #include "results/input/input_power_curve.h"
 #include "results/input/input_run_preparation.h"
@@ -37,13 +39,29 @@ CommandOutcome ClearDataEntry(AddinContext& ctx) {
   return ClearResultSheets(ctx.app) ? CommandOutcome::Done : CommandOutcome::Stopped;
 }
 
+// The power-curve routines read the list of Input and the curves of PowerCurve: a workbook
+// without either (renamed or deleted) stops with its name.
+bool HasPowerCurveSheets(AddinContext& ctx) {
+  Workbook* wb = ctx.app.ActiveWorkbook();
+  if (wb == nullptr) return false;
+  for (const char* name : {"Input", "PowerCurve"}) {
+    if (wb->FindWorksheet(name) != nullptr) continue;
+    ctx.ui().Message("The power curve cannot be chosen." + std::string(kCrLf) + kCrLf + NoSuchSheetText(name),
+                     "Velantis", MsgIcon::Critical);
+    return false;
+  }
+  return true;
+}
+
 CommandOutcome ReadPowerCurveEntry(AddinContext& ctx) {
+  if (!HasPowerCurveSheets(ctx)) return CommandOutcome::Stopped;
   RunState state;
   ReadPowerCurve(ctx.app, state);
   return CommandOutcome::Done;
 }
 
 CommandOutcome PreparePowerCurveListEntry(AddinContext& ctx) {
+  if (!HasPowerCurveSheets(ctx)) return CommandOutcome::Stopped;
   PreparePowerCurveList(ctx.app);
   return CommandOutcome::Done;
 }

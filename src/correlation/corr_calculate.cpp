@@ -112,9 +112,12 @@ void Driver::Start() {
 bool Driver::Probe() {
   workbook_ = app_.ActiveWorkbook();
   sheet_ = workbook_ != nullptr ? workbook_->FindWorksheet("Belvanne") : nullptr;
-  if (sheet_ == nullptr) {
-    ui().Message("First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Calculate Correlations",
-                 "File Velantis.xls NOT opened", MsgIcon::Information);
+  // The calm speed is read from Input: a workbook without it is not the product's either.
+  const Worksheet* input = workbook_ != nullptr ? workbook_->FindWorksheet("Input") : nullptr;
+  if (sheet_ == nullptr || input == nullptr) {
+    std::string text = "First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Calculate Correlations";
+    if (workbook_ != nullptr) text += "\r\n\r\n" + NoSuchSheetText(sheet_ == nullptr ? "Belvanne" : "Input");
+    ui().Message(text, "File Velantis.xls NOT opened", MsgIcon::Information);
     return false;
   }
   sheet_->Activate();

@@ -17,6 +17,7 @@
 #include "results/input/input_power_curve.h"
 #include "results/run_state.h"
 #include "velantis2_number_parse.h"
+#include "workbook/form_place_check.h"
 #include "workbook/input_sheet_labels.h"
 
 namespace velantis {
@@ -366,6 +367,12 @@ bool ImportInputSettings(Application& app, const std::string& path, const Import
   } catch (const std::exception& e) {
     app.ui().Message("The file \"" + path + "\" could not be opened: " + WhyNotOpened(e.what(), path), "Velantis",
                      MsgIcon::Critical);
+    return false;
+  }
+  // The settings are read from the source's cells of this program's forms: a form whose rows or
+  // columns were moved would give each setting the value of another.
+  if (const std::string moved = FormOutOfPlaceMessage(*source); !moved.empty()) {
+    app.ui().Message("The settings of \"" + path + "\" were not imported. " + moved, "Velantis", MsgIcon::Critical);
     return false;
   }
   if (source->FindWorksheet("Input") == nullptr) {

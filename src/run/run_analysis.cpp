@@ -40,10 +40,13 @@ bool ProbeProductWorkbook(const RunContext& ctx) {
   // An Input sheet that the file lacked and that came back empty from the template holds none
   // of the user's inputs: the run must not take it for them.
   const bool input_lacked = wb != nullptr && wb->LackedSheet("Input");
-  if (input == nullptr || velantis == nullptr || input_lacked) {
+  // The power curves are the user's too: a workbook without them is no workbook to run.
+  const bool curves_lacked = wb != nullptr && wb->FindWorksheet("PowerCurve") == nullptr;
+  if (input == nullptr || velantis == nullptr || input_lacked || curves_lacked) {
     std::string text = "First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Run";
     if (wb != nullptr) {
-      text += std::string(kCrLf) + kCrLf + NoSuchSheetText(velantis == nullptr ? "Velantis" : "Input");
+      const char* missing = velantis == nullptr ? "Velantis" : (input == nullptr || input_lacked) ? "Input" : "PowerCurve";
+      text += std::string(kCrLf) + kCrLf + NoSuchSheetText(missing);
     }
     ctx.ui().Message(text, "File Velantis.xls NOT opened", MsgIcon::Information);
     return false;

@@ -10,6 +10,7 @@
 #include "workbook/command_chart_marks.h"
 #include "workbook/command_row_heights.h"
 #include "workbook/drop_down_cells.h"
+#include "workbook/form_place_check.h"
 #include "workbook/runinput_template.h"
 #include "workbook/template.h"
 #include "workbook/template_charts.h"
@@ -100,6 +101,10 @@ RestoreReport RestoreFromTemplate(Workbook& wb) {
                                  : (wb.SheetCount() ? SheetPosition::Before(wb.SheetAt(1)) : SheetPosition{});
     if (t->kind() == SheetKind::Worksheet) {
       const auto& tws = *static_cast<const Worksheet*>(t);
+      // A sheet of the user's settings that the file lacks (deleted or renamed) is not put back
+      // blank: a command would read it as the user's settings. Each command that reads it says
+      // that it is missing.
+      if (!have && IsUserInputSheet(t->name())) continue;
       if (!have) {
         Worksheet& ws = wb.AddWorksheet(t->name(), pos);
         CopySheet(tws, ws);
@@ -165,6 +170,10 @@ Workbook& OpenProductWorkbook(Application& app, const std::string& path, Workboo
   for (int i = 0; i < kProductSheetCount; ++i) product_sheets.emplace_back(kProductSheets[i].name);
   Workbook& wb = app.OpenWorkbook(path, use, product_sheets);
   if (IsProductWorkbook(wb)) {
+    // A form whose rows or columns moved is left as the file holds it: the restoration would write
+    // the template's labels into the cells the move emptied. The commands refuse it.
+    wb.forms_refused = FormOutOfPlaceMessage(wb);
+    if (!wb.forms_refused.empty()) return wb;
     if (!wb.from_own_writer) RestoreFromTemplate(wb);
     LeaveUsersChartsToFile(wb);
     // Also in a workbook this program saved before its drop-downs knew their cells.

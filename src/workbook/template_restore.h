@@ -19,7 +19,8 @@ struct RestoreReport {
   std::vector<std::string> restored;
 };
 
-// Puts back from the template: missing sheets (in their place), the template's charts (recognised
+// Puts back from the template: missing sheets (in their place; not `Input`, `PowerCurve`,
+// `Belvanne` and `Belvanne2`, which hold the user's settings: a blank one would be read as them), the template's charts (recognised
 // by kind, place and ranges, renamed to the template's names, added where missing), missing
 // drop-downs, chart sheets that lost their chart, hidden state of template sheets and columns,
 // column widths, merged ranges and notes, the styles of cells whose style was dropped, and the
@@ -36,7 +37,8 @@ void LeaveUsersChartsToFile(Workbook& wb);
 
 // Opens an .xlsx workbook and, when it is the product's workbook saved by another program,
 // restores it from the template; on the sheets the user edits, the user's charts are left to the
-// file. Throws HostError when the file cannot be read.
+// file. A product workbook whose forms were moved (form_place_check.h) is left as the file holds
+// it, with the refusal in `Workbook::forms_refused`. Throws HostError when the file cannot be read.
 Workbook& OpenProductWorkbook(Application& app, const std::string& path, WorkbookUse use = WorkbookUse::MaySave);
 
 }  // namespace velantis

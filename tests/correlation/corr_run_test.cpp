@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CorrelationTest, WithoutBelvanneSheetTheCommandSaysWhichFileToOpen) {
   app_.AddWorkbook().AddWorksheet("Sheet1");
   ui_.ExpectMessage("File Velantis.xls NOT opened",
-                    "First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Calculate Correlations");
+                    "First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Calculate Correlations"
+                    "\r\n\r\nThe workbook has no sheet named \"Belvanne\" (was it renamed or deleted?).");
   EXPECT_FALSE(Calculate());
   EXPECT_EQ(ui_.messages().back().icon, MsgIcon::Information);
 }

@@ -45,7 +45,8 @@ fs::path WriteUserWorkbook(const testing::TempFolder& dir) {
   return file;
 }
 
-void ExpectUserInputsAndTemplate(const Workbook& wb) {
+// `lacking`: a sheet of the user's settings that the file lacked, which is not put back.
+void ExpectUserInputsAndTemplate(const Workbook& wb, const std::string& lacking = "") {
   const Worksheet& input = wb.GetWorksheet("Input");
   EXPECT_EQ(input.Value(3, 1), CellValue("/data/mast one.txt"));
   EXPECT_EQ(input.Value(3, 2).AsText(), "3;4");
@@ -62,6 +63,7 @@ void ExpectUserInputsAndTemplate(const Workbook& wb) {
   EXPECT_TRUE(input.ColumnHidden(56));
   EXPECT_EQ(wb.FindSheet("TempData")->visibility, SheetVisibility::Hidden);
   auto order = NewProductWorkbook();
+  if (!lacking.empty()) order->DeleteSheet(*order->FindSheet(lacking));
   for (int i = 1; i <= order->SheetCount(); ++i) EXPECT_EQ(wb.SheetAt(i).name(), order->SheetAt(i).name());
 }
 
@@ -72,6 +74,7 @@ void ExpectTemplateCharts(const Workbook& wb, const std::map<std::string, int>& 
   for (const Sheet* t : tpl->Sheets()) {
     if (t->kind() != SheetKind::Worksheet) continue;
     const auto& want = *static_cast<const Worksheet*>(t);
+    if (want.ChartCount() == 0 && wb.FindWorksheet(t->name()) == nullptr) continue;  // a sheet not put back
     const Worksheet& have = wb.GetWorksheet(t->name());
     const auto more = extra.find(t->name());
     EXPECT_EQ(have.ChartCount(), want.ChartCount() + (more == extra.end() ? 0 : more->second)) << t->name();
@@ -133,16 +136,19 @@ TEST(TemplateRestore, WorkbookResavedByOpenpyxlLoadsWithUserCellsAndTemplatePart
   fs::path file = WriteUserWorkbook(dir);
   fs::path resaved = dir / "resaved.xlsx";
   // openpyxl drops charts, form drop-downs and parts it does not know; the user also deletes
-  // a template sheet there.
+  // a template sheet there that the program only writes, and one of the user's settings.
   std::string cmd = "/usr/bin/python3 -c \"import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); "
-                    "del wb['Belvanne2']; wb.save(sys.argv[2])\" '" + file.string() + "' '" + resaved.string() + "'";
+                    "del wb['12diurnal']; del wb['Belvanne2']; wb.save(sys.argv[2])\" '" + file.string() + "' '" +
+                    resaved.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   testing::ScriptedUi ui;
   Application app(ui);
   Workbook& wb = OpenProductWorkbook(app, resaved.string());
   EXPECT_FALSE(wb.from_own_writer);
-  ExpectUserInputsAndTemplate(wb);
-  EXPECT_NE(wb.FindSheet("Belvanne2"), nullptr);
+  ExpectUserInputsAndTemplate(wb, "Belvanne2");
+  EXPECT_NE(wb.FindSheet("12diurnal"), nullptr);
+  // Put back blank, it would be read as the user's list of series files.
+  EXPECT_EQ(wb.FindSheet("Belvanne2"), nullptr);
   ExpectTemplateCharts(wb);
   ExpectTemplateMarkers(wb);
   // openpyxl keeps formulas without the values they show: the curve list shows the curves' names

@@ -1,5 +1,7 @@
 #include "host/model/drop_down_choice.h"
 
+#include <algorithm>
+
 #include "host/model/shape.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
@@ -125,6 +127,23 @@ const FileListValidation* FileListOf(const Worksheet& ws, const Shape& s) {
   return nullptr;
 }
 
+namespace {
+
+// A list whose entries are all error values (the sheet its formulas named was deleted) offers
+// nothing to pick: the command that reads the list's sheet says what is missing.
+bool OnlyErrorEntries(const std::vector<std::string>& entries) {
+  static const char* const kErrors[] = {"#REF!", "#NAME?", "#N/A", "#VALUE!", "#DIV/0!", "#NULL!", "#NUM!"};
+  bool any = false;
+  for (const std::string& entry : entries) {
+    if (entry.empty()) continue;
+    if (std::find(std::begin(kErrors), std::end(kErrors), entry) == std::end(kErrors)) return false;
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
 std::vector<OffListChoice> OffListChoices(Workbook& wb) {
   std::vector<OffListChoice> out;
   for (Sheet* sheet : wb.Sheets()) {
@@ -139,7 +158,7 @@ std::vector<OffListChoice> OffListChoices(Workbook& wb) {
       const FileListValidation* list = own ? nullptr : FileListOf(ws, *shape);
       if (!own && list == nullptr) continue;
       const auto entries = DropDownEntries(wb, ws, *shape);
-      if (entries.empty()) continue;
+      if (entries.empty() || OnlyErrorEntries(entries)) continue;
       const auto linked = LinkedCellOnSheet(ws, *shape);
       const CellRef under = DropDownShownCell(ws, *shape);
       const CellRef at = own ? *own : list->Covers(under) ? under : *linked;

@@ -129,6 +129,9 @@ class Workbook {
   std::vector<std::string> sheets_put_back;
   // True when the file as opened had no sheet of that name (names compared as the host does).
   bool LackedSheet(const std::string& name) const;
+  // Set when the workbook was opened: why the commands that read its forms refuse it (rows or
+  // columns of a form were inserted or deleted), "" when nothing stands in their way.
+  std::string forms_refused;
 
   // The file at path() as it was read or last saved (no stamp for a workbook never read or
   // saved). A save over that file refuses to replace it when it is no longer that one: another

@@ -36,9 +36,14 @@ bool ClearResultSheets(Application& app) {
   Workbook* wb = app.ActiveWorkbook();
   Worksheet* temp = wb ? wb->FindWorksheet("tempData") : nullptr;
   Worksheet* results = wb ? wb->FindWorksheet("Results") : nullptr;
-  if (temp == nullptr || results == nullptr) {
+  // Clear Data works on the product workbook, whose Input sheet holds the user's settings: one
+  // without it (renamed or deleted) is not taken for it.
+  const Worksheet* input = wb ? wb->FindWorksheet("Input") : nullptr;
+  if (temp == nullptr || results == nullptr || input == nullptr) {
     std::string text = "To run the VELANTIS program you need also the VELANTIS.XLS or a Copy of it";
-    if (wb != nullptr) text += std::string(kCrLf) + kCrLf + NoSuchSheetText(temp == nullptr ? "TempData" : "Results");
+    if (wb != nullptr)
+      text += std::string(kCrLf) + kCrLf +
+              NoSuchSheetText(temp == nullptr ? "TempData" : results == nullptr ? "Results" : "Input");
     app.ui().Message(text, "File Velantis.xls NOT found", MsgIcon::Information);
     return false;
   }

@@ -1,0 +1,129 @@
+// A product workbook whose form a user changed in LibreOffice Calc and saved there: rows or
+// columns inserted in Input or Belvanne, a sheet of the user's settings renamed or deleted. Every
+// command that would read the form stops before it reads or writes anything (exit 1, the file byte
+// for byte as it was) with a message naming the sheet, the label out of place, where it stands now
+// and what to do, or the sheet that is missing; no blank sheet is put in its place. The same
+// workbook only saved by LibreOffice runs as before. LibreOffice starts once for all of them.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_sandbox.h"
+#include "support/temp_folder.h"
+#include "test_paths.h"
+
+namespace velantis::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool OfficeInstalled() {
+  return fs::exists("/usr/bin/soffice") && std::system("/usr/bin/python3 -c 'import uno' >/dev/null 2>&1") == 0;
+}
+
+TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas) {
+  if (!OfficeInstalled()) GTEST_SKIP() << "LibreOffice with python3-uno is not installed";
+  struct Row {
+    const char* change;  // as tests/e2e/moved_forms.py makes it
+    std::vector<std::vector<std::string>> commands;  // FILE stands for the changed workbook
+    std::vector<std::string> said;                    // each in every command's message
+  };
+  const std::string sample = "sample.xlsx";
+  const std::string moved_rows = "Rows were inserted or deleted on the sheet, so every setting would be read from the "
+                                 "wrong cell. Delete the inserted rows (or put back the deleted ones, or undo the change)";
+  const Row rows[] = {
+      {"row-above-Input-19",
+       {{"macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 2MW pitch", "FILE"},
+        {"run", "FILE"},
+        {"import", "FILE", "--from", sample}},
+       {"The Input sheet does not stand where the program reads it: its label \"Half width of the turbulence speed "
+        "band [m/s]\" stands in Input!T20, not in T19.",
+        moved_rows, "so that the label stands in T19 again"}},
+      {"row-above-Input-22",
+       {{"macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 2MW pitch", "FILE"},
+        {"run", "FILE"},
+        {"clear", "FILE"},
+        {"import", "FILE", "--from", sample}},
+       {"its label \"Wind shear coefficient (power law)\" stands in Input!T23, not in T22.", moved_rows}},
+      {"column-before-Input-U",
+       {{"macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 2MW pitch", "FILE"},
+        {"run", "FILE"},
+        {"import", "FILE", "--from", sample}},
+       {"its label \"Correction coefficients (one per instrument, separated by ;)\" stands in Input!X1, not in W1. "
+        "Columns were inserted or deleted on the sheet",
+        "Delete the inserted columns"}},
+      {"row-above-Belvanne-7",
+       {{"macro", "SelectDirRoutine", "--pick", "Belvanne!H7", "N", "FILE"},
+        {"run", "FILE"},
+        {"correlate", "FILE"},
+        {"import", "FILE", "--from", sample}},
+       {"The Belvanne sheet does not stand where the program reads it: its label \"Output file 2 (optional; gives "
+        "the predicted target series):\" stands in Belvanne!A8, not in A7.",
+        moved_rows}},
+      {"renamed-Input-Eingabe",
+       {{"correlate", "FILE"}, {"clear", "FILE"}, {"run", "FILE"}},
+       {"The workbook has no sheet named \"Input\" (was it renamed or deleted?)."}},
+      {"deleted-Belvanne",
+       {{"correlate", "FILE"}},
+       {"First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Calculate Correlations",
+        "The workbook has no sheet named \"Belvanne\" (was it renamed or deleted?)."}},
+      {"deleted-PowerCurve",
+       {{"run", "FILE"}, {"macro", "PowerCurveCopyRoutine", "FILE"}},
+       {"The workbook has no sheet named \"PowerCurve\" (was it renamed or deleted?)."}},
+  };
+  Sandbox sandbox;
+  const CommandResult made = sandbox.Velantis({"new", sample, "--sample"});
+  ASSERT_EQ(made.exit_code, 0) << made.Describe();
+  std::vector<std::string> argv{"/usr/bin/python3", std::string(VELANTIS_SOURCE_DIR) + "/tests/e2e/moved_forms.py",
+                                (sandbox / sample).string(), sandbox.files().string(), "saved"};
+  for (const Row& r : rows) argv.push_back(r.change);
+  const CommandResult changed = RunProgram(argv, sandbox.Environment(), sandbox.files(), std::chrono::seconds(900));
+  ASSERT_EQ(changed.exit_code, 0) << changed.Describe();
+
+  for (const Row& r : rows) {
+    const std::string file = std::string(r.change) + ".xlsx";
+    const std::string bytes = testing::TempFolder::ReadFile(sandbox / file);
+    for (std::vector<std::string> command : r.commands) {
+      SCOPED_TRACE(std::string(r.change) + ": " + command.front());
+      for (std::string& a : command)
+        if (a == "FILE") a = file;
+      command.insert(command.begin(), "--batch");
+      const CommandResult done = sandbox.Velantis(command);
+      EXPECT_EQ(done.exit_code, 1) << done.Describe();
+      for (const std::string& said : r.said) EXPECT_NE(done.err.find(said), std::string::npos) << said << "\n" << done.Describe();
+      EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / file), bytes) << "the file was changed";
+    }
+  }
+
+  // As the source of an import, a moved form gives no settings either; the target stays as it was.
+  {
+    const std::string bytes = testing::TempFolder::ReadFile(sandbox / "saved.xlsx");
+    const CommandResult done = sandbox.Velantis({"--batch", "import", "saved.xlsx", "--from", "row-above-Input-22.xlsx"});
+    EXPECT_EQ(done.exit_code, 1) << done.Describe();
+    EXPECT_NE(done.err.find("The settings of \"row-above-Input-22.xlsx\" were not imported. The Input sheet does not "
+                            "stand where the program reads it"),
+              std::string::npos)
+        << done.Describe();
+    EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / "saved.xlsx"), bytes);
+  }
+
+  // The unmoved workbook saved by LibreOffice: a pick, the Run and the correlation go as before.
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"--batch", "macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20",
+                                 "Generic 600kW stall", "saved.xlsx"},
+        std::vector<std::string>{"--batch", "run", "saved.xlsx"},
+        std::vector<std::string>{"--batch", "correlate", "saved.xlsx"}}) {
+    SCOPED_TRACE(command[1]);
+    const CommandResult done = sandbox.Velantis(command);
+    EXPECT_EQ(done.exit_code, 0) << done.Describe();
+    EXPECT_NE(done.out.find("saved.xlsx"), std::string::npos) << done.Describe();
+  }
+}
+
+}  // namespace
+}  // namespace velantis::e2e

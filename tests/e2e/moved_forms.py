@@ -1,0 +1,58 @@
+"""A product workbook changed in LibreOffice Calc as a user changes it there, and saved as .xlsx.
+
+  moved_forms.py SOURCE.xlsx OUT_FOLDER CHANGE...
+      for each CHANGE, SOURCE opened in one headless LibreOffice, changed and saved as
+      OUT_FOLDER/CHANGE.xlsx. A CHANGE is one of
+        saved                    nothing changed: the workbook only saved again
+        row-above-SHEET-ROW      a row inserted above row ROW of SHEET (row-above-Input-19)
+        column-before-SHEET-COL  a column inserted before column COL (a letter) of SHEET
+        renamed-SHEET-NEW        SHEET renamed NEW
+        deleted-SHEET            SHEET deleted
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from user_content_office import Office, prop, url  # noqa: E402
+
+
+def column_index(letters):
+    n = 0
+    for c in letters:
+        n = n * 26 + ord(c.upper()) - 64
+    return n - 1
+
+
+def change(doc, what):
+    sheets = doc.Sheets
+    kind, _, rest = what.partition("-")
+    if kind == "saved":
+        return
+    if kind == "row":  # row-above-SHEET-ROW
+        _, sheet, row = rest.split("-")
+        sheets.getByName(sheet).Rows.insertByIndex(int(row) - 1, 1)
+    elif kind == "column":  # column-before-SHEET-COL
+        _, sheet, col = rest.split("-")
+        sheets.getByName(sheet).Columns.insertByIndex(column_index(col), 1)
+    elif kind == "renamed":
+        sheet, new = rest.split("-")
+        sheets.getByName(sheet).Name = new
+    elif kind == "deleted":
+        sheets.removeByName(rest)
+    else:
+        raise SystemExit("unknown change " + what)
+
+
+def main():
+    source, folder, changes = sys.argv[1], sys.argv[2], sys.argv[3:]
+    with Office(folder) as office:
+        for what in changes:
+            doc = office.load(source)
+            change(doc, what)
+            doc.storeToURL(url(os.path.join(folder, what + ".xlsx")), (prop("FilterName", "Calc MS Excel 2007 XML"),))
+            doc.close(True)
+
+
+if __name__ == "__main__":
+    main()
