@@ -30,6 +30,9 @@ TEST(TextTools, NamesFoldAsciiAndGreekCase) {
       {"λόγος", "ΛΌΓΟΣ", true},           {"λόγοσ", "λόγος", true},       {"Ανάλυση", "Αναλυση", false},
       {"Chart 1", "Chart 2", false},      {"Data", "Data ", false},       {"", "", true},
       {"TempData", "tempdata", true},     {"Ü", "ü", false},
+      // A character of four bytes is one character, not its bytes read one by one as ð and three
+      // no-break spaces.
+      {"\U00020820", "\u00F0\u00A0\u00A0\u00A0", false}, {"\U0001F32C", "\U0001F32C", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;

@@ -27,11 +27,19 @@ char UnwritableSheetNameCharacter(const std::string& name) {
   return '\0';
 }
 
+std::string UnwritableSheetNameNonCharacter(const std::string& name) {
+  // U+FFFE and U+FFFF are no characters of XML: a file holding one is no workbook any program opens.
+  if (name.find("\xEF\xBF\xBE") != std::string::npos) return "U+FFFE";
+  if (name.find("\xEF\xBF\xBF") != std::string::npos) return "U+FFFF";
+  return "";
+}
+
 SheetNameFault SheetNameFaultOf(const std::string& name) {
   // The fault that a spreadsheet program copes with least comes first: a refusal's advice follows it.
   if (name.empty()) return SheetNameFault::Empty;
   if (FirstNonUtf8Byte(name) != std::string::npos) return SheetNameFault::NotUtf8;
-  if (UnwritableSheetNameCharacter(name) != '\0') return SheetNameFault::ControlCharacter;
+  if (UnwritableSheetNameCharacter(name) != '\0' || !UnwritableSheetNameNonCharacter(name).empty())
+    return SheetNameFault::ControlCharacter;
   if (ForbiddenSheetNameCharacter(name) != '\0') return SheetNameFault::ForbiddenCharacter;
   if (name.front() == '\'' || name.back() == '\'') return SheetNameFault::EdgeApostrophe;
   if (Utf8Length(name) > kSheetNameMostCharacters) return SheetNameFault::TooLong;
@@ -53,7 +61,8 @@ std::string SheetNameProblem(const std::string& name) {
     case SheetNameFault::EdgeApostrophe:
       return "The sheet name '" + name + "' cannot begin or end with an apostrophe.";
     case SheetNameFault::ControlCharacter:
-      return "The sheet name '" + VisibleControls(name, LineLayout::Shown) + "' contains a control character.";
+      return "The sheet name '" + VisibleControls(name, LineLayout::Shown) + "' contains a " +
+             (UnwritableSheetNameNonCharacter(name).empty() ? "control character." : "character no workbook file may hold.");
     case SheetNameFault::NotUtf8:
       return "The sheet name '" + VisibleControls(name, LineLayout::Shown) + "' contains a byte that is no UTF-8 text.";
   }

@@ -46,6 +46,9 @@ SheetNameFault SheetNameFaultOf(const std::string& name);
 char ForbiddenSheetNameCharacter(const std::string& name);
 // The first control character of a name that no XML part may hold, 0 when it holds none.
 char UnwritableSheetNameCharacter(const std::string& name);
+// "U+FFFE" or "U+FFFF" when the name holds that non-character (no XML file may hold one), else "".
+// A name holding one has the fault of a control character.
+std::string UnwritableSheetNameNonCharacter(const std::string& name);
 
 // The reason a sheet name is not allowed ("" when it is): empty, longer than 31 characters,
 // contains one of : \ / ? * [ ], a control character no file may hold or a byte that is no UTF-8,

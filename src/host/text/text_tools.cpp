@@ -85,6 +85,11 @@ std::u32string FoldedName(std::string_view s) {
     } else if ((c >> 4) == 14 && i + 2 < s.size()) {
       cp = char32_t((c & 0x0F) << 12) | char32_t((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
       len = 3;
+    } else if ((c >> 3) == 30 && i + 3 < s.size()) {
+      // A character beyond the first 65536 (CJK extensions, emoji): one character, not four bytes.
+      cp = char32_t((c & 0x07) << 18) | char32_t((s[i + 1] & 0x3F) << 12) | char32_t((s[i + 2] & 0x3F) << 6) |
+           (s[i + 3] & 0x3F);
+      len = 4;
     }
     out.push_back(FoldedLetter(cp));
     i += len;

@@ -214,8 +214,10 @@ void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string&
       remedy = left_out;
       break;
     case SheetNameFault::ControlCharacter:
-      why = "the name of its sheet " + QuotedSheetName(name) + " holds the control character " +
-            VisibleControls(std::string(1, UnwritableSheetNameCharacter(name)), LineLayout::Shown) +
+      why = "the name of its sheet " + QuotedSheetName(name) + " holds the " +
+            (UnwritableSheetNameCharacter(name) != '\0'
+                 ? "control character " + VisibleControls(std::string(1, UnwritableSheetNameCharacter(name)), LineLayout::Shown)
+                 : "character " + UnwritableSheetNameNonCharacter(name)) +
             ", which no workbook file may hold.";
       remedy = "A spreadsheet program cannot open such a workbook: " + with_its_writer;
       break;
