@@ -47,6 +47,7 @@ TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
     std::string held;  // the name as the file holds it
     std::string said;
     std::string advice;
+    const char* first = "Data";  // the first sheet's name; "Data" is the program's own
   };
   const std::string in_a_spreadsheet_program = "Open the workbook in a spreadsheet program, ";
   const std::string with_its_writer =
@@ -60,7 +61,16 @@ TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
        "\"Data\", a sheet of this program's) with the program or script that wrote the workbook, to a name no other "
        "sheet has, and run the command again."},
       {"Data", "Data", "two of its sheets are named \"Data\", and no two",
-       "so do not save the workbook from one: rename one of them (not a sheet this program made) with the program"},
+       "so do not save the workbook from one: rename the one of them that is not this program's sheet \"Data\" (this "
+       "program's is the one that holds its form) with the program or script that wrote the workbook, to a name no "
+       "other sheet has, and run the command again."},
+      {"DATA", "DATA", "two of its sheets are named \"data\" and \"DATA\", and no two",
+       "rename the one of them that is not this program's sheet \"Data\" (this program's is the one that holds its "
+       "form) with the program or script that wrote the workbook, to a name no other sheet has, and give the other "
+       "the name \"Data\", as this program spells it, and run the command again.",
+       "data"},
+      {"Notes", "Notes", "two of its sheets are named \"notes\" and \"Notes\"",
+       "so do not save the workbook from one: rename one of them with the program or script", "notes"},
       {"Hourly mean wind speed at 80 m in m s-1", "Hourly mean wind speed at 80 m in m s-1",
        "its sheet \"Hourly mean wind speed at 80 m in m s-1\" has a name of 39 characters, more than the 31",
        in_a_spreadsheet_program + "rename the sheet to a name of at most 31 characters, without [ ] \\ : / ? * and "
@@ -92,8 +102,8 @@ TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
     SCOPED_TRACE(c.name);
     const fs::path file = folder / "names.xlsx";
     Workbook wb;
-    wb.AddWorksheet("Data").SetValue(1, 1, 1.0);
-    wb.AddWorksheet("Other", SheetPosition::After(wb.GetWorksheet("Data"))).SetValue(1, 1, 2.0);
+    wb.AddWorksheet(c.first).SetValue(1, 1, 1.0);
+    wb.AddWorksheet("Other", SheetPosition::After(wb.GetWorksheet(c.first))).SetValue(1, 1, 2.0);
     SaveWorkbookXlsx(wb, file.string());
     testing::ReplaceInZipPart(file, "xl/workbook.xml", "name=\"Other\"", std::string("name=\"") + c.name + "\"");
     try {
@@ -107,7 +117,7 @@ TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
     }
     const auto read = LoadWorkbookXlsx(file.string(), nullptr, WorkbookUse::OnlyRead);
     ASSERT_EQ(read->SheetCount(), 2);
-    EXPECT_EQ(read->SheetAt(1).name(), "Data");
+    EXPECT_EQ(read->SheetAt(1).name(), c.first);
     EXPECT_EQ(read->SheetAt(2).name(), c.held);
     EXPECT_EQ(static_cast<const Worksheet&>(read->SheetAt(2)).Value(1, 1), CellValue(2.0));
     EXPECT_NE(HostileSaveError(*read, folder / "again.xlsx").find("was opened only to be read; it is not saved."),

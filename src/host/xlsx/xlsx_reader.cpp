@@ -28,6 +28,7 @@
 #include "host/model/text_metrics.h"
 #include "host/model/workbook.h"
 #include "host/text/terminal_text.h"
+#include "host/text/text_tools.h"
 #include "host/xlsx/xls_reader.h"
 #include "host/xlsx/xlsx_chart_reader.h"
 #include "host/xlsx/xlsx_drop_down.h"
@@ -145,18 +146,29 @@ pugi::xml_attribute Attr(const pugi::xml_node& n, const char* local) {
   return {};
 }
 
-// Which of two sheets of one name the user renames: not the one the program made.
+// Which of two sheets of one name the user renames, and to what: not the one the program made.
+// Where the name tells (one is spelled as the program spells its sheet, the other not) that one is
+// named; where both are so spelled, or neither is but the name is the program's letter case aside,
+// the program's is the one that holds its form, and the other is renamed (and the program's given
+// the program's spelling).
 std::string TwinToRename(const std::string& earlier, const std::string& later,
                          const std::vector<std::string>& own_sheets) {
   const auto own = [&](const std::string& sheet) {
     return std::find(own_sheets.begin(), own_sheets.end(), sheet) != own_sheets.end();
   };
+  const std::string tail = " with the program or script that wrote the workbook, to a name no other sheet has";
   if (own(earlier) != own(later)) {
     const std::string& program = own(earlier) ? earlier : later;
     return "the sheet " + QuotedSheetName(own(earlier) ? later : earlier) + " (not " + QuotedSheetName(program) +
-           ", a sheet of this program's)";
+           ", a sheet of this program's)" + tail;
   }
-  return "one of them (not a sheet this program made)";
+  const auto program = std::find_if(own_sheets.begin(), own_sheets.end(),
+                                    [&](const std::string& name) { return SameNameIgnoringCase(name, earlier); });
+  if (program == own_sheets.end()) return "one of them" + tail;
+  const std::string which = "the one of them that is not this program's sheet " + QuotedSheetName(*program) +
+                            " (this program's is the one that holds its form)" + tail;
+  if (own(earlier)) return which;
+  return which + ", and give the other the name " + QuotedSheetName(*program) + ", as this program spells it";
 }
 
 // A sheet whose name no workbook may hold (another program wrote it so) or that another sheet of
@@ -190,9 +202,7 @@ void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string&
             ", and no two sheets of a workbook may have one name (letter case aside).";
       remedy = "A spreadsheet program gives the later of the two another name when it opens the workbook, and "
                "formulas that named that sheet then name the other, so do not save the workbook from one: rename " +
-               TwinToRename(other->name(), name, own_sheets) +
-               " with the program or script that wrote the workbook, to a name no other sheet has, and run the "
-               "command again.";
+               TwinToRename(other->name(), name, own_sheets) + ", and run the command again.";
       break;
     case SheetNameFault::Empty:
       why = "one of its sheets has no name.";
