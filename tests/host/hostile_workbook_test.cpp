@@ -296,5 +296,29 @@ TEST(HostileWorkbook, ASheetNamedByAMissingRelationshipIsRefusedNotDropped) {
   }
 }
 
+// A note whose text is no UTF-8 (another program wrote its bytes as they came) is refused when a
+// workbook a command may save is opened, in words naming the cell; a save would stop on it
+// anyway, in the words of the JSON library. Read only to be read, the workbook opens.
+TEST(HostileWorkbook, ANoteThatIsNoUtf8TextIsRefusedWhenTheWorkbookIsOpened) {
+  TempFolder folder;
+  const fs::path file = folder / "note.xlsx";
+  Workbook wb;
+  wb.AddWorksheet("Input").SetNote(40, 3, "logger NOTE of the north mast");
+  SaveWorkbookXlsx(wb, file.string());
+  testing::ReplaceInZipPart(file, "xl/comments1.xml", "NOTE", "N\xFFTE");
+  try {
+    LoadWorkbookXlsx(file.string(), nullptr, WorkbookUse::MaySave);
+    ADD_FAILURE() << "read";
+  } catch (const HostError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The workbook file '" + file.string() + "' cannot be opened: the note of cell C40 of its sheet \"Input\" "
+              "holds the byte \\xFF, which is not UTF-8 text, as every text a workbook file holds must be. A spreadsheet "
+              "program cannot open such a workbook: correct the note with the program or script that wrote the "
+              "workbook, and run the command again.");
+  }
+  const auto read = LoadWorkbookXlsx(file.string(), nullptr, WorkbookUse::OnlyRead);
+  EXPECT_EQ(read->GetWorksheet("Input").Note(40, 3), "logger N\xFFTE of the north mast");
+}
+
 }  // namespace
 }  // namespace velantis

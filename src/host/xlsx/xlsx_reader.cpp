@@ -837,7 +837,18 @@ void ReadComments(const Archive& a, const std::string& sheet_part, Worksheet& ws
     auto doc = ParseXml(a, target, data);
     ForChildren(FirstChild(doc.document_element(), "commentList"), "comment", [&](pugi::xml_node c) {
       auto ref = ParseCellAddress(c.attribute("ref").value());
-      if (ref) ws.SetNote(ref->row, ref->col, SharedStringText(FirstChild(c, "text")));
+      if (!ref) return;
+      std::string text = SharedStringText(FirstChild(c, "text"));
+      // Text that is no UTF-8 is no text of an XML file: a workbook a command may save is refused
+      // here, in words, before a save would stop on it.
+      if (const std::size_t bad = FirstNonUtf8Byte(text); bad != std::string::npos && !ws.workbook().read_only)
+        throw HostError("The workbook file '" + a.path() + "' cannot be opened: the note of cell " + CellAddress(*ref) +
+                        " of its sheet " + QuotedSheetName(ws.name()) + " holds the byte " +
+                        VisibleControls(text.substr(bad, 1), LineLayout::Shown) +
+                        ", which is not UTF-8 text, as every text a workbook file holds must be. A spreadsheet "
+                        "program cannot open such a workbook: correct the note with the program or script that "
+                        "wrote the workbook, and run the command again.");
+      ws.SetNote(ref->row, ref->col, std::move(text));
     });
   }
 }
