@@ -4,6 +4,7 @@
 
 #include "host/ui/command_bars.h"
 #include "host/model/application.h"
+#include "host/model/workbook.h"
 #include "host/files/settings_store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
@@ -227,6 +228,33 @@ TEST_F(ConnectTest, ImportWithTheProductWorkbookStartsTheImport) {
   UnregisterProcedure("ShowImportForm");
   EXPECT_EQ(started, 1);
   EXPECT_EQ(wb.ActiveSheet(), &input);
+  EXPECT_EQ(connect.last_outcome(), CommandOutcome::Done);
+}
+
+// A workbook whose forms were found moved when it was opened (a window holds it open) starts no
+// command that reads them: the refusal is the message, and the procedure never runs. The converter
+// reads a workbook of its own and still starts.
+TEST_F(ConnectTest, AWorkbookWithMovedFormsStartsNoCommandThatReadsThem) {
+  connect.OnConnection(app, bars, settings);
+  Workbook& wb = app.AddWorkbook();
+  wb.AddWorksheet("Input");
+  wb.AddWorksheet("Velantis");
+  wb.forms_refused = "The Input sheet does not stand where the program reads it: ...";
+  std::vector<std::string> started;
+  for (const char* name : {"RunWithEnglishResults", "ReadPowerCurve", "ShowKorvane"})
+    RegisterProcedure(name, [&started, name](AddinContext&) {
+      started.push_back(name);
+      return CommandOutcome::Done;
+    });
+  ui.ExpectMessage("Velantis", wb.forms_refused);
+  connect.MenuItemA->Execute();
+  EXPECT_EQ(connect.last_outcome(), CommandOutcome::Stopped);
+  ui.ExpectMessage("Velantis", wb.forms_refused);
+  connect.PowerCurveCopyRoutine();
+  EXPECT_EQ(connect.last_outcome(), CommandOutcome::Stopped);
+  connect.MenuItem5->Execute();
+  for (const char* name : {"RunWithEnglishResults", "ReadPowerCurve", "ShowKorvane"}) UnregisterProcedure(name);
+  EXPECT_EQ(started, std::vector<std::string>{"ShowKorvane"});
   EXPECT_EQ(connect.last_outcome(), CommandOutcome::Done);
 }
 
