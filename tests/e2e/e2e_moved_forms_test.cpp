@@ -22,12 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool OfficeInstalled() {
+bool OfficeWithUnoInstalled() {
   return fs::exists("/usr/bin/soffice") && std::system("/usr/bin/python3 -c 'import uno' >/dev/null 2>&1") == 0;
 }
 
 TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas) {
-  if (!OfficeInstalled()) GTEST_SKIP() << "LibreOffice with python3-uno is not installed";
+  if (!OfficeWithUnoInstalled()) GTEST_SKIP() << "LibreOffice with python3-uno is not installed";
   struct Row {
     const char* change;  // as tests/e2e/moved_forms.py makes it
     std::vector<std::vector<std::string>> commands;  // FILE stands for the changed workbook
