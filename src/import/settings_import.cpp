@@ -357,6 +357,7 @@ bool ImportInputSettings(Application& app, const std::string& path, const Import
     return false;
   }
   std::unique_ptr<Workbook> source;
+  std::string moved;
   try {
     source = OpenWorkbookReadOnly(path);
     // Each sheet the import reads is the one sheet its name means (FindSheet refuses a choice
@@ -364,14 +365,15 @@ bool ImportInputSettings(Application& app, const std::string& path, const Import
     source->FindSheet("Input");
     if (choice.belvanne) source->FindSheet("Belvanne");
     if (choice.powerCurve) source->FindSheet("PowerCurve");
+    // The settings are read from the source's cells of this program's forms: a form whose rows or
+    // columns were moved would give each setting the value of another.
+    moved = FormOutOfPlaceMessage(*source);
   } catch (const std::exception& e) {
     app.ui().Message("The file \"" + path + "\" could not be opened: " + WhyNotOpened(e.what(), path), "Velantis",
                      MsgIcon::Critical);
     return false;
   }
-  // The settings are read from the source's cells of this program's forms: a form whose rows or
-  // columns were moved would give each setting the value of another.
-  if (const std::string moved = FormOutOfPlaceMessage(*source); !moved.empty()) {
+  if (!moved.empty()) {
     app.ui().Message("The settings of \"" + path + "\" were not imported. " + moved, "Velantis", MsgIcon::Critical);
     return false;
   }

@@ -1,9 +1,11 @@
 #include "workbook/form_place_check.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/model/address.h"
+#include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "workbook/input_sheet_labels.h"
@@ -90,7 +92,13 @@ std::optional<CellRef> MovedLabel(const Worksheet& ws, const FixedLabel& l) {
 }
 
 std::string SheetOutOfPlace(const Workbook& wb, const char* name, const std::vector<FixedLabel>& labels) {
-  const Worksheet* ws = wb.FindWorksheet(name);
+  const Worksheet* ws = nullptr;
+  try {
+    ws = wb.FindWorksheet(name);
+  } catch (const HostError&) {
+    // Two sheets of the name in a workbook only read: the command that reads one refuses the choice.
+    return "";
+  }
   if (ws == nullptr) return "";
   // Each label not in its cell, with where it stands now.
   std::optional<std::pair<const FixedLabel*, CellRef>> first_moved;
