@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "host/ui/command_bars.h"
+#include "host/ui/problem_cell.h"
 #include "host/files/folders.h"
 #include "host/model/application.h"
 #include "host/model/workbook.h"
@@ -155,6 +156,8 @@ void Connect::Start(const std::string& procedure, const std::string& what) {
   if (Workbook* wb = ExcelApp->ActiveWorkbook(); wb != nullptr && !wb->forms_refused.empty() && procedure != "ShowKorvane") {
     last_failed_steps_.clear();
     last_kept_log_.clear();
+    if (Worksheet* moved = wb->FindWorksheet(wb->forms_refused_sheet))
+      SelectProblemCell(*moved, wb->forms_refused_cell.row, wb->forms_refused_cell.col);
     ExcelApp->ui().Message(wb->forms_refused, "Velantis", MsgIcon::Critical);
     last_outcome_ = CommandOutcome::Stopped;
     return;

@@ -127,6 +127,9 @@ bool CliSession::OpenWorkbook(const std::string& path, bool save_when_done,
   // A form whose rows or columns were moved would be read, and written, one row or column off:
   // no command starts on it (also not a pick, which names a cell of the form).
   if (!workbook_->forms_refused.empty()) {
+    // The label out of place is the cell shown to the user.
+    if (Worksheet* moved = workbook_->FindWorksheet(workbook_->forms_refused_sheet))
+      SelectProblemCell(*moved, workbook_->forms_refused_cell.row, workbook_->forms_refused_cell.col);
     Fail(workbook_->forms_refused);
     return false;
   }

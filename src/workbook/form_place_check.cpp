@@ -91,15 +91,15 @@ std::optional<CellRef> MovedLabel(const Worksheet& ws, const FixedLabel& l) {
   return std::nullopt;
 }
 
-std::string SheetOutOfPlace(const Workbook& wb, const char* name, const std::vector<FixedLabel>& labels) {
+FormOutOfPlace SheetOutOfPlace(const Workbook& wb, const char* name, const std::vector<FixedLabel>& labels) {
   const Worksheet* ws = nullptr;
   try {
     ws = wb.FindWorksheet(name);
   } catch (const HostError&) {
     // Two sheets of the name in a workbook only read: the command that reads one refuses the choice.
-    return "";
+    return {};
   }
-  if (ws == nullptr) return "";
+  if (ws == nullptr) return {};
   // Each label not in its cell, with where it stands now.
   std::optional<std::pair<const FixedLabel*, CellRef>> first_moved;
   bool ours = false;
@@ -119,24 +119,31 @@ std::string SheetOutOfPlace(const Workbook& wb, const char* name, const std::vec
     const CellRef* now = &first_moved->second;
     const std::string place = CellAddress(l.row, l.col);
     const std::string moved_by = now->row != l.row ? "Rows were" : "Columns were";
-    return "The " + ws->name() + " sheet does not stand where the program reads it: its label \"" + l.text +
+    FormOutOfPlace found;
+    found.sheet = ws->name();
+    found.row = now->row;
+    found.col = now->col;
+    found.message = "The " + ws->name() + " sheet does not stand where the program reads it: its label \"" + l.text +
            "\" stands in " + ws->name() + "!" + CellAddress(*now) + ", not in " + place + ". " + moved_by +
            " inserted or deleted on the sheet, so every setting would be read from the wrong cell. Delete the "
            "inserted " + (now->row != l.row ? "rows" : "columns") + " (or put back the deleted ones, or undo the "
            "change) so that the label stands in " + place + " again, save the workbook, and run the command again. "
            "The workbook was left as it was.";
+    return found;
   }
-  return "";
+  return {};
 }
 
 }  // namespace
 
-std::string FormOutOfPlaceMessage(const Workbook& wb) {
+FormOutOfPlace FindFormOutOfPlace(const Workbook& wb) {
   static const std::vector<FixedLabel> input = InputFixedLabels();
   static const std::vector<FixedLabel> belvanne = BelvanneFixedLabels();
-  std::string message = SheetOutOfPlace(wb, "Input", input);
-  if (message.empty()) message = SheetOutOfPlace(wb, "Belvanne", belvanne);
-  return message;
+  FormOutOfPlace found = SheetOutOfPlace(wb, "Input", input);
+  if (found.message.empty()) found = SheetOutOfPlace(wb, "Belvanne", belvanne);
+  return found;
 }
+
+std::string FormOutOfPlaceMessage(const Workbook& wb) { return FindFormOutOfPlace(wb).message; }
 
 }  // namespace velantis

@@ -20,4 +20,13 @@ class Workbook;
 // is not in its cell.
 std::string FormOutOfPlaceMessage(const Workbook& wb);
 
+// The same, and the sheet and cell where that label stands now (nothing found: "" and A1).
+struct FormOutOfPlace {
+  std::string message;
+  std::string sheet;
+  int row = 1;
+  int col = 1;
+};
+FormOutOfPlace FindFormOutOfPlace(const Workbook& wb);
+
 }  // namespace velantis

@@ -172,7 +172,10 @@ Workbook& OpenProductWorkbook(Application& app, const std::string& path, Workboo
   if (IsProductWorkbook(wb)) {
     // A form whose rows or columns moved is left as the file holds it: the restoration would write
     // the template's labels into the cells the move emptied. The commands refuse it.
-    wb.forms_refused = FormOutOfPlaceMessage(wb);
+    const FormOutOfPlace moved = FindFormOutOfPlace(wb);
+    wb.forms_refused = moved.message;
+    wb.forms_refused_sheet = moved.sheet;
+    wb.forms_refused_cell = CellRef{moved.row, moved.col};
     if (!wb.forms_refused.empty()) return wb;
     if (!wb.from_own_writer) RestoreFromTemplate(wb);
     LeaveUsersChartsToFile(wb);

@@ -2,7 +2,7 @@
 // columns inserted in Input or Belvanne, a sheet of the user's settings renamed or deleted. Every
 // command that would read the form stops before it reads or writes anything (exit 1, the file byte
 // for byte as it was) with a message naming the sheet, the label out of place, where it stands now
-// and what to do, or the sheet that is missing; no blank sheet is put in its place. The same
+// (the cell shown to the user) and what to do, or the sheet that is missing; no blank sheet is put in its place. The same
 // workbook only saved by LibreOffice runs as before. LibreOffice starts once for all of them.
 
 #include <gtest/gtest.h>
@@ -43,20 +43,21 @@ TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas
         {"import", "FILE", "--from", sample}},
        {"The Input sheet does not stand where the program reads it: its label \"Half width of the turbulence speed "
         "band [m/s]\" stands in Input!T20, not in T19.",
-        moved_rows, "so that the label stands in T19 again"}},
+        moved_rows, "so that the label stands in T19 again", "Cell: Input!T20"}},
       {"row-above-Input-22",
        {{"macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 2MW pitch", "FILE"},
         {"run", "FILE"},
         {"clear", "FILE"},
         {"import", "FILE", "--from", sample}},
-       {"its label \"Wind shear coefficient (power law)\" stands in Input!T23, not in T22.", moved_rows}},
+       {"its label \"Wind shear coefficient (power law)\" stands in Input!T23, not in T22.", moved_rows,
+        "Cell: Input!T23"}},
       {"column-before-Input-U",
        {{"macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 2MW pitch", "FILE"},
         {"run", "FILE"},
         {"import", "FILE", "--from", sample}},
        {"its label \"Correction coefficients (one per instrument, separated by ;)\" stands in Input!X1, not in W1. "
         "Columns were inserted or deleted on the sheet",
-        "Delete the inserted columns"}},
+        "Delete the inserted columns", "Cell: Input!X1"}},
       {"row-above-Belvanne-7",
        {{"macro", "SelectDirRoutine", "--pick", "Belvanne!H7", "N", "FILE"},
         {"run", "FILE"},
@@ -64,7 +65,7 @@ TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas
         {"import", "FILE", "--from", sample}},
        {"The Belvanne sheet does not stand where the program reads it: its label \"Output file 2 (optional; gives "
         "the predicted target series):\" stands in Belvanne!A8, not in A7.",
-        moved_rows}},
+        moved_rows, "Cell: Belvanne!A8"}},
       {"renamed-Input-Eingabe",
        {{"correlate", "FILE"}, {"clear", "FILE"}, {"run", "FILE"}},
        {"The workbook has no sheet named \"Input\" (was it renamed or deleted?)."}},

@@ -135,6 +135,9 @@ class Workbook {
   // Set when the workbook was opened: why the commands that read its forms refuse it (rows or
   // columns of a form were inserted or deleted), "" when nothing stands in their way.
   std::string forms_refused;
+  // Where the first label out of place stands now (selected for the user with the refusal).
+  std::string forms_refused_sheet;
+  CellRef forms_refused_cell;
 
   // The file at path() as it was read or last saved (no stamp for a workbook never read or
   // saved). A save over that file refuses to replace it when it is no longer that one: another
