@@ -153,7 +153,8 @@ void Connect::Start(const std::string& procedure, const std::string& what) {
   // The commands read the forms of the workbook: one whose rows or columns were moved is refused
   // (the command line refuses it when it opens the file; a window may hold it open). The converter
   // reads a logger workbook of its own.
-  if (Workbook* wb = ExcelApp->ActiveWorkbook(); wb != nullptr && !wb->forms_refused.empty() && procedure != "ShowKorvane") {
+  Workbook* wb = ExcelApp->ActiveWorkbook();
+  if (wb != nullptr && !wb->forms_refused.empty() && procedure != "ShowKorvane") {
     last_failed_steps_.clear();
     last_kept_log_.clear();
     if (Worksheet* moved = wb->FindWorksheet(wb->forms_refused_sheet))

@@ -115,7 +115,8 @@ bool Driver::Probe() {
   // The calm speed is read from Input: a workbook without it is not the product's either.
   const Worksheet* input = workbook_ != nullptr ? workbook_->FindWorksheet("Input") : nullptr;
   if (sheet_ == nullptr || input == nullptr) {
-    std::string text = "First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Calculate Correlations";
+    std::string text =
+        "First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Calculate Correlations";
     if (workbook_ != nullptr) text += "\r\n\r\n" + NoSuchSheetText(sheet_ == nullptr ? "Belvanne" : "Input");
     ui().Message(text, "File Velantis.xls NOT opened", MsgIcon::Information);
     return false;

@@ -45,7 +45,9 @@ bool ProbeProductWorkbook(const RunContext& ctx) {
   if (input == nullptr || velantis == nullptr || input_lacked || curves_lacked) {
     std::string text = "First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Run";
     if (wb != nullptr) {
-      const char* missing = velantis == nullptr ? "Velantis" : (input == nullptr || input_lacked) ? "Input" : "PowerCurve";
+      const char* missing = velantis == nullptr                   ? "Velantis"
+                            : (input == nullptr || input_lacked) ? "Input"
+                                                                 : "PowerCurve";
       text += std::string(kCrLf) + kCrLf + NoSuchSheetText(missing);
     }
     ctx.ui().Message(text, "File Velantis.xls NOT opened", MsgIcon::Information);

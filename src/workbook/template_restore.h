@@ -20,14 +20,14 @@ struct RestoreReport {
 };
 
 // Puts back from the template: missing sheets (in their place; not `Input`, `PowerCurve`,
-// `Belvanne` and `Belvanne2`, which hold the user's settings: a blank one would be read as them), the template's charts (recognised
-// by kind, place and ranges, renamed to the template's names, added where missing), missing
-// drop-downs, chart sheets that lost their chart, hidden state of template sheets and columns,
-// column widths, merged ranges and notes, the styles of cells whose style was dropped, and the
-// template's cells where the loaded sheet holds nothing. On `Input`, `PowerCurve`, `Belvanne`
-// and `Belvanne2` only texts (labels) are put back into empty cells: no value the user may
-// have cleared on purpose comes back. Then what the commands set on the program's charts and
-// rows beyond the template (command_chart_marks.h, command_row_heights.h).
+// `Belvanne` and `Belvanne2`, which hold the user's settings: a blank one would be read as them),
+// the template's charts (recognised by kind, place and ranges, renamed to the template's names,
+// added where missing), missing drop-downs, chart sheets that lost their chart, hidden state of
+// template sheets and columns, column widths, merged ranges and notes, the styles of cells whose
+// style was dropped, and the template's cells where the loaded sheet holds nothing. On `Input`,
+// `PowerCurve`, `Belvanne` and `Belvanne2` only texts (labels) are put back into empty cells: no
+// value the user may have cleared on purpose comes back. Then what the commands set on the
+// program's charts and rows beyond the template (command_chart_marks.h, command_row_heights.h).
 RestoreReport RestoreFromTemplate(Workbook& wb);
 
 // On each sheet the user edits that holds charts, leaves the user's charts to the file: the

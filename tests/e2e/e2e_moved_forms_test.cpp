@@ -2,8 +2,9 @@
 // columns inserted in Input or Belvanne, a sheet of the user's settings renamed or deleted. Every
 // command that would read the form stops before it reads or writes anything (exit 1, the file byte
 // for byte as it was) with a message naming the sheet, the label out of place, where it stands now
-// (the cell shown to the user) and what to do, or the sheet that is missing; no blank sheet is put in its place. The same
-// workbook only saved by LibreOffice runs as before. LibreOffice starts once for all of them.
+// (the cell shown to the user) and what to do, or the sheet that is missing; no blank sheet is put
+// in its place. The same workbook only saved by LibreOffice runs as before. LibreOffice starts
+// once for all of them.
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,8 @@ TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas
       command.insert(command.begin(), "--batch");
       const CommandResult done = sandbox.Velantis(command);
       EXPECT_EQ(done.exit_code, 1) << done.Describe();
-      for (const std::string& said : r.said) EXPECT_NE(done.err.find(said), std::string::npos) << said << "\n" << done.Describe();
+      for (const std::string& said : r.said)
+        EXPECT_NE(done.err.find(said), std::string::npos) << said << "\n" << done.Describe();
       EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / file), bytes) << "the file was changed";
     }
   }

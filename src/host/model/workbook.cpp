@@ -62,7 +62,8 @@ std::string SheetNameProblem(const std::string& name) {
       return "The sheet name '" + name + "' cannot begin or end with an apostrophe.";
     case SheetNameFault::ControlCharacter:
       return "The sheet name '" + VisibleControls(name, LineLayout::Shown) + "' contains a " +
-             (UnwritableSheetNameNonCharacter(name).empty() ? "control character." : "character no workbook file may hold.");
+             (UnwritableSheetNameNonCharacter(name).empty() ? "control character."
+                                                            : "character no workbook file may hold.");
     case SheetNameFault::NotUtf8:
       return "The sheet name '" + VisibleControls(name, LineLayout::Shown) + "' contains a byte that is no UTF-8 text.";
   }

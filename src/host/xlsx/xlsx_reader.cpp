@@ -223,14 +223,15 @@ void CheckReadSheetName(const Archive& a, const Workbook& wb, const std::string&
             (name.front() == '\'' ? "begins" : "ends") + " with an apostrophe, which a sheet's name may not.";
       remedy = left_out;
       break;
-    case SheetNameFault::ControlCharacter:
+    case SheetNameFault::ControlCharacter: {
+      const char control = UnwritableSheetNameCharacter(name);
       why = "the name of its sheet " + QuotedSheetName(name) + " holds the " +
-            (UnwritableSheetNameCharacter(name) != '\0'
-                 ? "control character " + VisibleControls(std::string(1, UnwritableSheetNameCharacter(name)), LineLayout::Shown)
-                 : "character " + UnwritableSheetNameNonCharacter(name)) +
+            (control != '\0' ? "control character " + VisibleControls(std::string(1, control), LineLayout::Shown)
+                              : "character " + UnwritableSheetNameNonCharacter(name)) +
             ", which no workbook file may hold.";
       remedy = "A spreadsheet program cannot open such a workbook: " + with_its_writer;
       break;
+    }
     case SheetNameFault::NotUtf8:
       why = "the name of its sheet " + QuotedSheetName(name) + " holds the byte " +
             VisibleControls(name.substr(FirstNonUtf8Byte(name), 1), LineLayout::Shown) +
