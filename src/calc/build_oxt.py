@@ -96,6 +96,14 @@ def main():
         manifest = f.read()
     with open(os.path.join(HERE, "velantis_calc.py"), encoding="utf-8") as f:
         component = f.read()
+    # The component's own modules: the office puts the folder "pythonpath" beside a Python
+    # component on its path.
+    modules = []
+    package = os.path.join(HERE, "pythonpath", "velantis_calc_ext")
+    for name in sorted(os.listdir(package)):
+        if name.endswith(".py"):
+            with open(os.path.join(package, name), encoding="utf-8") as f:
+                modules.append(("pythonpath/velantis_calc_ext/" + name, f.read()))
     temporary = output + ".part"
     with zipfile.ZipFile(temporary, "w", zipfile.ZIP_DEFLATED) as oxt:
         oxt.writestr("META-INF/manifest.xml", manifest)
@@ -104,6 +112,8 @@ def main():
         oxt.writestr("ProtocolHandler.xcu", protocol_handler)
         oxt.writestr("Jobs.xcu", jobs)
         oxt.writestr("velantis_calc.py", component)
+        for name, text in modules:
+            oxt.writestr(name, text)
         oxt.writestr("velantis_program.txt", program + "\n")
         oxt.writestr("menu.json", json.dumps(default_menu, ensure_ascii=False, indent=2))
     os.replace(temporary, output)

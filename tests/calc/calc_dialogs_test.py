@@ -9,15 +9,15 @@ import os
 import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "calc"))
-import velantis_calc  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "calc", "pythonpath"))
+from velantis_calc_ext import conversation, dialogs, pick_rule  # noqa: E402
 
 
 class PickerFilters(unittest.TestCase):
     def test_import_lists_excel_workbooks_first_and_all_files_last(self):
         q = {"filters": ["Excel 2007-2019 files (*.xlsm)|*.xlsm", "Excel 2000-2003 files (*.xls)|*.xls",
                          "All Files (*.*)|*.*"], "for_saving": False}
-        self.assertEqual(velantis_calc.picker_filters(q), [
+        self.assertEqual(dialogs.picker_filters(q), [
             ("Excel workbooks (*.xlsx, *.xlsm, *.xls)", "*.xlsx;*.xlsm;*.xls"),
             ("Excel 2007-2019 files (*.xlsm)", "*.xlsm"),
             ("Excel 2000-2003 files (*.xls)", "*.xls"),
@@ -32,7 +32,7 @@ class PickerFilters(unittest.TestCase):
         ]
         for filters, for_saving, expected in cases:
             with self.subTest(filters=filters):
-                self.assertEqual(velantis_calc.picker_filters({"filters": filters, "for_saving": for_saving}), expected)
+                self.assertEqual(dialogs.picker_filters({"filters": filters, "for_saving": for_saving}), expected)
 
 
 class EndSummary(unittest.TestCase):
@@ -50,18 +50,18 @@ class EndSummary(unittest.TestCase):
         ]
         for outcome, expected in cases:
             with self.subTest(outcome=outcome):
-                self.assertEqual(velantis_calc.end_summary(outcome), expected)
+                self.assertEqual(conversation.end_summary(outcome), expected)
 
 
 class InputBox(unittest.TestCase):
     def test_each_line_of_the_prompt_keeps_its_own_line(self):
         prompt = "Which is the Reference Anemometer\r\n\r\n1:  10m\r\n2:  20m\r\n3:  40m\r\n4:  60m\r\n5:  80m"
-        text = velantis_calc.normalised_lines(prompt)
+        text = dialogs.normalised_lines(prompt)
         self.assertEqual(text.split("\n")[2:], ["1:  10m", "2:  20m", "3:  40m", "4:  60m", "5:  80m"])
-        label, dialog = velantis_calc.input_dialog_layout(prompt)
+        label, dialog = dialogs.input_dialog_layout(prompt)
         self.assertGreaterEqual(label, 7 * 9)  # seven lines of 9 units
         self.assertGreater(dialog, label + 40)  # the edit box and the buttons below it
-        self.assertEqual(velantis_calc.input_dialog_layout("One line")[0], 40)
+        self.assertEqual(dialogs.input_dialog_layout("One line")[0], 40)
 
 
 class DropDownNotices(unittest.TestCase):
@@ -85,7 +85,7 @@ class DropDownNotices(unittest.TestCase):
         ]
         for what, at, before, text, undoing, verdict in cases:
             with self.subTest(what):
-                self.assertEqual(velantis_calc.pick_verdict(at, self.PLACE, before, text, self.ENTRIES, undoing),
+                self.assertEqual(pick_rule.pick_verdict(at, self.PLACE, before, text, self.ENTRIES, undoing),
                                  verdict)
         # A text past the list typed into the cell alone goes to the program, which names the entries.
         typed = [
@@ -96,16 +96,16 @@ class DropDownNotices(unittest.TestCase):
         ]
         for at, text, verdict in typed:
             with self.subTest(typed=text, at=at):
-                self.assertEqual(velantis_calc.pick_verdict(at, self.PLACE, shown, text, self.ENTRIES, False, True),
+                self.assertEqual(pick_rule.pick_verdict(at, self.PLACE, shown, text, self.ENTRIES, False, True),
                                  verdict)
         # A cut cell pasted elsewhere: the change moved the cell, the user picked nothing.
-        self.assertIsNone(velantis_calc.pick_verdict("$Input.$BC$30", self.PLACE, "", shown, self.ENTRIES, False,
+        self.assertIsNone(pick_rule.pick_verdict("$Input.$BC$30", self.PLACE, "", shown, self.ENTRIES, False,
                                                      was_at=self.PLACE))
-        self.assertEqual(velantis_calc.pick_verdict("$Input.$BC$30", self.PLACE, shown, other, self.ENTRIES, False,
+        self.assertEqual(pick_rule.pick_verdict("$Input.$BC$30", self.PLACE, shown, other, self.ENTRIES, False,
                                                     was_at="$Input.$BC$30"), "moved")
         # A list that cannot be read takes any text but an empty one.
-        self.assertEqual(velantis_calc.pick_verdict(self.PLACE, self.PLACE, shown, "x", None, False), "pick")
-        self.assertIsNone(velantis_calc.pick_verdict(self.PLACE, self.PLACE, shown, "", None, False))
+        self.assertEqual(pick_rule.pick_verdict(self.PLACE, self.PLACE, shown, "x", None, False), "pick")
+        self.assertIsNone(pick_rule.pick_verdict(self.PLACE, self.PLACE, shown, "", None, False))
 
     def test_the_entries_spelled_out_in_a_list(self):
         cases = [
@@ -117,16 +117,16 @@ class DropDownNotices(unittest.TestCase):
         ]
         for formula, entries in cases:
             with self.subTest(formula):
-                self.assertEqual(velantis_calc.list_entries(formula), entries)
+                self.assertEqual(pick_rule.list_entries(formula), entries)
 
     def test_a_pick_in_a_moved_list_says_where_it_went_and_what_to_do(self):
-        moved = velantis_calc.moved_list_message(self.PLACE, "$Input.$AZ$19")
+        moved = pick_rule.moved_list_message(self.PLACE, "$Input.$AZ$19")
         self.assertIn("now stands at Input!AZ19", moved)
         self.assertIn("Undo the change that moved it", moved)
-        renamed = velantis_calc.moved_list_message(self.PLACE, "$'Site A'.$AZ$20")
+        renamed = pick_rule.moved_list_message(self.PLACE, "$'Site A'.$AZ$20")
         self.assertIn('a sheet named "Site A" (at Site A!AZ20)', renamed)
         self.assertIn("Name the sheet Input again", renamed)
-        self.assertEqual(velantis_calc.absolute_name("Belvanne", "H7"), "$Belvanne.$H$7")
+        self.assertEqual(pick_rule.absolute_name("Belvanne", "H7"), "$Belvanne.$H$7")
 
 
 if __name__ == "__main__":

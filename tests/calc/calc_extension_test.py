@@ -675,19 +675,20 @@ class CalcExtensionTest(unittest.TestCase):
                 frame.getController().getModel().close(True)
 
     def test_8_an_input_box_opens_over_calcs_window(self):
-        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "calc"))
-        import velantis_calc
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "calc",
+                                        "pythonpath"))
+        from velantis_calc_ext import dialogs as calc_dialogs, transcript
         doc = self.calc.open(self.book)
         frame = doc.getCurrentController().getFrame()
         window = frame.getContainerWindow()
         window.setPosSize(300, 200, 900, 700, 15)  # PosSize.POSSIZE
-        dialogs = velantis_calc.CalcDialogs(self.calc.ctx, frame, velantis_calc.ScriptedAnswers())
+        dialogs = calc_dialogs.CalcDialogs(self.calc.ctx, frame, transcript.ScriptedAnswers())
         try:
             model = dialogs._dialog_model("Velantis", 240, 100)
             box = dialogs._show(model)
             try:
-                wx, wy, ww, wh = velantis_calc.screen_area(window)
-                bx, by, bw, bh = velantis_calc.screen_area(box)
+                wx, wy, ww, wh = calc_dialogs.screen_area(window)
+                bx, by, bw, bh = calc_dialogs.screen_area(box)
                 self.assertEqual((wx, wy), (300, 200))
                 self.assertGreater(ww, bw)
                 # The box's middle is the window's middle (within a pixel of rounding).

@@ -1,0 +1,319 @@
+"""The listeners of a Velantis workbook: the cells that show the drop-downs' lists (a pick there
+runs its routine) and the document's changes and undo steps that tell a pick from other edits."""
+
+import traceback
+
+import uno
+import unohelper
+from com.sun.star.document import XUndoManagerListener
+from com.sun.star.lang import XEventListener
+from com.sun.star.util import XModifyListener
+
+from velantis_calc_ext import picks
+from velantis_calc_ext.dialogs import CalcDialogs
+from velantis_calc_ext.main_thread import MainThread
+from velantis_calc_ext.pick_rule import (DROP_DOWN_ROUTINES, PRODUCT_SHEET, absolute_name, cell_of, list_entries,
+                                         moved_list_message, pick_verdict)
+from velantis_calc_ext.transcript import ScriptedAnswers
+
+
+class DropDownListener(unohelper.Base, XModifyListener):
+    """The cell that shows a drop-down's list: a pick there runs the drop-down's routine on the
+    saved workbook (`velantis macro ROUTINE BOOK`), which then comes back into the window.
+
+    The cell tells of every change that touches it (a recalculation, a row inserted above it, a
+    sheet inserted before its own, an undo): only a change of its text to another entry of its
+    list, made in the cell the program reads, is a pick (see pick_verdict). The listener keeps the
+    text the cell showed, and the list it carried when the workbook was loaded (a paste may take
+    the list away with the cell; the entries stay the program's)."""
+
+    def __init__(self, ctx, model, sheet, cell, routine, changes, target):
+        self.ctx = ctx
+        self.model = model
+        self.sheet = sheet
+        self.cell = cell
+        self.routine = routine
+        self.changes = changes
+        self.target = target
+        self.place = absolute_name(sheet, cell)
+        self.formula = None
+        self.at, self.shown = self.read()
+
+    def read(self):
+        """(where the cell stands now, the text it shows); (None, None) when it is gone. Takes
+        note of the list the cell carries."""
+        try:
+            validation = self.target.Validation
+            if validation.Type == uno.Enum("com.sun.star.sheet.ValidationType", "LIST"):
+                self.formula = (validation.getFormula1(), self.target.getSpreadsheet().getName())
+            return self.target.AbsoluteName, self.target.getString()
+        except Exception:
+            return None, None
+
+    def entries(self):
+        """The entries of the cell's list (None when they cannot be read): spelled out in the list,
+        or the texts of the cells it names."""
+        if self.formula is None:
+            return None
+        formula, own_sheet = self.formula
+        spelled = list_entries(formula)
+        if spelled is not None:
+            return spelled
+        try:
+            sheet, cells = cell_of(formula.split(":")[0])
+            last = cell_of(formula.split(":")[-1])[1] if ":" in formula else cells
+            sheets = self.model.getSheets()
+            found = sheets.getByName(sheet or own_sheet).getCellRangeByName("%s:%s" % (cells, last))
+            columns, rows = found.getColumns().getCount(), found.getRows().getCount()
+            if columns * rows > 10000:
+                return None
+            return [found.getCellByPosition(c, r).getString() for r in range(rows) for c in range(columns)]
+        except Exception:
+            return None
+
+    def reset(self):
+        """Takes the cell's place and text as they are now (after a change the extension made)."""
+        self.at, self.shown = self.read()
+
+    def modified(self, event):
+        # The cell may have been changed on any thread (by a macro or another program): where it
+        # stands, its text, and whether a pick is the workbook's only unsaved change, are taken
+        # now (during the change); what it was is told on the main thread once the change is over
+        # (an undo or redo says so only after the cell has told its change).
+        at, text = self.read()
+        (was_at, before), (self.at, self.shown) = (self.at, self.shown), (at, text)
+        undo_mark = self.changes.undo_mark
+        entries = self.entries() if text not in (None, "", before) else None
+        try:
+            alone = text is not None and self.changes.pick_is_only_change(self.sheet, self.cell, text)
+        except Exception:
+            alone = False
+        typed = entries is not None and text not in entries and self.changes.is_selection(self.target)
+        MainThread(self.ctx).later(lambda: self._take(at, was_at, before, text, entries, undo_mark, alone, typed))
+
+    def _take(self, at, was_at, before, text, entries, undo_mark, alone, typed):
+        try:
+            verdict = pick_verdict(at, self.place, before, text, entries, self.changes.undo_mark != undo_mark, typed,
+                                   was_at)
+            if verdict is None:
+                ScriptedAnswers().record({"type": "no_pick", "cell": "%s!%s" % (self.sheet, self.cell), "at": at,
+                                          "text": text})
+                return
+            frame = self.model.getCurrentController().getFrame()
+            if verdict == "moved":
+                script = ScriptedAnswers()
+                script.record({"type": "pick_in_moved_list", "cell": "%s!%s" % (self.sheet, self.cell), "at": at,
+                               "text": text})
+                told = CalcDialogs(self.ctx, frame, script)
+                told.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
+                              "text": moved_list_message(self.place, at)})
+                told.close()
+                return
+            pick = picks.Pick(frame, self.sheet, self.cell, text, self.routine, self.changes, alone, self)
+            # An entry the list does not hold is handed to the program as picked, without saving
+            # the workbook first: the program says which entries the list takes, and saves nothing.
+            pick.off_list = verdict == "off_list"
+            picks.take_pick(self.ctx, pick)
+        except Exception:
+            ScriptedAnswers().record({"type": "extension_error", "text": traceback.format_exc()})
+
+    def disposing(self, source):
+        pass
+
+
+class DocumentChanges(unohelper.Base, XModifyListener, XUndoManagerListener):
+    """Follows the unsaved changes of a workbook (the document tells its listeners of every change,
+    before the cell that changed tells its own), so that a pick can tell whether it is the only
+    one: it is when the workbook was unmodified until the change that the pick made, that change
+    already showed the pick in its cell, and the pick's cell is the window's whole selection (a
+    paste or a fill that reaches the cell changes others with it). Until the pick's routine starts,
+    the steps to undo tell whether anything was done after it. It counts the changes (`count`:
+    what was done while a command ran) and the steps undone or redone (`undo_mark`: the undo
+    manager tells of them once the cells have told their changes)."""
+
+    def __init__(self, model):
+        self.model = model
+        self.count = 0
+        self.undo_mark = 0
+        self.listeners = []  # the DropDownListeners of the workbook's cells
+        self.clean = not model.isModified()
+        self.clean_before_last = False  # the last change was the first after an unmodified state
+        self.shown_when_clean = self._shown() if self.clean else {}
+        self.shown_at_last = {}
+        self.steps_when_clean = self._steps() if self.clean else None
+
+    def _steps(self):
+        return len(self.model.getUndoManager().getAllUndoActionTitles())
+
+    def steps_since_clean(self):
+        """The steps to undo made since the workbook was last unmodified (None when unknown)."""
+        if self.steps_when_clean is None:
+            return None
+        try:
+            return self._steps() - self.steps_when_clean
+        except Exception:
+            return None
+
+    def _shown(self):
+        sheets = self.model.getSheets()
+        return {(sheet, cell): sheets.getByName(sheet).getCellRangeByName(cell).getString()
+                for sheet, cell, _ in DROP_DOWN_ROUTINES if sheets.hasByName(sheet)}
+
+    def modified(self, event):
+        self.count += 1
+        try:
+            if not self.model.isModified():  # saved, or marked unmodified
+                self.clean, self.clean_before_last = True, False
+                self.shown_when_clean = self._shown()
+                self.steps_when_clean = self._steps()
+                return
+            self.clean_before_last = self.clean
+            self.shown_at_last = self._shown() if self.clean else {}
+            self.clean = False
+        except Exception:
+            self.clean, self.clean_before_last, self.steps_when_clean = False, False, None
+
+    def pick_is_only_change(self, sheet, cell, text):
+        if not self.clean_before_last or self.shown_at_last.get((sheet, cell)) != text or \
+                self.shown_when_clean.get((sheet, cell)) == text:
+            return False
+        return self.is_selection(self.model.getSheets().getByName(sheet).getCellRangeByName(cell))
+
+    def is_selection(self, cell):
+        """True when `cell` is the whole selection of the workbook's window."""
+        try:
+            selection = self.model.getCurrentController().getSelection()
+            if not selection.supportsService("com.sun.star.sheet.SheetCell"):
+                return False
+            address, target = selection.getCellAddress(), cell.getCellAddress()
+            return (address.Sheet, address.Column, address.Row) == (target.Sheet, target.Column, target.Row)
+        except Exception:
+            return False
+
+    # The undo manager's notices: a step undone or redone moves the mark, and the drop-down cells
+    # take the texts they show then (not every step undone tells its cells); the others tell nothing.
+    def actionUndone(self, event):
+        self._stepped()
+
+    def actionRedone(self, event):
+        self._stepped()
+
+    def _stepped(self):
+        self.undo_mark += 1
+        for listener in self.listeners:
+            listener.reset()
+
+    def undoActionAdded(self, event):
+        pass
+
+    def allActionsCleared(self, event):
+        pass
+
+    def redoActionsCleared(self, event):
+        pass
+
+    def resetAll(self, event):
+        pass
+
+    def enteredContext(self, event):
+        pass
+
+    def enteredHiddenContext(self, event):
+        pass
+
+    def leftContext(self, event):
+        pass
+
+    def leftHiddenContext(self, event):
+        pass
+
+    def cancelledContext(self, event):
+        pass
+
+    def disposing(self, source):
+        pass
+
+
+class _ForgetClosedWorkbook(unohelper.Base, XEventListener):
+    def __init__(self, model):
+        self.model = model
+
+    def disposing(self, source):
+        _watched_models[:] = [(m, l) for (m, l) in _watched_models if m != self.model]
+
+
+# The workbooks whose drop-downs are listened to: (model, [(cell, listener)]).
+_watched_models = []
+
+
+def is_velantis_workbook(model):
+    try:
+        return model.supportsService("com.sun.star.sheet.SpreadsheetDocument") and \
+            model.getSheets().hasByName(PRODUCT_SHEET)
+    except Exception:
+        return False
+
+
+def watch_drop_downs(ctx, model):
+    """Listens to the cells that show the drop-downs of a Velantis workbook (once per loaded
+    document; a reload loads a new one)."""
+    if model is None or not is_velantis_workbook(model):
+        return
+    for known, _ in _watched_models:
+        if known == model:
+            return
+    sheets = model.getSheets()
+    listeners = []
+    changes = DocumentChanges(model)
+    model.addModifyListener(changes)
+    try:
+        model.getUndoManager().addUndoManagerListener(changes)
+    except Exception:  # a document without an undo manager: no step is undone there
+        pass
+    for sheet_name, cell, routine in DROP_DOWN_ROUTINES:
+        if sheets.hasByName(sheet_name):
+            target = sheets.getByName(sheet_name).getCellRangeByName(cell)
+            listener = DropDownListener(ctx, model, sheet_name, cell, routine, changes, target)
+            target.addModifyListener(listener)
+            listeners.append((target, listener))
+            changes.listeners.append(listener)
+    _watched_models.append((model, listeners))
+    try:
+        model.addEventListener(_ForgetClosedWorkbook(model))
+    except Exception:
+        pass
+    ScriptedAnswers().record({"type": "listening", "workbook": model.getLocation(),
+                              "cells": ["%s!%s" % (sheet, cell) for sheet, cell, _ in DROP_DOWN_ROUTINES
+                                        if sheets.hasByName(sheet)]})
+
+
+def listener_of(model, sheet, cell):
+    """The DropDownListener of a workbook's drop-down cell, None when it is not listened to."""
+    for known, listeners in _watched_models:
+        if known == model:
+            for _, listener in listeners:
+                if (listener.sheet, listener.cell) == (sheet, cell):
+                    return listener
+    return None
+
+
+def changes_of(model):
+    """The DocumentChanges that follows a workbook, None when it is not listened to."""
+    for known, listeners in _watched_models:
+        if known == model and listeners:
+            return listeners[0][1].changes
+    return None
+
+
+def pause_drop_downs(model, paused):
+    """Takes the drop-downs' listeners off their cells (paused True) or puts them back: saving the
+    workbook must not call back into the extension while it waits for the save, nor may a pick
+    that the extension makes again. Put back, each takes the text its cell shows then."""
+    for known, listeners in _watched_models:
+        if known == model:
+            for target, listener in listeners:
+                if paused:
+                    target.removeModifyListener(listener)
+                else:
+                    listener.reset()
+                    target.addModifyListener(listener)
