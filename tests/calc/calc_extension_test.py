@@ -628,6 +628,7 @@ class CalcExtensionTest(unittest.TestCase):
         sheet.getCellRangeByName("X70").setString("checked by hand")
         sheet.getRows().removeByIndex(9, 1)  # row 10: the list now stands at AZ19
         now_at_az20 = sheet.getCellRangeByName("AZ20").getString()
+        shown = sheet.getCellRangeByName("AZ19").getString()
         self.pick_in_selected_cell(frame, "Input", "AZ19", second_curve)
         self.settle()
         events = read_transcript(self.transcript)
@@ -636,7 +637,8 @@ class CalcExtensionTest(unittest.TestCase):
         self.assertEqual(len(said), 1, events)
         self.assertIn("Input!AZ20 now stands at Input!AZ19", said[0])
         self.assertEqual(sheet.getCellRangeByName("AZ20").getString(), now_at_az20)
-        self.assertEqual(sheet.getCellRangeByName("AZ19").getString(), second_curve)
+        # The refused pick is undone: the list shows the workbook's entry.
+        self.assertEqual(sheet.getCellRangeByName("AZ19").getString(), shown)
         self.assertTrue(doc.isModified())
         with open(book, "rb") as f:
             self.assertEqual(f.read(), before)
@@ -673,6 +675,138 @@ class CalcExtensionTest(unittest.TestCase):
                     self.assertIn(book, text)
                 self.assert_curve_two_is_shown(frame)
                 frame.getController().getModel().close(True)
+
+    def saved_with_a_row_above_the_list(self, name):
+        """The sample saved by Calc with a row inserted above Input!AZ20 (the list now at AZ21)."""
+        book = os.path.join(self.folder, name)
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        doc = self.calc.open(book)
+        input_sheet(doc).getRows().insertByIndex(9, 1)
+        doc.store()
+        doc.close(True)
+        return book
+
+    def test_13_every_pick_is_heard_whatever_was_done_to_the_sheets(self):
+        # (what was done, the cell picked in; the command then run, or None when the pick is
+        # refused; the change made before a second pick of the same entry in the list, and where)
+        cases = (
+            ("a sheet inserted first", lambda doc: doc.getSheets().insertNewByName("Notes", 0), "Input", "AZ20",
+             True, None),
+            ("Input renamed", lambda doc: input_sheet(doc).setName("Eingabe"), "Eingabe", "AZ20", False,
+             (lambda doc: doc.getSheets().getByName("Eingabe").setName("Input"), "Input", "AZ20")),
+            ("a row inserted above AZ20", lambda doc: input_sheet(doc).getRows().insertByIndex(9, 1), "Input", "AZ21",
+             False, (lambda doc: input_sheet(doc).getRows().removeByIndex(9, 1), "Input", "AZ20")),
+            ("saved with a row inserted above AZ20, opened again", None, "Input", "AZ21", False, None),
+        )
+        for number, (what, change, sheet, cell, runs, put_back) in enumerate(cases):
+            with self.subTest(what):
+                book = self.saved_with_a_row_above_the_list("moved%d.xlsx" % number) if change is None else \
+                    os.path.join(self.folder, "sheets%d.xlsx" % number)
+                if change is not None:
+                    subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+                with open(book, "rb") as f:
+                    before = f.read()
+                self.script([])
+                doc = self.calc.open(book)
+                frame = doc.getCurrentController().getFrame()
+                if change is not None:
+                    change(doc)
+                    self.settle()
+                sheets = doc.getSheets()
+                second_curve = sheets.getByName(sheet).getCellRangeByName("AW22" if cell == "AZ20" else "AW23")
+                second_curve = second_curve.getString()
+                shown = sheets.getByName(sheet).getCellRangeByName(cell).getString()
+                self.assertNotEqual(second_curve, shown)
+                self.pick_in_selected_cell(frame, sheet, cell, second_curve)
+                if runs:
+                    events = wait_for_outcome(self.transcript)
+                    outcomes = [e for e in events if e["type"] == "outcome"]
+                    self.assertEqual([(o["command"], o["exit"], o["saved"]) for o in outcomes], [("macro", 0, book)],
+                                     events)
+                    self.assert_curve_two_is_shown(frame)
+                    frame.getController().getModel().close(True)
+                    continue
+                self.settle()
+                events = read_transcript(self.transcript)
+                self.assertEqual([e for e in events if e["type"] in ("pick", "outcome", "saved_before_command",
+                                                                     "extension_error")], [], events)
+                said = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
+                self.assertEqual(len(said), 1, events)
+                self.assertIn("then pick the entry again", said[0])
+                self.assertIn("The pick was undone", said[0])
+                # The cell shows the entry the workbook holds; the file is as it was.
+                self.assertEqual(sheets.getByName(sheet).getCellRangeByName(cell).getString(), shown)
+                with open(book, "rb") as f:
+                    self.assertEqual(f.read(), before)
+                if put_back is not None:
+                    undo_change, sheet, cell = put_back
+                    undo_change(doc)
+                    self.settle()
+                    self.script([])
+                    self.pick_in_selected_cell(frame, sheet, cell, second_curve)
+                    events = wait_for_outcome(self.transcript)
+                    outcomes = [e for e in events if e["type"] == "outcome"]
+                    self.assertEqual([(o["command"], o["exit"]) for o in outcomes], [("macro", 0)], events)
+                    self.assert_curve_two_is_shown(frame)
+                frame.getController().getModel().close(True)
+
+    def test_14_the_workbook_takes_no_input_and_no_close_while_a_command_runs(self):
+        book = os.path.join(self.folder, "held.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        self.script([])
+        doc = self.calc.open(book)
+        frame = doc.getCurrentController().getFrame()
+        other = self.calc.open(self.book)
+        window = frame.getContainerWindow()
+        self.assertTrue(window.isEnabled())
+        held = HeldWorkbook(book)  # another command holds the file: this one waits for it
+        try:
+            self.calc.dispatch(frame, "vnd.velantis:MenuItemA", timeout=10)
+            self.settle()
+            self.assertFalse(window.isEnabled(), "the workbook's window takes input while the command runs")
+            self.assertTrue(other.getCurrentController().getFrame().getContainerWindow().isEnabled())
+            # A close of the workbook, or of the office, is refused with a word.
+            with self.assertRaises(uno.getClass("com.sun.star.util.CloseVetoException")):
+                doc.close(False)
+            self.assertFalse(self.calc.desktop.terminate())
+            self.settle()
+            told = [e["text"] for e in read_transcript(self.transcript)
+                    if e["type"] == "message" and e.get("origin") == "extension"]
+            self.assertTrue(told and all("Velantis is running Run on this workbook" in t for t in told), told)
+        finally:
+            held.release()
+        events = wait_for_outcome(self.transcript)
+        outcomes = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual([(o["exit"], o["saved"]) for o in outcomes], [(0, book)], events)
+        self.assertTrue(window.isEnabled())
+        self.assertGreater(frame.getController().getModel().getSheets().getByName("Results")
+                           .getCellRangeByName("C6").getValue(), 0.5)
+        with zipfile.ZipFile(book) as z:
+            self.assertIsNone(z.testzip())
+        frame.getController().getModel().close(True)
+        other.close(True)
+
+    def test_15_a_save_that_fails_before_a_command_says_so_in_a_sentence(self):
+        folder = os.path.join(self.folder, "gone")
+        os.makedirs(folder)
+        book = os.path.join(folder, "gone.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        self.script([{"type": "message", "contains": "unsaved changes", "answer": "OK"}])
+        doc = self.calc.open(book)
+        frame = doc.getCurrentController().getFrame()
+        input_sheet(doc).getCellRangeByName("X70").setString("checked by hand")
+        shutil.rmtree(folder)
+        self.calc.dispatch(frame, "vnd.velantis:MenuItemA")
+        self.settle()
+        events = read_transcript(self.transcript)
+        said = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
+        self.assertEqual(len(said), 2, events)  # the question, then the word
+        self.assertIn("The workbook was not saved", said[1])
+        self.assertNotIn("Traceback", said[1])
+        self.assertEqual([e for e in events if e["type"] in ("outcome", "extension_error")], [], events)
+        self.assertTrue(frame.getContainerWindow().isEnabled())
+        self.assertEqual(input_sheet(doc).getCellRangeByName("X70").getString(), "checked by hand")
+        doc.close(True)
 
     def test_8_an_input_box_opens_over_calcs_window(self):
         sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "calc",

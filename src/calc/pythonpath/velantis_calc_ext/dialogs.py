@@ -110,6 +110,9 @@ class CalcDialogs:
         self.smgr = ctx.ServiceManager
         self.toolkit = self.smgr.createInstanceWithContext("com.sun.star.awt.Toolkit", ctx)
         self.cancelled = False  # the user cancelled a question of the command
+        self.hold = None  # the WorkbookHold of the command's workbook
+        self.pick = None  # the Pick the command answers
+        self.pick_given = False  # the pick was handed to the program, the workbook not saved first
         self.indicator = None
         try:
             self.indicator = frame.createStatusIndicator()
@@ -283,7 +286,12 @@ class CalcDialogs:
                 rgb = int(p.Value)
         return {"colour": ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)}
 
+    def hold_title(self):
+        return self.hold.title if self.hold is not None else "the command"
+
     def status(self, text):
+        if self.hold is not None:
+            text += self.hold.note()
         if self.indicator is not None:
             indicator = self.indicator
             self.main.post(lambda: indicator.setText(text))

@@ -21,11 +21,13 @@ class DropDownListener(unohelper.Base, XModifyListener):
     """The cell that shows a drop-down's list: a pick there runs the drop-down's routine on the
     saved workbook (`velantis macro ROUTINE BOOK`), which then comes back into the window.
 
-    The cell tells of every change that touches it (a recalculation, a row inserted above it, a
-    sheet inserted before its own, an undo): only a change of its text to another entry of its
-    list, made in the cell the program reads, is a pick (see pick_verdict). The listener keeps the
-    text the cell showed, and the list it carried when the workbook was loaded (a paste may take
-    the list away with the cell; the entries stay the program's)."""
+    The cell tells of every change that touches it (a recalculation, a row inserted above it, an
+    undo): only a change of its text to another entry of its list, made in the cell the program
+    reads, is a pick (see pick_verdict). Some changes leave the cell deaf or tell it nothing (a
+    sheet inserted before its own, its sheet renamed): every change of the document also has the
+    cell looked at once the change is over (see catch_up), so no pick goes unheard. The listener
+    keeps the text the cell showed, and the list it carried when the workbook was loaded (a cell
+    pasted over it brings its own list; the entries stay the program's)."""
 
     def __init__(self, ctx, model, sheet, cell, routine, changes, target):
         self.ctx = ctx
@@ -37,15 +39,18 @@ class DropDownListener(unohelper.Base, XModifyListener):
         self.target = target
         self.place = absolute_name(sheet, cell)
         self.formula = None
+        self.paused = False
+        try:
+            validation = target.Validation
+            if validation.Type == uno.Enum("com.sun.star.sheet.ValidationType", "LIST"):
+                self.formula = (validation.getFormula1(), target.getSpreadsheet().getName())
+        except Exception:
+            pass
         self.at, self.shown = self.read()
 
     def read(self):
-        """(where the cell stands now, the text it shows); (None, None) when it is gone. Takes
-        note of the list the cell carries."""
+        """(where the cell stands now, the text it shows); (None, None) when it is gone."""
         try:
-            validation = self.target.Validation
-            if validation.Type == uno.Enum("com.sun.star.sheet.ValidationType", "LIST"):
-                self.formula = (validation.getFormula1(), self.target.getSpreadsheet().getName())
             return self.target.AbsoluteName, self.target.getString()
         except Exception:
             return None, None
@@ -75,6 +80,15 @@ class DropDownListener(unohelper.Base, XModifyListener):
         """Takes the cell's place and text as they are now (after a change the extension made)."""
         self.at, self.shown = self.read()
 
+    def catch_up(self):
+        """On the main thread once a change of the document is over: a change of the cell that
+        it did not tell (its sheet renamed, or the cell deaf since a sheet was inserted before
+        its own) is taken as if it had."""
+        if self.paused:
+            return
+        if self.read() != (self.at, self.shown):
+            self.modified(None)
+
     def modified(self, event):
         # The cell may have been changed on any thread (by a macro or another program): where it
         # stands, its text, and whether a pick is the workbook's only unsaved change, are taken
@@ -101,12 +115,16 @@ class DropDownListener(unohelper.Base, XModifyListener):
                 return
             frame = self.model.getCurrentController().getFrame()
             if verdict == "moved":
+                # Refused: the pick is undone, so the cell shows the entry the workbook holds, and
+                # picking it again once the list is back is a pick.
                 script = ScriptedAnswers()
+                undone = picks.undo_pick(self.model, self.target, text)
                 script.record({"type": "pick_in_moved_list", "cell": "%s!%s" % (self.sheet, self.cell), "at": at,
-                               "text": text})
+                               "text": text, "undone": undone})
                 told = CalcDialogs(self.ctx, frame, script)
                 told.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
-                              "text": moved_list_message(self.place, at)})
+                              "text": moved_list_message(self.place, at) +
+                              ("\n\nThe pick was undone: the list shows its entry as before." if undone else "")})
                 told.close()
                 return
             pick = picks.Pick(frame, self.sheet, self.cell, text, self.routine, self.changes, alone, self)
@@ -172,6 +190,9 @@ class DocumentChanges(unohelper.Base, XModifyListener, XUndoManagerListener):
             self.clean = False
         except Exception:
             self.clean, self.clean_before_last, self.steps_when_clean = False, False, None
+        finally:
+            for listener in self.listeners:
+                MainThread(listener.ctx).later(listener.catch_up)
 
     def pick_is_only_change(self, sheet, cell, text):
         if not self.clean_before_last or self.shown_at_last.get((sheet, cell)) != text or \
@@ -272,7 +293,7 @@ def watch_drop_downs(ctx, model):
         pass
     for sheet_name, cell, routine in DROP_DOWN_ROUTINES:
         if sheets.hasByName(sheet_name):
-            target = sheets.getByName(sheet_name).getCellRangeByName(cell)
+            target = list_cell(sheets.getByName(sheet_name), cell)
             listener = DropDownListener(ctx, model, sheet_name, cell, routine, changes, target)
             target.addModifyListener(listener)
             listeners.append((target, listener))
@@ -284,7 +305,47 @@ def watch_drop_downs(ctx, model):
         pass
     ScriptedAnswers().record({"type": "listening", "workbook": model.getLocation(),
                               "cells": ["%s!%s" % (sheet, cell) for sheet, cell, _ in DROP_DOWN_ROUTINES
-                                        if sheets.hasByName(sheet)]})
+                                        if sheets.hasByName(sheet)],
+                              "at": [listener.at for _, listener in listeners]})
+
+
+# How far from the place the program reads a drop-down's list is looked for when the workbook was
+# saved with the list moved (rows or columns inserted or deleted before it).
+LIST_SEARCH_REACH = 12
+
+
+def list_cell(sheet, cell):
+    """The cell that shows a drop-down's list on `sheet`: the one at `cell` where the program reads
+    it; in a workbook saved with the list moved by rows or columns inserted or deleted, the list
+    cell nearest to it in its column or row (a pick there is then heard, and told that the program
+    does not read it there)."""
+    target = sheet.getCellRangeByName(cell)
+    list_type = uno.Enum("com.sun.star.sheet.ValidationType", "LIST")
+    try:
+        if target.Validation.Type == list_type:
+            return target
+        address = target.getCellAddress()
+        left, top = max(0, address.Column - LIST_SEARCH_REACH), max(0, address.Row - LIST_SEARCH_REACH)
+        area = sheet.getCellRangeByPosition(left, top, address.Column + LIST_SEARCH_REACH,
+                                            address.Row + LIST_SEARCH_REACH)
+        found = []
+        for ranges in area.getUniqueCellFormatRanges():
+            if ranges.Validation.Type != list_type:
+                continue
+            for block in ranges.getRangeAddresses():
+                # Rows inserted or deleted before it move it along its column, columns along its row.
+                for row in range(block.StartRow, block.EndRow + 1):
+                    if block.StartColumn <= address.Column <= block.EndColumn:
+                        found.append((abs(row - address.Row), address.Column, row))
+                for column in range(block.StartColumn, block.EndColumn + 1):
+                    if block.StartRow <= address.Row <= block.EndRow:
+                        found.append((abs(column - address.Column), column, address.Row))
+        if found:
+            _, column, row = min(found)
+            return sheet.getCellByPosition(column, row)
+    except Exception:
+        pass
+    return target
 
 
 def listener_of(model, sheet, cell):
@@ -312,6 +373,7 @@ def pause_drop_downs(model, paused):
     for known, listeners in _watched_models:
         if known == model:
             for target, listener in listeners:
+                listener.paused = paused
                 if paused:
                     target.removeModifyListener(listener)
                 else:

@@ -7,22 +7,31 @@ from velantis_calc_ext.dialogs import CalcDialogs
 from velantis_calc_ext.transcript import ScriptedAnswers
 
 
-def undo_pick(model, pick):
-    """Undoes the step that made a pick that was just refused, so that the cell shows what it
-    showed and picking the same entry again is a pick. A step that turns out to be another (the
-    cell still shows the pick) is redone. True when the pick was undone."""
+def undo_pick(model, cell, text):
+    """Undoes the step that made a pick that was just refused (the entry `text` in `cell`), so
+    that the cell shows what it showed and picking the same entry again is a pick. A step that
+    turns out to be another (the cell still shows the pick) is redone. True when the pick was
+    undone."""
     try:
-        cell = model.getSheets().getByName(pick.sheet).getCellRangeByName(pick.cell)
         undo = model.getUndoManager()
-        if cell.getString() != pick.text or not undo.isUndoPossible():
+        if cell.getString() != text or not undo.isUndoPossible():
             return False
         undo.undo()
-        if cell.getString() == pick.text:
+        if cell.getString() == text:
             undo.redo()
             return False
         return True
     except Exception:
         return False
+
+
+def undo_refused(model, pick):
+    """Undoes a refused pick in the cell the program reads."""
+    try:
+        cell = model.getSheets().getByName(pick.sheet).getCellRangeByName(pick.cell)
+    except Exception:
+        return False
+    return undo_pick(model, cell, pick.text)
 
 
 class Pick:
@@ -141,4 +150,4 @@ def _start_pick(ctx, pick):
             listeners.pause_drop_downs(model, False)
     return runner.start_command(ctx, pick.frame, ["macro", pick.routine], ask_before_saving=False,
                          picked=(pick.sheet, pick.cell), picked_text=pick.text if alone or pick.off_list else None,
-                         pick=pick)
+                         pick=pick, title="the drop-down's routine %s" % pick.routine)

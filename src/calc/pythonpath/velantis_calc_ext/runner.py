@@ -11,10 +11,11 @@ from com.sun.star.beans import PropertyValue
 from velantis_calc_ext import listeners, menu, picks
 from velantis_calc_ext.conversation import end_summary, run_velantis
 from velantis_calc_ext.dialogs import CalcDialogs
+from velantis_calc_ext.hold import WorkbookHold, commit_cell_input
 from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.program import IMPORT_PARTS, STOPPED_BY_USER, WORKBOOK_COMMANDS, current_menu, menu_item, \
     velantis_program
-from velantis_calc_ext.transcript import ScriptedAnswers
+from velantis_calc_ext.transcript import ScriptedAnswers, extension_error
 
 
 def changed_while_running_message(command, path):
@@ -72,6 +73,13 @@ def _select(frame, selection):
 
 
 SAVING_BEFORE_THE_COMMAND = "Saving the workbook before the command..."
+
+
+def save_failed_message(title, path):
+    """What the user is told when the save before a command was cancelled or failed."""
+    return ("The workbook was not saved (the save was cancelled, or %s cannot be written), so %s did not "
+            "run and nothing was changed. Save the workbook with File > Save to see why, then choose the "
+            "command again." % (path, title))
 
 
 def store_with_progress(model, dialogs):
@@ -162,7 +170,8 @@ class EditsMeanwhile:
             return False
 
 
-def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, picked_text=None, pick=None):
+def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, picked_text=None, pick=None,
+                  title=None):
     """Starts `velantis ARGUMENTS` for the workbook of `frame` (its path appended for a workbook
     command); returns at once, True when the command started. Runs on Calc's main thread: the save
     before the command and the questions of the extension itself happen here, the conversation
@@ -170,6 +179,11 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, pi
     the command answers: that cell stays selected after the reload. With `picked_text` the pick is
     the workbook's only unsaved change: the program takes the entry into the saved file itself
     (`--pick`), and the workbook is not saved first. `pick` is the Pick the command answers.
+    `title` names the command to the user.
+
+    From before the save to the end of the reload the workbook is held (see WorkbookHold): its
+    window takes no input. A cell still being typed in is entered first, as a click elsewhere
+    would enter it.
 
     A workbook shown in more than one window is refused: the reload after the command replaces
     the workbook of one window only, and the others would keep the workbook as it was."""
@@ -185,8 +199,11 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, pi
     try:
         clear_end_summary(frame)
         dialogs = CalcDialogs(ctx, frame, script, MainThread(ctx))
+        dialogs.pick = pick
         command = arguments[0]
+        title = title or command
         if command in WORKBOOK_COMMANDS:
+            commit_cell_input(frame)
             model = frame.getController().getModel()
             if not model.hasLocation() or not model.getLocation().lower().endswith((".xlsx", ".xlsm")):
                 dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
@@ -199,13 +216,16 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, pi
                         "window only, and the others would go on showing it as it was.\n\nClose the other "
                         "windows of this workbook (Window > Close Window), then %s." %
                         (windows, "pick the entry again" if picked is not None else "choose the menu item again"))
-                if pick is not None and not pick.waited and pick.model == model and picks.undo_pick(model, pick):
+                if pick is not None and not pick.waited and pick.model == model and picks.undo_refused(model, pick):
                     text += "\n\nThe pick was undone: %s!%s shows its entry as before." % (pick.sheet, pick.cell)
                 script.record({"type": "refused_for_windows", "windows": windows})
                 dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
                                  "text": text})
                 return False
+            dialogs.hold = WorkbookHold(ctx, frame, title)
+            dialogs.status("Velantis is starting %s." % title)
             if picked is not None and picked_text is not None:
+                dialogs.pick_given = True
                 arguments = arguments + ["--pick", "%s!%s" % picked, picked_text]
                 script.record({"type": "pick_given_to_command", "sheet": picked[0], "cell": picked[1],
                                "text": picked_text})
@@ -220,6 +240,13 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, pi
                 listeners.pause_drop_downs(model, True)
                 try:
                     store_with_progress(model, dialogs)
+                except Exception as e:
+                    # Cancelled in the office's own question (the file changed by another program),
+                    # or the folder is gone or not writable: the command does not run.
+                    script.record({"type": "save_before_command_failed", "details": repr(e)})
+                    dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
+                                     "text": save_failed_message(title, uno.fileUrlToSystemPath(model.getLocation()))})
+                    return False
                 finally:
                     listeners.pause_drop_downs(model, False)
             if command == "import":
@@ -230,8 +257,7 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, pi
             arguments = arguments + [uno.fileUrlToSystemPath(model.getLocation())]
             edits = EditsMeanwhile(model)
             picks.running["edits"] = edits
-            if command == "macro":
-                dialogs.status("Running %s: wait for it to end before changing the workbook." % arguments[1])
+            dialogs.status("Running %s." % title)
         else:
             edits = None
         worker = threading.Thread(target=_converse, args=(ctx, frame, dialogs, script, arguments, picked, edits),
@@ -242,6 +268,8 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, pi
     finally:
         if not started:
             if dialogs is not None:
+                if dialogs.hold is not None:
+                    dialogs.hold.end()
                 dialogs.close()
             picks.running["edits"] = None
             command_running.release()
@@ -278,18 +306,18 @@ def _after_conversation(ctx, frame, dialogs, script, command, outcome, failure, 
         if failure is not None:
             try:
                 dialogs.message({"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok",
-                                 "text": "The Velantis menu item failed:\n" + failure})
+                                 "text": extension_error(failure, "stopped after %s" % dialogs.hold_title())})
             except Exception:
                 pass
     finally:
+        if dialogs.hold is not None:
+            dialogs.hold.end()
         dialogs.close()
         picks.running["edits"] = None
         command_running.release()
     if failure is None:
         script.record({"type": "outcome", "command": command, "exit": outcome["exit"], "saved": outcome["saved"],
                        "selection": outcome["selection"]})
-    else:
-        script.record({"type": "extension_error", "text": failure})
     picks.start_waiting_pick(ctx)
 
 
@@ -314,6 +342,8 @@ def _finish_command(ctx, frame, dialogs, command, outcome, picked=None, edits=No
             dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
                              "text": changed_while_running_message(command, uno.fileUrlToSystemPath(
                                  edits.model.getLocation()))})
+        if dialogs.hold is not None:
+            dialogs.hold.before_reload()
         closed = _reload(ctx, frame)
         if closed:
             dialogs.script.record({"type": "closed_other_windows", "count": closed})
@@ -329,6 +359,12 @@ def _finish_command(ctx, frame, dialogs, command, outcome, picked=None, edits=No
             _select(frame, picked)
         elif outcome["selection"]:
             _select(frame, outcome["selection"])
+    pick = dialogs.pick
+    if pick is not None and dialogs.pick_given and outcome["exit"] not in (0, None) and not outcome["saved"] and \
+            frame is not None and pick.model == frame.getController().getModel():
+        # The program refused the pick and the file holds the entry of before: so does the cell.
+        undone = picks.undo_refused(pick.model, pick)
+        dialogs.script.record(dict(pick.describe(), type="refused_pick_undone", undone=undone))
     if outcome["exit"] not in (0, None) and outcome["messages"] == 0:
         if dialogs.cancelled and not outcome["errors"]:
             dialogs.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
@@ -358,4 +394,4 @@ def run_menu_item(ctx, frame, variable):
                          "text": "The velantis program (%s) does not offer this menu item." % velantis_program(ctx)})
         missing.close()
         return
-    start_command(ctx, frame, [item["command"]])
+    start_command(ctx, frame, [item["command"]], title=item.get("caption", "").replace("&", "").rstrip(". "))

@@ -3,6 +3,7 @@ and the answers a test gives in place of the dialogs (VELANTIS_CALC_ANSWERS)."""
 
 import json
 import os
+import time
 
 
 class ScriptedAnswers:
@@ -37,3 +38,27 @@ class ScriptedAnswers:
                 return answer
         self.record({"type": "default", "question": question})
         return None
+
+
+def error_log_path():
+    """Where the extension writes the details of its own errors: beside the program's settings."""
+    folder = os.environ.get("VELANTIS_CONFIG_DIR")
+    if not folder:
+        base = os.environ.get("XDG_CONFIG_HOME") or os.path.join(os.path.expanduser("~"), ".config")
+        folder = os.path.join(base, "velantis")
+    return os.path.join(folder, "calc-extension.log")
+
+
+def extension_error(details, what):
+    """Records an error of the extension itself (its traceback in `details`) in the transcript and
+    the error log; gives the sentence the user is told: `what` stopped, and where the details are."""
+    ScriptedAnswers().record({"type": "extension_error", "text": details})
+    path = error_log_path()
+    try:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "a", encoding="utf-8") as f:
+            f.write("%s  %s\n%s\n" % (time.strftime("%Y-%m-%d %H:%M:%S"), what, details))
+    except OSError:
+        path = None
+    return ("Velantis met an error of its own and %s.%s"
+            % (what, ("\n\nThe details are in %s." % path) if path else ""))
