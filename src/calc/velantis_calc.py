@@ -31,7 +31,7 @@ from com.sun.star.task import XJob
 
 from velantis_calc_ext.listeners import watch_drop_downs
 from velantis_calc_ext.menu import Dispatcher
-from velantis_calc_ext.transcript import ScriptedAnswers
+from velantis_calc_ext.dialogs import tell_extension_error
 
 IMPLEMENTATION_NAME = "org.velantis.calc.ProtocolHandler"
 SERVICE_NAME = "com.sun.star.frame.ProtocolHandler"
@@ -59,7 +59,8 @@ class DropDownJob(unohelper.Base, XJob):
                             model = value.Value.getController().getModel()
             watch_drop_downs(self.ctx, model)
         except Exception:
-            ScriptedAnswers().record({"type": "extension_error", "text": traceback.format_exc()})
+            tell_extension_error(self.ctx, None, traceback.format_exc(),
+                                 "does not hear the picks in this workbook's drop-downs; open it again")
         return None
 
 

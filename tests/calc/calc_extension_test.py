@@ -801,7 +801,7 @@ class CalcExtensionTest(unittest.TestCase):
         events = read_transcript(self.transcript)
         said = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
         self.assertEqual(len(said), 2, events)  # the question, then the word
-        self.assertIn("The workbook was not saved", said[1])
+        self.assertIn("The workbook was not saved as %s (the save was cancelled, or its folder is gone" % book, said[1])
         self.assertNotIn("Traceback", said[1])
         self.assertEqual([e for e in events if e["type"] in ("outcome", "extension_error")], [], events)
         self.assertTrue(frame.getContainerWindow().isEnabled())

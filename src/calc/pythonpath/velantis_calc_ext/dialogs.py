@@ -7,6 +7,7 @@ from com.sun.star.beans import PropertyValue
 
 from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.program import IMPORT_PARTS
+from velantis_calc_ext.transcript import ScriptedAnswers, extension_error
 
 
 # Message box kinds and buttons of the toolkit (com.sun.star.awt.MessageBoxButtons/Results).
@@ -328,3 +329,19 @@ class CalcDialogs:
                 self.main.run(indicator.end)
             except Exception:
                 pass
+
+
+def tell_extension_error(ctx, frame, details, what):
+    """Tells the user in one sentence that the extension met an error of its own (`what` it did
+    then), over `frame` or the office's window in front; the details go to the log."""
+    text = extension_error(details, what)
+    try:
+        if frame is None:
+            frame = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx).getCurrentFrame()
+        if frame is None:
+            return
+        told = CalcDialogs(ctx, frame, ScriptedAnswers())
+        told.message({"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok", "text": text})
+        told.close()
+    except Exception:
+        pass

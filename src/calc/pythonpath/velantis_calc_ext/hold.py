@@ -117,7 +117,9 @@ class WorkbookHold:
 
     def _tell_refused(self):
         try:
-            told = CalcDialogs(self.ctx, self.frame, ScriptedAnswers())
+            # Over the window the close was asked in (File > Exit may come from another workbook's).
+            frame = self.desktop.getCurrentFrame() if self.desktop is not None else None
+            told = CalcDialogs(self.ctx, frame or self.frame, ScriptedAnswers())
             told.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
                           "text": running_message(self.title)})
             told.close()
@@ -136,7 +138,11 @@ class WorkbookHold:
         if self.window is not None:
             try:
                 self.window.setEnable(True)
-                self.frame.getContainerWindow().setFocus()
+                # The view loaded meanwhile came into a window that took no input: its own window
+                # is given input too.
+                component = self.frame.getComponentWindow()
+                component.setEnable(True)
+                component.setFocus()
             except Exception:
                 pass
         ScriptedAnswers().record({"type": "workbook_released", "command": self.title})

@@ -10,7 +10,7 @@ from com.sun.star.lang import XEventListener
 from com.sun.star.util import XModifyListener
 
 from velantis_calc_ext import picks
-from velantis_calc_ext.dialogs import CalcDialogs
+from velantis_calc_ext.dialogs import CalcDialogs, tell_extension_error
 from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.pick_rule import (DROP_DOWN_ROUTINES, PRODUCT_SHEET, absolute_name, cell_of, list_entries,
                                          moved_list_message, pick_verdict)
@@ -133,7 +133,8 @@ class DropDownListener(unohelper.Base, XModifyListener):
             pick.off_list = verdict == "off_list"
             picks.take_pick(self.ctx, pick)
         except Exception:
-            ScriptedAnswers().record({"type": "extension_error", "text": traceback.format_exc()})
+            tell_extension_error(self.ctx, None, traceback.format_exc(),
+                                 "the pick of \"%s\" in %s!%s did not run" % (text, self.sheet, self.cell))
 
     def disposing(self, source):
         pass

@@ -8,10 +8,9 @@ from com.sun.star.frame import FeatureStateEvent, XDispatch
 from com.sun.star.frame.status import Visibility
 
 from velantis_calc_ext import listeners, runner
-from velantis_calc_ext.dialogs import CalcDialogs
+from velantis_calc_ext.dialogs import tell_extension_error
 from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.program import menu_item
-from velantis_calc_ext.transcript import ScriptedAnswers
 
 
 class Dispatcher(unohelper.Base, XDispatch):
@@ -33,15 +32,8 @@ class Dispatcher(unohelper.Base, XDispatch):
             listeners.watch_drop_downs(self.ctx, self.frame.getController().getModel())
             runner.run_menu_item(self.ctx, self.frame, variable)
         except Exception:
-            # An error of the extension itself never takes Calc down: it is shown and logged.
-            text = traceback.format_exc()
-            ScriptedAnswers().record({"type": "extension_error", "text": text})
-            try:
-                CalcDialogs(self.ctx, self.frame, ScriptedAnswers()).message(
-                    {"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok",
-                     "text": "The Velantis menu item failed:\n" + text})
-            except Exception:
-                pass
+            # An error of the extension itself never takes Calc down: it is told and logged.
+            tell_extension_error(self.ctx, self.frame, traceback.format_exc(), "the menu item did not run")
 
     @classmethod
     def send_state(cls, ctx, listener, url):

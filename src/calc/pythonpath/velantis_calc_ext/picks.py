@@ -3,7 +3,7 @@
 import traceback
 
 from velantis_calc_ext import listeners, runner
-from velantis_calc_ext.dialogs import CalcDialogs
+from velantis_calc_ext.dialogs import CalcDialogs, tell_extension_error
 from velantis_calc_ext.transcript import ScriptedAnswers
 
 
@@ -95,7 +95,8 @@ def start_waiting_pick(ctx):
             if _start_pick(ctx, pick):
                 return
         except Exception:
-            ScriptedAnswers().record({"type": "extension_error", "text": traceback.format_exc()})
+            tell_extension_error(ctx, None, traceback.format_exc(),
+                                 "the pick of \"%s\" in %s!%s did not run" % (pick.text, pick.sheet, pick.cell))
 
 
 def _tell_dropped_pick(ctx, pick, why):

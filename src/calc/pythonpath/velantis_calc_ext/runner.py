@@ -76,10 +76,11 @@ SAVING_BEFORE_THE_COMMAND = "Saving the workbook before the command..."
 
 
 def save_failed_message(title, path):
-    """What the user is told when the save before a command was cancelled or failed."""
-    return ("The workbook was not saved (the save was cancelled, or %s cannot be written), so %s did not "
-            "run and nothing was changed. Save the workbook with File > Save to see why, then choose the "
-            "command again." % (path, title))
+    """What the user is told when the save before a command was cancelled or failed (the office
+    tells the two apart only in its own dialogs: both end its save as aborted)."""
+    return ("The workbook was not saved as %s (the save was cancelled, or its folder is gone or not "
+            "writable), so Velantis did not start %s and nothing was changed. Save it with File > Save to see "
+            "why, then choose the menu item again." % (path, title))
 
 
 def store_with_progress(model, dialogs):

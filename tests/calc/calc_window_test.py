@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""The Velantis menu in LibreOffice Calc with its window, driven by the keyboard as a user does
+(xdotool on a virtual X display): a cell still being typed in when a command is chosen from the
+menu is entered into the workbook before the save; what is typed into the workbook's window while
+the command runs never reaches the workbook; a close of the window meanwhile neither closes nor
+crashes Calc; after the command the window takes input again.
+
+Usage: calc_window_test.py VELANTIS_PROGRAM EXTENSION.oxt SOFFICE
+SOFFICE is a LibreOffice with its window (Debian's libreoffice-calc, or a private copy of it, see
+docs), not the -nogui variant. Needs python3-uno, xvfb and xdotool; without a DISPLAY the test runs
+itself under xvfb-run.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import uno
+
+from calc_extension_test import HeldWorkbook, OnMainThread, wait_for_outcome
+from office_process import OfficeProcess, read_transcript
+
+PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
+EXTENSION = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
+SOFFICE = sys.argv[3] if len(sys.argv) > 3 else "soffice"
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool"] + list(arguments), check=True, capture_output=True, text=True).stdout
+
+
+class WindowedCalc(OfficeProcess):
+    """Calc with its window on the display, listening on a pipe, the extension in its profile. A
+    new profile makes the office end once at its first start (status 81): it is started again."""
+
+    def __init__(self, folder, env):
+        super().__init__(folder, env, EXTENSION, ["--norestore", "--nologo", "--nodefault"], soffice=SOFFICE,
+                         pipe_stem="velantis_calc_window_test")
+
+    def start(self):
+        for _ in range(3):
+            try:
+                return super().start()
+            except RuntimeError:
+                if self.process.poll() != 81:
+                    raise
+        raise RuntimeError("soffice did not start")
+
+    def on_main_thread(self, work, timeout=120):
+        result = {}
+        call = OnMainThread(lambda: result.setdefault("value", work()))
+        self.smgr.createInstanceWithContext("com.sun.star.awt.AsyncCallback", self.ctx).addCallback(call, None)
+        if not call.wait(timeout):
+            raise AssertionError("Calc's main thread did not answer within %d s" % timeout)
+        return result.get("value")
+
+
+class CalcWindowTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="velantis-calc-window-test-")
+        cls.answers = os.path.join(cls.folder, "answers.json")
+        cls.transcript = os.path.join(cls.folder, "transcript.jsonl")
+        env = dict(os.environ, HOME=cls.folder, VELANTIS_CONFIG_DIR=os.path.join(cls.folder, "config"),
+                   VELANTIS_CALC_ANSWERS=cls.answers, VELANTIS_CALC_TRANSCRIPT=cls.transcript)
+        env.pop("VELANTIS_PROGRAM", None)
+        env.pop("URE_BOOTSTRAP", None)  # the office started here finds its own
+        env.setdefault("SAL_USE_VCLPLUGIN", "gen")
+        cls.env = env
+        cls.calc = WindowedCalc(cls.folder, env)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.calc.close()
+        if not os.environ.get("VELANTIS_CALC_TEST_KEEP"):
+            shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def script(self, answers):
+        with open(self.answers, "w", encoding="utf-8") as f:
+            json.dump(answers, f)
+        if os.path.exists(self.transcript):
+            os.remove(self.transcript)
+
+    def window_of(self, book):
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + os.path.basename(book)],
+                                   capture_output=True, text=True).stdout.split()
+            if found:
+                return found[-1]
+            time.sleep(0.2)
+        raise AssertionError("no window of %s on the display: this soffice shows no windows" % book)
+
+    def cell_text(self, frame, cell):
+        return self.calc.on_main_thread(lambda: frame.getController().getModel().getSheets().getByName("Input")
+                                        .getCellRangeByName(cell).getString())
+
+    def test_typing_before_and_during_a_command_is_entered_or_held_off(self):
+        book = os.path.join(self.folder, "typed.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        self.script([{"type": "message", "contains": "unsaved changes", "answer": "OK"}])
+        doc = self.calc.on_main_thread(lambda: self.calc.desktop.loadComponentFromURL(
+            uno.systemPathToFileUrl(book), "_blank", 0, ()))
+        frame = doc.getCurrentController().getFrame()
+
+        def select_x71():
+            controller = frame.getController()
+            sheet = controller.getModel().getSheets().getByName("Input")
+            controller.setActiveSheet(sheet)
+            controller.select(sheet.getCellRangeByName("X71"))
+        self.calc.on_main_thread(lambda: frame.getContainerWindow().setPosSize(0, 0, 1500, 950, 15))
+        self.calc.on_main_thread(select_x71)
+        window = self.window_of(book)
+        xdotool("windowfocus", "--sync", window)
+        # The cell is still being typed in (no Enter) when Velantis > Clear Data is chosen by
+        # keyboard.
+        xdotool("type", "--delay", "30", "draft")
+        held = HeldWorkbook(book)  # another command holds the file: the run waits for it
+        try:
+            xdotool("key", "--clearmodifiers", "alt+a")
+            time.sleep(1.0)  # the menu opens
+            xdotool("key", "l")
+            deadline = time.monotonic() + 120
+            while not any(e["type"] == "saved_before_command" for e in read_transcript(self.transcript)):
+                self.assertLess(time.monotonic(), deadline, read_transcript(self.transcript))
+                time.sleep(0.1)
+            # While the command runs: typing, Enter, undo and the close keys go nowhere.
+            xdotool("windowfocus", "--sync", window)
+            xdotool("type", "--delay", "30", "meanwhile")
+            xdotool("key", "Return", "ctrl+z", "ctrl+w", "alt+F4")
+            self.calc.on_main_thread(lambda: None)
+            self.assertIsNone(self.calc.process.poll())
+            self.assertEqual(self.cell_text(frame, "X72"), "")
+        finally:
+            held.release()
+        events = wait_for_outcome(self.transcript)
+        outcomes = [e for e in events if e["type"] == "outcome"]
+        self.assertEqual([(o["exit"], o["saved"]) for o in outcomes], [(0, book)], events)
+        self.assertIsNone(self.calc.process.poll(), "Calc ended")
+        # The text typed before the command is in the saved workbook (the window shows it again);
+        # nothing typed meanwhile is.
+        self.assertEqual(self.cell_text(frame, "X71"), "draft")
+        self.assertEqual([self.cell_text(frame, c) for c in ("X72", "X70")], ["", ""])
+        # The window takes input again.
+        self.calc.on_main_thread(select_x71)
+        xdotool("windowfocus", "--sync", window)
+        xdotool("type", "--delay", "30", "after")
+        xdotool("key", "Return")
+        self.calc.on_main_thread(lambda: None)
+        self.assertEqual(self.cell_text(frame, "X71"), "after")
+        self.calc.on_main_thread(lambda: frame.getController().getModel().close(True))
+
+
+if __name__ == "__main__":
+    if not os.environ.get("DISPLAY"):
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", sys.executable,
+                               os.path.abspath(__file__)] + sys.argv[1:])
+    unittest.main(argv=[sys.argv[0], "-v"])
