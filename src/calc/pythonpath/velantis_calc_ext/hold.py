@@ -16,7 +16,8 @@ from velantis_calc_ext.transcript import ScriptedAnswers
 def commit_cell_input(frame):
     """Enters the text of a cell still being typed in, as a click on another cell would, and keeps
     the selection as it was. Without it the save before a command would leave that text out, and
-    the reload after it would drop it."""
+    the reload after it would drop it. A formula still being typed is not entered this way: Calc
+    takes the click as a reference into it."""
     try:
         controller = frame.getController()
         selection = controller.getSelection()
