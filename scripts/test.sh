@@ -11,8 +11,12 @@ jobs=$(nproc)
 # -O2), warnings as errors as in every build of scripts/build.sh, so that the usual Release build
 # of the source stays clean. Line tables (-g1) give stack traces and cost a quarter less compile
 # time than full debug information, which matters on a machine with two processors.
+# The Calc extension's keyboard test needs LibreOffice with its window; install-deps.sh installs the
+# office without one. A private copy with its window goes into build-calc-office (a few seconds;
+# nothing is installed on the system).
+windowed_soffice=$(bash scripts/calc-window-office.sh build-calc-office)
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O3 -g1 -DNDEBUG" \
-  "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -g1 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -g1 -DNDEBUG" "-DVELANTIS_CALC_WINDOWED_SOFFICE=$windowed_soffice"
 
 # clang 14 (Debian's, installed for the fuzz targets) refuses some constructs that g++ 12 accepts.
 # clang checks the syntax of every unity unit of the tree as configured (no objects; about 6
