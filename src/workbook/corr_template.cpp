@@ -8,24 +8,30 @@
 
 namespace velantis {
 
+const std::vector<BelvanneInputLabel>& BelvanneInputLabels() {
+  static const std::vector<BelvanneInputLabel> labels = {
+      {3, "Target site series file:"},
+      {5, "Output file 1 (optional):"},
+      {7, "Output file 2 (optional; gives the predicted target series):"},
+      {9, "Value passed to the engine (above 0: maximum correlation coefficient)"},
+      {11, "Averaging period:"},
+      {13, "Number of wind speed bins (at most 40):"},
+      {15, "Width of a wind speed bin [m/s]:"},
+      {17, "Minimum hours of data per table cell:"},
+      {19, "Number of direction sectors:"},
+      {21, "Regression form:"}};
+  return labels;
+}
+
 namespace {
 
 // Labels of the input cells (each stands above its cell) and the defaults of the inputs.
 void AddInputCells(Worksheet& ws) {
-  PutIfEmpty(ws, 3, 1, "Target site series file:");
-  PutIfEmpty(ws, 5, 1, "Output file 1 (optional):");
-  PutIfEmpty(ws, 7, 1, "Output file 2 (optional; gives the predicted target series):");
-  PutIfEmpty(ws, 9, 1, "Value passed to the engine (above 0: maximum correlation coefficient)");
+  for (const BelvanneInputLabel& l : BelvanneInputLabels()) PutIfEmpty(ws, l.row, 1, l.text);
   PutIfEmpty(ws, 10, 1, 0);
-  PutIfEmpty(ws, 11, 1, "Averaging period:");
-  PutIfEmpty(ws, 13, 1, "Number of wind speed bins (at most 40):");
   PutIfEmpty(ws, 14, 1, 20);
-  PutIfEmpty(ws, 15, 1, "Width of a wind speed bin [m/s]:");
   PutIfEmpty(ws, 16, 1, 1);
-  PutIfEmpty(ws, 17, 1, "Minimum hours of data per table cell:");
   PutIfEmpty(ws, 18, 1, 1);
-  PutIfEmpty(ws, 19, 1, "Number of direction sectors:");
-  PutIfEmpty(ws, 21, 1, "Regression form:");
   // Linked cells of the drop-downs: 1 hour of averaging, 16 sectors, regression form 2.
   PutIfEmpty(ws, 100, 1, 2);
   PutIfEmpty(ws, 110, 1, 4);

@@ -8,6 +8,7 @@
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "workbook/corr_template.h"
 #include "workbook/input_sheet_labels.h"
 
 namespace velantis {
@@ -28,8 +29,8 @@ struct FixedLabel {
 // AX, of the air densities in AY, and the headings of the Advanced Options and excluded periods.
 std::vector<FixedLabel> InputFixedLabels() {
   std::vector<FixedLabel> labels;
-  labels.push_back({1, 1, "Data files and their columns (one file or file pattern per row, from row 3 down)"});
-  labels.push_back({1, 23, "Correction coefficients (one per instrument, separated by ;)"});
+  labels.push_back({1, 1, kDataFilesTitle});
+  labels.push_back({1, 23, kCorrectionCoefficientsTitle});
   labels.push_back({1, 54, "Advanced Options", false});
   labels.push_back({1, 58, "Time Periods to Exclude", false});
   labels.push_back({2, 1, kDataFileHeading});
@@ -38,31 +39,22 @@ std::vector<FixedLabel> InputFixedLabels() {
   for (const CalibrationHeading& h : CalibrationHeadings()) labels.push_back({2, h.column, h.text, false});
   labels.push_back({2, kColAY, kMonthlyDensityHeading});
   for (const ConstantLabel& l : AnalysisConstantLabels()) labels.push_back({l.row, kColU - 1, l.text});
-  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
-  for (int m = 1; m <= 12; ++m) labels.push_back({2 + m, kColAY, kMonths[m - 1], false});
+  for (int m = 1; m <= 12; ++m) labels.push_back({2 + m, kColAY, kDensityMonthNames[m - 1], false});
   labels.push_back({6, kColAW + 1, kAnalysisOptionLabel});
   labels.push_back({11, kColAW + 1, kAirDensityMethodLabel});
   labels.push_back({16, kColAY, kLapseRateLabel});
   labels.push_back({17, kColAY, kMeanTemperatureLabel});
-  labels.push_back({20, kColAW + 1, "Selected power curve"});
+  labels.push_back({20, kColAW + 1, kSelectedPowerCurveLabel});
   return labels;
 }
 
 // The labels of the correlation inputs in column A of Belvanne, each above its input cell. A run
 // of Calculate Correlations clears the sheet from column B on and keeps column A.
 std::vector<FixedLabel> BelvanneFixedLabels() {
-  return {{1, 1, "Site correlation: reference and target series"},
-          {3, 1, "Target site series file:"},
-          {5, 1, "Output file 1 (optional):"},
-          {7, 1, "Output file 2 (optional; gives the predicted target series):"},
-          {9, 1, "Value passed to the engine (above 0: maximum correlation coefficient)"},
-          {11, 1, "Averaging period:"},
-          {13, 1, "Number of wind speed bins (at most 40):"},
-          {15, 1, "Width of a wind speed bin [m/s]:"},
-          {17, 1, "Minimum hours of data per table cell:"},
-          {19, 1, "Number of direction sectors:", false},
-          {21, 1, "Regression form:"}};
+  std::vector<FixedLabel> labels{{1, 1, kBelvanneTitle}};
+  // Every label but the sectors' is this program's own: an older layout of the sheet has that one too.
+  for (const BelvanneInputLabel& l : BelvanneInputLabels()) labels.push_back({l.row, 1, l.text, l.row != 19});
+  return labels;
 }
 
 // How far along its column and its row a moved label is looked for: more rows or columns than a

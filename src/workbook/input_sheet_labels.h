@@ -11,6 +11,12 @@ namespace velantis {
 // The Input sheet's columns that the template and the Run's input steps address by letter.
 inline constexpr int kColU = 21, kColAH = 34, kColAI = 35, kColAW = 49, kColAY = 51, kColAZ = 52;
 
+// Row 1 above the data-file table (A1) and above the calibration table (W1).
+inline constexpr const char* kDataFilesTitle =
+    "Data files and their columns (one file or file pattern per row, from row 3 down)";
+inline constexpr const char* kCorrectionCoefficientsTitle =
+    "Correction coefficients (one per instrument, separated by ;)";
+
 // Row 2 of the data-file table: the heading of quantity q (1..17) stands in column q + 1.
 const std::vector<std::string>& DataFileQuantityHeadings();
 inline constexpr const char* kDataFileHeading = "Data file (full path, or a pattern with * and ?)";
@@ -34,9 +40,15 @@ const std::vector<ConstantLabel>& AnalysisConstantLabels();
 inline constexpr const char* kAnalysisOptionLabel = "Option of the analysis";  // AX6, value AW6
 inline constexpr const char* kAirDensityMethodLabel =
     "Air density: 1 from the elevation, 2 from lapse rate and temperature, 3 monthly";  // AX11, value AW11
+inline constexpr const char* kSelectedPowerCurveLabel = "Selected power curve";  // AX20, value AW20
 inline constexpr const char* kMonthlyDensityHeading = "Mean air density [kg/m3]";   // AY2, values AZ3:AZ14
 inline constexpr const char* kLapseRateLabel = "Lapse rate \u0393 [K/km]";                // AY16, value AZ16
 inline constexpr const char* kMeanTemperatureLabel = "Mean temperature \u0398mean [\u00B0C]";  // AY17, value AZ17
+
+// The month names of AY3:AY14, beside the monthly densities.
+inline constexpr const char* kDensityMonthNames[12] = {"January", "February", "March",     "April",
+                                                       "May",     "June",     "July",      "August",
+                                                       "September", "October", "November", "December"};
 
 // Whether a cell's text is the label: the same text apart from surrounding blanks and case.
 bool IsInputLabel(const std::string& cellText, const std::string& label);

@@ -24,11 +24,11 @@ void AddVelantisSheet(Workbook& wb) {
 
 // Headings of the data-file table: row 2, quantity q in column q + 1, then gains and offsets.
 void AddDataFileTable(Worksheet& ws) {
-  PutIfEmpty(ws, 1, 1, "Data files and their columns (one file or file pattern per row, from row 3 down)");
+  PutIfEmpty(ws, 1, 1, kDataFilesTitle);
   PutIfEmpty(ws, 2, 1, kDataFileHeading);
   const std::vector<std::string>& quantities = DataFileQuantityHeadings();
   for (int q = 1; q <= 17; ++q) PutIfEmpty(ws, 2, q + 1, quantities[std::size_t(q - 1)]);
-  PutIfEmpty(ws, 1, 23, "Correction coefficients (one per instrument, separated by ;)");
+  PutIfEmpty(ws, 1, 23, kCorrectionCoefficientsTitle);
   for (const CalibrationHeading& h : CalibrationHeadings()) PutIfEmpty(ws, 2, h.column, h.text);
   ws.GetRange(2, 1, 2, 48).SetBold();
   ws.GetRange(3, 1, 200, 48).SetNumberFormat("@");
@@ -107,16 +107,14 @@ void AddPowerCurveAndDensityInputs(Worksheet& ws, const Worksheet& curves) {
   PutIfEmpty(ws, 6, kColAW, 0);
   PutIfEmpty(ws, 11, kColAW + 1, kAirDensityMethodLabel);
   PutIfEmpty(ws, 11, kColAW, 1);
-  PutIfEmpty(ws, 20, kColAW + 1, "Selected power curve");
+  PutIfEmpty(ws, 20, kColAW + 1, kSelectedPowerCurveLabel);
   PutIfEmpty(ws, 20, kColAW, 1);
   for (int k = 1; k <= kPowerCurves; ++k)
     if (ws.Formula(20 + k, kColAW).empty())
       ws.SetFormulaR1C1(20 + k, kColAW, CurveNameFormula(k), CurveNameShown(curves, k));
-  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
   PutIfEmpty(ws, 2, kColAY, kMonthlyDensityHeading);
   for (int m = 1; m <= 12; ++m) {
-    PutIfEmpty(ws, 2 + m, kColAY, kMonths[m - 1]);
+    PutIfEmpty(ws, 2 + m, kColAY, kDensityMonthNames[m - 1]);
     PutIfEmpty(ws, 2 + m, kColAZ, 1.225);
   }
   PutIfEmpty(ws, 16, kColAY, kLapseRateLabel);

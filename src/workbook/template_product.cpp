@@ -3,6 +3,7 @@
 #include "host/model/palette.h"
 #include "host/model/workbook.h"
 #include "host/text/text_tools.h"
+#include "workbook/corr_template.h"
 #include "workbook/template.h"
 
 namespace velantis {
@@ -100,7 +101,7 @@ void AddExcludedPeriodsBlock(Worksheet& input) {
 
 void AddBelvanneSheets(Workbook& wb) {
   Worksheet& b = TemplateWorksheet(wb, "Belvanne");
-  PutText(b, 1, 1, "Site correlation: reference and target series");
+  PutText(b, 1, 1, kBelvanneTitle);
   if (HasDefaultStyle(b, 1, 1)) b.GetRange("A1").SetBold();
   Worksheet& b2 = TemplateWorksheet(wb, "Belvanne2");
   PutText(b2, 1, 1, "SUPER correlations: series files of every mast pair");

@@ -30,7 +30,7 @@ import uno
 import unohelper
 from com.sun.star.awt import XCallback
 
-from office_process import OfficeProcess, prop, read_transcript
+from office_process import OfficeProcess, prop, read_transcript, script_answers
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 EXTENSION = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
@@ -235,10 +235,7 @@ class CalcExtensionTest(unittest.TestCase):
             shutil.rmtree(cls.folder, ignore_errors=True)
 
     def script(self, answers):
-        with open(self.answers, "w", encoding="utf-8") as f:
-            json.dump(answers, f)
-        if os.path.exists(self.transcript):
-            os.remove(self.transcript)
+        script_answers(self.answers, self.transcript, answers)
 
     def test_0_the_menu_is_in_calcs_menu_bar_as_the_program_builds_it(self):
         provider = self.calc.smgr.createInstanceWithContext(

@@ -11,7 +11,6 @@ docs), not the -nogui variant. Needs python3-uno, xvfb and xdotool; without a DI
 itself under xvfb-run.
 """
 
-import json
 import os
 import shutil
 import subprocess
@@ -23,7 +22,7 @@ import unittest
 import uno
 
 from calc_extension_test import HeldWorkbook, OnMainThread, wait_for_outcome
-from office_process import OfficeProcess, read_transcript
+from office_process import OfficeProcess, read_transcript, script_answers
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 EXTENSION = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
@@ -81,10 +80,7 @@ class CalcWindowTest(unittest.TestCase):
             shutil.rmtree(cls.folder, ignore_errors=True)
 
     def script(self, answers):
-        with open(self.answers, "w", encoding="utf-8") as f:
-            json.dump(answers, f)
-        if os.path.exists(self.transcript):
-            os.remove(self.transcript)
+        script_answers(self.answers, self.transcript, answers)
 
     def window_of(self, book):
         deadline = time.monotonic() + 30

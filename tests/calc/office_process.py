@@ -104,6 +104,14 @@ class OfficeProcess:
         self.log.close()
 
 
+def script_answers(answers_path, transcript_path, answers):
+    """The extension's scripted answers for the next action, and a fresh transcript for it."""
+    with open(answers_path, "w", encoding="utf-8") as f:
+        json.dump(answers, f)
+    if os.path.exists(transcript_path):
+        os.remove(transcript_path)
+
+
 def read_transcript(path):
     """The events the extension wrote into its transcript (one JSON object a line)."""
     if not os.path.exists(path):
