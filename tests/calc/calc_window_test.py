@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The Velantis menu in LibreOffice Calc with its window, driven by the keyboard as a user does
 (xdotool on a virtual X display): a cell still being typed in when a command is chosen from the
-menu is entered into the workbook before the save; what is typed into the workbook's window while
+menu is entered into the workbook before the save, and a formula still being typed refuses the
+command with a word and stays as typed; what is typed into the workbook's window while
 the command runs never reaches the workbook; a close of the window meanwhile neither closes nor
 crashes Calc; after the command the window takes input again.
 
@@ -34,21 +35,11 @@ def xdotool(*arguments):
 
 
 class WindowedCalc(OfficeProcess):
-    """Calc with its window on the display, listening on a pipe, the extension in its profile. A
-    new profile makes the office end once at its first start (status 81): it is started again."""
+    """Calc with its window on the display, listening on a pipe, the extension in its profile."""
 
     def __init__(self, folder, env):
         super().__init__(folder, env, EXTENSION, ["--norestore", "--nologo", "--nodefault"], soffice=SOFFICE,
                          pipe_stem="velantis_calc_window_test")
-
-    def start(self):
-        for _ in range(3):
-            try:
-                return super().start()
-            except RuntimeError:
-                if self.process.poll() != 81:
-                    raise
-        raise RuntimeError("soffice did not start")
 
     def on_main_thread(self, work, timeout=120):
         result = {}
@@ -151,6 +142,55 @@ class CalcWindowTest(unittest.TestCase):
         self.assertEqual(self.cell_text(frame, "X71"), "after")
         self.calc.on_main_thread(lambda: frame.getController().getModel().close(True))
 
+    def test_a_formula_being_typed_refuses_the_command_and_stays_as_typed(self):
+        book = os.path.join(self.folder, "formula.xlsx")
+        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        self.script([{"type": "message", "contains": "still being typed in", "answer": "OK"}])
+        doc = self.calc.on_main_thread(lambda: self.calc.desktop.loadComponentFromURL(
+            uno.systemPathToFileUrl(book), "_blank", 0, ()))
+        frame = doc.getCurrentController().getFrame()
+
+        def select_ca200():
+            controller = frame.getController()
+            sheet = controller.getModel().getSheets().getByName("Input")
+            controller.setActiveSheet(sheet)
+            controller.select(sheet.getCellRangeByName("CA200"))
+        self.calc.on_main_thread(lambda: frame.getContainerWindow().setPosSize(0, 0, 1500, 950, 15))
+        self.calc.on_main_thread(select_ca200)
+        window = self.window_of(book)
+        xdotool("windowfocus", "--sync", window)
+        # An unfinished formula (a cell of the General format) when Velantis > Clear Data is chosen.
+        xdotool("type", "--delay", "30", "=2+3*")
+        xdotool("key", "--clearmodifiers", "alt+a")
+        time.sleep(1.0)  # the menu opens
+        xdotool("key", "l")
+        deadline = time.monotonic() + 60
+        while not any(e["type"] == "answered" for e in read_transcript(self.transcript)):
+            self.assertLess(time.monotonic(), deadline, read_transcript(self.transcript))
+            time.sleep(0.1)
+        events = read_transcript(self.transcript)
+        told = [e["text"] for e in events if e["type"] == "message"]
+        self.assertEqual(told, ["Cell Input!CA200 is still being typed in (=2+3*). Finish it with Enter, or leave "
+                                "it with Esc, then choose the command again."], events)
+        self.assertFalse([e for e in events if e["type"] in ("workbook_held", "saved_before_command", "outcome")],
+                         events)
+        # The typing is left as it was: finished and entered, it is the formula typed.
+        xdotool("windowfocus", "--sync", window)
+        xdotool("type", "--delay", "30", "5")
+        xdotool("key", "Return")
+        self.calc.on_main_thread(lambda: None)
+        self.assertEqual(self.cell_text(frame, "CA200"), "17")
+        # Then the command runs, and the formula is in the saved workbook.
+        self.script([{"type": "message", "contains": "unsaved changes", "answer": "OK"}])
+        xdotool("key", "--clearmodifiers", "alt+a")
+        time.sleep(1.0)
+        xdotool("key", "l")
+        events = wait_for_outcome(self.transcript)
+        self.assertEqual([(e["exit"], e["saved"]) for e in events if e["type"] == "outcome"], [(0, book)], events)
+        self.assertEqual(self.calc.on_main_thread(lambda: frame.getController().getModel().getSheets()
+                                                  .getByName("Input").getCellRangeByName("CA200").getFormula()),
+                         "=2+3*5")
+        self.calc.on_main_thread(lambda: frame.getController().getModel().close(True))
 
 if __name__ == "__main__":
     if not os.environ.get("DISPLAY"):

@@ -2,9 +2,12 @@
 the workbook is the program's: its window takes no input (typing, pasting, undo, a pick, the
 menus, its close box), its status bar says why, and a close of the workbook or of the office is
 refused with a word. The command's own questions are windows of their own and take answers;
-other workbooks' windows stay usable."""
+other workbooks' windows stay usable. A cell still being typed in when a command is chosen is
+entered before the save, or, a formula Calc keeps being typed, refuses the command with a word."""
 
 import unohelper
+from com.sun.star.accessibility.AccessibleRole import DOCUMENT_SPREADSHEET, MENU_BAR, PARAGRAPH, TEXT_FRAME
+from com.sun.star.accessibility.AccessibleStateType import EDITABLE
 from com.sun.star.frame import TerminationVetoException, XTerminateListener
 from com.sun.star.util import CloseVetoException, XCloseListener
 
@@ -13,11 +16,53 @@ from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.transcript import ScriptedAnswers
 
 
-def commit_cell_input(frame):
+def cell_input_text(frame):
+    """The text of a cell of `frame`'s view still being typed in, or None when no cell is being
+    typed in. While a cell is typed in, Calc's view carries the cell's edit among its accessible
+    children (an editable text frame named after the cell, beside the sheet's table), also while a
+    menu has the focus."""
+    def children(context):
+        count = context.getAccessibleChildCount()
+        # The sheet's cells (hundreds of children) are no edits: they are not searched.
+        return [] if count > 200 else [context.getAccessibleChild(i).getAccessibleContext() for i in range(count)]
+
+    def edit_of(context, depth):
+        if context is None or depth > 12 or context.getAccessibleRole() == MENU_BAR:
+            return None
+        if context.getAccessibleRole() == DOCUMENT_SPREADSHEET:
+            for child in children(context):
+                if (child is not None and child.getAccessibleRole() == TEXT_FRAME and
+                        child.getAccessibleStateSet().contains(EDITABLE)):
+                    return "\n".join(p.getText() for p in children(child)
+                                     if p is not None and p.getAccessibleRole() == PARAGRAPH)
+            return None
+        for child in children(context):
+            found = edit_of(child, depth + 1)
+            if found is not None:
+                return found
+        return None
+    try:
+        return edit_of(frame.getContainerWindow().getAccessibleContext(), 0)
+    except Exception:
+        return None
+
+
+def _selected_cell_name(frame):
+    """Sheet!Cell of the cell the view's cursor is on, or None."""
+    try:
+        controller = frame.getController()
+        address = controller.getSelection().getRangeAddress()
+        name = controller.getActiveSheet().getCellByPosition(address.StartColumn, address.StartRow).AbsoluteName
+        return name.replace("$", "").replace(".", "!", 1)
+    except Exception:
+        return None
+
+
+def enter_cell_input(frame):
     """Enters the text of a cell still being typed in, as a click on another cell would, and keeps
     the selection as it was. Without it the save before a command would leave that text out, and
-    the reload after it would drop it. A formula still being typed is not entered this way: Calc
-    takes the click as a reference into it."""
+    the reload after it would drop it. Calc does not end the typing of a formula that way (in a
+    formula the click is a reference): see still_typed_message."""
     try:
         controller = frame.getController()
         selection = controller.getSelection()
@@ -31,6 +76,20 @@ def commit_cell_input(frame):
         controller.select(selection)
     except Exception:
         pass
+
+
+def still_typed_message(frame):
+    """After enter_cell_input: None when no cell of `frame`'s view is being typed in any more, or
+    else the sentence that refuses the command. The program cannot press Enter for the user, who
+    may be halfway through a formula, so the typing stays as it is."""
+    typed = cell_input_text(frame)
+    if typed is None:
+        return None
+    if len(typed) > 60:
+        typed = typed[:57] + "..."
+    cell = _selected_cell_name(frame)
+    return ("%s is still being typed in (%s). Finish it with Enter, or leave it with Esc, then choose the "
+            "command again." % ("Cell " + cell if cell else "A cell", typed))
 
 
 def running_message(title):

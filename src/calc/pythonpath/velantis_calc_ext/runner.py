@@ -11,7 +11,7 @@ from com.sun.star.beans import PropertyValue
 from velantis_calc_ext import listeners, menu, picks
 from velantis_calc_ext.conversation import end_summary, run_velantis
 from velantis_calc_ext.dialogs import CalcDialogs
-from velantis_calc_ext.hold import WorkbookHold, commit_cell_input
+from velantis_calc_ext.hold import WorkbookHold, enter_cell_input, still_typed_message
 from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.program import IMPORT_PARTS, STOPPED_BY_USER, WORKBOOK_COMMANDS, current_menu, menu_item, \
     velantis_program
@@ -204,7 +204,15 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, pi
         command = arguments[0]
         title = title or command
         if command in WORKBOOK_COMMANDS:
-            commit_cell_input(frame)
+            enter_cell_input(frame)
+            # A pick has ended the typing in its own cell; a menu command may find a formula still
+            # being typed, which is not entered for the user.
+            typing = still_typed_message(frame) if picked is None else None
+            if typing is not None:
+                script.record({"type": "refused_for_cell_input"})
+                dialogs.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
+                                 "text": typing})
+                return False
             model = frame.getController().getModel()
             if not model.hasLocation() or not model.getLocation().lower().endswith((".xlsx", ".xlsm")):
                 dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
