@@ -673,19 +673,20 @@ class CalcExtensionTest(unittest.TestCase):
                 self.assert_curve_two_is_shown(frame)
                 frame.getController().getModel().close(True)
 
-    def saved_with_a_row_above_the_list(self, name):
-        """The sample saved by Calc with a row inserted above Input!AZ20 (the list now at AZ21)."""
+    def saved_with_rows_above_the_list(self, name, rows):
+        """The sample saved by Calc with `rows` rows inserted above Input!AZ20."""
         book = os.path.join(self.folder, name)
         subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
         doc = self.calc.open(book)
-        input_sheet(doc).getRows().insertByIndex(9, 1)
+        input_sheet(doc).getRows().insertByIndex(9, rows)
         doc.store()
         doc.close(True)
         return book
 
     def test_13_every_pick_is_heard_whatever_was_done_to_the_sheets(self):
-        # (what was done, the cell picked in; the command then run, or None when the pick is
-        # refused; the change made before a second pick of the same entry in the list, and where)
+        # (what was done: a change in the window, or the number of rows inserted above AZ20 in a
+        # workbook saved so and opened again; the cell picked in; whether the routine runs or the
+        # pick is refused; the change made before a second pick of the same entry, and where)
         cases = (
             ("a sheet inserted first", lambda doc: doc.getSheets().insertNewByName("Notes", 0), "Input", "AZ20",
              True, None),
@@ -693,12 +694,15 @@ class CalcExtensionTest(unittest.TestCase):
              (lambda doc: doc.getSheets().getByName("Eingabe").setName("Input"), "Input", "AZ20")),
             ("a row inserted above AZ20", lambda doc: input_sheet(doc).getRows().insertByIndex(9, 1), "Input", "AZ21",
              False, (lambda doc: input_sheet(doc).getRows().removeByIndex(9, 1), "Input", "AZ20")),
-            ("saved with a row inserted above AZ20, opened again", None, "Input", "AZ21", False, None),
+            ("saved with a row inserted above AZ20, opened again", 1, "Input", "AZ21", False, None),
+            ("saved with 40 rows inserted above AZ20, opened again", 40, "Input", "AZ60", False, None),
         )
         for number, (what, change, sheet, cell, runs, put_back) in enumerate(cases):
             with self.subTest(what):
-                book = self.saved_with_a_row_above_the_list("moved%d.xlsx" % number) if change is None else \
-                    os.path.join(self.folder, "sheets%d.xlsx" % number)
+                saved_rows = change if isinstance(change, int) else None
+                change = None if saved_rows is not None else change
+                book = self.saved_with_rows_above_the_list("moved%d.xlsx" % number, saved_rows) \
+                    if saved_rows is not None else os.path.join(self.folder, "sheets%d.xlsx" % number)
                 if change is not None:
                     subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
                 with open(book, "rb") as f:
@@ -710,7 +714,8 @@ class CalcExtensionTest(unittest.TestCase):
                     change(doc)
                     self.settle()
                 sheets = doc.getSheets()
-                second_curve = sheets.getByName(sheet).getCellRangeByName("AW22" if cell == "AZ20" else "AW23")
+                # The curve list moved down with the drop-down.
+                second_curve = sheets.getByName(sheet).getCellRangeByName("AW%d" % (int(cell[2:]) + 2))
                 second_curve = second_curve.getString()
                 shown = sheets.getByName(sheet).getCellRangeByName(cell).getString()
                 self.assertNotEqual(second_curve, shown)

@@ -310,11 +310,6 @@ def watch_drop_downs(ctx, model):
                               "at": [listener.at for _, listener in listeners]})
 
 
-# How far from the place the program reads a drop-down's list is looked for when the workbook was
-# saved with the list moved (rows or columns inserted or deleted before it).
-LIST_SEARCH_REACH = 12
-
-
 def list_cell(sheet, cell):
     """The cell that shows a drop-down's list on `sheet`: the one at `cell` where the program reads
     it; in a workbook saved with the list moved by rows or columns inserted or deleted, the list
@@ -326,21 +321,16 @@ def list_cell(sheet, cell):
         if target.Validation.Type == list_type:
             return target
         address = target.getCellAddress()
-        left, top = max(0, address.Column - LIST_SEARCH_REACH), max(0, address.Row - LIST_SEARCH_REACH)
-        area = sheet.getCellRangeByPosition(left, top, address.Column + LIST_SEARCH_REACH,
-                                            address.Row + LIST_SEARCH_REACH)
         found = []
-        for ranges in area.getUniqueCellFormatRanges():
-            if ranges.Validation.Type != list_type:
-                continue
-            for block in ranges.getRangeAddresses():
-                # Rows inserted or deleted before it move it along its column, columns along its row.
-                for row in range(block.StartRow, block.EndRow + 1):
-                    if block.StartColumn <= address.Column <= block.EndColumn:
-                        found.append((abs(row - address.Row), address.Column, row))
-                for column in range(block.StartColumn, block.EndColumn + 1):
-                    if block.StartRow <= address.Row <= block.EndRow:
-                        found.append((abs(column - address.Column), column, address.Row))
+        # Rows inserted or deleted before it move it along its column, columns along its row.
+        for line in (sheet.getColumns().getByIndex(address.Column), sheet.getRows().getByIndex(address.Row)):
+            for ranges in line.getUniqueCellFormatRanges():
+                if ranges.Validation.Type != list_type:
+                    continue
+                for block in ranges.getRangeAddresses():
+                    column = min(max(address.Column, block.StartColumn), block.EndColumn)
+                    row = min(max(address.Row, block.StartRow), block.EndRow)
+                    found.append((abs(column - address.Column) + abs(row - address.Row), column, row))
         if found:
             _, column, row = min(found)
             return sheet.getCellByPosition(column, row)
