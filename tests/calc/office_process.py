@@ -73,6 +73,18 @@ class OfficeProcess:
         self.start()
 
     def start(self):
+        """Starts the office. With a new profile, an office with its window ends once at its first
+        start (status 81): it is started again."""
+        for _ in range(3):
+            try:
+                return self._start_once()
+            except RuntimeError:
+                self.log.close()
+                if self.process.poll() != 81:
+                    raise
+        raise RuntimeError("soffice did not start; see %s" % self.log.name)
+
+    def _start_once(self):
         self.log = open(os.path.join(self.folder, "soffice.log"), "ab")
         self.process = subprocess.Popen(
             [self.soffice, "-env:UserInstallation=" + self.profile] + self.options +
