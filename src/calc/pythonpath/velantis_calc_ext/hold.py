@@ -3,7 +3,8 @@ the workbook is the program's: its window takes no input (typing, pasting, undo,
 menus, its close box), its status bar says why, and a close of the workbook or of the office is
 refused with a word. The command's own questions are windows of their own and take answers;
 other workbooks' windows stay usable. A cell still being typed in when a command is chosen is
-entered before the save, or, a formula Calc keeps being typed, refuses the command with a word."""
+entered before the save; where Calc keeps it being typed (a formula), the command is refused with
+a word."""
 
 import unohelper
 from com.sun.star.accessibility.AccessibleRole import DOCUMENT_SPREADSHEET, MENU_BAR, PARAGRAPH, TEXT_FRAME
