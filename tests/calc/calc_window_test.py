@@ -87,31 +87,42 @@ class CalcWindowTest(unittest.TestCase):
         return self.calc.on_main_thread(lambda: frame.getController().getModel().getSheets().getByName("Input")
                                         .getCellRangeByName(cell).getString())
 
-    def test_typing_before_and_during_a_command_is_entered_or_held_off(self):
-        book = os.path.join(self.folder, "typed.xlsx")
+    def open_sample(self, name):
+        """A new sample workbook `name` opened in its own window on the display: (path, frame, X window)."""
+        book = os.path.join(self.folder, name)
         subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
-        self.script([{"type": "message", "contains": "unsaved changes", "answer": "OK"}])
         doc = self.calc.on_main_thread(lambda: self.calc.desktop.loadComponentFromURL(
             uno.systemPathToFileUrl(book), "_blank", 0, ()))
         frame = doc.getCurrentController().getFrame()
+        self.calc.on_main_thread(lambda: frame.getContainerWindow().setPosSize(0, 0, 1500, 950, 15))
+        return book, frame, self.window_of(book)
 
-        def select_x71():
+    def select_input_cell(self, frame, cell):
+        def select():
             controller = frame.getController()
             sheet = controller.getModel().getSheets().getByName("Input")
             controller.setActiveSheet(sheet)
-            controller.select(sheet.getCellRangeByName("X71"))
-        self.calc.on_main_thread(lambda: frame.getContainerWindow().setPosSize(0, 0, 1500, 950, 15))
-        self.calc.on_main_thread(select_x71)
-        window = self.window_of(book)
+            controller.select(sheet.getCellRangeByName(cell))
+        self.calc.on_main_thread(select)
+
+    @staticmethod
+    def choose_clear_data():
+        """Velantis > Clear Data by keyboard."""
+        xdotool("key", "--clearmodifiers", "alt+a")
+        time.sleep(1.0)  # the menu opens
+        xdotool("key", "l")
+
+    def test_typing_before_and_during_a_command_is_entered_or_held_off(self):
+        self.script([{"type": "message", "contains": "unsaved changes", "answer": "OK"}])
+        book, frame, window = self.open_sample("typed.xlsx")
+        self.select_input_cell(frame, "X71")
         xdotool("windowfocus", "--sync", window)
         # The cell is still being typed in (no Enter) when Velantis > Clear Data is chosen by
         # keyboard.
         xdotool("type", "--delay", "30", "draft")
         held = HeldWorkbook(book)  # another command holds the file: the run waits for it
         try:
-            xdotool("key", "--clearmodifiers", "alt+a")
-            time.sleep(1.0)  # the menu opens
-            xdotool("key", "l")
+            self.choose_clear_data()
             deadline = time.monotonic() + 120
             while not any(e["type"] == "saved_before_command" for e in read_transcript(self.transcript)):
                 self.assertLess(time.monotonic(), deadline, read_transcript(self.transcript))
@@ -134,7 +145,7 @@ class CalcWindowTest(unittest.TestCase):
         self.assertEqual(self.cell_text(frame, "X71"), "draft")
         self.assertEqual([self.cell_text(frame, c) for c in ("X72", "X70")], ["", ""])
         # The window takes input again.
-        self.calc.on_main_thread(select_x71)
+        self.select_input_cell(frame, "X71")
         xdotool("windowfocus", "--sync", window)
         xdotool("type", "--delay", "30", "after")
         xdotool("key", "Return")
@@ -143,27 +154,13 @@ class CalcWindowTest(unittest.TestCase):
         self.calc.on_main_thread(lambda: frame.getController().getModel().close(True))
 
     def test_a_formula_being_typed_refuses_the_command_and_stays_as_typed(self):
-        book = os.path.join(self.folder, "formula.xlsx")
-        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
         self.script([{"type": "message", "contains": "still being typed in", "answer": "OK"}])
-        doc = self.calc.on_main_thread(lambda: self.calc.desktop.loadComponentFromURL(
-            uno.systemPathToFileUrl(book), "_blank", 0, ()))
-        frame = doc.getCurrentController().getFrame()
-
-        def select_ca200():
-            controller = frame.getController()
-            sheet = controller.getModel().getSheets().getByName("Input")
-            controller.setActiveSheet(sheet)
-            controller.select(sheet.getCellRangeByName("CA200"))
-        self.calc.on_main_thread(lambda: frame.getContainerWindow().setPosSize(0, 0, 1500, 950, 15))
-        self.calc.on_main_thread(select_ca200)
-        window = self.window_of(book)
+        book, frame, window = self.open_sample("formula.xlsx")
+        self.select_input_cell(frame, "CA200")
         xdotool("windowfocus", "--sync", window)
         # An unfinished formula (a cell of the General format) when Velantis > Clear Data is chosen.
         xdotool("type", "--delay", "30", "=2+3*")
-        xdotool("key", "--clearmodifiers", "alt+a")
-        time.sleep(1.0)  # the menu opens
-        xdotool("key", "l")
+        self.choose_clear_data()
         deadline = time.monotonic() + 60
         while not any(e["type"] == "answered" for e in read_transcript(self.transcript)):
             self.assertLess(time.monotonic(), deadline, read_transcript(self.transcript))
@@ -182,15 +179,14 @@ class CalcWindowTest(unittest.TestCase):
         self.assertEqual(self.cell_text(frame, "CA200"), "17")
         # Then the command runs, and the formula is in the saved workbook.
         self.script([{"type": "message", "contains": "unsaved changes", "answer": "OK"}])
-        xdotool("key", "--clearmodifiers", "alt+a")
-        time.sleep(1.0)
-        xdotool("key", "l")
+        self.choose_clear_data()
         events = wait_for_outcome(self.transcript)
         self.assertEqual([(e["exit"], e["saved"]) for e in events if e["type"] == "outcome"], [(0, book)], events)
         self.assertEqual(self.calc.on_main_thread(lambda: frame.getController().getModel().getSheets()
                                                   .getByName("Input").getCellRangeByName("CA200").getFormula()),
                          "=2+3*5")
         self.calc.on_main_thread(lambda: frame.getController().getModel().close(True))
+
 
 if __name__ == "__main__":
     if not os.environ.get("DISPLAY"):

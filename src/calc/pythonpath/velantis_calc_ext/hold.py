@@ -14,6 +14,7 @@ from com.sun.star.util import CloseVetoException, XCloseListener
 
 from velantis_calc_ext.dialogs import CalcDialogs
 from velantis_calc_ext.main_thread import MainThread
+from velantis_calc_ext.pick_rule import cell_of
 from velantis_calc_ext.transcript import ScriptedAnswers
 
 
@@ -53,8 +54,8 @@ def _selected_cell_name(frame):
     try:
         controller = frame.getController()
         address = controller.getSelection().getRangeAddress()
-        name = controller.getActiveSheet().getCellByPosition(address.StartColumn, address.StartRow).AbsoluteName
-        return name.replace("$", "").replace(".", "!", 1)
+        return "%s!%s" % cell_of(controller.getActiveSheet().getCellByPosition(address.StartColumn,
+                                                                               address.StartRow).AbsoluteName)
     except Exception:
         return None
 
