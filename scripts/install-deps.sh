@@ -21,6 +21,8 @@ packages=(
   xvfb xauth libxcb1-dev
   # bench/calc_pick.py picks in Calc's window with the keyboard.
   xdotool
+  # The display tests read the frames a window manager draws around the desktop's windows.
+  openbox
   clang libclang-rt-14-dev
 )
 

@@ -1,22 +1,39 @@
 // The desktop's windows on screens of common sizes (the tests' X server has one X screen of each
-// size beside its first): the main window, the two viewers and Advanced Options open within the
-// screen they are shown on, with their buttons on it, and on a large screen as large as they are
-// made. VELANTIS_SCREENSHOTS=FOLDER keeps a picture of each screen with its windows.
+// size beside its first), under a window manager (openbox on each screen; on the 1366x768 one with
+// a panel's strip kept free): the main window, the two viewers and Advanced Options open with
+// their frame (title bar and borders as the window manager drew them) within the screen's free
+// area, with their buttons in it, and on a large screen as large as they are made; a workbook of a
+// long file name makes the main window no wider, and its message box too fits. The frames are
+// read from the X server as a user sees them. Without a window manager the test is skipped, unless
+// VELANTIS_TEST_WINDOW_MANAGER=1 says one must be running.
+// VELANTIS_SCREENSHOTS=FOLDER keeps a picture of each screen with its windows.
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "addin/adv_options_form.h"
+#include "display/x_screen.h"
 #include "display/xcb_app.h"
+#include "e2e/e2e_sandbox.h"
+#include "gui/desktop_procedures.h"
+#include "gui/gui_text.h"
 #include "gui/adv_options_view.h"
 #include "gui/main_window.h"
 #include "gui/viewer_window.h"
@@ -69,33 +86,78 @@ QScreen* ScreenOfSize(QSize size) {
   return nullptr;
 }
 
-// The window's place on its screen, frame included, lies within the screen's free area, and so
-// do the buttons that matter to the user; as large as made where the screen has room for it.
+bool WindowManagerRequired() {
+  const char* required = std::getenv("VELANTIS_TEST_WINDOW_MANAGER");
+  return required != nullptr && std::string(required) == "1";
+}
+
+// The frame of `window` as the window manager drew it, once it is within the screen's free area
+// or after a few seconds (the window is corrected once its frame is known); none without a frame.
+struct Framed {
+  std::optional<XRect> frame;
+  std::optional<XRect> free;
+};
+Framed WaitForFrame(XScreen& x, QWidget* window) {
+  Framed seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  do {
+    QApplication::processEvents();
+    QTest::qWait(50);
+    seen = {x.FrameOf(std::uint32_t(window->winId())), x.WorkAreaOf(std::uint32_t(window->winId()))};
+    if (seen.frame && seen.free && seen.free->Contains(*seen.frame)) break;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return seen;
+}
+
+// The window's frame on its screen lies within the screen's free area, and so do the buttons
+// that matter to the user; as large as made where the screen has room for it.
 void ExpectWithin(QWidget* window, QScreen* screen, QSize made, const std::vector<QPushButton*>& buttons) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   EXPECT_EQ(window->screen(), screen);
-  const QRect free = screen->availableGeometry();
-  const QRect frame = window->frameGeometry();
-  EXPECT_TRUE(free.contains(frame)) << "window at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                    << frame.height() << " on a screen of " << free.width() << "x" << free.height();
+  XScreen x;
+  const Framed seen = WaitForFrame(x, window);
+  ASSERT_TRUE(seen.frame.has_value()) << "the window manager drew no frame around the window";
+  ASSERT_TRUE(seen.free.has_value()) << "the window manager keeps no free area (_NET_WORKAREA)";
+  const XRect& free = *seen.free;
+  EXPECT_TRUE(free.Contains(*seen.frame)) << "frame " << seen.frame->Text() << " in a free area of " << free.Text();
+  // The title bar is drawn: the window manager's frame is more than its borders.
+  EXPECT_GE(window->geometry().top() - seen.frame->y, 10) << "frame " << seen.frame->Text();
+  const QRect area(free.x, free.y, free.width, free.height);
   for (QPushButton* button : buttons) {
     const QRect on_screen(button->mapToGlobal(QPoint(0, 0)), button->size());
-    EXPECT_TRUE(button->isVisible() && free.contains(on_screen)) << button->text().toStdString() << " off the screen";
+    EXPECT_TRUE(button->isVisible() && area.contains(on_screen)) << button->text().toStdString() << " off the screen";
   }
-  if (free.width() >= made.width() + 100 && free.height() >= made.height() + 100) {
+  if (free.width >= made.width() + 100 && free.height >= made.height() + 100) {
     EXPECT_EQ(window->size(), made);
   }
 }
 
-TEST(DesktopWindowsOnScreens, EachWindowOpensWithinTheScreenItIsShownOn) {
-  XcbApp();
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+class DesktopWindowsOnScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    XcbApp();
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    // Each screen's window manager is up (it was started with the X server).
+    QWidget probe;
+    probe.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe));
+    XScreen x;
+    if (!x.ManagedScreenOf(std::uint32_t(probe.winId()))) {
+      if (WindowManagerRequired()) FAIL() << "no window manager runs on the X display";
+      GTEST_SKIP() << "no window manager runs on the X display: no frames to read";
+    }
+  }
+};
+
+TEST_F(DesktopWindowsOnScreens, EachWindowOpensWithItsFrameWithinTheFreeAreaOfItsScreen) {
   TempFolder config;
   SettingsStore settings(config / "settings.json");
   ScriptedUi colours;
   const char* keep = std::getenv("VELANTIS_SCREENSHOTS");
-  for (const QSize size : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
-    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+  // 1366x768 has a panel's strip: its free area is smaller than the screen.
+  for (const QSize size : {QSize(1024, 768), QSize(1280, 720), QSize(1366, 768), QSize(1440, 900), QSize(1920, 1080)}) {
+    const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    SCOPED_TRACE(name);
     QScreen* screen = ScreenOfSize(size);
     ASSERT_NE(screen, nullptr) << "the X server has no screen of this size (xvfb-run -s \"-screen 1 ...\")";
     gui::MainWindow window(settings);
@@ -110,10 +172,10 @@ TEST(DesktopWindowsOnScreens, EachWindowOpensWithinTheScreenItIsShownOn) {
       auto* viewer = new gui::ViewerWindow(std::make_unique<StillViewer>(correlation), colours, &window);
       viewer->show();
       ExpectWithin(viewer, screen, QSize(1400, 860), {viewer->replot_button(), viewer->close_button()});
-      if (keep != nullptr && *keep != '\0' && size.width() == 1366) {
+      if (keep != nullptr && *keep != '\0') {
         QApplication::processEvents();
-        screen->grabWindow(0).save(QString(keep) + (correlation ? "/screen_1366_correlation_viewer.png"
-                                                                : "/screen_1366_time_series_viewer.png"));
+        screen->grabWindow(0).save(QString(keep) + "/screen_" + gui::Q(name) +
+                                   (correlation ? "_correlation_viewer.png" : "_time_series_viewer.png"));
       }
       viewer->close();  // deletes itself
     }
@@ -125,14 +187,62 @@ TEST(DesktopWindowsOnScreens, EachWindowOpensWithinTheScreenItIsShownOn) {
       gui::AdvOptionsView options(form, &window);
       options.show();
       ExpectWithin(&options, screen, QSize(620, 560), {options.ok_button(), options.cancel_button()});
-      if (keep != nullptr && *keep != '\0' && size.width() == 1366) {
+      if (keep != nullptr && *keep != '\0') {
         QApplication::processEvents();
-        screen->grabWindow(0).save(QString(keep) + "/screen_1366_advanced_options.png");
+        screen->grabWindow(0).save(QString(keep) + "/screen_" + gui::Q(name) + "_advanced_options.png");
       }
       options.reject();
     }
     QApplication::processEvents();
   }
+}
+
+TEST_F(DesktopWindowsOnScreens, AWorkbookOfALongFileNameMakesNoWindowWiderThanTheScreen) {
+  QScreen* screen = ScreenOfSize(QSize(1024, 768));
+  ASSERT_NE(screen, nullptr);
+  // 245 letters without a space, and ".xlsx": a read-only workbook, so that Run is refused with a
+  // message naming it.
+  e2e::Sandbox sandbox;
+  const std::string file = std::string(245, 'w') + ".xlsx";
+  ASSERT_EQ(sandbox.Velantis({"new", "book.xlsx", "--sample"}).exit_code, 0);
+  std::filesystem::rename(sandbox / "book.xlsx", sandbox / file);
+  std::filesystem::permissions(sandbox / file, std::filesystem::perms(0444));
+  TempFolder config;
+  SettingsStore settings(config / "settings.json");
+  gui::MainWindow window(settings);
+  gui::RegisterDesktopProcedures(&window);
+  window.setScreen(screen);
+  ASSERT_TRUE(window.OpenWorkbook((sandbox / file).string()));
+  window.show();
+  {
+    SCOPED_TRACE("main window");
+    ExpectWithin(&window, screen, QSize(1000, 640), {});
+  }
+  // Run: the box that says the workbook is read-only, looked at while it is open.
+  std::string text;
+  bool looked = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || box->windowHandle() == nullptr || !box->windowHandle()->isVisible() || looked) return;
+    looked = true;
+    text = gui::S(box->text());
+    SCOPED_TRACE("message box");
+    ExpectWithin(box, screen, box->size(), {});
+    if (const char* keep = std::getenv("VELANTIS_SCREENSHOTS"); keep != nullptr && *keep != '\0') {
+      screen->grabWindow(0).save(QString(keep) + "/screen_1024x768_long_file_name.png");
+    }
+    box->done(QMessageBox::Ok);
+  });
+  timer.start(50);
+  window.RefreshMenu();
+  for (QAction* action : window.addin_menu()->actions()) {
+    if (gui::S(action->text()) == "&Run") action->trigger();
+  }
+  timer.stop();
+  std::filesystem::permissions(sandbox / file, std::filesystem::perms(0644));
+  EXPECT_TRUE(looked) << "Run showed no message";
+  EXPECT_NE(text.find("is read-only"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -134,4 +134,49 @@ std::optional<Screenshot> XScreen::Grab(std::uint32_t window) {
   return shot;
 }
 
+std::uint32_t XScreen::Atom(const char* name) {
+  auto atom = Own(xcb_intern_atom_reply(
+      connection_, xcb_intern_atom(connection_, 1, std::uint16_t(std::strlen(name)), name), nullptr));
+  return atom != nullptr ? std::uint32_t(atom->atom) : std::uint32_t(XCB_ATOM_NONE);
+}
+
+std::uint32_t XScreen::RootOf(std::uint32_t window) {
+  auto geometry = Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  return geometry != nullptr ? geometry->root : 0;
+}
+
+std::vector<std::uint32_t> XScreen::Cardinals(std::uint32_t window, const char* property) {
+  const std::uint32_t atom = Atom(property);
+  if (connection_ == nullptr || window == 0 || atom == XCB_ATOM_NONE) return {};
+  auto reply = Own(xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
+  if (reply == nullptr || reply->format != 32) return {};
+  const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  return std::vector<std::uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+bool XScreen::ManagedScreenOf(std::uint32_t window) {
+  const std::vector<std::uint32_t> check = Cardinals(RootOf(window), "_NET_SUPPORTING_WM_CHECK");
+  return !check.empty() && check.front() != 0;
+}
+
+std::optional<XRect> XScreen::FrameOf(std::uint32_t window) {
+  const std::vector<std::uint32_t> extents = Cardinals(window, "_NET_FRAME_EXTENTS");
+  if (extents.size() != 4) return std::nullopt;
+  auto geometry = Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  if (geometry == nullptr) return std::nullopt;
+  // The window's own corner on its screen.
+  auto at = Own(xcb_translate_coordinates_reply(
+      connection_, xcb_translate_coordinates(connection_, window, geometry->root, 0, 0), nullptr));
+  if (at == nullptr) return std::nullopt;
+  const int left = int(extents[0]), right = int(extents[1]), top = int(extents[2]), bottom = int(extents[3]);
+  return XRect{at->dst_x - left, at->dst_y - top, geometry->width + left + right, geometry->height + top + bottom};
+}
+
+std::optional<XRect> XScreen::WorkAreaOf(std::uint32_t window) {
+  const std::vector<std::uint32_t> area = Cardinals(RootOf(window), "_NET_WORKAREA");
+  if (area.size() < 4) return std::nullopt;
+  return XRect{int(area[0]), int(area[1]), int(area[2]), int(area[3])};
+}
+
 }  // namespace velantis::testing

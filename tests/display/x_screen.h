@@ -39,6 +39,17 @@ bool Colourful(std::uint32_t rgb);
 // A dark pixel: text or a line drawn in black or a dark grey.
 bool Dark(std::uint32_t rgb);
 
+// A rectangle in a screen's coordinates (pixels).
+struct XRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Contains(const XRect& r) const {
+    return r.x >= x && r.y >= y && r.x + r.width <= x + width && r.y + r.height <= y + height;
+  }
+  std::string Text() const {
+    return std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(x) + "," + std::to_string(y);
+  }
+};
+
 class XScreen {
  public:
   // Connects to $DISPLAY; connected() is false when there is none.
@@ -52,8 +63,20 @@ class XScreen {
   std::vector<std::uint32_t> WaitForWindows(const std::string& title, std::chrono::seconds timeout);
   std::optional<Screenshot> Grab(std::uint32_t window);
 
+  // Whether a window manager runs on the screen of `window` (_NET_SUPPORTING_WM_CHECK).
+  bool ManagedScreenOf(std::uint32_t window);
+  // The frame of the top-level `window` as the window manager drew it, its title bar and borders
+  // included (the window's place less _NET_FRAME_EXTENTS); none while it drew none.
+  std::optional<XRect> FrameOf(std::uint32_t window);
+  // The free area of the screen of `window` as the window manager keeps it (_NET_WORKAREA).
+  std::optional<XRect> WorkAreaOf(std::uint32_t window);
+
  private:
   std::string Title(std::uint32_t window);
+  std::uint32_t Atom(const char* name);
+  std::uint32_t RootOf(std::uint32_t window);
+  // The 32-bit values of a property of `window` (none: empty).
+  std::vector<std::uint32_t> Cardinals(std::uint32_t window, const char* property);
   std::vector<std::uint32_t> MappedWindows(std::uint32_t parent, int depth);
 
   xcb_connection_t* connection_ = nullptr;
