@@ -156,6 +156,10 @@ std::vector<CauseCase> RefusalCauseCases() {
            p.skipped = "the command cannot be run as another user here (needs root and setpriv)";
            return p;
          }
+         if (const std::string why = testing::WhyOthersCannotReach(s.files().parent_path()); !why.empty()) {
+           p.skipped = why;
+           return p;
+         }
          // The user nobody may reach the sandbox and write in its shared folder; the workbook is
          // root's, writable by all.
          for (const fs::directory_entry& e : fs::recursive_directory_iterator(s.files().parent_path())) {

@@ -82,6 +82,10 @@ int AsAnotherProcess(const std::function<int()>& work) {
 
 TEST(WorkbookLock, ALockFileOfAnotherUserIsWaitedForAndOneThatCannotBeOpenedStops) {
   testing::TempFolder folder;
+  // As root the other process is the user nobody, who must reach the folder.
+  if (const std::string why = testing::WhyOthersCannotReach(folder.path()); ::geteuid() == 0 && !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   fs::permissions(folder.path(), fs::perms::all, fs::perm_options::replace);
   const fs::path book = folder.WriteFile("book.xlsx", "x");
   fs::permissions(book, fs::perms(0666), fs::perm_options::replace);

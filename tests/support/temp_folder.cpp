@@ -37,3 +37,19 @@ std::string TempFolder::ReadFile(const std::filesystem::path& file) {
 }
 
 }  // namespace velantis::testing
+
+namespace velantis::testing {
+
+std::string WhyOthersCannotReach(const std::filesystem::path& target) {
+  for (std::filesystem::path folder = target.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    std::error_code ec;
+    const std::filesystem::perms p = std::filesystem::status(folder, ec).permissions();
+    if (!ec && (p & std::filesystem::perms::others_exec) == std::filesystem::perms::none) {
+      return "the folder " + folder.string() + " is private (others may not enter it), so another user cannot reach the test's files";
+    }
+    if (folder == folder.root_path()) break;
+  }
+  return "";
+}
+
+}  // namespace velantis::testing

@@ -27,4 +27,8 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// Why another user cannot reach `folder` (a folder above it that others may not enter, as a
+// private temporary folder of mode 0700 is); empty when they can.
+std::string WhyOthersCannotReach(const std::filesystem::path& folder);
+
 }  // namespace velantis::testing
