@@ -39,6 +39,14 @@ ImportView::ImportView(ImportForm& form, QWidget* parent) : QDialog(parent), for
   cancel_ = new QPushButton("Cancel", this);
   browse_ = new QPushButton("Browse...", this);
   for (QPushButton* b : {ok_, cancel_, browse_}) b->setAutoDefault(false);
+  // Return in the form is OK; Tab goes down the form (the path, then its Browse...), then to OK.
+  ok_->setDefault(true);
+  setTabOrder(check1_, check2_);
+  setTabOrder(check2_, check3_);
+  setTabOrder(check3_, text1_);
+  setTabOrder(text1_, browse_);
+  setTabOrder(browse_, ok_);
+  setTabOrder(ok_, cancel_);
   layout->addWidget(ok_, 0, 1);
   layout->addWidget(cancel_, 1, 1);
   layout->addWidget(browse_, 6, 1);
@@ -52,7 +60,11 @@ ImportView::ImportView(ImportForm& form, QWidget* parent) : QDialog(parent), for
     ToModel();
     const bool imported = form_.OKButton_Click();
     FromModel();
-    if (imported) accept();
+    if (imported) {
+      accept();
+    } else if (refused) {
+      refused();
+    }
   });
   QObject::connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
   FromModel();

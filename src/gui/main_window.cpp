@@ -83,15 +83,22 @@ bool MainWindow::OpenWorkbook(const std::string& path) {
 
 void MainWindow::Choose(CommandBarControl& control, int list_index) {
   // The viewers of a Run or a correlation open after the command's last message (that its
-  // results were saved or why not), over the workbook as it is then.
+  // results were saved), over the workbook as it is then; a command whose results were not saved
+  // opens none.
   viewers_.Hold();
-  // The Import's report ("Import Successful!") is shown once the workbook holds what it imported.
+  // The Import's report ("Import Successful!") is shown once the workbook holds what it imported;
+  // the refusal of an attempt (the form stays open) is shown at once (ImportView).
   const bool imports = &control == session_.connect().MenuItem4;
   if (imports) ui_.HoldInformingMessages();
   const CommandOutcome outcome = session_.Choose(control, list_index);
   ShowWorkbook();
   ui_.ReleaseHeldMessages(outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps);
-  viewers_.ShowHeld();
+  // Only results that are in the file are shown: a command that did not save opens no viewer.
+  if (outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps) {
+    viewers_.ShowHeld();
+  } else {
+    viewers_.DropHeld();
+  }
 }
 
 void MainWindow::OpenChosenWorkbook() {
@@ -102,7 +109,8 @@ void MainWindow::OpenChosenWorkbook() {
 
 void MainWindow::NewWorkbook() {
   // The dialog refuses a name that a file has: a new workbook never replaces one.
-  const auto path = ui_.ChooseNewFile("New Velantis workbook", "Velantis.xlsx", {"Velantis workbooks (*.xlsx)|*.xlsx"});
+  const auto path = ui_.ChooseNewFile("New Velantis workbook", "Velantis.xlsx", {"Velantis workbooks (*.xlsx)|*.xlsx"},
+                                      session_.workbook() != nullptr ? session_.workbook()->path() : std::string());
   if (!path) return;
   AddinContext ctx{session_.app(), session_.settings(), session_.connect(), *path, {}};
   if (StartProcedure("NewWorkbook", "New workbook", ctx) == CommandOutcome::Done) OpenWorkbook(*path);
@@ -119,7 +127,8 @@ void MainWindow::ShowWorkbook() {
     return;
   }
   setWindowTitle(QFileInfo(Q(wb->path())).fileName() + " - Velantis");
-  workbook_label_->setText("Workbook: " + Q(wb->path()) +
+  // A long file name wraps: the window never grows wider than the screen for it.
+  workbook_label_->setText("Workbook: " + BreakableText(Q(wb->path())) +
                            "\nThe commands of the Velantis menu work on it and save it when they complete.");
   // The active sheet with its active cell: after a stop, the cell the message named.
   Worksheet* active = wb->ActiveWorksheet();

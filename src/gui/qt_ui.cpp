@@ -1,5 +1,6 @@
 #include "gui/qt_ui.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialog>
@@ -11,8 +12,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "gui/gui_text.h"
 #include "host/files/output_file.h"
@@ -58,22 +64,32 @@ QString FilterEntry(const std::string& entry) {
 }
 
 // A save dialog that asks nothing about a name that is taken: it refuses it (a folder's name
-// still opens the folder).
+// still opens the folder). The workbook open in the window is said to be open.
 class NewFileDialog : public QFileDialog {
  public:
-  using QFileDialog::QFileDialog;
+  NewFileDialog(QWidget* parent, const QString& title, const QString& initial, const QString& filter,
+                std::string open_workbook)
+      : QFileDialog(parent, title, initial, filter), open_workbook_(std::move(open_workbook)) {}
 
   void accept() override {
     const QStringList chosen = selectedFiles();
     if (!chosen.isEmpty() && !QFileInfo(chosen.front()).isDir() && NameIsTaken(S(chosen.front()).c_str())) {
+      std::error_code ec;
+      const bool is_open = !open_workbook_.empty() && std::filesystem::equivalent(S(chosen.front()), open_workbook_, ec);
       QMessageBox::warning(this, windowTitle(),
-                           "The file \"" + chosen.front() +
-                               "\" already exists, and a new workbook never replaces a file. Choose a name that no "
-                               "file has, or open that workbook with File > Open... instead.");
+                           "The file \"" + BreakableText(chosen.front()) +
+                               (is_open ? "\" is the workbook open in this window: it already exists, and a new "
+                                          "workbook never replaces a file. Choose a name that no file has."
+                                        : "\" already exists, and a new workbook never replaces a file. Choose a "
+                                          "name that no file has, or open that workbook with File > Open... "
+                                          "instead."));
       return;
     }
     QFileDialog::accept();
   }
+
+ private:
+  std::string open_workbook_;
 };
 
 }  // namespace
@@ -85,6 +101,15 @@ QString FileDialogFilter(const std::vector<std::string>& filters) {
 }
 
 void QtUi::set_status_bar(QStatusBar* status_bar) { status_bar_ = status_bar; }
+
+void QtUi::ShowHeldMessagesNow() {
+  std::vector<MessageBox> held = std::move(held_);
+  held_.clear();
+  const bool holding = holding_;
+  holding_ = false;
+  for (const MessageBox& box : held) ShowMessage(box);
+  holding_ = holding;
+}
 
 void QtUi::ReleaseHeldMessages(bool show) {
   holding_ = false;
@@ -104,7 +129,11 @@ MsgAnswer QtUi::ShowMessage(const MessageBox& box) {
     held_.back().text = text;
     return MsgAnswer::Ok;
   }
-  QMessageBox dialog(IconOf(box.icon), Q(box.title), Q(text), QMessageBox::NoButton, parent_);
+  // Over the dialog that is open (a command's form), else over the window.
+  QWidget* over = QApplication::activeModalWidget();
+  if (over == nullptr || !over->isVisible()) over = parent_;
+  QMessageBox dialog(IconOf(box.icon), Q(box.title), BreakableText(Q(text)), QMessageBox::NoButton, over);
+  OpenOnScreenOfParent(&dialog);
   const std::vector<MsgAnswer> answers = ButtonAnswers(box.buttons);
   std::vector<QAbstractButton*> buttons;
   for (MsgAnswer a : answers) buttons.push_back(dialog.addButton(ButtonOf(a)));
@@ -127,11 +156,18 @@ MsgAnswer QtUi::ShowMessage(const MessageBox& box) {
 }
 
 std::optional<std::string> QtUi::AskInput(const InputBox& box) {
-  bool ok = false;
-  const QString text = QInputDialog::getText(parent_, Q(box.title), Q(box.prompt), QLineEdit::Normal,
-                                             Q(box.default_text), &ok);
-  if (!ok) return std::nullopt;
-  return S(text);
+  QWidget* over = QApplication::activeModalWidget();
+  QInputDialog dialog(over != nullptr && over->isVisible() ? over : parent_.data());
+  OpenOnScreenOfParent(&dialog);
+  dialog.setWindowTitle(Q(box.title));
+  dialog.setLabelText(BreakableText(Q(box.prompt)));
+  dialog.setTextValue(Q(box.default_text));
+  // Wide enough for its whole title beside the window manager's buttons (within the screen).
+  const int title_width = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 160;
+  const int screen_width = dialog.screen() != nullptr ? dialog.screen()->availableGeometry().width() - 40 : 800;
+  dialog.setMinimumWidth(std::min(title_width, screen_width));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return S(dialog.textValue());
 }
 
 std::optional<std::string> QtUi::ChooseFolder(const std::string& title,
@@ -152,8 +188,10 @@ std::optional<std::string> QtUi::ChooseFile(const std::string& title, const std:
 }
 
 std::optional<std::string> QtUi::ChooseNewFile(const std::string& title, const std::string& initial_path,
-                                               const std::vector<std::string>& filters) {
-  NewFileDialog dialog(parent_, Q(title), Q(initial_path), FileDialogFilter(filters));
+                                               const std::vector<std::string>& filters,
+                                               const std::string& open_workbook) {
+  NewFileDialog dialog(parent_, Q(title), Q(initial_path), FileDialogFilter(filters), open_workbook);
+  OpenOnScreenOfParent(&dialog);
   dialog.setObjectName("new_file");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);

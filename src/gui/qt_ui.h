@@ -30,15 +30,20 @@ class QtUi : public Ui {
                                         bool for_saving) override;
   // The name of a file to be made new: the dialog never offers to replace a file; a name that
   // something has already is refused there, with a message naming it, and the dialog stays open.
+  // `open_workbook` is the workbook open in the window (none: empty), which is said to be open.
   std::optional<std::string> ChooseNewFile(const std::string& title, const std::string& initial_path,
-                                           const std::vector<std::string>& filters);
+                                           const std::vector<std::string>& filters,
+                                           const std::string& open_workbook = {});
   std::optional<long> ChooseColour(long initial_colour) override;
   void OpenTextFile(const std::string& path) override;
   void ShowStatus(const std::string& text) override;
 
   // From now on, boxes that only inform (an OK alone) wait; ReleaseHeldMessages shows them (a
-  // command's report of work that was kept) or drops them (work that was not saved).
+  // command's report of work that was kept) or drops them (work that was not saved). An attempt
+  // of the command that was refused (its form stays open for another choice) shows the boxes it
+  // held at once with ShowHeldMessagesNow: only the report of the attempt that ran waits.
   void HoldInformingMessages() { holding_ = true; }
+  void ShowHeldMessagesNow();
   void ReleaseHeldMessages(bool show);
 
   // The status text last shown (also when there is no status bar).

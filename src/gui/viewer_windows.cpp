@@ -38,6 +38,16 @@ void WindowViewerPresenter::ShowHeld() {
   for (auto& [slot, model] : held) Open(*slot, std::move(model));
 }
 
+void WindowViewerPresenter::DropHeld() {
+  holding_ = false;
+  // Each held viewer runs its Close clean-up, as a closed window does.
+  auto held = std::move(held_);
+  held_.clear();
+  for (auto& entry : held) {
+    if (entry.second->Loaded()) entry.second->Close();
+  }
+}
+
 void WindowViewerPresenter::ShowTimeSeriesViewer(std::unique_ptr<TimeSeriesViewerForm> form) {
   OpenOrHold(time_series_, TimeSeriesViewerModel(std::move(form)));
 }

@@ -27,6 +27,8 @@ class WindowViewerPresenter : public ViewerPresenter {
   // viewers once its workbook is saved, after any message of the save).
   void Hold() { holding_ = true; }
   void ShowHeld();
+  // Drops the viewers held (results that were not saved) and stops holding.
+  void DropHeld();
 
   // The open windows (null once closed).
   ViewerWindow* time_series_window() const { return time_series_; }

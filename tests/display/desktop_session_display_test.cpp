@@ -326,7 +326,7 @@ void ChooseFileMenuItem(gui::MainWindow& window, const QString& caption) {
 }
 
 TEST_F(DesktopOnScreen, AFileTheWindowCannotWriteGetsOneTrueMessageNamingItOnceAndNothingIsWritten) {
-  enum class Case { ReadOnlyFile, ReadOnlyFolder, DeletedDuringRun, DeletedDuringImport, NewWorkbookOverIt };
+  enum class Case { ReadOnlyFile, ReadOnlyFolder, DeletedDuringRun, ChangedDuringRun, DeletedDuringImport, NewWorkbookOverIt };
   const struct {
     const char* name;
     Case what;
@@ -343,10 +343,13 @@ TEST_F(DesktopOnScreen, AFileTheWindowCannotWriteGetsOneTrueMessageNamingItOnceA
       {"workbook deleted during a Run", Case::DeletedDuringRun, "&Run", {Answer::Ok, Answer::Ok},
        {"was deleted or renamed while the command ran", "results were not saved",
         "open it under its new name with File > Open...", "File > New Workbook..."}},
+      {"workbook changed by another program during a Run", Case::ChangedDuringRun, "&Run", {Answer::Ok, Answer::Ok},
+       {"was changed by another program while the command ran", "nothing was saved", "Run the command again"}},
       {"workbook deleted while Import is open", Case::DeletedDuringImport, "&Import...", {Answer::Ok},
        {"was deleted or renamed while the command ran", "results were not saved"}},
       {"New Workbook given the open workbook's name", Case::NewWorkbookOverIt, "&New Workbook...", {Answer::Accept},
-       {"already exists, and a new workbook never replaces a file", "Choose a name that no file has"}},
+       {"is the workbook open in this window", "already exists, and a new workbook never replaces a file",
+        "Choose a name that no file has"}},
   };
   const std::string original = TempFolder::ReadFile(book);
   // The workbook an Import takes its settings from.
@@ -363,7 +366,7 @@ TEST_F(DesktopOnScreen, AFileTheWindowCannotWriteGetsOneTrueMessageNamingItOnceA
     if (c.what == Case::ReadOnlyFile) fs::permissions(book, fs::perms(0444));
     if (c.what == Case::ReadOnlyFolder) fs::permissions(sandbox.files(), fs::perms(0555));
     const std::string bytes = TempFolder::ReadFile(book);
-    const fs::file_time_type time = fs::last_write_time(book);
+    fs::file_time_type time = fs::last_write_time(book);
     const std::set<std::string> entries = FolderEntries(sandbox.files());
 
     std::vector<std::string> about_the_file, all_boxes;
@@ -374,6 +377,11 @@ TEST_F(DesktopOnScreen, AFileTheWindowCannotWriteGetsOneTrueMessageNamingItOnceA
     };
     const auto on_first = [&] {
       if (c.what == Case::DeletedDuringRun || c.what == Case::DeletedDuringImport) fs::remove(book);
+      if (c.what == Case::ChangedDuringRun) {
+        // Saved again by another program (the same bytes, a later time).
+        time = fs::last_write_time(book) + std::chrono::seconds(30);
+        fs::last_write_time(book, time);
+      }
       if (c.what == Case::DeletedDuringImport) {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog->findChild<QLineEdit*>("Text1"), nullptr);
@@ -401,7 +409,14 @@ TEST_F(DesktopOnScreen, AFileTheWindowCannotWriteGetsOneTrueMessageNamingItOnceA
     for (const std::string& words : c.says) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
     EXPECT_EQ(Mentions(text, book.string()), 1) << text;
     EXPECT_EQ(text.find("Save the workbook under another name"), std::string::npos) << text;
+    // The open workbook is not to be opened once more.
+    if (c.what == Case::NewWorkbookOverIt) {
+      EXPECT_EQ(text.find("File > Open"), std::string::npos) << text;
+    }
     EXPECT_FALSE(viewer_before_the_message);
+    // No viewer of results that are in no file.
+    EXPECT_EQ(window.viewers().time_series_window(), nullptr);
+    EXPECT_EQ(window.viewers().correlation_window(), nullptr);
     // No report of work that was not kept.
     for (const std::string& box : all_boxes) EXPECT_EQ(box.find("Successful"), std::string::npos) << box;
     EXPECT_FALSE(fs::exists(sandbox / ".book.xlsx.lock"));
@@ -410,13 +425,62 @@ TEST_F(DesktopOnScreen, AFileTheWindowCannotWriteGetsOneTrueMessageNamingItOnceA
       EXPECT_FALSE(fs::exists(book));
       for (const std::string& name : FolderEntries(sandbox.files())) EXPECT_EQ(name.find(".book.xlsx"), std::string::npos) << name;
       EXPECT_EQ(window.session().workbook(), nullptr);
-      if (window.viewers().time_series_window() != nullptr) window.viewers().time_series_window()->close();
     } else {
       EXPECT_TRUE(TempFolder::ReadFile(book) == bytes);
       EXPECT_EQ(fs::last_write_time(book), time);
       EXPECT_EQ(FolderEntries(sandbox.files()), entries);
     }
   }
+}
+
+TEST_F(DesktopOnScreen, AnImportRefusedIsSaidAtOnceOverItsFormAndOnlyTheReportOfTheImportThatRanWaitsForTheSave) {
+  // A workbook of notes (no Input sheet), and a workbook of this program to take the settings of.
+  {
+    ScriptedUi quiet;
+    Application notes(quiet);
+    Workbook& wb = notes.AddWorkbook();
+    wb.AddWorksheet("Notes").Cells(1, 1).SetValue("mast visit, 12 May");
+    wb.SaveAs((sandbox / "notes.xlsx").string());
+  }
+  ASSERT_EQ(sandbox.Velantis({"new", "other.xlsx"}).exit_code, 0);
+  gui::MainWindow window(settings);
+  Show(window);
+  fs::last_write_time(book, fs::last_write_time(book) - std::chrono::seconds(60));
+  const fs::file_time_type time = fs::last_write_time(book);
+  QPointer<QWidget> form;
+  auto choose = [&](const fs::path& file) {
+    form->findChild<QLineEdit*>("Text1")->setText(gui::Q(file.string()));
+    for (QCheckBox* sheet : form->findChildren<QCheckBox*>()) sheet->setChecked(sheet->text() == "Input Sheet");
+  };
+  struct Box {
+    std::string text;
+    bool over_the_open_form;
+    bool saved;  // the workbook's file saved when the box was shown
+  };
+  std::vector<Box> boxes;
+  // OK on the notes: refused; OK on the refusal; OK on the other workbook: imported; OK on the report.
+  const std::vector<std::string> titles = AnswerDialogs(
+      {Answer::Ok, Answer::Ok, Answer::Ok, Answer::Ok}, [&] { ChooseMenuItem(window, "&Import..."); },
+      [&] {
+        form = QApplication::activeModalWidget();
+        ASSERT_NE(form->findChild<QLineEdit*>("Text1"), nullptr);
+        choose(sandbox / "notes.xlsx");
+      },
+      [&](const std::string& text) {
+        QWidget* box = QApplication::activeModalWidget();
+        boxes.push_back({text, form != nullptr && form->isVisible() && box->parentWidget() == form,
+                         fs::last_write_time(book) != time});
+        // The form is still open after the refusal: another workbook is chosen in it.
+        if (boxes.size() == 1 && form != nullptr) choose(sandbox / "other.xlsx");
+      });
+  EXPECT_EQ(titles, (std::vector<std::string>{"Import ", "Velantis", "Import ", "Velantis"}));
+  ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(titles);
+  EXPECT_EQ(boxes[0].text.rfind("The INPUT Sheet was NOT found !", 0), 0u) << boxes[0].text;
+  EXPECT_TRUE(boxes[0].over_the_open_form);
+  EXPECT_FALSE(boxes[0].saved);
+  EXPECT_EQ(boxes[1].text.rfind("Import Successful!", 0), 0u) << boxes[1].text;
+  EXPECT_TRUE(boxes[1].saved) << "the report came before the save";
+  EXPECT_NE(fs::last_write_time(book), time);
 }
 
 TEST_F(DesktopOnScreen, TheAdvancedOptionsOfAReadOnlyWorkbookAreShownAndNothingIsWritten) {
