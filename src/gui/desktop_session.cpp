@@ -142,7 +142,12 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
   if (ChangesWorkbook(control) && workbook_ != nullptr) {
     if (const std::vector<OffListChoice> off = OffListChoices(*workbook_); !off.empty()) {
       SelectProblemCell(*off.front().sheet, off.front().cell.row, off.front().cell.col);
-      ui_.Message(OffListChoiceMessage(off.front()), "Velantis", MsgIcon::Critical);
+      // This window shows the sheets without their lists: the pick is made in a spreadsheet program.
+      ui_.Message(OffListChoiceMessage(off.front(), "This window shows the sheet without its lists: open the workbook "
+                                                    "in a spreadsheet program (LibreOffice Calc, for instance), pick "
+                                                    "one of them from the cell's list there and save it, then choose "
+                                                    "the command again here (the window reads the saved file)."),
+                  "Velantis", MsgIcon::Critical);
       return CommandOutcome::Stopped;
     }
   }

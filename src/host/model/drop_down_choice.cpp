@@ -177,7 +177,7 @@ std::vector<OffListChoice> OffListChoices(Workbook& wb) {
   return out;
 }
 
-std::string OffListChoiceMessage(const OffListChoice& off) {
+std::string OffListChoiceMessage(const OffListChoice& off, const std::string& advice) {
   constexpr std::size_t kShown = 30;
   std::string listed;
   std::size_t shown = 0, offered = 0;
@@ -191,7 +191,7 @@ std::string OffListChoiceMessage(const OffListChoice& off) {
   if (offered > shown) listed += " and " + std::to_string(offered - shown) + " more";
   return "The cell " + QuoteSheetName(off.sheet->name()) + "!" + CellAddress(off.cell) + " holds \"" + off.value +
          "\", which is not one of the entries of its drop-down list.\r\nIt takes " + listed +
-         ".\r\n\r\nPick one of them from the cell's list and start the command again.";
+         ".\r\n\r\n" + advice;
 }
 
 void TakeShownChoices(Workbook& wb) {

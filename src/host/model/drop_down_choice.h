@@ -62,7 +62,11 @@ struct OffListChoice {
 // (whether or not the file carries a list there), else the cell the file's list is on.
 std::vector<OffListChoice> OffListChoices(Workbook& wb);
 
-// "The cell Belvanne!A20 holds "36", which is none of the entries of its drop-down list: ..."
-std::string OffListChoiceMessage(const OffListChoice& off);
+// What a user who sees the cell's list does about it.
+inline constexpr const char* kPickFromTheCellsList = "Pick one of them from the cell's list and start the command again.";
+
+// "The cell Belvanne!A20 holds "36", which is none of the entries of its drop-down list: ..." and
+// `advice` (for a program that shows no lists, how to pick one elsewhere).
+std::string OffListChoiceMessage(const OffListChoice& off, const std::string& advice = kPickFromTheCellsList);
 
 }  // namespace velantis
