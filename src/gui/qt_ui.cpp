@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -162,10 +164,13 @@ std::optional<std::string> QtUi::AskInput(const InputBox& box) {
   dialog.setWindowTitle(Q(box.title));
   dialog.setLabelText(BreakableText(Q(box.prompt)));
   dialog.setTextValue(Q(box.default_text));
-  // Wide enough for its whole title beside the window manager's buttons (within the screen).
-  const int title_width = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 160;
+  // Wide enough for its whole title (window managers draw it in bold) beside the window manager's
+  // buttons, within the screen; the dialog's layout keeps it as wide as its text box.
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  const int title_width = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 150;
   const int screen_width = dialog.screen() != nullptr ? dialog.screen()->availableGeometry().width() - 40 : 800;
-  dialog.setMinimumWidth(std::min(title_width, screen_width));
+  if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMinimumWidth(std::min(title_width, screen_width) - 24);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return S(dialog.textValue());
 }

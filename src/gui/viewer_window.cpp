@@ -19,6 +19,9 @@
 namespace velantis::gui {
 namespace {
 
+// The narrowest the View Mode's help text is laid out.
+constexpr int kHelpWidth = 180;
+
 QColor ColourOf(std::int32_t host_rgb) { return QColor(host_rgb & 0xFF, (host_rgb >> 8) & 0xFF, (host_rgb >> 16) & 0xFF); }
 
 QIcon ColourIcon(std::optional<std::int32_t> colour) {
@@ -64,7 +67,7 @@ ViewerWindow::ViewerWindow(std::unique_ptr<ViewerWindowModel> model, Ui& ui, QWi
   list_column->addWidget(heading);
   list_ = new QListWidget(this);
   list_->setObjectName("List1");
-  list_->setMinimumWidth(360);
+  list_->setMinimumWidth(300);
   list_->setMaximumHeight(140);
   list_column->addWidget(list_);
   controls->addLayout(list_column, 2);
@@ -75,7 +78,8 @@ ViewerWindow::ViewerWindow(std::unique_ptr<ViewerWindowModel> model, Ui& ui, QWi
   });
 
   auto* frame = new QGroupBox("View Mode", this);
-  auto* frame_layout = new QHBoxLayout(frame);
+  // The modes, and under them the help text.
+  auto* frame_layout = new QVBoxLayout(frame);
   auto* options = new QVBoxLayout;
   const std::pair<ViewModeButton, const char*> buttons[] = {{ViewModeButton::Zoom, "Zoom X && Y"},
                                                             {ViewModeButton::ZoomX, "Zoom X"},
@@ -93,7 +97,9 @@ ViewerWindow::ViewerWindow(std::unique_ptr<ViewerWindowModel> model, Ui& ui, QWi
   help_ = new QLabel(frame);
   help_->setWordWrap(true);
   help_->setStyleSheet("color: palette(highlight);");
-  help_->setMaximumWidth(200);
+  // As high as its lines need at its narrowest (Refresh), so that a small window never cuts it or
+  // draws the box over the graph.
+  help_->setMinimumWidth(kHelpWidth);
   frame_layout->addWidget(help_);
   auto* middle = new QVBoxLayout;
   middle->addWidget(frame);
@@ -129,6 +135,7 @@ ViewerWindow::~ViewerWindow() = default;
 void ViewerWindow::Refresh() {
   setWindowTitle(Q(model_->Caption()));
   help_->setText(HelpLabelText(model_->HelpText()));
+  help_->setMinimumHeight(help_->heightForWidth(kHelpWidth));
   QRadioButton* chosen = modes_[std::size_t(model_->ViewMode())];
   if (chosen != nullptr && !chosen->isChecked()) chosen->setChecked(true);
   if (lines_and_points_ != nullptr) {
