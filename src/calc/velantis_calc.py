@@ -19,8 +19,10 @@
 #
 # This file is the component the office loads; the work is in the extension's own Python folder
 # (pythonpath/velantis_calc_ext, on the office's path for this extension): the dialogs, the
-# conversation with the program, the command runner, the pick rule and the listeners, the picks,
-# and the menu's items.
+# conversation with the program, the pick rule, the picks, the listeners, the window's steps, the
+# hold of a workbook while a command runs, the command runner and the menu's items; each depends
+# only on those before it in this list (the listeners hand a pick to the runner through the
+# function they were given, the menu hands a command to the runner).
 
 import traceback
 
@@ -29,9 +31,9 @@ from com.sun.star.frame import XDispatchProvider
 from com.sun.star.lang import XInitialization, XServiceInfo
 from com.sun.star.task import XJob
 
-from velantis_calc_ext.listeners import watch_drop_downs
-from velantis_calc_ext.menu import Dispatcher
 from velantis_calc_ext.dialogs import tell_extension_error
+from velantis_calc_ext.menu import Dispatcher
+from velantis_calc_ext.runner import watch
 
 IMPLEMENTATION_NAME = "org.velantis.calc.ProtocolHandler"
 SERVICE_NAME = "com.sun.star.frame.ProtocolHandler"
@@ -57,7 +59,7 @@ class DropDownJob(unohelper.Base, XJob):
                             model = value.Value
                         elif value.Name == "Frame" and model is None and value.Value is not None:
                             model = value.Value.getController().getModel()
-            watch_drop_downs(self.ctx, model)
+            watch(self.ctx, model)
         except Exception:
             tell_extension_error(self.ctx, None, traceback.format_exc(),
                                  "does not hear the picks in this workbook's drop-downs; open it again")
@@ -79,7 +81,7 @@ class ProtocolHandler(unohelper.Base, XDispatchProvider, XInitialization, XServi
             # The menu asks for its items whenever a document shows in the frame (the load job
             # has listened to its drop-downs already; once is enough).
             try:
-                watch_drop_downs(self.ctx, self.frame.getController().getModel())
+                watch(self.ctx, self.frame.getController().getModel())
             except Exception:
                 pass
             return Dispatcher(self.ctx, self.frame)

@@ -6,6 +6,7 @@ Usage: calc_dialogs_test.py (Debian's python3 with its uno module)
 """
 
 import os
+import subprocess
 import sys
 import unittest
 
@@ -127,6 +128,21 @@ class DropDownNotices(unittest.TestCase):
         self.assertIn('a sheet named "Site A" (at Site A!AZ20)', renamed)
         self.assertIn("Name the sheet Input again", renamed)
         self.assertEqual(pick_rule.absolute_name("Belvanne", "H7"), "$Belvanne.$H$7")
+
+
+class ModuleOrder(unittest.TestCase):
+    def test_the_listeners_and_the_runner_load_without_the_modules_above_them(self):
+        # The menu hands commands to the runner, the listeners hand picks to it: neither the
+        # listeners nor the runner may need the modules above them to be read or tested.
+        folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "calc", "pythonpath")
+        above = {"listeners": {"runner", "menu"}, "picks": {"listeners", "runner", "menu"}, "runner": {"menu"}}
+        for module, forbidden in above.items():
+            with self.subTest(module):
+                loaded = subprocess.run(
+                    [sys.executable, "-c", "import sys; import velantis_calc_ext.%s; print(' '.join(sys.modules))"
+                     % module], cwd=folder, capture_output=True, text=True, check=True).stdout.split()
+                self.assertEqual({m.split(".")[-1] for m in loaded if m.startswith("velantis_calc_ext.")} & forbidden,
+                                 set())
 
 
 if __name__ == "__main__":

@@ -206,6 +206,13 @@ NOT_PICKS = (
 )
 
 
+class Saved:
+    """A change of a workbook made in Calc and saved, before the workbook is opened again."""
+
+    def __init__(self, change):
+        self.change = change
+
+
 class CalcExtensionTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -673,37 +680,49 @@ class CalcExtensionTest(unittest.TestCase):
                 self.assert_curve_two_is_shown(frame)
                 frame.getController().getModel().close(True)
 
-    def saved_with_rows_above_the_list(self, name, rows):
-        """The sample saved by Calc with `rows` rows inserted above Input!AZ20."""
+    def saved_with(self, name, change):
+        """The sample saved by Calc after `change`."""
         book = os.path.join(self.folder, name)
         subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
         doc = self.calc.open(book)
-        input_sheet(doc).getRows().insertByIndex(9, rows)
+        change(doc)
         doc.store()
         doc.close(True)
         return book
 
     def test_13_every_pick_is_heard_whatever_was_done_to_the_sheets(self):
-        # (what was done: a change in the window, or the number of rows inserted above AZ20 in a
-        # workbook saved so and opened again; the cell picked in; whether the routine runs or the
-        # pick is refused; the change made before a second pick of the same entry, and where)
+        # (what was done: a change in the window, or a change saved (`Saved`) in a workbook opened
+        # again; the cell picked in; whether the routine runs or the pick is refused, and with which
+        # words; the change made before a second pick of the same entry, and where)
+        moved = "then pick the entry again"
         cases = (
             ("a sheet inserted first", lambda doc: doc.getSheets().insertNewByName("Notes", 0), "Input", "AZ20",
              True, None),
-            ("Input renamed", lambda doc: input_sheet(doc).setName("Eingabe"), "Eingabe", "AZ20", False,
+            ("Input renamed", lambda doc: input_sheet(doc).setName("Eingabe"), "Eingabe", "AZ20", moved,
              (lambda doc: doc.getSheets().getByName("Eingabe").setName("Input"), "Input", "AZ20")),
             ("a row inserted above AZ20", lambda doc: input_sheet(doc).getRows().insertByIndex(9, 1), "Input", "AZ21",
-             False, (lambda doc: input_sheet(doc).getRows().removeByIndex(9, 1), "Input", "AZ20")),
-            ("saved with a row inserted above AZ20, opened again", 1, "Input", "AZ21", False, None),
-            ("saved with 40 rows inserted above AZ20, opened again", 40, "Input", "AZ60", False, None),
+             moved, (lambda doc: input_sheet(doc).getRows().removeByIndex(9, 1), "Input", "AZ20")),
+            ("saved with a row inserted above AZ20, opened again",
+             Saved(lambda doc: input_sheet(doc).getRows().insertByIndex(9, 1)), "Input", "AZ21", moved, None),
+            ("saved with 40 rows inserted above AZ20, opened again",
+             Saved(lambda doc: input_sheet(doc).getRows().insertByIndex(9, 40)), "Input", "AZ60", moved, None),
+            ("saved with Input renamed, opened again", Saved(lambda doc: input_sheet(doc).setName("Input2")),
+             "Input2", "AZ20", 'is now on a sheet named "Input2"',
+             (lambda doc: doc.getSheets().getByName("Input2").setName("Input"), "Input", "AZ20")),
+            # Save As .ods refuses the pick; Save As .xlsx as the refusal says, and the same pick runs.
+            ("saved as .ods", lambda doc: doc.storeAsURL(doc.getLocation()[:-len("xlsx")] + "ods",
+                                                        (prop("FilterName", "calc8"),)),
+             "Input", "AZ20", "as an Excel 2007-365 (.xlsx) file first",
+             (lambda doc: doc.storeAsURL(doc.getLocation()[:-len("ods")] + "xlsx",
+                                         (prop("FilterName", "Calc MS Excel 2007 XML"),)), "Input", "AZ20")),
         )
-        for number, (what, change, sheet, cell, runs, put_back) in enumerate(cases):
+        for number, (what, change, sheet, cell, refusal, put_back) in enumerate(cases):
             with self.subTest(what):
-                saved_rows = change if isinstance(change, int) else None
-                change = None if saved_rows is not None else change
-                book = self.saved_with_rows_above_the_list("moved%d.xlsx" % number, saved_rows) \
-                    if saved_rows is not None else os.path.join(self.folder, "sheets%d.xlsx" % number)
-                if change is not None:
+                if isinstance(change, Saved):
+                    book = self.saved_with("moved%d.xlsx" % number, change.change)
+                    change = None
+                else:
+                    book = os.path.join(self.folder, "sheets%d.xlsx" % number)
                     subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
                 with open(book, "rb") as f:
                     before = f.read()
@@ -720,7 +739,7 @@ class CalcExtensionTest(unittest.TestCase):
                 shown = sheets.getByName(sheet).getCellRangeByName(cell).getString()
                 self.assertNotEqual(second_curve, shown)
                 self.pick_in_selected_cell(frame, sheet, cell, second_curve)
-                if runs:
+                if refusal is True:
                     events = wait_for_outcome(self.transcript)
                     outcomes = [e for e in events if e["type"] == "outcome"]
                     self.assertEqual([(o["command"], o["exit"], o["saved"]) for o in outcomes], [("macro", 0, book)],
@@ -730,11 +749,11 @@ class CalcExtensionTest(unittest.TestCase):
                     continue
                 self.settle()
                 events = read_transcript(self.transcript)
-                self.assertEqual([e for e in events if e["type"] in ("pick", "outcome", "saved_before_command",
+                self.assertEqual([e for e in events if e["type"] in ("outcome", "saved_before_command",
                                                                      "extension_error")], [], events)
                 said = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
                 self.assertEqual(len(said), 1, events)
-                self.assertIn("then pick the entry again", said[0])
+                self.assertIn(refusal, said[0])
                 self.assertIn("The pick was undone", said[0])
                 # The cell shows the entry the workbook holds; the file is as it was.
                 self.assertEqual(sheets.getByName(sheet).getCellRangeByName(cell).getString(), shown)
@@ -748,7 +767,8 @@ class CalcExtensionTest(unittest.TestCase):
                     self.pick_in_selected_cell(frame, sheet, cell, second_curve)
                     events = wait_for_outcome(self.transcript)
                     outcomes = [e for e in events if e["type"] == "outcome"]
-                    self.assertEqual([(o["command"], o["exit"]) for o in outcomes], [("macro", 0)], events)
+                    self.assertEqual([(o["command"], o["exit"], o["saved"]) for o in outcomes],
+                                     [("macro", 0, book)], events)
                     self.assert_curve_two_is_shown(frame)
                 frame.getController().getModel().close(True)
 
@@ -774,7 +794,7 @@ class CalcExtensionTest(unittest.TestCase):
             self.settle()
             told = [e["text"] for e in read_transcript(self.transcript)
                     if e["type"] == "message" and e.get("origin") == "extension"]
-            self.assertTrue(told and all("Velantis is running Run on this workbook" in t for t in told), told)
+            self.assertTrue(told and all("Velantis is running Run on held.xlsx" in t for t in told), told)
         finally:
             held.release()
         events = wait_for_outcome(self.transcript)
@@ -809,6 +829,43 @@ class CalcExtensionTest(unittest.TestCase):
         self.assertTrue(frame.getContainerWindow().isEnabled())
         self.assertEqual(input_sheet(doc).getCellRangeByName("X70").getString(), "checked by hand")
         doc.close(True)
+
+    def test_16_a_window_closed_before_its_command_starts_is_told_and_nothing_runs(self):
+        # The window closes in the same turn of Calc's main thread as the menu item or the pick
+        # (Ctrl+W right after it): the command would start after the close.
+        def pick(doc, frame):
+            target = input_sheet(doc).getCellRangeByName("AZ20")
+            frame.getController().select(target)
+            target.setString(input_sheet(doc).getCellRangeByName("AW22").getString())
+        helper = self.calc.smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", self.calc.ctx)
+        cases = (
+            ("Velantis > Run", lambda doc, frame: helper.executeDispatch(frame, "vnd.velantis:MenuItemA", "", 0, ()),
+             "The workbook's window was closed before Velantis started, so Run did not start."),
+            ("a pick in Input!AZ20", pick, "ran nothing: the workbook's window was closed before the drop-down's "
+                                           "routine started"),
+        )
+        for number, (what, act, said) in enumerate(cases):
+            with self.subTest(what):
+                book = os.path.join(self.folder, "closed%d.xlsx" % number)
+                subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+                with open(book, "rb") as f:
+                    before = f.read()
+                self.script([])
+                doc = self.calc.open(book)
+                frame = doc.getCurrentController().getFrame()
+                done = OnMainThread(lambda: (act(doc, frame), doc.close(True)))
+                self.calc.smgr.createInstanceWithContext("com.sun.star.awt.AsyncCallback", self.calc.ctx).addCallback(
+                    done, None)
+                self.assertTrue(done.wait(60))
+                self.settle()
+                events = read_transcript(self.transcript)
+                self.assertEqual([e for e in events if e["type"] in ("outcome", "saved_before_command",
+                                                                     "workbook_held", "extension_error")], [], events)
+                told = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
+                self.assertEqual(len(told), 1, events)
+                self.assertIn(said, told[0])
+                with open(book, "rb") as f:
+                    self.assertEqual(f.read(), before)
 
     def test_8_an_input_box_opens_over_calcs_window(self):
         sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "calc",

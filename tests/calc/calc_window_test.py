@@ -19,6 +19,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zipfile
 
 import uno
 
@@ -186,6 +187,83 @@ class CalcWindowTest(unittest.TestCase):
                                                   .getByName("Input").getCellRangeByName("CA200").getFormula()),
                          "=2+3*5")
         self.calc.on_main_thread(lambda: frame.getController().getModel().close(True))
+
+    def wait_for_event(self, kind, timeout=120):
+        deadline = time.monotonic() + timeout
+        while not any(e["type"] == kind for e in read_transcript(self.transcript)):
+            self.assertLess(time.monotonic(), deadline, read_transcript(self.transcript))
+            time.sleep(0.1)
+        return read_transcript(self.transcript)
+
+    def test_a_comment_being_typed_when_a_command_is_chosen_is_kept(self):
+        self.script([{"type": "message", "contains": "unsaved changes", "answer": "OK"}])
+        book, frame, window = self.open_sample("comment.xlsx")
+        self.select_input_cell(frame, "CA10")
+        xdotool("windowfocus", "--sync", window)
+        # Insert > Comment, and its text still being typed (no click elsewhere) when Velantis >
+        # Clear Data is chosen.
+        xdotool("key", "--clearmodifiers", "ctrl+alt+c")
+        time.sleep(1.0)
+        xdotool("type", "--delay", "30", "my note text")
+        self.choose_clear_data()
+        events = wait_for_outcome(self.transcript)
+        self.assertEqual([(e["exit"], e["saved"]) for e in events if e["type"] == "outcome"], [(0, book)], events)
+        # The comment was entered before the save: the reloaded window and the file have it.
+        comments = self.calc.on_main_thread(lambda: [
+            (a.getPosition().Column, a.getPosition().Row, a.getString()) for a in
+            frame.getController().getModel().getSheets().getByName("Input").getAnnotations()])
+        self.assertEqual([(c, r) for c, r, text in comments if text.lower() == "my note text"], [(78, 9)], comments)
+        with zipfile.ZipFile(book) as z:
+            self.assertTrue(any("note text" in z.read(n).decode("utf-8") for n in z.namelist()
+                                if n.startswith("xl/comments")), z.namelist())
+        self.calc.on_main_thread(lambda: frame.getController().getModel().close(True))
+
+    def test_a_formula_being_typed_in_a_workbook_whose_pick_waited_refuses_the_pick(self):
+        self.script([{"type": "message", "contains": "still being typed in", "answer": "OK"}])
+        first, first_frame, _ = self.open_sample("first.xlsx")
+        second, second_frame, second_window = self.open_sample("second.xlsx")
+        with open(second, "rb") as f:
+            second_before = f.read()
+        shown = self.cell_text(second_frame, "AZ20")
+        curve = self.cell_text(second_frame, "AW22")
+
+        def pick(frame):
+            def select_and_pick():
+                sheet = frame.getController().getModel().getSheets().getByName("Input")
+                frame.getController().setActiveSheet(sheet)
+                frame.getController().select(sheet.getCellRangeByName("AZ20"))
+                sheet.getCellRangeByName("AZ20").setString(curve)
+            self.calc.on_main_thread(select_and_pick)
+        held = HeldWorkbook(first)  # another command holds the first workbook: its routine waits
+        try:
+            pick(first_frame)
+            self.wait_for_event("workbook_held")
+            # The second workbook's pick waits for the first's routine, and meanwhile a formula
+            # is typed in the second workbook, without Enter.
+            pick(second_frame)
+            self.wait_for_event("pick")
+            self.select_input_cell(second_frame, "CA10")
+            xdotool("windowfocus", "--sync", second_window)
+            xdotool("type", "--delay", "30", "=1+2*")
+        finally:
+            held.release()
+        events = self.wait_for_event("refused_for_cell_input")
+        self.assertEqual([(e["exit"], e["saved"]) for e in events if e["type"] == "outcome"], [(0, first)], events)
+        told = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
+        self.assertEqual(told, ["Cell Input!CA10 is still being typed in (=1+2*). Finish it with Enter, or leave it "
+                                "with Esc, then pick the entry again.\n\nThe pick was undone: Input!AZ20 shows the "
+                                "entry the workbook holds."], events)
+        self.assertEqual(self.cell_text(second_frame, "AZ20"), shown)
+        # The typing is left as it was.
+        xdotool("windowfocus", "--sync", second_window)
+        xdotool("type", "--delay", "30", "3")
+        xdotool("key", "Return")
+        self.calc.on_main_thread(lambda: None)
+        self.assertEqual(self.cell_text(second_frame, "CA10"), "7")
+        with open(second, "rb") as f:
+            self.assertEqual(f.read(), second_before)
+        for frame in (first_frame, second_frame):
+            self.calc.on_main_thread(lambda: frame.getController().getModel().close(True))
 
 
 if __name__ == "__main__":

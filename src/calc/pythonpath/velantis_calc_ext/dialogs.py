@@ -122,7 +122,8 @@ class CalcDialogs:
             self.indicator = None
 
     def parent(self):
-        return self.frame.getContainerWindow()
+        """The window the dialogs stand over (None: no window of the office is open)."""
+        return self.frame.getContainerWindow() if self.frame is not None else None
 
     def message(self, q):
         if "id" not in q:  # asked by the extension itself, not by the command

@@ -15,14 +15,16 @@ from com.sun.star.util import CloseVetoException, XCloseListener
 from velantis_calc_ext.dialogs import CalcDialogs
 from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.pick_rule import cell_of
+from velantis_calc_ext.picks import workbook_name
+from velantis_calc_ext.workbook_window import model_of
 from velantis_calc_ext.transcript import ScriptedAnswers
 
 
 def cell_input_text(frame):
     """The text of a cell of `frame`'s view still being typed in, or None when no cell is being
-    typed in. While a cell is typed in, Calc's view carries the cell's edit among its accessible
-    children (an editable text frame named after the cell, beside the sheet's table), also while a
-    menu has the focus."""
+    typed in; an error where the view cannot be read. While a cell is typed in, Calc's view carries
+    the cell's edit among its accessible children (an editable text frame named after the cell,
+    beside the sheet's table), also while a menu has the focus."""
     def children(context):
         count = context.getAccessibleChildCount()
         # The sheet's cells (hundreds of children) are no edits: they are not searched.
@@ -43,10 +45,7 @@ def cell_input_text(frame):
             if found is not None:
                 return found
         return None
-    try:
-        return edit_of(frame.getContainerWindow().getAccessibleContext(), 0)
-    except Exception:
-        return None
+    return edit_of(frame.getContainerWindow().getAccessibleContext(), 0)
 
 
 def _selected_cell_name(frame):
@@ -60,14 +59,29 @@ def _selected_cell_name(frame):
         return None
 
 
+def _drawing_selected(selection):
+    """True when the selection is a drawing or a comment (whose text may be being typed in)."""
+    try:
+        return selection is not None and (selection.supportsService("com.sun.star.drawing.ShapeCollection") or
+                                          selection.supportsService("com.sun.star.drawing.Shape"))
+    except Exception:
+        return False
+
+
 def enter_cell_input(frame):
     """Enters the text of a cell still being typed in, as a click on another cell would, and keeps
     the selection as it was. Without it the save before a command would leave that text out, and
     the reload after it would drop it. Calc does not end the typing of a formula that way (in a
-    formula the click is a reference): see still_typed_message."""
+    formula the click is a reference): see still_typed_message. The text of a comment or of a
+    drawing being typed in is entered by a click on a cell as well: the first cell in sight is
+    selected (the view does not move)."""
     try:
         controller = frame.getController()
         selection = controller.getSelection()
+        if _drawing_selected(selection):
+            controller.select(controller.getActiveSheet().getCellByPosition(controller.getFirstVisibleColumn(),
+                                                                            controller.getFirstVisibleRow()))
+            return
         if not (selection.supportsService("com.sun.star.sheet.SheetCellRange") or
                 selection.supportsService("com.sun.star.sheet.SheetCellRanges")):
             return
@@ -80,23 +94,64 @@ def enter_cell_input(frame):
         pass
 
 
-def still_typed_message(frame):
-    """After enter_cell_input: None when no cell of `frame`'s view is being typed in any more, or
-    else the sentence that refuses the command. The program cannot press Enter for the user, who
-    may be halfway through a formula, so the typing stays as it is."""
-    typed = cell_input_text(frame)
+def typing_in_another_window(ctx, frame):
+    """True when a cell of another window of the office is being typed in. While a formula is typed
+    there, Calc takes a cell selected in any window as a reference into it: the window of a command
+    that has ended then selects nothing, nor takes the keyboard from the typing."""
+    try:
+        frames = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx).getFrames()
+        others = [frames.getByIndex(i) for i in range(frames.getCount())]
+    except Exception:
+        return False
+    for other in others:
+        if other == frame or not _shown_on_screen(other):
+            continue
+        try:
+            if cell_input_text(other) is not None:
+                return True
+        except Exception:
+            continue
+    return False
+
+
+def _shown_on_screen(frame):
+    """False for a window no one can type in (hidden, or an office without windows)."""
+    try:
+        return bool(frame.getContainerWindow().isVisible())
+    except Exception:
+        return True
+
+
+def still_typed_message(frame, again="choose the command again"):
+    """After enter_cell_input: None when nothing in `frame`'s view is being typed in any more, or
+    else the sentence that refuses the command (`again`: what the user does once the typing is
+    finished). The program cannot press Enter for the user, who may be halfway through a
+    formula, so the typing stays as it is. Where what is typed cannot be read, the command is
+    refused as well: going on would save the workbook without the typing, and the reload after
+    the command would drop it."""
+    if not _shown_on_screen(frame):
+        return None
+    try:
+        if _drawing_selected(frame.getController().getSelection()):
+            return ("A comment or a drawing's text in %s is still being typed in. Finish it by clicking a cell, "
+                    "then %s." % (workbook_name(model_of(frame)), again))
+        typed = cell_input_text(frame)
+    except Exception:
+        return ("Velantis cannot tell whether something is still being typed in %s, so it did not start. If a "
+                "cell, a comment or a drawing's text is being typed in, finish it with Enter (or click another "
+                "cell), then %s." % (workbook_name(model_of(frame)), again))
     if typed is None:
         return None
     if len(typed) > 60:
         typed = typed[:57] + "..."
     cell = _selected_cell_name(frame)
-    return ("%s is still being typed in (%s). Finish it with Enter, or leave it with Esc, then choose the "
-            "command again." % ("Cell " + cell if cell else "A cell", typed))
+    return ("%s is still being typed in (%s). Finish it with Enter, or leave it with Esc, then %s."
+            % ("Cell " + cell if cell else "A cell", typed, again))
 
 
-def running_message(title):
-    return ("Velantis is running %s on this workbook. Wait until it has ended (the status bar says so), "
-            "then close." % title)
+def running_message(title, book):
+    return ("Velantis is running %s on %s. Wait until it has ended (the status bar of its window says so), "
+            "then close." % (title, book))
 
 
 class _CloseGuard(unohelper.Base, XCloseListener, XTerminateListener):
@@ -106,7 +161,7 @@ class _CloseGuard(unohelper.Base, XCloseListener, XTerminateListener):
     def queryClosing(self, event, gets_ownership):
         if self.hold.active:
             self.hold.refused_close()
-            raise CloseVetoException(running_message(self.hold.title), self)
+            raise CloseVetoException(running_message(self.hold.title, self.hold.book), self)
 
     def notifyClosing(self, event):
         pass
@@ -114,7 +169,7 @@ class _CloseGuard(unohelper.Base, XCloseListener, XTerminateListener):
     def queryTermination(self, event):
         if self.hold.active:
             self.hold.refused_close()
-            raise TerminationVetoException(running_message(self.hold.title), self)
+            raise TerminationVetoException(running_message(self.hold.title, self.hold.book), self)
 
     def notifyTermination(self, event):
         pass
@@ -128,6 +183,7 @@ class WorkbookHold:
 
     def __init__(self, ctx, frame, title):
         self.ctx, self.frame, self.title = ctx, frame, title
+        self.book = workbook_name(model_of(frame))
         self.active = True
         self.guard = _CloseGuard(self)
         self.model = None
@@ -183,13 +239,14 @@ class WorkbookHold:
             frame = self.desktop.getCurrentFrame() if self.desktop is not None else None
             told = CalcDialogs(self.ctx, frame or self.frame, ScriptedAnswers())
             told.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
-                          "text": running_message(self.title)})
+                          "text": running_message(self.title, self.book)})
             told.close()
         finally:
             self.told = False
 
-    def end(self):
-        """Gives the workbook back to the user (on the main thread)."""
+    def end(self, focus=True):
+        """Gives the workbook back to the user (on the main thread); with `focus` its window takes
+        the keyboard."""
         self.active = False
         self._unguard_model()
         if self.desktop is not None:
@@ -204,7 +261,8 @@ class WorkbookHold:
                 # is given input too.
                 component = self.frame.getComponentWindow()
                 component.setEnable(True)
-                component.setFocus()
+                if focus:
+                    component.setFocus()
             except Exception:
                 pass
         ScriptedAnswers().record({"type": "workbook_released", "command": self.title})

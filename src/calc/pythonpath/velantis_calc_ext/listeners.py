@@ -1,5 +1,8 @@
 """The listeners of a Velantis workbook: the cells that show the drop-downs' lists (a pick there
-runs its routine) and the document's changes and undo steps that tell a pick from other edits."""
+is handed to whoever watches the workbook, the runner) and the document's changes and undo steps
+that tell a pick from other edits. The cells listened to follow the workbook's sheets as they are
+renamed, inserted and deleted. This module knows nothing of the runner: a pick goes to the
+`take_pick` function that watch_drop_downs was given."""
 
 import traceback
 
@@ -9,11 +12,13 @@ from com.sun.star.document import XUndoManagerListener
 from com.sun.star.lang import XEventListener
 from com.sun.star.util import XModifyListener
 
-from velantis_calc_ext import picks
+from velantis_calc_ext.picks import Pick, undo_pick, workbook_name
 from velantis_calc_ext.dialogs import CalcDialogs, tell_extension_error
 from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.pick_rule import (DROP_DOWN_ROUTINES, PRODUCT_SHEET, absolute_name, cell_of, list_entries,
                                          moved_list_message, pick_verdict)
+
+LIST = uno.Enum("com.sun.star.sheet.ValidationType", "LIST")
 from velantis_calc_ext.transcript import ScriptedAnswers
 
 
@@ -107,34 +112,59 @@ class DropDownListener(unohelper.Base, XModifyListener):
 
     def _take(self, at, was_at, before, text, entries, undo_mark, alone, typed):
         try:
-            verdict = pick_verdict(at, self.place, before, text, entries, self.changes.undo_mark != undo_mark, typed,
+            verdict = pick_verdict(at, self.place, before, text, entries, self.changes.undone_since(undo_mark), typed,
                                    was_at)
             if verdict is None:
                 ScriptedAnswers().record({"type": "no_pick", "cell": "%s!%s" % (self.sheet, self.cell), "at": at,
                                           "text": text})
                 return
-            frame = self.model.getCurrentController().getFrame()
+            try:
+                controller = self.model.getCurrentController()
+            except Exception:  # closed and disposed
+                controller = None
+            if controller is None:
+                # The window was closed between the pick and now: the pick runs nothing.
+                self._tell_closed(text)
+                return
+            frame = controller.getFrame()
             if verdict == "moved":
                 # Refused: the pick is undone, so the cell shows the entry the workbook holds, and
                 # picking it again once the list is back is a pick.
                 script = ScriptedAnswers()
-                undone = picks.undo_pick(self.model, self.target, text)
+                undone = undo_pick(self.model, self.target, text)
                 script.record({"type": "pick_in_moved_list", "cell": "%s!%s" % (self.sheet, self.cell), "at": at,
                                "text": text, "undone": undone})
                 told = CalcDialogs(self.ctx, frame, script)
                 told.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
-                              "text": moved_list_message(self.place, at) +
+                              "text": moved_list_message(self.place, at, workbook_name(self.model)) +
                               ("\n\nThe pick was undone: the list shows its entry as before." if undone else "")})
                 told.close()
                 return
-            pick = picks.Pick(frame, self.sheet, self.cell, text, self.routine, self.changes, alone, self)
+            pick = Pick(frame, self.sheet, self.cell, text, self.routine, self.changes, alone, self, before)
             # An entry the list does not hold is handed to the program as picked, without saving
             # the workbook first: the program says which entries the list takes, and saves nothing.
             pick.off_list = verdict == "off_list"
-            picks.take_pick(self.ctx, pick)
+            self.changes.take_pick(self.ctx, pick)
         except Exception:
             tell_extension_error(self.ctx, None, traceback.format_exc(),
                                  "the pick of \"%s\" in %s!%s did not run" % (text, self.sheet, self.cell))
+
+    def _tell_closed(self, text):
+        script = ScriptedAnswers()
+        script.record({"type": "pick_dropped", "sheet": self.sheet, "cell": self.cell, "text": text,
+                       "why": "window closed"})
+        try:
+            frame = self.ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop",
+                                                                      self.ctx).getCurrentFrame()
+        except Exception:
+            frame = None
+        told = CalcDialogs(self.ctx, frame, script)
+        told.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
+                      "text": "The pick of \"%s\" in %s!%s ran nothing: the workbook's window was closed before "
+                              "the drop-down's routine started. Where the workbook was saved as it closed, it holds "
+                              "the entry without its routine's result: open it and pick the entry again."
+                              % (text, self.sheet, self.cell)})
+        told.close()
 
     def disposing(self, source):
         pass
@@ -148,13 +178,19 @@ class DocumentChanges(unohelper.Base, XModifyListener, XUndoManagerListener):
     paste or a fill that reaches the cell changes others with it). Until the pick's routine starts,
     the steps to undo tell whether anything was done after it. It counts the changes (`count`:
     what was done while a command ran) and the steps undone or redone (`undo_mark`: the undo
-    manager tells of them once the cells have told their changes)."""
+    manager tells of them once the cells have told their changes; `redo_marks`: the marks that
+    were redos). After every change it has the cells that show the drop-downs' lists listened to
+    as the sheets stand then (see follow_sheets). A pick goes to `take_pick(ctx, pick)`."""
 
-    def __init__(self, model):
+    def __init__(self, ctx, model, take_pick):
+        self.ctx = ctx
         self.model = model
+        self.take_pick = take_pick
         self.count = 0
         self.undo_mark = 0
+        self.redo_marks = set()
         self.listeners = []  # the DropDownListeners of the workbook's cells
+        self.sheet_names = None  # the sheets' names when the cells listened to were last looked for
         self.clean = not model.isModified()
         self.clean_before_last = False  # the last change was the first after an unmodified state
         self.shown_when_clean = self._shown() if self.clean else {}
@@ -192,8 +228,58 @@ class DocumentChanges(unohelper.Base, XModifyListener, XUndoManagerListener):
         except Exception:
             self.clean, self.clean_before_last, self.steps_when_clean = False, False, None
         finally:
-            for listener in self.listeners:
-                MainThread(listener.ctx).later(listener.catch_up)
+            MainThread(self.ctx).later(self._after_change)
+
+    def _after_change(self):
+        """On the main thread once a change is over: the cells follow the sheets, and each cell
+        takes a change it did not tell."""
+        if self not in _watched or not _open(self.model):  # the workbook was closed meanwhile
+            return
+        try:
+            self.follow_sheets()
+        except Exception:
+            tell_extension_error(self.ctx, None, traceback.format_exc(),
+                                 "may not hear the picks in the drop-downs of %s; open it again"
+                                 % workbook_name(self.model))
+        for listener in list(self.listeners):
+            listener.catch_up()
+
+    def follow_sheets(self):
+        """Listens to the cell that shows each drop-down's list as the workbook's sheets stand now:
+        on the sheet of the drop-down's name (the list found where it moved to); without a sheet
+        of that name (renamed, in the window or before the workbook was saved), on every other
+        sheet with a list in the drop-down's own cell, so that a pick there is told why it runs
+        nothing, and runs once the sheet has its name again. Looked for again only when the
+        sheets' names changed (a sheet renamed, inserted or deleted); a cell already listened to
+        keeps its listener, and a listener whose cell is gone is dropped."""
+        sheets = self.model.getSheets()
+        names = tuple(sheets.getElementNames())
+        if names == self.sheet_names:
+            return
+        self.sheet_names = names
+        gone = [l for l in self.listeners if l.read()[0] is None]
+        for listener in gone:
+            self.listeners.remove(listener)
+        own_sheets = {sheet for sheet, _, _ in DROP_DOWN_ROUTINES}
+        for sheet_name, cell, routine in DROP_DOWN_ROUTINES:
+            if sheet_name in names:
+                targets = [list_cell(sheets.getByName(sheet_name), cell)]
+            else:
+                targets = [sheets.getByName(n).getCellRangeByName(cell) for n in names if n not in own_sheets]
+                targets = [t for t in targets if _is_list(t)]
+            for target in targets:
+                at = target.AbsoluteName
+                if any(l.routine == routine and l.read()[0] == at for l in self.listeners):
+                    continue
+                listener = DropDownListener(self.ctx, self.model, sheet_name, cell, routine, self, target)
+                target.addModifyListener(listener)
+                self.listeners.append(listener)
+                ScriptedAnswers().record({"type": "listening", "workbook": self.model.getLocation(),
+                                          "cell": "%s!%s" % (sheet_name, cell), "at": at})
+
+    def undone_since(self, mark):
+        """True when a step was undone since the undo mark `mark` (a redo only is no undo)."""
+        return any(m not in self.redo_marks for m in range(mark + 1, self.undo_mark + 1))
 
     def pick_is_only_change(self, sheet, cell, text):
         if not self.clean_before_last or self.shown_at_last.get((sheet, cell)) != text or \
@@ -218,6 +304,9 @@ class DocumentChanges(unohelper.Base, XModifyListener, XUndoManagerListener):
         self._stepped()
 
     def actionRedone(self, event):
+        # A redo that brings back a pick is taken as the pick: a refused pick redone is refused
+        # and undone again.
+        self.redo_marks.add(self.undo_mark + 1)
         self._stepped()
 
     def _stepped(self):
@@ -261,11 +350,11 @@ class _ForgetClosedWorkbook(unohelper.Base, XEventListener):
         self.model = model
 
     def disposing(self, source):
-        _watched_models[:] = [(m, l) for (m, l) in _watched_models if m != self.model]
+        _watched[:] = [c for c in _watched if c.model != self.model]
 
 
-# The workbooks whose drop-downs are listened to: (model, [(cell, listener)]).
-_watched_models = []
+# The DocumentChanges of every workbook whose drop-downs are listened to.
+_watched = []
 
 
 def is_velantis_workbook(model):
@@ -276,38 +365,39 @@ def is_velantis_workbook(model):
         return False
 
 
-def watch_drop_downs(ctx, model):
+def _open(model):
+    try:
+        return model.getSheets() is not None
+    except Exception:  # closed and disposed
+        return False
+
+
+def _is_list(cell):
+    try:
+        return cell.Validation.Type == LIST
+    except Exception:
+        return False
+
+
+def watch_drop_downs(ctx, model, take_pick):
     """Listens to the cells that show the drop-downs of a Velantis workbook (once per loaded
-    document; a reload loads a new one)."""
+    document; a reload loads a new one); a pick there goes to `take_pick(ctx, pick)`."""
     if model is None or not is_velantis_workbook(model):
         return
-    for known, _ in _watched_models:
-        if known == model:
-            return
-    sheets = model.getSheets()
-    listeners = []
-    changes = DocumentChanges(model)
+    if _changes_of(model) is not None:
+        return
+    changes = DocumentChanges(ctx, model, take_pick)
+    _watched.append(changes)
+    changes.follow_sheets()
     model.addModifyListener(changes)
     try:
         model.getUndoManager().addUndoManagerListener(changes)
     except Exception:  # a document without an undo manager: no step is undone there
         pass
-    for sheet_name, cell, routine in DROP_DOWN_ROUTINES:
-        if sheets.hasByName(sheet_name):
-            target = list_cell(sheets.getByName(sheet_name), cell)
-            listener = DropDownListener(ctx, model, sheet_name, cell, routine, changes, target)
-            target.addModifyListener(listener)
-            listeners.append((target, listener))
-            changes.listeners.append(listener)
-    _watched_models.append((model, listeners))
     try:
         model.addEventListener(_ForgetClosedWorkbook(model))
     except Exception:
         pass
-    ScriptedAnswers().record({"type": "listening", "workbook": model.getLocation(),
-                              "cells": ["%s!%s" % (sheet, cell) for sheet, cell, _ in DROP_DOWN_ROUTINES
-                                        if sheets.hasByName(sheet)],
-                              "at": [listener.at for _, listener in listeners]})
 
 
 def list_cell(sheet, cell):
@@ -316,7 +406,7 @@ def list_cell(sheet, cell):
     cell nearest to it in its column or row (a pick there is then heard, and told that the program
     does not read it there)."""
     target = sheet.getCellRangeByName(cell)
-    list_type = uno.Enum("com.sun.star.sheet.ValidationType", "LIST")
+    list_type = LIST
     try:
         if target.Validation.Type == list_type:
             return target
@@ -339,34 +429,38 @@ def list_cell(sheet, cell):
     return target
 
 
+def _changes_of(model):
+    for changes in _watched:
+        if changes.model == model:
+            return changes
+    return None
+
+
 def listener_of(model, sheet, cell):
-    """The DropDownListener of a workbook's drop-down cell, None when it is not listened to."""
-    for known, listeners in _watched_models:
-        if known == model:
-            for _, listener in listeners:
-                if (listener.sheet, listener.cell) == (sheet, cell):
-                    return listener
+    """The DropDownListener of a workbook's drop-down cell where the program reads it, None when it
+    is not listened to."""
+    changes = _changes_of(model)
+    for listener in (changes.listeners if changes is not None else []):
+        if (listener.sheet, listener.cell) == (sheet, cell) and listener.read()[0] == listener.place:
+            return listener
     return None
 
 
-def changes_of(model):
-    """The DocumentChanges that follows a workbook, None when it is not listened to."""
-    for known, listeners in _watched_models:
-        if known == model and listeners:
-            return listeners[0][1].changes
-    return None
+def change_count(model):
+    """How many changes of a workbook were told so far (None when it is not listened to)."""
+    changes = _changes_of(model)
+    return changes.count if changes is not None else None
 
 
 def pause_drop_downs(model, paused):
     """Takes the drop-downs' listeners off their cells (paused True) or puts them back: saving the
     workbook must not call back into the extension while it waits for the save, nor may a pick
     that the extension makes again. Put back, each takes the text its cell shows then."""
-    for known, listeners in _watched_models:
-        if known == model:
-            for target, listener in listeners:
-                listener.paused = paused
-                if paused:
-                    target.removeModifyListener(listener)
-                else:
-                    listener.reset()
-                    target.addModifyListener(listener)
+    changes = _changes_of(model)
+    for listener in (changes.listeners if changes is not None else []):
+        listener.paused = paused
+        if paused:
+            listener.target.removeModifyListener(listener)
+        else:
+            listener.reset()
+            listener.target.addModifyListener(listener)

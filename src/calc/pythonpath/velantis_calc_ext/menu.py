@@ -7,10 +7,12 @@ import unohelper
 from com.sun.star.frame import FeatureStateEvent, XDispatch
 from com.sun.star.frame.status import Visibility
 
-from velantis_calc_ext import listeners, runner
-from velantis_calc_ext.dialogs import tell_extension_error
+from velantis_calc_ext import runner
+from velantis_calc_ext.dialogs import CalcDialogs, tell_extension_error
 from velantis_calc_ext.main_thread import MainThread
-from velantis_calc_ext.program import menu_item
+from velantis_calc_ext.program import current_menu, menu_item, velantis_program
+from velantis_calc_ext.transcript import ScriptedAnswers
+from velantis_calc_ext.workbook_window import model_of
 
 
 class Dispatcher(unohelper.Base, XDispatch):
@@ -29,11 +31,30 @@ class Dispatcher(unohelper.Base, XDispatch):
 
     def _start(self, variable):
         try:
-            listeners.watch_drop_downs(self.ctx, self.frame.getController().getModel())
-            runner.run_menu_item(self.ctx, self.frame, variable)
+            # (A window closed meanwhile is told by the command's start.)
+            runner.watch(self.ctx, model_of(self.frame))
+            self._run_item(variable)
         except Exception:
             # An error of the extension itself never takes Calc down: it is told and logged.
             tell_extension_error(self.ctx, self.frame, traceback.format_exc(), "the menu item did not run")
+
+    def _run_item(self, variable):
+        item = menu_item(self.ctx, variable, fresh=True)
+        if item is None:
+            missing = CalcDialogs(self.ctx, self.frame, ScriptedAnswers())
+            missing.message({"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok",
+                             "text": "The velantis program (%s) does not offer this menu item." %
+                                     velantis_program(self.ctx)})
+            missing.close()
+            return
+        # A change of language renames the menu's items once it has run.
+        after = self._language_changed if item["command"] == "language" else None
+        runner.start_command(self.ctx, self.frame, [item["command"]], after=after,
+                             title=item.get("caption", "").replace("&", "").rstrip(". "))
+
+    def _language_changed(self):
+        current_menu(self.ctx, fresh=True)
+        Dispatcher.refresh_all(self.ctx)
 
     @classmethod
     def send_state(cls, ctx, listener, url):

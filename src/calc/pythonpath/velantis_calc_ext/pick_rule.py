@@ -71,17 +71,19 @@ def pick_verdict(at, place, before, text, entries, undoing, typed=False, was_at=
     return "pick" if at == place else "moved"
 
 
-def moved_list_message(place, at):
-    """What a pick in a drop-down's cell that no longer stands where the program reads it says."""
+def moved_list_message(place, at, book=None):
+    """What a pick in a drop-down's cell that no longer stands where the program reads it says
+    (`book`: the workbook's name)."""
     sheet, cell = cell_of(place)
     now_sheet, now_cell = cell_of(at)
+    of = " of %s" % book if book else ""
     if now_sheet != sheet:
-        return ("The drop-down list that Velantis reads at %s!%s is now on a sheet named \"%s\" (at %s!%s). "
+        return ("The drop-down list%s that Velantis reads at %s!%s is now on a sheet named \"%s\" (at %s!%s). "
                 "Velantis reads the pick only from the sheet named %s: this pick runs nothing, and the "
                 "workbook is left as it is.\n\nName the sheet %s again, then pick the entry again."
-                % (sheet, cell, now_sheet, now_sheet, now_cell, sheet, sheet))
-    return ("The drop-down list that Velantis reads at %s!%s now stands at %s!%s: the cell was moved, or "
+                % (of, sheet, cell, now_sheet, now_sheet, now_cell, sheet, sheet))
+    return ("The drop-down list%s that Velantis reads at %s!%s now stands at %s!%s: the cell was moved, or "
             "rows or columns were inserted or deleted before it. Velantis reads the pick only at %s!%s: this "
             "pick runs nothing, and the workbook is left as it is.\n\nUndo the change that moved it (or move "
-            "the list back to %s!%s), then pick the entry again." % (sheet, cell, now_sheet, now_cell, sheet, cell,
-                                                                     sheet, cell))
+            "the list back to %s!%s), then pick the entry again." % (of, sheet, cell, now_sheet, now_cell, sheet,
+                                                                     cell, sheet, cell))

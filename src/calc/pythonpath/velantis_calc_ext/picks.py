@@ -1,10 +1,19 @@
-"""A pick in a drop-down: run at once, or after the command that runs, or refused and undone."""
+"""A pick in a drop-down as the extension keeps it, and the undoing of a pick that was refused. The
+listeners make picks; the runner runs or refuses them (it imports this module, never the other
+way)."""
 
-import traceback
-
-from velantis_calc_ext import listeners, runner
-from velantis_calc_ext.dialogs import CalcDialogs, tell_extension_error
 from velantis_calc_ext.transcript import ScriptedAnswers
+
+
+def workbook_name(model):
+    """The file name of a workbook ("site.xlsx"), or its title when it was never saved."""
+    try:
+        location = model.getLocation()
+        if location:
+            return location.rstrip("/").rsplit("/", 1)[-1].replace("%20", " ")
+        return model.getTitle()
+    except Exception:
+        return "the workbook"
 
 
 def undo_pick(model, cell, text):
@@ -25,24 +34,15 @@ def undo_pick(model, cell, text):
         return False
 
 
-def undo_refused(model, pick):
-    """Undoes a refused pick in the cell the program reads."""
-    try:
-        cell = model.getSheets().getByName(pick.sheet).getCellRangeByName(pick.cell)
-    except Exception:
-        return False
-    return undo_pick(model, cell, pick.text)
-
-
 class Pick:
     """An entry picked in a drop-down: the window, the cell that shows the list, the text picked
-    and the routine the pick runs. `changes` is the workbook's DocumentChanges; `alone` says
-    that the pick was its only unsaved change when it was made; `listener` is the DropDownListener
-    of the cell."""
+    (`before`: the text it showed until then) and the routine the pick runs. `changes` is the
+    workbook's DocumentChanges; `alone` says that the pick was its only unsaved change when it was
+    made; `listener` is the DropDownListener of the cell."""
 
-    def __init__(self, frame, sheet, cell, text, routine, changes=None, alone=False, listener=None):
+    def __init__(self, frame, sheet, cell, text, routine, changes=None, alone=False, listener=None, before=None):
         self.frame, self.sheet, self.cell, self.text, self.routine = frame, sheet, cell, text, routine
-        self.changes, self.alone, self.listener = changes, alone, listener
+        self.changes, self.alone, self.listener, self.before = changes, alone, listener, before
         self.model = changes.model if changes is not None else None
         try:
             self.location = self.model.getLocation() if self.model is not None else None
@@ -63,92 +63,57 @@ class Pick:
     def describe(self):
         return {"sheet": self.sheet, "cell": self.cell, "text": self.text, "routine": self.routine}
 
-
-# What the running command watches for in its workbook (an EditsMeanwhile, None between commands).
-running = {"edits": None}
-
-# Picks made while a command ran, in order, each run when the command before it has ended (the
-# latest pick in a cell stands for the earlier ones there). Used on Calc's main thread only.
-_waiting_picks = []
+    def where(self):
+        """The pick's cell as the user reads it, with its workbook: "Input!AZ20 of site.xlsx"."""
+        return "%s!%s of %s" % (self.sheet, self.cell, workbook_name(self.model)) if self.model is not None else \
+            "%s!%s" % (self.sheet, self.cell)
 
 
-def take_pick(ctx, pick):
-    """On the main thread: runs the pick's routine now, or after the command that is running."""
-    script = ScriptedAnswers()
-    if runner.command_running.locked():
-        _waiting_picks[:] = [p for p in _waiting_picks if not p.same_cell(pick)]
-        pick.waited = True
-        _waiting_picks.append(pick)
-        if running["edits"] is not None and running["edits"].model == pick.model:
-            running["edits"].picks += 1
-        script.record(dict(pick.describe(), type="pick", waiting=True))
-        return
-    script.record(dict(pick.describe(), type="pick", waiting=False))
-    _start_pick(ctx, pick)
-
-
-def start_waiting_pick(ctx):
-    """On the main thread, after a command: the first waiting pick that can run starts."""
-    while _waiting_picks and not runner.command_running.locked():
-        pick = _waiting_picks.pop(0)
-        try:
-            if _start_pick(ctx, pick):
-                return
-        except Exception:
-            tell_extension_error(ctx, None, traceback.format_exc(),
-                                 "the pick of \"%s\" in %s!%s did not run" % (pick.text, pick.sheet, pick.cell))
-
-
-def _tell_dropped_pick(ctx, pick, why):
-    """Says that a waiting pick did not run, over whichever window of the office is in front."""
-    script = ScriptedAnswers()
-    text = "The pick of \"%s\" in %s!%s ran nothing: %s" % (pick.text, pick.sheet, pick.cell, why)
-    script.record(dict(pick.describe(), type="pick_dropped", why=why))
+def _pick_cell(model, pick):
     try:
-        frame = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx).getCurrentFrame()
+        return model.getSheets().getByName(pick.sheet).getCellRangeByName(pick.cell)
     except Exception:
-        frame = None
-    if frame is None:
-        return
-    told = CalcDialogs(ctx, frame, script)
-    told.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok", "text": text})
-    told.close()
+        return None
 
 
-def _start_pick(ctx, pick):
-    if not runner.window_open(pick.frame):
-        _tell_dropped_pick(ctx, pick, "its window was closed before the Velantis command before it had ended.")
+def undo_refused(model, pick, pause=None, by_undo=True):
+    """Puts back the entry of before in the cell of a refused pick, so that the cell shows the entry
+    the workbook holds and picking it again is a pick: the pick's step is undone where it is the
+    last one; where other steps came after it (the pick waited), or where an undo must not be used
+    (`by_undo` False: an undo selects the cell it changes, and while a formula is being typed in
+    any window Calc takes that selection as a reference into the formula), the text of before is
+    put back (with the drop-downs' listeners paused by `pause`, a function of the model and a
+    flag). True when the cell shows the entry of before, or never showed the pick."""
+    if model is None:
         return False
-    model = pick.frame.getController().getModel()
-    if pick.model is not None and model != pick.model and model.getLocation() != pick.location:
-        _tell_dropped_pick(ctx, pick, "its workbook was closed before the Velantis command before it had ended.")
+    cell = _pick_cell(model, pick)
+    if cell is None:
         return False
-    sheets = model.getSheets()
-    if not sheets.hasByName(pick.sheet):
+    try:
+        if cell.getString() != pick.text:
+            return True
+    except Exception:
         return False
-    cell = sheets.getByName(pick.sheet).getCellRangeByName(pick.cell)
-    alone = pick.only_change(model)
-    if pick.text is not None and cell.getString() != pick.text:
-        if pick.model is None or model == pick.model:
-            # The cell was changed after the pick (undone, emptied): nothing is left to run.
-            ScriptedAnswers().record(dict(pick.describe(), type="pick_dropped", why="changed since"))
-            return False
-        # Picked in the workbook that the command before has since replaced with its saved result:
-        # the pick is made again in the workbook shown now, where the list stands in the cell the
-        # program reads (as every command leaves it).
-        listener = listeners.listener_of(model, pick.sheet, pick.cell)
-        entries = listener.entries() if listener is not None else None
-        if listener is None or listener.read()[0] != listener.place or (entries is not None and
-                                                                        pick.text not in entries):
-            _tell_dropped_pick(ctx, pick, "the workbook that the Velantis command before it saved has no such "
-                                          "entry in the drop-down list there. Pick it again.")
-            return False
-        alone = not model.isModified()
-        listeners.pause_drop_downs(model, True)
+    undone = by_undo and undo_pick(model, cell, pick.text)
+    if not undone and pick.before is not None:
         try:
-            cell.setString(pick.text)
-        finally:
-            listeners.pause_drop_downs(model, False)
-    return runner.start_command(ctx, pick.frame, ["macro", pick.routine], ask_before_saving=False,
-                         picked=(pick.sheet, pick.cell), picked_text=pick.text if alone or pick.off_list else None,
-                         pick=pick, title="the drop-down's routine %s" % pick.routine)
+            if pause is not None:
+                pause(model, True)
+            try:
+                cell.setString(pick.before)
+            finally:
+                if pause is not None:
+                    pause(model, False)
+            undone = cell.getString() == pick.before
+        except Exception:
+            undone = False
+    ScriptedAnswers().record(dict(pick.describe(), type="refused_pick_undone", undone=undone))
+    return undone
+
+
+def undone_note(pick, undone):
+    """The sentence a refusal of a pick ends with."""
+    if undone:
+        return "\n\nThe pick was undone: %s!%s shows the entry the workbook holds." % (pick.sheet, pick.cell)
+    return ("\n\nThe pick could not be undone: %s!%s shows \"%s\", which the workbook does not use. Pick the "
+            "entry the workbook holds, or undo the pick with Edit > Undo." % (pick.sheet, pick.cell, pick.text))

@@ -1,140 +1,51 @@
 """A command run from Calc on the workbook of a window: the save before it, the conversation on a
-thread of its own, then the reload of the saved workbook and the last word, on the main thread."""
+thread of its own, then the reload of the saved workbook and the last word, on the main thread.
+Picks in drop-downs come here too: run at once, or after the command that runs.
+
+The runner owns its state (the one command running, what it watches for, the picks waiting). The
+menu and the listeners hand it commands and picks through start_command, take_pick and watch; the
+runner uses the listeners and the picks, never the menu."""
 
 import threading
-import time
 import traceback
 
-import uno
-from com.sun.star.beans import PropertyValue
-
-from velantis_calc_ext import listeners, menu, picks
 from velantis_calc_ext.conversation import end_summary, run_velantis
-from velantis_calc_ext.dialogs import CalcDialogs
-from velantis_calc_ext.hold import WorkbookHold, enter_cell_input, still_typed_message
+from velantis_calc_ext.dialogs import CalcDialogs, tell_extension_error
+from velantis_calc_ext.hold import WorkbookHold, enter_cell_input, still_typed_message, typing_in_another_window
+from velantis_calc_ext.listeners import change_count, listener_of, pause_drop_downs, watch_drop_downs
 from velantis_calc_ext.main_thread import MainThread
-from velantis_calc_ext.program import IMPORT_PARTS, STOPPED_BY_USER, WORKBOOK_COMMANDS, current_menu, menu_item, \
-    velantis_program
+from velantis_calc_ext.picks import undo_refused, undone_note, workbook_name
+from velantis_calc_ext.program import IMPORT_PARTS, STOPPED_BY_USER, WORKBOOK_COMMANDS
 from velantis_calc_ext.transcript import ScriptedAnswers, extension_error
+from velantis_calc_ext.workbook_window import (changed_while_running_message, clear_end_summary, model_of, reload,
+                                               save_failed_message, select, show_end_summary, store_with_progress,
+                                               system_path, window_count, window_open)
 
 
-def changed_while_running_message(command, path):
-    """What the user is told when the workbook was changed in its window while a command ran that
-    saved it: the window is about to show the saved file, without those changes."""
-    what = "the drop-down's routine" if command == "macro" else "the Velantis command"
-    return ("The workbook was changed in this window while %s ran. Velantis has saved its result in "
-            "%s, and the window now shows that file: the changes made meanwhile are not in it.\n\n"
-            "Make them again, and wait for the status bar to say the command has ended before "
-            "changing the workbook." % (what, path))
+class _Commands:
+    """One command at a time: a second menu pick while one runs is refused (it would work on a
+    workbook that the first one is about to replace); a pick in a drop-down waits for its turn
+    (see take_pick). Taken and let go on Calc's main thread."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.edits = None  # what the running command watches for in its workbook (an EditsMeanwhile)
+        self.frame = None  # the window of the running command
+        # Picks made while a command ran, in order, each run when the command before it has ended
+        # (the latest pick in a cell stands for the earlier ones there).
+        self.waiting = []
 
 
-def _windows_of(model):
-    """The frames of every window that shows the workbook."""
-    frames = []
-    try:
-        controllers = model.getControllers()
-        while controllers.hasMoreElements():
-            frames.append(controllers.nextElement().getFrame())
-    except Exception:
-        pass
-    return frames
+_commands = _Commands()
 
 
-def _reload(ctx, frame):
-    """Loads the saved workbook again into the same window (a hidden window stays hidden). Other
-    windows of the workbook (opened while the command ran) would go on showing it as it was: they
-    are closed. Gives how many were."""
-    model = frame.getController().getModel()
-    location = model.getLocation()
-    kept = tuple(a for a in model.getArgs() if a.Name in ("Hidden", "FilterName"))
-    model.setModified(False)
-    others = [f for f in _windows_of(model) if f != frame]
-    for other in others:
-        try:
-            other.close(True)
-        except Exception:
-            pass
-    frame.loadComponentFromURL(location, "_self", 0, kept)
-    listeners.watch_drop_downs(ctx, frame.getController().getModel())
-    return len(others)
+def command_running():
+    return _commands.lock.locked()
 
 
-def _select(frame, selection):
-    if not selection or not selection[0]:
-        return
-    model = frame.getController().getModel()
-    sheets = model.getSheets()
-    if not sheets.hasByName(selection[0]):
-        return
-    sheet = sheets.getByName(selection[0])
-    controller = frame.getController()
-    controller.setActiveSheet(sheet)
-    controller.select(sheet.getCellRangeByName(selection[1]))
-
-
-SAVING_BEFORE_THE_COMMAND = "Saving the workbook before the command..."
-
-
-def save_failed_message(title, path):
-    """What the user is told when the save before a command was cancelled or failed (the office
-    tells the two apart only in its own dialogs: both end its save as aborted)."""
-    return ("The workbook was not saved as %s (the save was cancelled, or its folder is gone or not "
-            "writable), so Velantis did not start %s and nothing was changed. Save it with File > Save to see "
-            "why, then choose the menu item again." % (path, title))
-
-
-def store_with_progress(model, dialogs):
-    """Saves the workbook before a command, on the main thread. A workbook full of charts takes
-    LibreOffice a while (its export reports no progress of its own while it works on the charts),
-    so the status bar says so first (setting the text repaints the bar); a filter that reports
-    progress moves the bar of its own indicator."""
-    began = time.monotonic()
-    arguments = ()
-    if dialogs.indicator is not None:
-        dialogs.indicator.setText(SAVING_BEFORE_THE_COMMAND)
-        try:
-            arguments = (PropertyValue("StatusIndicator", 0, dialogs.frame.createStatusIndicator(), 0),)
-        except Exception:
-            arguments = ()
-    model.storeSelf(arguments)
-    if dialogs.indicator is not None:
-        dialogs.indicator.setText("Starting the command...")
-    dialogs.script.record({"type": "saved_before_command", "seconds": round(time.monotonic() - began, 1)})
-
-
-# The end summaries the status bars keep until the next command of their window: (frame, indicator).
-_end_summaries = []
-
-
-def show_end_summary(frame, text):
-    """Keeps `text` in the status bar of `frame` until its next command (on the main thread)."""
-    clear_end_summary(frame)
-    try:
-        indicator = frame.createStatusIndicator()
-        indicator.start(text, 0)
-    except Exception:  # a frame without a status bar (headless)
-        return
-    _end_summaries.append((frame, indicator))
-
-
-def clear_end_summary(frame):
-    for shown in [s for s in _end_summaries if s[0] == frame]:
-        _end_summaries.remove(shown)
-        try:
-            shown[1].end()
-        except Exception:
-            pass
-
-
-# One command at a time: a second menu pick while one runs is refused (it would work on a
-# workbook that the first one is about to replace); a pick in a drop-down waits for its turn
-# (see take_pick). Taken and let go on Calc's main thread.
-command_running = threading.Lock()
-
-
-def window_count(model):
-    """How many windows show the workbook (Window > New Window opens more)."""
-    return max(len(_windows_of(model)), 1)
+def watch(ctx, model):
+    """Listens to the drop-downs of a workbook: its picks come to take_pick."""
+    watch_drop_downs(ctx, model, take_pick)
 
 
 class EditsMeanwhile:
@@ -145,8 +56,7 @@ class EditsMeanwhile:
     def __init__(self, model):
         self.model = model
         self.picks = 0
-        self.changes = listeners.changes_of(model)
-        self.count = self.changes.count if self.changes is not None else None
+        self.count = change_count(model)
         self.modified = model.isModified()
         self.steps = self._steps()
 
@@ -163,7 +73,8 @@ class EditsMeanwhile:
                 return steps is not None and self.steps is not None and steps - self.steps > self.picks
             if self.model.isModified() and not self.modified:
                 return True
-            if self.changes is not None and self.changes.count != self.count:
+            count = change_count(self.model)
+            if count is not None and count != self.count:
                 return True
             steps = self._steps()
             return steps is not None and self.steps is not None and steps != self.steps
@@ -171,236 +82,401 @@ class EditsMeanwhile:
             return False
 
 
-def start_command(ctx, frame, arguments, ask_before_saving=True, picked=None, picked_text=None, pick=None,
-                  title=None):
+def _message(dialogs, text, icon="information"):
+    dialogs.message({"type": "message", "title": "Velantis", "icon": icon, "buttons": "ok", "text": text})
+
+
+def _front_frame(ctx):
+    try:
+        return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx).getCurrentFrame()
+    except Exception:
+        return None
+
+
+class _CommandStart:
+    """The steps that start a command on the workbook of a window, on Calc's main thread, each a
+    method of its own that gives True to go on: the window still open, nothing still typed in it,
+    the workbook an .xlsx file shown in one window, the workbook held, saved (or the pick handed
+    to the program), the parts of an Import chosen, then the conversation started on a thread of
+    its own. A step that refuses tells the user why; a pick the command answers is undone then, so
+    that its cell shows the entry the workbook holds."""
+
+    def __init__(self, ctx, frame, arguments, pick, pick_text, title, after):
+        self.ctx, self.frame, self.arguments, self.pick, self.pick_text = ctx, frame, list(arguments), pick, pick_text
+        self.command = arguments[0]
+        self.title = title or self.command
+        self.after = after
+        self.script = ScriptedAnswers()
+        self.dialogs = None
+        self.model = None
+        self.edits = None
+
+    def refuse(self, text, icon="exclamation", event=None, typing=False):
+        """Tells why the command does not start, the pick it answers undone (without an undo while
+        something is `typing` in this window or another); gives False."""
+        if event is not None:
+            self.script.record(event)
+        if self.pick is not None:
+            by_undo = not typing and not typing_in_another_window(self.ctx, self.frame)
+            text += undone_note(self.pick, undo_refused(self.model or self.pick.model, self.pick, pause_drop_downs,
+                                                        by_undo))
+        _message(self.dialogs, text, icon)
+        return False
+
+    def run(self, ask_before_saving):
+        clear_end_summary(self.frame)
+        self.dialogs = CalcDialogs(self.ctx, self.frame, self.script, MainThread(self.ctx))
+        self.dialogs.pick = self.pick
+        if self.command not in WORKBOOK_COMMANDS:
+            return self.launch()
+        return (self.window_still_open() and self.nothing_still_typed() and self.saved_as_xlsx() and
+                self.shown_in_one_window() and self.hold() and self.saved_or_pick_handed_over(ask_before_saving) and
+                self.import_parts_chosen() and self.launch())
+
+    def window_still_open(self):
+        """A window closed between the user's choice (or pick) and now: nothing is run."""
+        self.model = model_of(self.frame)
+        if self.model is not None:
+            return True
+        self.script.record({"type": "refused_for_closed_window"})
+        self.dialogs.close()
+        self.dialogs = CalcDialogs(self.ctx, _front_frame(self.ctx), self.script)
+        what = ("the pick of \"%s\" in %s ran nothing" % (self.pick.text, self.pick.where()) if self.pick is not None
+                else "%s did not start" % self.title)
+        _message(self.dialogs, "The workbook's window was closed before Velantis started, so %s. Where the "
+                               "workbook was saved as it closed, open it again and %s." %
+                 (what, "pick the entry again" if self.pick is not None else "choose the menu item again"))
+        return False
+
+    def nothing_still_typed(self):
+        """A cell (or a note, or a drawing's text) still being typed in is entered, as a click
+        elsewhere would; what Calc keeps in edit (a formula) refuses the command. A pick that did
+        not wait has just ended the typing in its own window: it is not looked at again."""
+        if self.pick is not None and not self.pick.waited:
+            return True
+        enter_cell_input(self.frame)
+        typing = still_typed_message(self.frame, "pick the entry again" if self.pick is not None else
+                                     "choose the command again")
+        if typing is None:
+            return True
+        return self.refuse(typing, "information", {"type": "refused_for_cell_input"}, typing=True)
+
+    def saved_as_xlsx(self):
+        if self.model.hasLocation() and self.model.getLocation().lower().endswith((".xlsx", ".xlsm")):
+            return True
+        return self.refuse("Save %s as an Excel 2007-365 (.xlsx) file first: Velantis works on the saved file."
+                           % workbook_name(self.model), event={"type": "refused_for_format"})
+
+    def shown_in_one_window(self):
+        """The reload after the command replaces the workbook of one window only: the others would
+        keep the workbook as it was."""
+        windows = window_count(self.model)
+        if windows == 1:
+            return True
+        return self.refuse("%s is open in %d windows. Velantis loads the workbook it saves into one window only, "
+                           "and the others would go on showing it as it was.\n\nClose the other windows of this "
+                           "workbook (Window > Close Window), then %s." %
+                           (workbook_name(self.model), windows,
+                            "pick the entry again" if self.pick is not None else "choose the menu item again"),
+                           event={"type": "refused_for_windows", "windows": windows})
+
+    def hold(self):
+        self.dialogs.hold = WorkbookHold(self.ctx, self.frame, self.title)
+        self.dialogs.status("Velantis is starting %s." % self.title)
+        return True
+
+    def saved_or_pick_handed_over(self, ask_before_saving):
+        """A pick that is the workbook's only unsaved change is handed to the program (which takes
+        it into the file itself); any other unsaved change is saved first, after a question."""
+        if self.pick is not None and self.pick_text is not None:
+            self.dialogs.pick_given = True
+            self.arguments += ["--pick", "%s!%s" % (self.pick.sheet, self.pick.cell), self.pick_text]
+            self.script.record({"type": "pick_given_to_command", "sheet": self.pick.sheet, "cell": self.pick.cell,
+                                "text": self.pick_text})
+            return True
+        if not self.model.isModified():
+            return True
+        if ask_before_saving:
+            answer = self.dialogs.message({"type": "message", "title": "Velantis", "icon": "question",
+                                           "buttons": "ok_cancel", "default": "OK",
+                                           "text": "%s has unsaved changes. Velantis works on the saved file: save "
+                                                   "it now?" % workbook_name(self.model)})
+            if answer != "OK":
+                return False
+        pause_drop_downs(self.model, True)
+        try:
+            store_with_progress(self.model, self.dialogs)
+            return True
+        except Exception as e:
+            # Cancelled in the office's own question (the file changed by another program), or
+            # the folder is gone or not writable: the command does not run.
+            return self.refuse(save_failed_message(self.title, system_path(self.model)),
+                               event={"type": "save_before_command_failed", "details": repr(e)})
+        finally:
+            pause_drop_downs(self.model, False)
+
+    def import_parts_chosen(self):
+        if self.command != "import":
+            return True
+        parts = self.dialogs.import_parts()
+        if parts is None:
+            return False
+        self.arguments += [("--" if parts[name] else "--no-") + name for name, _, _ in IMPORT_PARTS]
+        return True
+
+    def launch(self):
+        if self.command in WORKBOOK_COMMANDS:
+            self.arguments.append(system_path(self.model))
+            self.edits = _commands.edits = EditsMeanwhile(self.model)
+            _commands.frame = self.frame
+            self.dialogs.status("Running %s." % self.title)
+        command = _Command(self.ctx, self.frame, self.dialogs, self.script, self.arguments, self.pick, self.edits,
+                           self.after)
+        threading.Thread(target=command.converse, name="velantis-command", daemon=True).start()
+        return True
+
+    def abandon(self):
+        """After a step refused: the workbook is given back, and the next command may start."""
+        if self.dialogs is not None:
+            if self.dialogs.hold is not None:
+                self.dialogs.hold.end()
+            self.dialogs.close()
+        _commands.edits = None
+        _commands.frame = None
+        _commands.lock.release()
+
+
+def start_command(ctx, frame, arguments, ask_before_saving=True, pick=None, pick_text=None, title=None,
+                  after=None):
     """Starts `velantis ARGUMENTS` for the workbook of `frame` (its path appended for a workbook
-    command); returns at once, True when the command started. Runs on Calc's main thread: the save
-    before the command and the questions of the extension itself happen here, the conversation
-    with the program on a thread of its own. `picked` is the (sheet, cell) of a drop-down pick that
-    the command answers: that cell stays selected after the reload. With `picked_text` the pick is
-    the workbook's only unsaved change: the program takes the entry into the saved file itself
-    (`--pick`), and the workbook is not saved first. `pick` is the Pick the command answers.
-    `title` names the command to the user.
+    command); returns at once, True when the command started (see _CommandStart for its steps).
+    `pick` is the Pick the command answers: its cell stays selected after the reload. With
+    `pick_text` the pick is the workbook's only unsaved change: the program takes the entry into
+    the saved file itself (`--pick`), and the workbook is not saved first. `title` names the
+    command to the user; `after` is called on the main thread once the command has ended.
 
     From before the save to the end of the reload the workbook is held (see WorkbookHold): its
-    window takes no input. A cell still being typed in is entered first, as a click elsewhere
-    would enter it.
-
-    A workbook shown in more than one window is refused: the reload after the command replaces
-    the workbook of one window only, and the others would keep the workbook as it was."""
-    script = ScriptedAnswers()
-    if not command_running.acquire(blocking=False):
-        busy = CalcDialogs(ctx, frame, script)
-        busy.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
-                      "text": "A Velantis command is still running. Wait until it has ended."})
+    window takes no input."""
+    if not _commands.lock.acquire(blocking=False):
+        busy = CalcDialogs(ctx, frame, ScriptedAnswers())
+        _message(busy, "A Velantis command is still running. Wait until it has ended.")
         busy.close()
         return False
+    start = _CommandStart(ctx, frame, arguments, pick, pick_text, title, after)
     started = False
-    dialogs = None
     try:
-        clear_end_summary(frame)
-        dialogs = CalcDialogs(ctx, frame, script, MainThread(ctx))
-        dialogs.pick = pick
-        command = arguments[0]
-        title = title or command
-        if command in WORKBOOK_COMMANDS:
-            enter_cell_input(frame)
-            # A pick has ended the typing in its own cell; a menu command may find a formula still
-            # being typed, which is not entered for the user.
-            typing = still_typed_message(frame) if picked is None else None
-            if typing is not None:
-                script.record({"type": "refused_for_cell_input"})
-                dialogs.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
-                                 "text": typing})
-                return False
-            model = frame.getController().getModel()
-            if not model.hasLocation() or not model.getLocation().lower().endswith((".xlsx", ".xlsm")):
-                dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
-                                 "text": "Save the workbook as an Excel 2007-365 (.xlsx) file first: Velantis "
-                                         "works on the saved file."})
-                return False
-            windows = window_count(model)
-            if windows > 1:
-                text = ("This workbook is open in %d windows. Velantis loads the workbook it saves into one "
-                        "window only, and the others would go on showing it as it was.\n\nClose the other "
-                        "windows of this workbook (Window > Close Window), then %s." %
-                        (windows, "pick the entry again" if picked is not None else "choose the menu item again"))
-                if pick is not None and not pick.waited and pick.model == model and picks.undo_refused(model, pick):
-                    text += "\n\nThe pick was undone: %s!%s shows its entry as before." % (pick.sheet, pick.cell)
-                script.record({"type": "refused_for_windows", "windows": windows})
-                dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
-                                 "text": text})
-                return False
-            dialogs.hold = WorkbookHold(ctx, frame, title)
-            dialogs.status("Velantis is starting %s." % title)
-            if picked is not None and picked_text is not None:
-                dialogs.pick_given = True
-                arguments = arguments + ["--pick", "%s!%s" % picked, picked_text]
-                script.record({"type": "pick_given_to_command", "sheet": picked[0], "cell": picked[1],
-                               "text": picked_text})
-            elif model.isModified():
-                if ask_before_saving:
-                    answer = dialogs.message({"type": "message", "title": "Velantis", "icon": "question",
-                                              "buttons": "ok_cancel", "default": "OK",
-                                              "text": "The workbook has unsaved changes. Velantis works on the "
-                                                      "saved file: save it now?"})
-                    if answer != "OK":
-                        return False
-                listeners.pause_drop_downs(model, True)
-                try:
-                    store_with_progress(model, dialogs)
-                except Exception as e:
-                    # Cancelled in the office's own question (the file changed by another program),
-                    # or the folder is gone or not writable: the command does not run.
-                    script.record({"type": "save_before_command_failed", "details": repr(e)})
-                    dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
-                                     "text": save_failed_message(title, uno.fileUrlToSystemPath(model.getLocation()))})
-                    return False
-                finally:
-                    listeners.pause_drop_downs(model, False)
-            if command == "import":
-                parts = dialogs.import_parts()
-                if parts is None:
-                    return False
-                arguments = arguments + [("--" if parts[name] else "--no-") + name for name, _, _ in IMPORT_PARTS]
-            arguments = arguments + [uno.fileUrlToSystemPath(model.getLocation())]
-            edits = EditsMeanwhile(model)
-            picks.running["edits"] = edits
-            dialogs.status("Running %s." % title)
-        else:
-            edits = None
-        worker = threading.Thread(target=_converse, args=(ctx, frame, dialogs, script, arguments, picked, edits),
-                                  name="velantis-command", daemon=True)
-        worker.start()
-        started = True
-        return True
+        started = start.run(ask_before_saving)
+        return started
     finally:
         if not started:
-            if dialogs is not None:
-                if dialogs.hold is not None:
-                    dialogs.hold.end()
-                dialogs.close()
-            picks.running["edits"] = None
-            command_running.release()
+            start.abandon()
 
 
-def _converse(ctx, frame, dialogs, script, arguments, picked, edits):
-    """The command's thread: reads the program's conversation and hands every dialog and status
-    text to the main thread. It touches no document: when the conversation is over it hands the
-    rest (reload, selection, last word) to the main thread, which first waits for this thread to
-    end, and ends."""
-    dialogs.main.worker = threading.get_ident()
-    outcome, failure = None, None
-    try:
-        outcome = run_velantis(ctx, dialogs, script, arguments)
-    except Exception:
-        failure = traceback.format_exc()
-    worker = threading.current_thread()
-    dialogs.main.later(lambda: _after_conversation(ctx, frame, dialogs, script, arguments[0], outcome, failure,
-                                                   worker, picked, edits))
+class _Command:
+    """A command that has started: its conversation on a thread of its own, then its end on the
+    main thread."""
 
+    def __init__(self, ctx, frame, dialogs, script, arguments, pick, edits, after):
+        self.ctx, self.frame, self.dialogs, self.script = ctx, frame, dialogs, script
+        self.arguments, self.pick, self.edits, self.after = arguments, pick, edits, after
+        self.command = arguments[0]
+        self.outcome, self.failure, self.worker = None, None, None
+        self.typing_elsewhere = False  # a cell of another window is being typed in: this one keeps still
 
-def _after_conversation(ctx, frame, dialogs, script, command, outcome, failure, worker, picked, edits=None):
-    """On the main thread, once the command's thread has ended: the reload and the last word; the
-    next command may start when this returns, and a pick made meanwhile starts now."""
-    if worker is not threading.current_thread():
-        worker.join()
-    dialogs.main.worker = None
-    try:
-        if failure is None:
-            try:
-                _finish_command(ctx, frame, dialogs, command, outcome, picked, edits)
-            except Exception:
-                failure = traceback.format_exc()
-        if failure is not None:
-            try:
-                dialogs.message({"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok",
-                                 "text": extension_error(failure, "stopped after %s" % dialogs.hold_title())})
-            except Exception:
-                pass
-    finally:
-        if dialogs.hold is not None:
-            dialogs.hold.end()
-        dialogs.close()
-        picks.running["edits"] = None
-        command_running.release()
-    if failure is None:
-        script.record({"type": "outcome", "command": command, "exit": outcome["exit"], "saved": outcome["saved"],
-                       "selection": outcome["selection"]})
-    picks.start_waiting_pick(ctx)
+    def converse(self):
+        """The command's thread: reads the program's conversation and hands every dialog and
+        status text to the main thread. It touches no document: when the conversation is over it
+        hands the rest (reload, selection, last word) to the main thread, which first waits for
+        this thread to end, and ends."""
+        self.dialogs.main.worker = threading.get_ident()
+        try:
+            self.outcome = run_velantis(self.ctx, self.dialogs, self.script, self.arguments)
+        except Exception:
+            self.failure = traceback.format_exc()
+        self.worker = threading.current_thread()
+        self.dialogs.main.later(self.end)
 
+    def end(self):
+        """On the main thread, once the command's thread has ended: the reload and the last word;
+        the next command may start when this returns, and a pick made meanwhile starts now."""
+        if self.worker is not threading.current_thread():
+            self.worker.join()
+        self.dialogs.main.worker = None
+        try:
+            if self.failure is None:
+                try:
+                    self.finish()
+                except Exception:
+                    self.failure = traceback.format_exc()
+            if self.failure is not None:
+                self.undo_refused_pick()
+                try:
+                    _message(self.dialogs, extension_error(self.failure, "stopped after %s" %
+                                                           self.dialogs.hold_title()), "critical")
+                except Exception:
+                    pass
+        finally:
+            if self.dialogs.hold is not None:
+                self.dialogs.hold.end(focus=not self.typing_elsewhere)
+            self.dialogs.close()
+            _commands.edits = None
+            _commands.frame = None
+            _commands.lock.release()
+        if self.failure is None:
+            self.script.record({"type": "outcome", "command": self.command, "exit": self.outcome["exit"],
+                                "saved": self.outcome["saved"], "selection": self.outcome["selection"]})
+        if self.after is not None:
+            self.after()
+        start_waiting_pick(self.ctx)
 
-def window_open(frame):
-    try:
-        return frame.getController() is not None
-    except Exception:  # closed and disposed
-        return False
+    def undo_refused_pick(self):
+        """A pick whose routine did not save the workbook is undone in the window (the file holds
+        the entry of before, or the routine's result is not in it). True when it was."""
+        pick, frame = self.pick, self.frame
+        if pick is None or frame is None or not window_open(frame):
+            return None
+        model = frame.getController().getModel()
+        if pick.model is not None and model != pick.model and not pick.waited:
+            return None
+        return undo_refused(model, pick, pause_drop_downs, not self.typing_elsewhere)
 
+    def finish(self):
+        """After the conversation, on the main thread: the reload, the selection and the last word."""
+        outcome, dialogs = self.outcome, self.dialogs
+        if not window_open(self.frame):
+            # The user closed the window while the command ran: the saved file has the results.
+            self.frame = None
+        if outcome["saved"] and self.frame is not None:
+            self.reload()
+        ran = outcome["exit"] == 0
+        self.typing_elsewhere = self.frame is not None and typing_in_another_window(self.ctx, self.frame)
+        if self.command in WORKBOOK_COMMANDS and self.frame is not None and not self.typing_elsewhere:
+            if self.pick is not None and ran:
+                # The routine of a pick has done its work: the cell picked in stays the user's place.
+                select(self.frame, (self.pick.sheet, self.pick.cell))
+            elif outcome["selection"]:
+                select(self.frame, outcome["selection"])
+        undone = None
+        if self.pick is not None and not ran and not outcome["saved"]:
+            # The program refused the pick: the cell shows the entry of before.
+            undone = self.undo_refused_pick()
+        if outcome["exit"] not in (0, None) and outcome["messages"] == 0:
+            if dialogs.cancelled and not outcome["errors"]:
+                _message(dialogs, STOPPED_BY_USER)
+            else:
+                text = outcome["errors"] or "\n".join(outcome["output"]) or \
+                    "The command stopped (exit code %s)." % outcome["exit"]
+                if undone is not None:
+                    text += undone_note(self.pick, undone)
+                _message(dialogs, text, "critical")
+        elif undone is not None and self.frame is not None:
+            # The program said why in its own words: the undo is told in the status bar.
+            show_end_summary(self.frame, undone_note(self.pick, undone).strip())
+        elif self.command == "options" and outcome["output"]:
+            dialogs.message({"type": "message", "title": "Advanced Options", "icon": "information",
+                             "buttons": "ok", "text": "\n".join(outcome["output"])})
+        summary = end_summary(outcome)
+        if summary and self.frame is not None:
+            show_end_summary(self.frame, summary)
+            dialogs.script.record({"type": "summary", "text": summary})
 
-def _finish_command(ctx, frame, dialogs, command, outcome, picked=None, edits=None):
-    """After the conversation, on the main thread: the reload, the selection and the last word."""
-    if not window_open(frame):
-        # The user closed the window while the command ran: the saved file has the results.
-        frame = None
-    if outcome["saved"] and frame is not None:
-        # The command saved the workbook: show its new sheets, charts and pictures. What the user
-        # changed in the window meanwhile is not in the file: the user is told before the reload
-        # replaces it.
-        if edits is not None and edits.model == frame.getController().getModel() and edits.made():
-            dialogs.script.record({"type": "edits_while_running", "command": command})
-            dialogs.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
-                             "text": changed_while_running_message(command, uno.fileUrlToSystemPath(
-                                 edits.model.getLocation()))})
+    def reload(self):
+        """The command saved the workbook: its new sheets, charts and pictures are shown. What the
+        user changed in the window meanwhile is not in the file: the user is told before the reload
+        replaces it."""
+        dialogs, edits = self.dialogs, self.edits
+        if edits is not None and edits.model == self.frame.getController().getModel() and edits.made():
+            dialogs.script.record({"type": "edits_while_running", "command": self.command})
+            _message(dialogs, changed_while_running_message(self.command, system_path(edits.model)), "exclamation")
         if dialogs.hold is not None:
             dialogs.hold.before_reload()
-        closed = _reload(ctx, frame)
+        closed = reload(self.frame)
+        watch(self.ctx, self.frame.getController().getModel())
         if closed:
             dialogs.script.record({"type": "closed_other_windows", "count": closed})
-            dialogs.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
-                             "text": ("The other window of this workbook, opened while the command ran, was closed: "
-                                      "it showed" if closed == 1 else
-                                      "The %d other windows of this workbook, opened while the command ran, were "
-                                      "closed: they showed" % closed) +
-                                     " the workbook as it was before. Window > New Window opens one again."})
-    if command in WORKBOOK_COMMANDS and frame is not None:
-        if picked is not None and outcome["exit"] == 0:
-            # The routine of a pick has done its work: the cell picked in stays the user's place.
-            _select(frame, picked)
-        elif outcome["selection"]:
-            _select(frame, outcome["selection"])
-    pick = dialogs.pick
-    if pick is not None and dialogs.pick_given and outcome["exit"] not in (0, None) and not outcome["saved"] and \
-            frame is not None and pick.model == frame.getController().getModel():
-        # The program refused the pick and the file holds the entry of before: so does the cell.
-        undone = picks.undo_refused(pick.model, pick)
-        dialogs.script.record(dict(pick.describe(), type="refused_pick_undone", undone=undone))
-    if outcome["exit"] not in (0, None) and outcome["messages"] == 0:
-        if dialogs.cancelled and not outcome["errors"]:
-            dialogs.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
-                             "text": STOPPED_BY_USER})
-        else:
-            text = outcome["errors"] or "\n".join(outcome["output"]) or \
-                "The command stopped (exit code %s)." % outcome["exit"]
-            dialogs.message({"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok",
-                             "text": text})
-    elif command == "options" and outcome["output"]:
-        dialogs.message({"type": "message", "title": "Advanced Options", "icon": "information",
-                         "buttons": "ok", "text": "\n".join(outcome["output"])})
-    summary = end_summary(outcome)
-    if summary and frame is not None:
-        show_end_summary(frame, summary)
-        dialogs.script.record({"type": "summary", "text": summary})
-    if command == "language":
-        current_menu(ctx, fresh=True)
-        menu.Dispatcher.refresh_all(ctx)
+            _message(dialogs, ("The other window of this workbook, opened while the command ran, was closed: it showed"
+                               if closed == 1 else
+                               "The %d other windows of this workbook, opened while the command ran, were closed: "
+                               "they showed" % closed) +
+                     " the workbook as it was before. Window > New Window opens one again.")
 
 
-def run_menu_item(ctx, frame, variable):
-    item = menu_item(ctx, variable, fresh=True)
-    if item is None:
-        missing = CalcDialogs(ctx, frame, ScriptedAnswers())
-        missing.message({"type": "message", "title": "Velantis", "icon": "critical", "buttons": "ok",
-                         "text": "The velantis program (%s) does not offer this menu item." % velantis_program(ctx)})
-        missing.close()
+def take_pick(ctx, pick):
+    """On the main thread: runs the pick's routine now, or after the command that is running."""
+    script = ScriptedAnswers()
+    if command_running():
+        _commands.waiting[:] = [p for p in _commands.waiting if not p.same_cell(pick)]
+        pick.waited = True
+        _commands.waiting.append(pick)
+        if _commands.edits is not None and _commands.edits.model == pick.model:
+            _commands.edits.picks += 1
+        elif _commands.frame is not None and pick.frame != _commands.frame:
+            # Its own window is not held: its status bar says that the pick waits.
+            show_end_summary(pick.frame, "The pick of \"%s\" in %s waits for the Velantis command running on %s: "
+                                         "it runs when that has ended." %
+                             (pick.text, pick.where(), workbook_name(model_of(_commands.frame))))
+        script.record(dict(pick.describe(), type="pick", waiting=True))
         return
-    start_command(ctx, frame, [item["command"]], title=item.get("caption", "").replace("&", "").rstrip(". "))
+    script.record(dict(pick.describe(), type="pick", waiting=False))
+    _start_pick(ctx, pick)
+
+
+def start_waiting_pick(ctx):
+    """On the main thread, after a command: the first waiting pick that can run starts."""
+    while _commands.waiting and not command_running():
+        pick = _commands.waiting.pop(0)
+        try:
+            if _start_pick(ctx, pick):
+                return
+        except Exception:
+            tell_extension_error(ctx, None, traceback.format_exc(),
+                                 "the pick of \"%s\" in %s did not run" % (pick.text, pick.where()))
+
+
+def _tell_dropped_pick(ctx, pick, why):
+    """Says that a pick did not run, over whichever window of the office is in front."""
+    script = ScriptedAnswers()
+    script.record(dict(pick.describe(), type="pick_dropped", why=why))
+    told = CalcDialogs(ctx, _front_frame(ctx), script)
+    _message(told, "The pick of \"%s\" in %s ran nothing: %s" % (pick.text, pick.where(), why))
+    told.close()
+
+
+def _start_pick(ctx, pick):
+    if not window_open(pick.frame):
+        _tell_dropped_pick(ctx, pick, "its window was closed before %s." %
+                           ("the Velantis command before it had ended" if pick.waited else "its routine started"))
+        return False
+    model = pick.frame.getController().getModel()
+    if pick.model is not None and model != pick.model and model.getLocation() != pick.location:
+        _tell_dropped_pick(ctx, pick, "its workbook was closed before the Velantis command before it had ended.")
+        return False
+    sheets = model.getSheets()
+    if not sheets.hasByName(pick.sheet):
+        return False
+    cell = sheets.getByName(pick.sheet).getCellRangeByName(pick.cell)
+    alone = pick.only_change(model)
+    if pick.text is not None and cell.getString() != pick.text:
+        if pick.model is None or model == pick.model:
+            # The cell was changed after the pick (undone, emptied): nothing is left to run.
+            ScriptedAnswers().record(dict(pick.describe(), type="pick_dropped", why="changed since"))
+            return False
+        # Picked in the workbook that the command before has since replaced with its saved result:
+        # the pick is made again in the workbook shown now, where the list stands in the cell the
+        # program reads (as every command leaves it).
+        listener = listener_of(model, pick.sheet, pick.cell)
+        entries = listener.entries() if listener is not None else None
+        if listener is None or (entries is not None and pick.text not in entries):
+            _tell_dropped_pick(ctx, pick, "the workbook that the Velantis command before it saved has no such "
+                                          "entry in the drop-down list there. Pick it again.")
+            return False
+        alone = not model.isModified()
+        pick.before = cell.getString()
+        pause_drop_downs(model, True)
+        try:
+            cell.setString(pick.text)
+        finally:
+            pause_drop_downs(model, False)
+    return start_command(ctx, pick.frame, ["macro", pick.routine], ask_before_saving=False, pick=pick,
+                         pick_text=pick.text if alone or pick.off_list else None,
+                         title="the drop-down's routine %s" % pick.routine)
