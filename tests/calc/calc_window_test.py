@@ -168,8 +168,8 @@ class CalcWindowTest(unittest.TestCase):
             time.sleep(0.1)
         events = read_transcript(self.transcript)
         told = [e["text"] for e in events if e["type"] == "message"]
-        self.assertEqual(told, ["Cell Input!CA200 is still being typed in (=2+3*). Finish it with Enter, or leave "
-                                "it with Esc, then choose the command again."], events)
+        self.assertEqual(told, ["Cell Input!CA200 of formula.xlsx is still being typed in (=2+3*). Finish it with "
+                                "Enter, or leave it with Esc, then choose the command again."], events)
         self.assertFalse([e for e in events if e["type"] in ("workbook_held", "saved_before_command", "outcome")],
                          events)
         # The typing is left as it was: finished and entered, it is the formula typed.
@@ -250,9 +250,9 @@ class CalcWindowTest(unittest.TestCase):
         events = self.wait_for_event("refused_for_cell_input")
         self.assertEqual([(e["exit"], e["saved"]) for e in events if e["type"] == "outcome"], [(0, first)], events)
         told = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
-        self.assertEqual(told, ["Cell Input!CA10 is still being typed in (=1+2*). Finish it with Enter, or leave it "
-                                "with Esc, then pick the entry again.\n\nThe pick was undone: Input!AZ20 shows the "
-                                "entry the workbook holds."], events)
+        self.assertEqual(told, ["Cell Input!CA10 of second.xlsx is still being typed in (=1+2*). Finish it with "
+                                "Enter, or leave it with Esc, then pick the entry again.\n\nThe pick was undone: "
+                                "Input!AZ20 shows the entry the workbook holds."], events)
         self.assertEqual(self.cell_text(second_frame, "AZ20"), shown)
         # The typing is left as it was.
         xdotool("windowfocus", "--sync", second_window)

@@ -114,6 +114,7 @@ class CalcDialogs:
         self.hold = None  # the WorkbookHold of the command's workbook
         self.pick = None  # the Pick the command answers
         self.pick_given = False  # the pick was handed to the program, the workbook not saved first
+        self.refusal_note = None  # added to the program's own messages (a refusal that will be undone)
         self.indicator = None
         try:
             self.indicator = frame.createStatusIndicator()
@@ -128,6 +129,8 @@ class CalcDialogs:
     def message(self, q):
         if "id" not in q:  # asked by the extension itself, not by the command
             self.script.record(dict(q, origin="extension"))
+        elif self.refusal_note and q.get("buttons") in (None, "ok"):
+            q = dict(q, text=normalised_lines(q.get("text", "")) + self.refusal_note)
         if self.script.active:
             a = self.script.next_for(q)
             answer = (a or {}).get("answer", q.get("default", "OK"))

@@ -145,8 +145,8 @@ def still_typed_message(frame, again="choose the command again"):
     if len(typed) > 60:
         typed = typed[:57] + "..."
     cell = _selected_cell_name(frame)
-    return ("%s is still being typed in (%s). Finish it with Enter, or leave it with Esc, then %s."
-            % ("Cell " + cell if cell else "A cell", typed, again))
+    return ("%s of %s is still being typed in (%s). Finish it with Enter, or leave it with Esc, then %s."
+            % ("Cell " + cell if cell else "A cell", workbook_name(model_of(frame)), typed, again))
 
 
 def running_message(title, book):

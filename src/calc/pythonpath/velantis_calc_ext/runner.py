@@ -17,9 +17,10 @@ from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.picks import undo_refused, undone_note, workbook_name
 from velantis_calc_ext.program import IMPORT_PARTS, STOPPED_BY_USER, WORKBOOK_COMMANDS
 from velantis_calc_ext.transcript import ScriptedAnswers, extension_error
-from velantis_calc_ext.workbook_window import (changed_while_running_message, clear_end_summary, model_of, reload,
-                                               save_failed_message, select, show_end_summary, store_with_progress,
-                                               system_path, window_count, window_open)
+from velantis_calc_ext.workbook_window import (changed_while_running_message, clear_end_summary,
+                                               held_by_another_command, model_of, reload, save_failed_message, select,
+                                               show_end_summary, store_with_progress, system_path, window_count,
+                                               window_open)
 
 
 class _Commands:
@@ -190,6 +191,12 @@ class _CommandStart:
         it into the file itself); any other unsaved change is saved first, after a question."""
         if self.pick is not None and self.pick_text is not None:
             self.dialogs.pick_given = True
+            if self.pick.off_list:
+                # The program refuses an entry its list does not hold, and the change is undone
+                # after it: its message says so, so that the user's next Edit > Undo is no surprise.
+                self.dialogs.refusal_note = ("\n\nThe change of %s!%s is undone: the cell shows the entry the "
+                                             "workbook holds (Edit > Undo now undoes the change before it)."
+                                             % (self.pick.sheet, self.pick.cell))
             self.arguments += ["--pick", "%s!%s" % (self.pick.sheet, self.pick.cell), self.pick_text]
             self.script.record({"type": "pick_given_to_command", "sheet": self.pick.sheet, "cell": self.pick.cell,
                                 "text": self.pick_text})
@@ -226,10 +233,16 @@ class _CommandStart:
 
     def launch(self):
         if self.command in WORKBOOK_COMMANDS:
-            self.arguments.append(system_path(self.model))
+            path = system_path(self.model)
+            self.arguments.append(path)
             self.edits = _commands.edits = EditsMeanwhile(self.model)
             _commands.frame = self.frame
-            self.dialogs.status("Running %s." % self.title)
+            if held_by_another_command(path):
+                # The program waits for it (up to 20 s) before it says anything.
+                self.dialogs.status("Waiting for another Velantis command on %s to end (up to 20 seconds), then "
+                                    "running %s." % (workbook_name(self.model), self.title))
+            else:
+                self.dialogs.status("Running %s." % self.title)
         command = _Command(self.ctx, self.frame, self.dialogs, self.script, self.arguments, self.pick, self.edits,
                            self.after)
         threading.Thread(target=command.converse, name="velantis-command", daemon=True).start()
@@ -309,10 +322,12 @@ class _Command:
                 except Exception:
                     self.failure = traceback.format_exc()
             if self.failure is not None:
-                self.undo_refused_pick()
+                # (A routine that saved its result has had it loaded: that pick is no refused one.)
+                undone = None if (self.outcome or {}).get("saved") else self.undo_refused_pick()
                 try:
                     _message(self.dialogs, extension_error(self.failure, "stopped after %s" %
-                                                           self.dialogs.hold_title()), "critical")
+                                                           self.dialogs.hold_title()) +
+                             (undone_note(self.pick, undone) if undone is not None else ""), "critical")
                 except Exception:
                     pass
         finally:
@@ -326,7 +341,10 @@ class _Command:
             self.script.record({"type": "outcome", "command": self.command, "exit": self.outcome["exit"],
                                 "saved": self.outcome["saved"], "selection": self.outcome["selection"]})
         if self.after is not None:
-            self.after()
+            try:
+                self.after()
+            except Exception:
+                tell_extension_error(self.ctx, None, traceback.format_exc(), "did not refresh its menu")
         start_waiting_pick(self.ctx)
 
     def undo_refused_pick(self):
@@ -453,6 +471,16 @@ def _start_pick(ctx, pick):
         return False
     sheets = model.getSheets()
     if not sheets.hasByName(pick.sheet):
+        # Renamed or deleted while the pick waited: the entry of before goes back into the cell.
+        undone = pick.listener is not None and pick.listener.read()[1] == pick.text and pick.before is not None
+        if undone:
+            pause_drop_downs(model, True)
+            try:
+                pick.listener.target.setString(pick.before)
+            finally:
+                pause_drop_downs(model, False)
+        _tell_dropped_pick(ctx, pick, "the sheet %s was renamed or deleted before the Velantis command before it had "
+                                      "ended.%s" % (pick.sheet, " The pick was undone." if undone else ""))
         return False
     cell = sheets.getByName(pick.sheet).getCellRangeByName(pick.cell)
     alone = pick.only_change(model)

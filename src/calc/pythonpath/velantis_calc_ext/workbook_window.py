@@ -2,6 +2,8 @@
 save before the command, the reload after it, the cell selected, and the word the status bar keeps
 at the end. Nothing here knows of commands running or of picks."""
 
+import fcntl
+import os
 import time
 
 import uno
@@ -115,6 +117,26 @@ def store_with_progress(model, dialogs):
 
 def system_path(model):
     return uno.fileUrlToSystemPath(model.getLocation())
+
+
+def held_by_another_command(path):
+    """True when another Velantis command holds the workbook at `path` (its lock file beside the
+    real file, as the program takes it): the command started now waits for it. Looked at without
+    making the lock file, and let go at once."""
+    real = os.path.realpath(path)
+    lock_file = os.path.join(os.path.dirname(real), "." + os.path.basename(real) + ".lock")
+    try:
+        fd = os.open(lock_file, os.O_RDONLY | os.O_NOFOLLOW | os.O_CLOEXEC)
+    except OSError:
+        return False
+    try:
+        fcntl.flock(fd, fcntl.LOCK_SH | fcntl.LOCK_NB)
+        fcntl.flock(fd, fcntl.LOCK_UN)
+        return False
+    except OSError:
+        return True
+    finally:
+        os.close(fd)
 
 
 # The words the status bars keep until the next command of their window: (frame, indicator).
