@@ -12,14 +12,14 @@ from com.sun.star.document import XUndoManagerListener
 from com.sun.star.lang import XEventListener
 from com.sun.star.util import XModifyListener
 
-from velantis_calc_ext.picks import Pick, undo_pick, workbook_name
 from velantis_calc_ext.dialogs import CalcDialogs, tell_extension_error
 from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.pick_rule import (DROP_DOWN_ROUTINES, PRODUCT_SHEET, absolute_name, cell_of, list_entries,
                                          moved_list_message, pick_verdict)
+from velantis_calc_ext.picks import Pick, undo_pick, workbook_name
+from velantis_calc_ext.transcript import ScriptedAnswers
 
 LIST = uno.Enum("com.sun.star.sheet.ValidationType", "LIST")
-from velantis_calc_ext.transcript import ScriptedAnswers
 
 
 class DropDownListener(unohelper.Base, XModifyListener):
@@ -47,7 +47,7 @@ class DropDownListener(unohelper.Base, XModifyListener):
         self.paused = False
         try:
             validation = target.Validation
-            if validation.Type == uno.Enum("com.sun.star.sheet.ValidationType", "LIST"):
+            if validation.Type == LIST:
                 self.formula = (validation.getFormula1(), target.getSpreadsheet().getName())
         except Exception:
             pass

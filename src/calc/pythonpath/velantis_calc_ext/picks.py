@@ -2,17 +2,25 @@
 listeners make picks; the runner runs or refuses them (it imports this module, never the other
 way)."""
 
+import uno
+
 from velantis_calc_ext.transcript import ScriptedAnswers
+
+
+def _file_name(location):
+    try:
+        location = uno.fileUrlToSystemPath(location)
+    except Exception:  # not a file (a remote location): its last part as it is
+        pass
+    return location.rstrip("/").rsplit("/", 1)[-1]
 
 
 def workbook_name(model):
     """The file name of a workbook ("site.xlsx"), or its title when it was never saved."""
     try:
         location = model.getLocation()
-        if location:
-            return location.rstrip("/").rsplit("/", 1)[-1].replace("%20", " ")
-        return model.getTitle()
-    except Exception:
+        return _file_name(location) if location else model.getTitle()
+    except Exception:  # closed and disposed
         return "the workbook"
 
 
@@ -65,8 +73,9 @@ class Pick:
 
     def where(self):
         """The pick's cell as the user reads it, with its workbook: "Input!AZ20 of site.xlsx"."""
-        return "%s!%s of %s" % (self.sheet, self.cell, workbook_name(self.model)) if self.model is not None else \
-            "%s!%s" % (self.sheet, self.cell)
+        if self.location:  # (known also once the workbook is closed)
+            return "%s!%s of %s" % (self.sheet, self.cell, _file_name(self.location))
+        return "%s!%s" % (self.sheet, self.cell)
 
 
 def _pick_cell(model, pick):
