@@ -335,13 +335,30 @@ class CalcDialogs:
                 pass
 
 
+def front_frame(ctx):
+    """The office's window in front (the desktop's current one; else any window it shows, so that
+    a box stands over a window of the office rather than behind it), None without any."""
+    def shown(frame):
+        try:
+            return frame is not None and frame.getController() is not None
+        except Exception:  # closed and disposed
+            return False
+    try:
+        desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+        frames = desktop.getFrames()
+        candidates = [desktop.getCurrentFrame()] + [frames.getByIndex(i) for i in range(frames.getCount() - 1, -1, -1)]
+        return next((frame for frame in candidates if shown(frame)), None)
+    except Exception:
+        return None
+
+
 def tell_extension_error(ctx, frame, details, what):
     """Tells the user in one sentence that the extension met an error of its own (`what` it did
     then), over `frame` or the office's window in front; the details go to the log."""
     text = extension_error(details, what)
     try:
         if frame is None:
-            frame = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx).getCurrentFrame()
+            frame = front_frame(ctx)
         if frame is None:
             return
         told = CalcDialogs(ctx, frame, ScriptedAnswers())

@@ -12,7 +12,7 @@ from com.sun.star.document import XUndoManagerListener
 from com.sun.star.lang import XEventListener
 from com.sun.star.util import XModifyListener
 
-from velantis_calc_ext.dialogs import CalcDialogs, tell_extension_error
+from velantis_calc_ext.dialogs import CalcDialogs, front_frame, tell_extension_error
 from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.pick_rule import (DROP_DOWN_ROUTINES, PRODUCT_SHEET, absolute_name, cell_of, list_entries,
                                          moved_list_message, pick_verdict)
@@ -153,12 +153,7 @@ class DropDownListener(unohelper.Base, XModifyListener):
         script = ScriptedAnswers()
         script.record({"type": "pick_dropped", "sheet": self.sheet, "cell": self.cell, "text": text,
                        "why": "window closed"})
-        try:
-            frame = self.ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop",
-                                                                      self.ctx).getCurrentFrame()
-        except Exception:
-            frame = None
-        told = CalcDialogs(self.ctx, frame, script)
+        told = CalcDialogs(self.ctx, front_frame(self.ctx), script)
         told.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
                       "text": "The pick of \"%s\" in %s!%s ran nothing: the workbook's window was closed before "
                               "the drop-down's routine started. Where the workbook was saved as it closed, it holds "

@@ -10,7 +10,7 @@ import threading
 import traceback
 
 from velantis_calc_ext.conversation import end_summary, run_velantis
-from velantis_calc_ext.dialogs import CalcDialogs, tell_extension_error
+from velantis_calc_ext.dialogs import CalcDialogs, front_frame, tell_extension_error
 from velantis_calc_ext.hold import WorkbookHold, enter_cell_input, still_typed_message, typing_in_another_window
 from velantis_calc_ext.listeners import change_count, listener_of, pause_drop_downs, watch_drop_downs
 from velantis_calc_ext.main_thread import MainThread
@@ -87,13 +87,6 @@ def _message(dialogs, text, icon="information"):
     dialogs.message({"type": "message", "title": "Velantis", "icon": icon, "buttons": "ok", "text": text})
 
 
-def _front_frame(ctx):
-    try:
-        return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx).getCurrentFrame()
-    except Exception:
-        return None
-
-
 class _CommandStart:
     """The steps that start a command on the workbook of a window, on Calc's main thread, each a
     method of its own that gives True to go on: the window still open, nothing still typed in it,
@@ -141,7 +134,7 @@ class _CommandStart:
             return True
         self.script.record({"type": "refused_for_closed_window"})
         self.dialogs.close()
-        self.dialogs = CalcDialogs(self.ctx, _front_frame(self.ctx), self.script)
+        self.dialogs = CalcDialogs(self.ctx, front_frame(self.ctx), self.script)
         what = ("the pick of \"%s\" in %s ran nothing" % (self.pick.text, self.pick.where()) if self.pick is not None
                 else "%s did not start" % self.title)
         _message(self.dialogs, "The workbook's window was closed before Velantis started, so %s. Where the "
@@ -455,7 +448,7 @@ def _tell_dropped_pick(ctx, pick, why):
     """Says that a pick did not run, over whichever window of the office is in front."""
     script = ScriptedAnswers()
     script.record(dict(pick.describe(), type="pick_dropped", why=why))
-    told = CalcDialogs(ctx, _front_frame(ctx), script)
+    told = CalcDialogs(ctx, front_frame(ctx), script)
     _message(told, "The pick of \"%s\" in %s ran nothing: %s" % (pick.text, pick.where(), why))
     told.close()
 
