@@ -157,8 +157,8 @@ class DropDownListener(unohelper.Base, XModifyListener):
         told.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
                       "text": "The pick of \"%s\" in %s!%s ran nothing: the workbook's window was closed before "
                               "the drop-down's routine started. Where the workbook was saved as it closed, it holds "
-                              "the entry without its routine's result: open it and pick the entry again."
-                              % (text, self.sheet, self.cell)})
+                              "the entry without its routine's result: open it again, pick another entry, then this "
+                              "one." % (text, self.sheet, self.cell)})
         told.close()
 
     def disposing(self, source):

@@ -87,6 +87,11 @@ def _message(dialogs, text, icon="information"):
     dialogs.message({"type": "message", "title": "Velantis", "icon": icon, "buttons": "ok", "text": text})
 
 
+# What a pick whose window closed before its routine started leaves to do.
+_AFTER_A_CLOSED_PICK = ("Where the workbook was saved as it closed, it holds the entry without its routine's result: "
+                        "open it again, pick another entry, then this one.")
+
+
 class _CommandStart:
     """The steps that start a command on the workbook of a window, on Calc's main thread, each a
     method of its own that gives True to go on: the window still open, nothing still typed in it,
@@ -137,9 +142,9 @@ class _CommandStart:
         self.dialogs = CalcDialogs(self.ctx, front_frame(self.ctx), self.script)
         what = ("the pick of \"%s\" in %s ran nothing" % (self.pick.text, self.pick.where()) if self.pick is not None
                 else "%s did not start" % self.title)
-        _message(self.dialogs, "The workbook's window was closed before Velantis started, so %s. Where the "
-                               "workbook was saved as it closed, open it again and %s." %
-                 (what, "pick the entry again" if self.pick is not None else "choose the menu item again"))
+        _message(self.dialogs, "The workbook's window was closed before Velantis started, so %s. %s" %
+                 (what, _AFTER_A_CLOSED_PICK if self.pick is not None else
+                  "Where the workbook was saved as it closed, open it again and choose the menu item again."))
         return False
 
     def nothing_still_typed(self):
