@@ -87,7 +87,7 @@ TEST(HostileWorkbook, ASheetNameNoWorkbookMayHoldIsRefusedAsTheFileHoldsIt) {
                                       "workbook file may hold.",
        "A spreadsheet program cannot open such a workbook: rename the sheet with the program or script"},
       {"mast&#xFFFE;80m", "mast\xEF\xBF\xBE" "80m",
-       "the name of its sheet \"mast\xEF\xBF\xBE" "80m\" holds the character U+FFFE, which no workbook file may hold.",
+       "the name of its sheet \"mast\\uFFFE80m\" holds the character U+FFFE, which no workbook file may hold.",
        "A spreadsheet program cannot open such a workbook: rename the sheet with the program or script"},
       {"mast\xFF" "80m", "mast\xFF" "80m",
        "the name of its sheet \"mast\\xFF80m\" holds the byte \\xFF, which is not UTF-8 text, as every name a workbook "

@@ -43,6 +43,8 @@ TEST(VisibleControls, ShowsWhatWouldActOnATerminalAndKeepsTheRest) {
        "\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069\\u061C"},
       {"zero-width characters and the separators", "a\u200B\u200C\u200D\u2060\uFEFF\u2028\u2029b",
        "a\\u200B\\u200C\\u200D\\u2060\\uFEFF\\u2028\\u2029b", "a\\u200B\\u200C\\u200D\\u2060\\uFEFF\\u2028\\u2029b"},
+      {"the non-characters U+FFFE and U+FFFF", "In\xEF\xBF\xBEput\xEF\xBF\xBF", "In\\uFFFEput\\uFFFF",
+       "In\\uFFFEput\\uFFFF"},
       {"their neighbours show", "\u200A\u2027\u202F\u2065\u206A\uFEFE\u061B\u05D0", "\u200A\u2027\u202F\u2065\u206A\uFEFE\u061B\u05D0",
        "\u200A\u2027\u202F\u2065\u206A\uFEFE\u061B\u05D0"},
   };

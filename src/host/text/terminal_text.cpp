@@ -43,10 +43,11 @@ void AppendShown(std::string& out, unsigned code) { AppendShown(out, "\\x", code
 
 // A character that shows nothing yet changes how a terminal lays out the line around it: the
 // marks, embeddings, overrides and isolates of bidirectional text (an override shows the rest of
-// the line reversed), the zero-width characters and the line and paragraph separators.
+// the line reversed), the zero-width characters and the line and paragraph separators; and the
+// non-characters U+FFFE and U+FFFF, which no text shows (a terminal draws nothing or a box).
 bool ActsOnLayout(unsigned code) {
   return code == 0x061C || (code >= 0x200B && code <= 0x200F) || (code >= 0x2028 && code <= 0x202E) ||
-         code == 0x2060 || (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
+         code == 0x2060 || (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF || code == 0xFFFE || code == 0xFFFF;
 }
 
 unsigned CodePoint(std::string_view character) {
