@@ -1,138 +1,347 @@
 #include "workbook/form_place_check.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "host/model/address.h"
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
+#include "host/text/text_tools.h"
 #include "workbook/corr_template.h"
 #include "workbook/input_sheet_labels.h"
+#include "workbook/runinput_template.h"
 
 namespace velantis {
 
 namespace {
 
-struct FixedLabel {
+// What stands in a fixed place, and so how it is recognised where a move took it.
+enum class Content {
+  Label,       // a text of the template (case and surrounding blanks aside)
+  Formula,     // a formula of the template (its "$" signs and letter case aside)
+  Number,      // a number the program reads (a drop-down's linked cell)
+  Numbers,     // numbers in this cell and the `run` - 1 cells below it (a block a command keeps)
+  FirstPoint,  // a power curve's first point: speed and power numbers below a cell that holds none
+};
+
+struct FixedPlace {
   int row;
   int col;
-  std::string text;
+  Content content;
+  std::string text;  // the label or the formula
+  // How the message names it ("its label \"Control\" (power curve 2)") and says it stands ("the label stands").
+  std::string what;
+  std::string stands;
+  // Places of one group move only together with those of another group, or alone as a whole: the
+  // form's labels (the first group of a sheet), the curve list, the values of the correlation's
+  // drop-downs, one power curve.
+  int group = 0;
   // Written by this program alone (no older layout of the form has it): a sheet is compared only
   // when one of these stands in it, in its cell or moved.
-  bool own = true;
+  bool own = false;
+  int run = 1;  // Numbers: how many
 };
+
+// Where a fixed place stands: in its cell, moved by (rows, columns), or nowhere near.
+struct Found {
+  bool home = false;
+  std::optional<CellRef> at;
+  int rows() const { return at ? at->row : 0; }
+};
+
+std::string FoldedFormula(const std::string& formula) {
+  std::string out;
+  for (char c : formula)
+    if (c != '$' && c != ' ' && c != '=') out += char(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The places of a sheet, and for each content the cells that are the home of a place of that
+// content and text: a place found in another's home is that one, not a moved one.
+struct SheetForm {
+  std::vector<FixedPlace> places;
+  std::map<std::pair<int, int>, std::vector<std::size_t>> homes;  // indices into `places`
+  // The groups whose places alone (two of them agreeing) tell a move; the others need a place of
+  // another group that moved as far, or no other group standing in place.
+  std::vector<bool> group_alone;
+
+  void Add(FixedPlace p) {
+    if (p.content == Content::Formula) p.text = FoldedFormula(p.text);
+    places.push_back(std::move(p));
+  }
+  void Index() {
+    for (std::size_t i = 0; i < places.size(); ++i) homes[{places[i].row, places[i].col}].push_back(i);
+  }
+};
+
+std::string ShownLabel(const std::string& text) { return "its label \"" + text + "\""; }
+
+FixedPlace Label(int row, int col, const std::string& text, bool own, int group = 0, const std::string& of = "") {
+  return {row, col, Content::Label, text, ShownLabel(text) + of, "the label stands", group, own};
+}
 
 // The labels of Input that the template writes and no command overwrites: the headings of the
 // data-file and calibration tables, the labels of the analysis constants in T, of the options in
-// AX, of the air densities in AY, and the headings of the Advanced Options and excluded periods.
-std::vector<FixedLabel> InputFixedLabels() {
-  std::vector<FixedLabel> labels;
-  labels.push_back({1, 1, kDataFilesTitle});
-  labels.push_back({1, 23, kCorrectionCoefficientsTitle});
-  labels.push_back({1, 54, "Advanced Options", false});
-  labels.push_back({1, 58, "Time Periods to Exclude", false});
-  labels.push_back({2, 1, kDataFileHeading});
+// AX, of the air densities in AY, and the headings of the Advanced Options (its values in BC, the
+// hidden identifiers in BD) and of the excluded periods. Then the curve list AW21:AW148, whose
+// formulas follow every row inserted or deleted above row 149 (the Advanced Options block
+// BB2:BC66 among them).
+SheetForm InputForm() {
+  SheetForm f;
+  f.Add(Label(1, 1, kDataFilesTitle, true));
+  f.Add(Label(1, 23, kCorrectionCoefficientsTitle, true));
+  f.Add(Label(1, 54, "Advanced Options", false));
+  f.Add(Label(1, 56, "ParamID", false));
+  f.Add(Label(1, 58, "Time Periods to Exclude", false));
+  f.Add(Label(2, 1, kDataFileHeading, true));
   const std::vector<std::string>& quantities = DataFileQuantityHeadings();
-  for (std::size_t q = 0; q < quantities.size(); ++q) labels.push_back({2, int(q) + 2, quantities[q], false});
-  for (const CalibrationHeading& h : CalibrationHeadings()) labels.push_back({2, h.column, h.text, false});
-  labels.push_back({2, kColAY, kMonthlyDensityHeading});
-  for (const ConstantLabel& l : AnalysisConstantLabels()) labels.push_back({l.row, kColU - 1, l.text});
-  for (int m = 1; m <= 12; ++m) labels.push_back({2 + m, kColAY, kDensityMonthNames[m - 1], false});
-  labels.push_back({6, kColAW + 1, kAnalysisOptionLabel});
-  labels.push_back({11, kColAW + 1, kAirDensityMethodLabel});
-  labels.push_back({16, kColAY, kLapseRateLabel});
-  labels.push_back({17, kColAY, kMeanTemperatureLabel});
-  labels.push_back({20, kColAW + 1, kSelectedPowerCurveLabel});
-  return labels;
+  for (std::size_t q = 0; q < quantities.size(); ++q) f.Add(Label(2, int(q) + 2, quantities[q], false));
+  for (const CalibrationHeading& h : CalibrationHeadings()) f.Add(Label(2, h.column, h.text, false));
+  f.Add(Label(2, kColAY, kMonthlyDensityHeading, true));
+  for (const ConstantLabel& l : AnalysisConstantLabels()) f.Add(Label(l.row, kColU - 1, l.text, true));
+  for (int m = 1; m <= 12; ++m) f.Add(Label(2 + m, kColAY, kDensityMonthNames[m - 1], false));
+  f.Add(Label(6, kColAW + 1, kAnalysisOptionLabel, true));
+  f.Add(Label(11, kColAW + 1, kAirDensityMethodLabel, true));
+  f.Add(Label(16, kColAY, kLapseRateLabel, true));
+  f.Add(Label(17, kColAY, kMeanTemperatureLabel, true));
+  f.Add(Label(20, kColAW + 1, kSelectedPowerCurveLabel, true));
+  for (int k = 1; k <= kCurveListCurves; ++k) {
+    f.Add({kCurveListFirstRow - 1 + k, kColAW, Content::Formula, CurveListFormula(k),
+           "the entry of power curve " + std::to_string(k) + " in its list of power curves (AW21:AW148)", "the entry stands",
+           1});
+  }
+  f.group_alone = {true, true};
+  f.Index();
+  return f;
 }
 
-// The labels of the correlation inputs in column A of Belvanne, each above its input cell. A run
-// of Calculate Correlations clears the sheet from column B on and keeps column A.
-std::vector<FixedLabel> BelvanneFixedLabels() {
-  std::vector<FixedLabel> labels{{1, 1, kBelvanneTitle}};
+// The labels of the correlation inputs in column A of Belvanne, each above its input cell (a row
+// inserted below the last one moves the rest of the form); a run of Calculate Correlations clears
+// the sheet from column B on and keeps column A. Then the cells of column A that hold the values of
+// the drop-downs, and those the run keeps for the direction selector, which a row inserted
+// anywhere above them moves.
+SheetForm BelvanneForm() {
+  SheetForm f;
+  f.Add(Label(1, 1, kBelvanneTitle, true));
   // Every label but the sectors' is this program's own: an older layout of the sheet has that one too.
-  for (const BelvanneInputLabel& l : BelvanneInputLabels()) labels.push_back({l.row, 1, l.text, l.row != 19});
-  return labels;
+  for (const BelvanneInputLabel& l : BelvanneInputLabels()) f.Add(Label(l.row, 1, l.text, l.row != 19));
+  const struct {
+    int row;
+    const char* what;
+  } values[] = {{100, "the value of its drop-down \"Averaging period:\""},
+                {110, "the value of its drop-down \"Number of direction sectors:\""},
+                {119, "the value of its drop-down \"Regression form:\""}};
+  for (const auto& v : values) f.Add({v.row, 1, Content::Number, "", v.what, "the value stands", 1});
+  // What Calculate Correlations keeps for the direction selector, which a pick reads back: the first
+  // speed, the width and the number of the speed bins, and the direction chosen.
+  f.Add({123, 1, Content::Numbers, "", "the block of numbers the direction selector reads (A123:A126)", "the block stands", 1, false, 4});
+  f.group_alone = {true, true};
+  f.Index();
+  return f;
 }
 
-// How far along its column and its row a moved label is looked for: more rows or columns than a
-// user inserts by hand.
-constexpr int kRowsLookedAt = 200;
-constexpr int kColumnsLookedAt = 40;
+// The fixed rows of each pair of PowerCurve columns (c, c + 1) that the template fills: the name in
+// row 1, the hub height beside its label in row 2, the control type beside its label in row 4, the
+// headings in row 5 and the points from row 6 down. Each curve is a group of its own: a row or
+// column inserted in the sheet moves every curve, a curve typed a row lower moves only itself.
+SheetForm PowerCurveForm(int curves) {
+  SheetForm f;
+  for (int k = 1; k <= curves; ++k) {
+    const int c = 2 * k - 1;
+    const std::string of = " (power curve " + std::to_string(k) + ")";
+    f.Add(Label(2, c, "Hub height [m]", true, k, of));
+    // Not its own: the older layout has its "control" a row higher, which the import converts.
+    f.Add(Label(4, c, "Control", false, k, of));
+    f.Add(Label(5, c, "Wind speed [m/s]", true, k, of));
+    f.Add(Label(5, c + 1, "Power [kW]", true, k, of));
+    f.Add({6, c, Content::FirstPoint, "", "the first point of power curve " + std::to_string(k), "the point stands", k});
+  }
+  f.group_alone.assign(std::size_t(curves) + 1, false);
+  f.Index();
+  return f;
+}
 
-bool HoldsLabel(const Worksheet& ws, int row, int col, const std::string& label) {
+bool IsNumber(const Cell* cell) { return cell != nullptr && cell->value.IsNumber(); }
+
+bool Holds(const Worksheet& ws, int row, int col, const FixedPlace& p) {
+  if (row < 2 && p.content == Content::FirstPoint) return false;
   if (row < 1 || col < 1 || row > kMaxRows || col > kMaxColumns) return false;
   const Cell* cell = ws.FindCell(row, col);
-  // Shared strings, rich text and inline strings all read as the cell's text; case and
-  // surrounding blanks are as a spreadsheet program may leave them.
-  return cell != nullptr && cell->value.IsText() && !cell->has_formula && IsInputLabel(cell->value.AsText(), label);
+  switch (p.content) {
+    case Content::Label:
+      // Shared strings, rich text and inline strings all read as the cell's text; case and
+      // surrounding blanks are as a spreadsheet program may leave them.
+      return cell != nullptr && cell->value.IsText() && !cell->has_formula && IsInputLabel(cell->value.AsText(), p.text);
+    case Content::Formula:
+      return cell != nullptr && cell->has_formula && FoldedFormula(ws.Formula(row, col)) == p.text;
+    case Content::Number:
+      return IsNumber(cell);
+    case Content::Numbers:
+      for (int i = 0; i < p.run; ++i)
+        if (!IsNumber(ws.FindCell(row + i, col))) return false;
+      return true;
+    case Content::FirstPoint:
+      return IsNumber(cell) && IsNumber(ws.FindCell(row, col + 1)) && !IsNumber(ws.FindCell(row - 1, col));
+  }
+  return false;
 }
 
-// Where the label stands now, along its column or its row (as inserted or deleted rows and
+// A cell that is the home of a place of the same content and text stands for that place.
+bool HomeOfAlike(const SheetForm& f, int row, int col, const FixedPlace& p) {
+  const auto it = f.homes.find({row, col});
+  if (it == f.homes.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(), [&](std::size_t i) {
+    return f.places[i].content == p.content && f.places[i].text == p.text;
+  });
+}
+
+// How far along its column and its row a moved place is looked for: more rows or columns than a
+// user inserts by hand. A value or a point, which any number matches, is looked for nearer.
+struct Reach {
+  int rows, columns;
+};
+Reach ReachOf(const FixedPlace& p) {
+  if (p.content == Content::Number || p.content == Content::Numbers) return {30, 0};
+  if (p.content == Content::FirstPoint) return {10, 4};
+  return {200, 40};
+}
+
+// Where the place stands now, along its column or its row (as inserted or deleted rows and
 // columns move it), the nearest first; nothing when it is nowhere near.
-std::optional<CellRef> MovedLabel(const Worksheet& ws, const FixedLabel& l) {
-  for (int d = 1; d <= kRowsLookedAt; ++d) {
-    if (HoldsLabel(ws, l.row + d, l.col, l.text)) return CellRef{l.row + d, l.col};
-    if (HoldsLabel(ws, l.row - d, l.col, l.text)) return CellRef{l.row - d, l.col};
-    if (d > kColumnsLookedAt) continue;
-    if (HoldsLabel(ws, l.row, l.col + d, l.text)) return CellRef{l.row, l.col + d};
-    if (HoldsLabel(ws, l.row, l.col - d, l.text)) return CellRef{l.row, l.col - d};
+std::optional<CellRef> Moved(const SheetForm& f, const Worksheet& ws, const FixedPlace& p) {
+  const Reach reach = ReachOf(p);
+  const auto at = [&](int row, int col) { return Holds(ws, row, col, p) && !HomeOfAlike(f, row, col, p); };
+  for (int d = 1; d <= std::max(reach.rows, reach.columns); ++d) {
+    if (d <= reach.rows) {
+      if (at(p.row + d, p.col)) return CellRef{p.row + d, p.col};
+      if (at(p.row - d, p.col)) return CellRef{p.row - d, p.col};
+    }
+    if (d <= reach.columns) {
+      if (at(p.row, p.col + d)) return CellRef{p.row, p.col + d};
+      if (at(p.row, p.col - d)) return CellRef{p.row, p.col - d};
+    }
   }
   return std::nullopt;
 }
 
-FormOutOfPlace SheetOutOfPlace(const Workbook& wb, const char* name, const std::vector<FixedLabel>& labels) {
-  const Worksheet* ws = nullptr;
+std::string MovedMessage(const Worksheet& ws, const FixedPlace& p, const CellRef& now, bool surely_moved) {
+  const std::string name = ws.name();
+  const std::string place = CellAddress(p.row, p.col);
+  const bool rows = now.row != p.row;
+  std::string text = "The " + name + " sheet does not stand where the program reads it: " + p.what + " stands in " +
+                     name + "!" + CellAddress(now) + ", not in " + place + ". ";
+  const std::string undo = "delete the inserted " + std::string(rows ? "rows" : "columns") +
+                           " (or put back the deleted ones, or undo the change) so that " + p.stands + " in " +
+                           place + " again";
+  if (surely_moved) {
+    text += std::string(rows ? "Rows were" : "Columns were") +
+            " inserted or deleted on the sheet, so every setting would be read from the wrong cell. " +
+            char(std::toupper(static_cast<unsigned char>(undo[0]))) + undo.substr(1) +
+            ", save the workbook, and run the command again.";
+  } else {
+    // Only this label stands elsewhere: it may have been typed there, and its own cell typed over.
+    text += "Where " + std::string(rows ? "rows" : "columns") + " were inserted or deleted on the sheet, " + undo +
+            ". Where nothing was inserted or deleted, the label was typed over: type \"" + p.text + "\" in " + name +
+            "!" + place + " again (the program reads the setting that stands with it there). Then save the "
+            "workbook and run the command again.";
+  }
+  return text + " The workbook was left as it was.";
+}
+
+// The refusal for the first place that moved, or for a label of the form's first group that stands
+// elsewhere alone; nothing when the sheet holds none of its own places. Places of a group beyond
+// `last_group` are not compared.
+FormOutOfPlace CompareSheet(const SheetForm& form, const Worksheet* ws, int last_group) {
+  if (ws == nullptr) return {};
+  const std::vector<FixedPlace>& places = form.places;
+  std::vector<Found> found(places.size());
+  bool ours = false;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const FixedPlace& p = places[i];
+    if (p.group > last_group) continue;
+    found[i].home = Holds(*ws, p.row, p.col, p);
+    if (!found[i].home) found[i].at = Moved(form, *ws, p);
+    if ((found[i].home || found[i].at) && p.own) ours = true;
+  }
+  if (!ours) return {};
+  // The moves: places moved as far as another of another group, or as two of a group that moves
+  // alone, or as two of a group while no other group stands in place. A formula of the template or
+  // a block of numbers found elsewhere is moved alone: a user types neither anew.
+  const auto offset = [&](std::size_t i) {
+    return std::make_pair(found[i].at->row - places[i].row, found[i].at->col - places[i].col);
+  };
+  const auto surely_moved = [&](std::size_t i) {
+    int alike = 0;
+    bool other_group = false;
+    for (std::size_t j = 0; j < places.size(); ++j) {
+      if (!found[j].at || offset(j) != offset(i)) continue;
+      ++alike;
+      other_group = other_group || places[j].group != places[i].group;
+    }
+    if (places[i].content == Content::Formula || places[i].content == Content::Numbers) return true;
+    if (alike < 2) return false;
+    if (other_group || form.group_alone[std::size_t(places[i].group)]) return true;
+    for (std::size_t j = 0; j < places.size(); ++j)
+      if (found[j].home && places[j].group != places[i].group) return false;
+    return true;
+  };
+  const auto refusal = [&](std::size_t i, bool surely) {
+    FormOutOfPlace out;
+    out.sheet = ws->name();
+    const CellRef shown = surely ? *found[i].at : CellRef{places[i].row, places[i].col};
+    out.row = shown.row;
+    out.col = shown.col;
+    out.message = MovedMessage(*ws, places[i], *found[i].at, surely);
+    return out;
+  };
+  for (std::size_t i = 0; i < places.size(); ++i)
+    if (found[i].at && surely_moved(i)) return refusal(i, true);
+  // A label of the form's first group that stands elsewhere alone: a move or a label typed there.
+  for (std::size_t i = 0; i < places.size(); ++i)
+    if (found[i].at && places[i].group == 0 && places[i].content == Content::Label) return refusal(i, false);
+  return {};
+}
+
+const Worksheet* SheetOfName(const Workbook& wb, const char* name) {
   try {
-    ws = wb.FindWorksheet(name);
+    return wb.FindWorksheet(name);
   } catch (const HostError&) {
     // Two sheets of the name in a workbook only read: the command that reads one refuses the choice.
-    return {};
+    return nullptr;
   }
-  if (ws == nullptr) return {};
-  // Each label not in its cell, with where it stands now.
-  std::optional<std::pair<const FixedLabel*, CellRef>> first_moved;
-  bool ours = false;
-  for (const FixedLabel& l : labels) {
-    if (HoldsLabel(*ws, l.row, l.col, l.text)) {
-      ours = ours || l.own;
-      continue;
-    }
-    if (first_moved && (ours || !l.own)) continue;
-    const std::optional<CellRef> now = MovedLabel(*ws, l);
-    if (!now) continue;
-    ours = ours || l.own;
-    if (!first_moved) first_moved.emplace(&l, *now);
-  }
-  if (ours && first_moved) {
-    const FixedLabel& l = *first_moved->first;
-    const CellRef* now = &first_moved->second;
-    const std::string place = CellAddress(l.row, l.col);
-    const std::string moved_by = now->row != l.row ? "Rows were" : "Columns were";
-    FormOutOfPlace found;
-    found.sheet = ws->name();
-    found.row = now->row;
-    found.col = now->col;
-    found.message = "The " + ws->name() + " sheet does not stand where the program reads it: its label \"" + l.text +
-           "\" stands in " + ws->name() + "!" + CellAddress(*now) + ", not in " + place + ". " + moved_by +
-           " inserted or deleted on the sheet, so every setting would be read from the wrong cell. Delete the "
-           "inserted " + (now->row != l.row ? "rows" : "columns") + " (or put back the deleted ones, or undo the "
-           "change) so that the label stands in " + place + " again, save the workbook, and run the command again. "
-           "The workbook was left as it was.";
-    return found;
-  }
-  return {};
+}
+
+// The older layout of PowerCurve (its "control" in row 3, as the import recognises it) has none of
+// the template's rows; the import converts it.
+bool OlderPowerCurveLayout(const Worksheet& ws) {
+  const auto control = [&](int col) { return AsciiLower(ws.Value(3, col).AsText()).find("control") != std::string::npos; };
+  const Cell* hub = ws.FindCell(2, 1);
+  const bool hub_label = hub != nullptr && hub->value.IsText() && IsInputLabel(hub->value.AsText(), "Hub height [m]");
+  return (control(1) || control(3)) && !hub_label;
+}
+
+FormOutOfPlace PowerCurveOutOfPlace(const Workbook& wb) {
+  const Worksheet* ws = SheetOfName(wb, "PowerCurve");
+  if (ws == nullptr || OlderPowerCurveLayout(*ws)) return {};
+  const std::optional<RangeRef> used = ws->UsedRange();
+  if (!used) return {};
+  static const SheetForm form = PowerCurveForm(kCurveListCurves);
+  // The curves whose columns hold anything (and one beyond, where a column inserted moves them).
+  return CompareSheet(form, ws, std::min(kCurveListCurves, used->last.col / 2 + 2));
 }
 
 }  // namespace
 
 FormOutOfPlace FindFormOutOfPlace(const Workbook& wb) {
-  static const std::vector<FixedLabel> input = InputFixedLabels();
-  static const std::vector<FixedLabel> belvanne = BelvanneFixedLabels();
-  FormOutOfPlace found = SheetOutOfPlace(wb, "Input", input);
-  if (found.message.empty()) found = SheetOutOfPlace(wb, "Belvanne", belvanne);
+  static const SheetForm input = InputForm();
+  static const SheetForm belvanne = BelvanneForm();
+  FormOutOfPlace found = CompareSheet(input, SheetOfName(wb, "Input"), kCurveListCurves);
+  if (found.message.empty()) found = CompareSheet(belvanne, SheetOfName(wb, "Belvanne"), kCurveListCurves);
+  if (found.message.empty()) found = PowerCurveOutOfPlace(wb);
   return found;
 }
 

@@ -228,6 +228,10 @@ void SetSampleMastInputs(Workbook& wb, const SampleMastInputs& sample) {
   ws.SetValue(15, kColU, sample.site_elevation);
 }
 
+std::string CurveListFormula(int k) {
+  return FormulaR1C1ToA1(CurveNameFormula(k), {kCurveListFirstRow - 1 + k, kColAW});
+}
+
 void ShowCurveNamesInList(Workbook& wb) {
   Worksheet* input = wb.FindWorksheet("Input");
   const Worksheet* curves = wb.FindWorksheet("PowerCurve");

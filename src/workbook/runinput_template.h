@@ -16,6 +16,14 @@ class Workbook;
 // Adds whatever of the above is missing; cells that already hold something are left as they are.
 void AddRunInputTemplateParts(Workbook& wb);
 
+// The power-curve list of Input: the entry of curve k (1..128) stands in AW(20 + k) and shows the
+// name in row 1 of the curve's pair of PowerCurve columns (2k - 1, 2k).
+inline constexpr int kCurveListCurves = 128;
+inline constexpr int kCurveListFirstRow = 21;
+// The entry's formula in A1 form ("=IF(TRIM(PowerCurve!$A$1)<>\"\",PowerCurve!$A$1,\"\")"), the same in
+// every cell: it refers to PowerCurve absolutely.
+std::string CurveListFormula(int k);
+
 // Gives the formulas of the power-curve list that show no value (a program that saved the
 // workbook without computing them) the curve names they show, so that the power-curve
 // drop-down offers its entries.

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "e2e/e2e_sandbox.h"
+#include "e2e/e2e_workbook_reader.h"
+#include "host/model/address.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
 
@@ -67,22 +69,54 @@ TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas
        {"The Belvanne sheet does not stand where the program reads it: its label \"Output file 2 (optional; gives "
         "the predicted target series):\" stands in Belvanne!A8, not in A7.",
         moved_rows, "Cell: Belvanne!A8"}},
+      // The Advanced Options block (BB2:BC66), the curve list (AW21:AW148), PowerCurve's fixed rows
+      // and the values of Belvanne's drop-downs (A100, A110, A119) below the last label.
+      {"row-above-Input-40",
+       {{"run", "FILE"}, {"options", "FILE"}},
+       {"The Input sheet does not stand where the program reads it: the entry of power curve 20 in its list of power "
+        "curves (AW21:AW148) stands in Input!AW41, not in AW40.",
+        moved_rows, "so that the entry stands in AW40 again", "Cell: Input!AW41"}},
+      {"row-deleted-Input-50",
+       {{"run", "FILE"}, {"options", "FILE"}, {"clear", "FILE"}},
+       {"the entry of power curve 31 in its list of power curves (AW21:AW148) stands in Input!AW50, not in AW51.",
+        moved_rows, "Cell: Input!AW50"}},
+      {"row-above-PowerCurve-3",
+       {{"run", "FILE"}, {"macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 600kW stall", "FILE"}},
+       {"The PowerCurve sheet does not stand where the program reads it: its label \"Control\" (power curve 1) stands "
+        "in PowerCurve!A5, not in A4.",
+        moved_rows, "Cell: PowerCurve!A5"}},
+      {"row-above-Belvanne-22",
+       {{"correlate", "FILE"}, {"macro", "SelectDirRoutine", "--pick", "Belvanne!H7", "N", "FILE"}},
+       {"The Belvanne sheet does not stand where the program reads it: the value of its drop-down \"Averaging "
+        "period:\" stands in Belvanne!A101, not in A100.",
+        moved_rows, "Cell: Belvanne!A101"}},
+      // A label typed over while its text stands elsewhere may be a move or a label typed there.
+      {"label-Input-T22-T60",
+       {{"run", "FILE"}},
+       {"its label \"Wind shear coefficient (power law)\" stands in Input!T60, not in T22. Where rows were inserted or "
+        "deleted on the sheet, delete the inserted rows (or put back the deleted ones, or undo the change) so that the "
+        "label stands in T22 again. Where nothing was inserted or deleted, the label was typed over: type \"Wind shear "
+        "coefficient (power law)\" in Input!T22 again",
+        "Cell: Input!T22"}},
       {"renamed-Input-Eingabe",
-       {{"correlate", "FILE"}, {"clear", "FILE"}, {"run", "FILE"}},
+       {{"correlate", "FILE"}, {"clear", "FILE"}, {"run", "FILE"}, {"options", "FILE"}},
        {"The workbook has no sheet named \"Input\" (was it renamed or deleted?)."}},
       {"deleted-Belvanne",
        {{"correlate", "FILE"}},
        {"First open the VELANTIS.XLS file (Start-Programs-Velantis). Then select: Calculate Correlations",
         "The workbook has no sheet named \"Belvanne\" (was it renamed or deleted?)."}},
       {"deleted-PowerCurve",
-       {{"run", "FILE"}, {"macro", "PowerCurveCopyRoutine", "FILE"}},
+       {{"run", "FILE"},
+        {"macro", "PowerCurveCopyRoutine", "FILE"},
+        {"macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 2MW pitch", "FILE"}},
        {"The workbook has no sheet named \"PowerCurve\" (was it renamed or deleted?)."}},
   };
   Sandbox sandbox;
   const CommandResult made = sandbox.Velantis({"new", sample, "--sample"});
   ASSERT_EQ(made.exit_code, 0) << made.Describe();
   std::vector<std::string> argv{"/usr/bin/python3", std::string(VELANTIS_SOURCE_DIR) + "/tests/e2e/moved_forms.py",
-                                (sandbox / sample).string(), sandbox.files().string(), "saved"};
+                                (sandbox / sample).string(), sandbox.files().string(), "saved",
+                                "row-above-Input-200"};
   for (const Row& r : rows) argv.push_back(r.change);
   const CommandResult changed = RunProgram(argv, sandbox.Environment(), sandbox.files(), std::chrono::seconds(900));
   ASSERT_EQ(changed.exit_code, 0) << changed.Describe();
@@ -115,16 +149,32 @@ TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas
     EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / "saved.xlsx"), bytes);
   }
 
-  // The unmoved workbook saved by LibreOffice: a pick, the Run and the correlation go as before.
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"--batch", "macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20",
-                                 "Generic 600kW stall", "saved.xlsx"},
-        std::vector<std::string>{"--batch", "run", "saved.xlsx"},
-        std::vector<std::string>{"--batch", "correlate", "saved.xlsx"}}) {
-    SCOPED_TRACE(command[1]);
-    const CommandResult done = sandbox.Velantis(command);
-    EXPECT_EQ(done.exit_code, 0) << done.Describe();
-    EXPECT_NE(done.out.find("saved.xlsx"), std::string::npos) << done.Describe();
+  // The unmoved workbook saved by LibreOffice, and the same with a row inserted below every fixed
+  // place the commands read (Input row 200): a pick, the Run and the correlation go as before.
+  for (const std::string file : {"saved.xlsx", "row-above-Input-200.xlsx"}) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"--batch", "macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20",
+                                   "Generic 600kW stall", file},
+          std::vector<std::string>{"--batch", "run", file}, std::vector<std::string>{"--batch", "correlate", file}}) {
+      SCOPED_TRACE(file + ": " + command[1]);
+      const CommandResult done = sandbox.Velantis(command);
+      EXPECT_EQ(done.exit_code, 0) << done.Describe();
+      EXPECT_NE(done.out.find(file), std::string::npos) << done.Describe();
+    }
+  }
+  // ... with the same results.
+  const SavedWorkbook unmoved(sandbox / "saved.xlsx");
+  const SavedWorkbook below(sandbox / "row-above-Input-200.xlsx");
+  for (const char* name : {"Results", "Belvanne"}) {
+    const Worksheet& a = unmoved.sheet(name);
+    const Worksheet& b = below.sheet(name);
+    int numbers = 0;
+    a.ForEachCell([&](int row, int col, const Cell& cell) {
+      if (!cell.value.IsNumber()) return;
+      ++numbers;
+      EXPECT_EQ(b.Value(row, col), cell.value) << name << "!" << CellAddress(row, col);
+    });
+    EXPECT_GT(numbers, 20) << name;
   }
 }
 

@@ -5,6 +5,9 @@
       OUT_FOLDER/CHANGE.xlsx. A CHANGE is one of
         saved                    nothing changed: the workbook only saved again
         row-above-SHEET-ROW      a row inserted above row ROW of SHEET (row-above-Input-19)
+        row-deleted-SHEET-ROW    row ROW of SHEET deleted
+        label-SHEET-CELL-ELSEWHERE  the label of CELL typed into the cell ELSEWHERE, and CELL typed
+                                 over with other words (label-Input-T22-T60)
         column-before-SHEET-COL  a column inserted before column COL (a letter) of SHEET
         renamed-SHEET-NEW        SHEET renamed NEW
         deleted-SHEET            SHEET deleted
@@ -29,9 +32,19 @@ def change(doc, what):
     kind, _, rest = what.partition("-")
     if kind == "saved":
         return
-    if kind == "row":  # row-above-SHEET-ROW
-        _, sheet, row = rest.split("-")
-        sheets.getByName(sheet).Rows.insertByIndex(int(row) - 1, 1)
+    if kind == "row":  # row-above-SHEET-ROW, row-deleted-SHEET-ROW
+        how, sheet, row = rest.split("-")
+        rows = sheets.getByName(sheet).Rows
+        if how == "above":
+            rows.insertByIndex(int(row) - 1, 1)
+        else:
+            rows.removeByIndex(int(row) - 1, 1)
+    elif kind == "label":  # label-SHEET-CELL-ELSEWHERE
+        sheet, cell, elsewhere = rest.split("-")
+        ws = sheets.getByName(sheet)
+        label = ws.getCellRangeByName(cell).String
+        ws.getCellRangeByName(elsewhere).String = label
+        ws.getCellRangeByName(cell).String = label.split(" ")[0] + " (my words)"
     elif kind == "column":  # column-before-SHEET-COL
         _, sheet, col = rest.split("-")
         sheets.getByName(sheet).Columns.insertByIndex(column_index(col), 1)
