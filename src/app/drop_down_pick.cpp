@@ -10,6 +10,7 @@
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/text/text_tools.h"
+#include "results/input/input_run_preparation.h"
 
 namespace velantis {
 namespace {
@@ -66,6 +67,10 @@ std::string TakePickedEntry(Workbook& wb, const std::string& cell, const std::st
   const CellRef at = ref->range.first;
   const std::string where = "The cell " + cell;
   if (ws == nullptr) return "The workbook has no sheet \"" + ref->sheet + "\": the picked entry cannot be taken.";
+  // The power curve's routine reads PowerCurve as well: without it the list holds no curve names
+  // (only the errors of its formulas), and the routine's own refusal says why.
+  if (routine == "PowerCurveCopyRoutine")
+    if (std::string missing = PowerCurveSheetsMissing(wb); !missing.empty()) return missing;
   Shape* drop_down = DropDownShowingIn(*ws, at);
   if (drop_down == nullptr) {
     return where + " shows no drop-down list of the workbook: the picked entry \"" + text + "\" cannot be taken.";

@@ -44,13 +44,10 @@ CommandOutcome ClearDataEntry(AddinContext& ctx) {
 bool HasPowerCurveSheets(AddinContext& ctx) {
   Workbook* wb = ctx.app.ActiveWorkbook();
   if (wb == nullptr) return false;
-  for (const char* name : {"Input", "PowerCurve"}) {
-    if (wb->FindWorksheet(name) != nullptr) continue;
-    ctx.ui().Message("The power curve cannot be chosen." + std::string(kCrLf) + kCrLf + NoSuchSheetText(name),
-                     "Velantis", MsgIcon::Critical);
-    return false;
-  }
-  return true;
+  const std::string missing = PowerCurveSheetsMissing(*wb);
+  if (missing.empty()) return true;
+  ctx.ui().Message(missing, "Velantis", MsgIcon::Critical);
+  return false;
 }
 
 CommandOutcome ReadPowerCurveEntry(AddinContext& ctx) {

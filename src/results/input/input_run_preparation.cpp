@@ -32,6 +32,19 @@ std::string NoSuchSheetText(const std::string& name) {
   return "The workbook has no sheet named \"" + name + "\" (was it renamed or deleted?).";
 }
 
+std::string PowerCurveSheetsMissing(const Workbook& wb) {
+  for (const char* name : {"Input", "PowerCurve"})
+    if (wb.FindWorksheet(name) == nullptr)
+      return "The power curve cannot be chosen." + std::string(kCrLf) + kCrLf + NoSuchSheetText(name);
+  return "";
+}
+
+std::string AdvancedOptionsSheetMissing(const Workbook& wb) {
+  if (wb.FindWorksheet("Input") != nullptr) return "";
+  return "The Advanced Options of this workbook cannot be shown: they stand on its Input sheet." + std::string(kCrLf) +
+         kCrLf + NoSuchSheetText("Input");
+}
+
 bool ClearResultSheets(Application& app) {
   Workbook* wb = app.ActiveWorkbook();
   Worksheet* temp = wb ? wb->FindWorksheet("tempData") : nullptr;
