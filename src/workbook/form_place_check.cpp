@@ -111,7 +111,9 @@ SheetForm InputForm() {
   f.Add(Label(20, kColAW + 1, kSelectedPowerCurveLabel, true));
   for (int k = 1; k <= kCurveListCurves; ++k) {
     f.Add({kCurveListFirstRow - 1 + k, kColAW, Content::Formula, CurveListFormula(k),
-           "the entry of power curve " + std::to_string(k) + " in its list of power curves (AW21:AW148)", "the entry stands",
+           "the entry of power curve " + std::to_string(k) + " in its list of power curves (AW21:AW148" +
+               (kCurveListFirstRow - 1 + k <= 66 ? ", beside the Advanced Options block BB2:BC66)" : ")"),
+           "the entry stands",
            1});
   }
   f.group_alone = {true, true};
@@ -228,7 +230,8 @@ std::optional<CellRef> Moved(const SheetForm& f, const Worksheet& ws, const Fixe
   return std::nullopt;
 }
 
-std::string MovedMessage(const Worksheet& ws, const FixedPlace& p, const CellRef& now, bool surely_moved) {
+std::string MovedMessage(const Worksheet& ws, const FixedPlace& p, const CellRef& now, bool surely_moved,
+                         const std::string& read) {
   const std::string name = ws.name();
   const std::string place = CellAddress(p.row, p.col);
   const bool rows = now.row != p.row;
@@ -239,7 +242,7 @@ std::string MovedMessage(const Worksheet& ws, const FixedPlace& p, const CellRef
                            place + " again";
   if (surely_moved) {
     text += std::string(rows ? "Rows were" : "Columns were") +
-            " inserted or deleted on the sheet, so every setting would be read from the wrong cell. " +
+            " inserted or deleted on the sheet, so " + read + " would be read from the wrong cell. " +
             char(std::toupper(static_cast<unsigned char>(undo[0]))) + undo.substr(1) +
             ", save the workbook, and run the command again.";
   } else {
@@ -255,7 +258,8 @@ std::string MovedMessage(const Worksheet& ws, const FixedPlace& p, const CellRef
 // The refusal for the first place that moved, or for a label of the form's first group that stands
 // elsewhere alone; nothing when the sheet holds none of its own places. Places of a group beyond
 // `last_group` are not compared.
-FormOutOfPlace CompareSheet(const SheetForm& form, const Worksheet* ws, int last_group) {
+FormOutOfPlace CompareSheet(const SheetForm& form, const Worksheet* ws, int last_group,
+                            const std::string& read = "every setting") {
   if (ws == nullptr) return {};
   const std::vector<FixedPlace>& places = form.places;
   std::vector<Found> found(places.size());
@@ -295,7 +299,7 @@ FormOutOfPlace CompareSheet(const SheetForm& form, const Worksheet* ws, int last
     const CellRef shown = surely ? *found[i].at : CellRef{places[i].row, places[i].col};
     out.row = shown.row;
     out.col = shown.col;
-    out.message = MovedMessage(*ws, places[i], *found[i].at, surely);
+    out.message = MovedMessage(*ws, places[i], *found[i].at, surely, read);
     return out;
   };
   for (std::size_t i = 0; i < places.size(); ++i)
@@ -331,7 +335,7 @@ FormOutOfPlace PowerCurveOutOfPlace(const Workbook& wb) {
   if (!used) return {};
   static const SheetForm form = PowerCurveForm(kCurveListCurves);
   // The curves whose columns hold anything (and one beyond, where a column inserted moves them).
-  return CompareSheet(form, ws, std::min(kCurveListCurves, used->last.col / 2 + 2));
+  return CompareSheet(form, ws, std::min(kCurveListCurves, used->last.col / 2 + 2), "every power curve");
 }
 
 }  // namespace

@@ -74,17 +74,19 @@ TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas
       {"row-above-Input-40",
        {{"run", "FILE"}, {"options", "FILE"}},
        {"The Input sheet does not stand where the program reads it: the entry of power curve 20 in its list of power "
-        "curves (AW21:AW148) stands in Input!AW41, not in AW40.",
+        "curves (AW21:AW148, beside the Advanced Options block BB2:BC66) stands in Input!AW41, not in AW40.",
         moved_rows, "so that the entry stands in AW40 again", "Cell: Input!AW41"}},
       {"row-deleted-Input-50",
        {{"run", "FILE"}, {"options", "FILE"}, {"clear", "FILE"}},
-       {"the entry of power curve 31 in its list of power curves (AW21:AW148) stands in Input!AW50, not in AW51.",
+       {"the entry of power curve 31 in its list of power curves (AW21:AW148, beside the Advanced Options block "
+        "BB2:BC66) stands in Input!AW50, not in AW51.",
         moved_rows, "Cell: Input!AW50"}},
       {"row-above-PowerCurve-3",
        {{"run", "FILE"}, {"macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20", "Generic 600kW stall", "FILE"}},
        {"The PowerCurve sheet does not stand where the program reads it: its label \"Control\" (power curve 1) stands "
-        "in PowerCurve!A5, not in A4.",
-        moved_rows, "Cell: PowerCurve!A5"}},
+        "in PowerCurve!A5, not in A4. Rows were inserted or deleted on the sheet, so every power curve would be read "
+        "from the wrong cell. Delete the inserted rows",
+        "Cell: PowerCurve!A5"}},
       {"row-above-Belvanne-22",
        {{"correlate", "FILE"}, {"macro", "SelectDirRoutine", "--pick", "Belvanne!H7", "N", "FILE"}},
        {"The Belvanne sheet does not stand where the program reads it: the value of its drop-down \"Averaging "

@@ -43,8 +43,8 @@ TEST(FormPlaceCheck, AMoveOfAnyFixedPlaceIsToldAndWhatAUserMayDoIsNot) {
       {"the template as it is", [](Workbook&) {}, ""},
       {"a row inserted above Input row 40 (the Advanced Options block, the curve list)",
        [&](Workbook& wb) { MoveRows(sheet(wb, "Input"), 40, 1); },
-       "the entry of power curve 20 in its list of power curves (AW21:AW148) stands in Input!AW41, not in AW40. Rows "
-       "were inserted or deleted"},
+       "the entry of power curve 20 in its list of power curves (AW21:AW148, beside the Advanced Options block "
+       "BB2:BC66) stands in Input!AW41, not in AW40. Rows were inserted or deleted"},
       {"Input row 148 deleted", [&](Workbook& wb) { MoveRows(sheet(wb, "Input"), 148, -1); }, ""},
       {"a row inserted above Input row 148", [&](Workbook& wb) { MoveRows(sheet(wb, "Input"), 148, 1); },
        "power curve 128 in its list of power curves (AW21:AW148) stands in Input!AW149, not in AW148."},
