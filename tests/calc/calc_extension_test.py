@@ -322,8 +322,7 @@ class CalcExtensionTest(unittest.TestCase):
         doc.close(True)
 
     def test_3_a_cancelled_question_says_the_user_stopped_the_command(self):
-        book = os.path.join(self.folder, "cancel.xlsx")
-        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        book = self.new_sample("cancel.xlsx")
         self.script([{"type": "input", "contains": "Reference Anemometer", "cancel": True}])
         doc = self.calc.open(book)
         frame = doc.getCurrentController().getFrame()
@@ -335,10 +334,15 @@ class CalcExtensionTest(unittest.TestCase):
         self.assertEqual(said, ["The command was stopped at your request."], events)
         doc.close(True)
 
-    def correlated_book(self, name):
-        """A sample workbook after Calculate Correlations: Belvanne's direction list stands on H7."""
+    def new_sample(self, name):
+        """A new sample workbook in the test's folder."""
         book = os.path.join(self.folder, name)
         subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        return book
+
+    def correlated_book(self, name):
+        """A sample workbook after Calculate Correlations: Belvanne's direction list stands on H7."""
+        book = self.new_sample(name)
         subprocess.run([PROGRAM, "--batch", "correlate", book], env=self.env, check=True, capture_output=True)
         return book
 
@@ -436,8 +440,7 @@ class CalcExtensionTest(unittest.TestCase):
         frame.getController().getModel().close(True)
 
     def test_5_a_second_command_after_a_run_stores_the_edit_made_between(self):
-        book = os.path.join(self.folder, "twice.xlsx")
-        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        book = self.new_sample("twice.xlsx")
         self.script([])
         doc = self.calc.open(book)
         frame = doc.getCurrentController().getFrame()
@@ -463,8 +466,7 @@ class CalcExtensionTest(unittest.TestCase):
         frame.getController().getModel().close(True)
 
     def test_6_calc_handles_its_events_while_a_command_runs(self):
-        book = os.path.join(self.folder, "busy.xlsx")
-        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        book = self.new_sample("busy.xlsx")
         self.script([])
         doc = self.calc.open(book)
         frame = doc.getCurrentController().getFrame()
@@ -598,8 +600,7 @@ class CalcExtensionTest(unittest.TestCase):
             time.sleep(1)
 
     def test_10_a_calc_action_that_is_no_pick_runs_and_saves_nothing(self):
-        book = os.path.join(self.folder, "actions.xlsx")
-        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        book = self.new_sample("actions.xlsx")
         with open(book, "rb") as f:
             before = f.read()
         for what, action in NOT_PICKS:
@@ -620,8 +621,7 @@ class CalcExtensionTest(unittest.TestCase):
                     doc.close(True)
 
     def test_11_a_pick_in_a_list_moved_by_a_deleted_row_writes_nothing_and_says_why(self):
-        book = os.path.join(self.folder, "moved.xlsx")
-        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        book = self.new_sample("moved.xlsx")
         with open(book, "rb") as f:
             before = f.read()
         self.script([])
@@ -682,8 +682,7 @@ class CalcExtensionTest(unittest.TestCase):
 
     def saved_with(self, name, change):
         """The sample saved by Calc after `change`."""
-        book = os.path.join(self.folder, name)
-        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        book = self.new_sample(name)
         doc = self.calc.open(book)
         change(doc)
         doc.store()
@@ -722,8 +721,7 @@ class CalcExtensionTest(unittest.TestCase):
                     book = self.saved_with("moved%d.xlsx" % number, change.change)
                     change = None
                 else:
-                    book = os.path.join(self.folder, "sheets%d.xlsx" % number)
-                    subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+                    book = self.new_sample("sheets%d.xlsx" % number)
                 with open(book, "rb") as f:
                     before = f.read()
                 self.script([])
@@ -773,8 +771,7 @@ class CalcExtensionTest(unittest.TestCase):
                 frame.getController().getModel().close(True)
 
     def test_14_the_workbook_takes_no_input_and_no_close_while_a_command_runs(self):
-        book = os.path.join(self.folder, "held.xlsx")
-        subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+        book = self.new_sample("held.xlsx")
         self.script([])
         doc = self.calc.open(book)
         frame = doc.getCurrentController().getFrame()
@@ -846,8 +843,7 @@ class CalcExtensionTest(unittest.TestCase):
         )
         for number, (what, act, said) in enumerate(cases):
             with self.subTest(what):
-                book = os.path.join(self.folder, "closed%d.xlsx" % number)
-                subprocess.run([PROGRAM, "new", book, "--sample"], env=self.env, check=True, capture_output=True)
+                book = self.new_sample("closed%d.xlsx" % number)
                 with open(book, "rb") as f:
                     before = f.read()
                 self.script([])
