@@ -104,6 +104,12 @@ QString FileDialogFilter(const std::vector<std::string>& filters) {
 
 void QtUi::set_status_bar(QStatusBar* status_bar) { status_bar_ = status_bar; }
 
+QWidget* QtUi::BoxParent() const {
+  // Over the dialog that is open (a command's form), else over the window.
+  QWidget* over = QApplication::activeModalWidget();
+  return over != nullptr && over->isVisible() ? over : parent_.data();
+}
+
 void QtUi::ShowHeldMessagesNow() {
   std::vector<MessageBox> held = std::move(held_);
   held_.clear();
@@ -131,10 +137,7 @@ MsgAnswer QtUi::ShowMessage(const MessageBox& box) {
     held_.back().text = text;
     return MsgAnswer::Ok;
   }
-  // Over the dialog that is open (a command's form), else over the window.
-  QWidget* over = QApplication::activeModalWidget();
-  if (over == nullptr || !over->isVisible()) over = parent_;
-  QMessageBox dialog(IconOf(box.icon), Q(box.title), BreakableText(Q(text)), QMessageBox::NoButton, over);
+  QMessageBox dialog(IconOf(box.icon), Q(box.title), BreakableText(Q(text)), QMessageBox::NoButton, BoxParent());
   OpenOnScreenOfParent(&dialog);
   const std::vector<MsgAnswer> answers = ButtonAnswers(box.buttons);
   std::vector<QAbstractButton*> buttons;
@@ -158,8 +161,7 @@ MsgAnswer QtUi::ShowMessage(const MessageBox& box) {
 }
 
 std::optional<std::string> QtUi::AskInput(const InputBox& box) {
-  QWidget* over = QApplication::activeModalWidget();
-  QInputDialog dialog(over != nullptr && over->isVisible() ? over : parent_.data());
+  QInputDialog dialog(BoxParent());
   OpenOnScreenOfParent(&dialog);
   dialog.setWindowTitle(Q(box.title));
   dialog.setLabelText(BreakableText(Q(box.prompt)));

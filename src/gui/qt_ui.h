@@ -52,6 +52,8 @@ class QtUi : public Ui {
   const std::vector<QPointer<QWidget>>& opened_text_files() const { return opened_text_files_; }
 
  private:
+  // The widget a message or input box stands over.
+  QWidget* BoxParent() const;
   QPointer<QWidget> parent_;
   QPointer<QStatusBar> status_bar_;
   std::string status_text_;

@@ -279,6 +279,7 @@ FormOutOfPlace CompareSheet(const SheetForm& form, const Worksheet* ws, int last
     return std::make_pair(found[i].at->row - places[i].row, found[i].at->col - places[i].col);
   };
   const auto surely_moved = [&](std::size_t i) {
+    if (places[i].content == Content::Formula || places[i].content == Content::Numbers) return true;
     int alike = 0;
     bool other_group = false;
     for (std::size_t j = 0; j < places.size(); ++j) {
@@ -286,7 +287,6 @@ FormOutOfPlace CompareSheet(const SheetForm& form, const Worksheet* ws, int last
       ++alike;
       other_group = other_group || places[j].group != places[i].group;
     }
-    if (places[i].content == Content::Formula || places[i].content == Content::Numbers) return true;
     if (alike < 2) return false;
     if (other_group || form.group_alone[std::size_t(places[i].group)]) return true;
     for (std::size_t j = 0; j < places.size(); ++j)
