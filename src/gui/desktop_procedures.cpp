@@ -10,7 +10,6 @@
 #include "gui/converter_view.h"
 #include "gui/desktop_session.h"
 #include "gui/import_view.h"
-#include "gui/qt_ui.h"
 #include "host/locale/host_locale.h"
 #include "host/model/application.h"
 #include "host/model/workbook.h"
@@ -47,9 +46,6 @@ void RegisterDesktopProcedures(QWidget* parent) {
     ImportForm form(ctx.app);
     form.Load();
     ImportView view(form, owner);
-    // A refused attempt's boxes are shown now, over the form; only the report of an import that
-    // ran waits for the workbook's save.
-    if (auto* ui = dynamic_cast<QtUi*>(&ctx.app.ui())) view.refused = [ui] { ui->ShowHeldMessagesNow(); };
     // Only an import that ran to its end changed the workbook.
     return view.exec() == QDialog::Accepted ? CommandOutcome::Done : CommandOutcome::Stopped;
   });

@@ -110,6 +110,8 @@ CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index
   read_again_notice_.clear();
   command_ran_ = false;
   const CommandOutcome outcome = ChooseAndSave(control, list_index);
+  // A report that waited for a save no command made is dropped: nothing of its work was kept.
+  ui_.SettleSavedWorkReport(false);
   // The status bar ends with the data-quality log that outlives the command, stopped or not. A
   // stopped command's last progress text is no summary: it would read as work still going on.
   // A command stopped before its work kept no log (the one named before is an earlier command's).
@@ -117,8 +119,9 @@ CommandOutcome DesktopSession::Choose(CommandBarControl& control, int list_index
   if (const std::string log = command_ran_ ? connect_.last_kept_log() : std::string(); !log.empty()) {
     const std::optional<std::string>& last = app_.StatusBar();
     ui_.ShowStatus(completed && last && !last->empty() ? *last + "    " + KeptLogSummary(log) : KeptLogSummary(log));
-  } else if (!completed) {
-    // That the window now shows the file as another program left it stays said.
+  } else if (!completed || !app_.StatusBar()) {
+    // Nor is the progress text of a command that handed the status bar back as it ended (an
+    // Import's). That the window now shows the file as another program left it stays said.
     ui_.ShowStatus(read_again_notice_);
   }
   return outcome;
@@ -201,12 +204,18 @@ CommandOutcome DesktopSession::ChooseAndSave(CommandBarControl& control, int lis
   }
   if (outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps) {
     if (!ChangesWorkbook(control)) {
+      ui_.SettleSavedWorkReport(true);
       app_.ShowHeldClosingStatus();
       return outcome;
     }
     if (look_only) {
       outcome = CommandOutcome::Stopped;
     } else if (SaveWorkbook()) {
+      // The report of the work the file now holds (an Import's), over the workbook as saved; then
+      // what the save kept as it was.
+      if (workbook_replaced) workbook_replaced();
+      ui_.SettleSavedWorkReport(true);
+      SayWhatTheSaveKeptAsItWas();
       app_.ShowHeldClosingStatus();
       // The same summary as on the command line: the run is not shown as complete.
       if (outcome == CommandOutcome::DoneWithFailedSteps) {
@@ -261,6 +270,11 @@ bool DesktopSession::SaveWorkbook() {
     ui_.Message(NotSavedMessage(workbook_->path(), e.what()), "Velantis", MsgIcon::Critical);
     return false;
   }
+  return true;
+}
+
+void DesktopSession::SayWhatTheSaveKeptAsItWas() {
+  if (workbook_ == nullptr || workbook_->path().empty()) return;
   // Entries of the file whose names are no part names were not written back, charts naming a
   // sheet the workbook lacks were kept as they were, and footers too long for the program's part
   // were kept without it: said once, here.
@@ -275,7 +289,6 @@ bool DesktopSession::SaveWorkbook() {
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
     ui_.Message(text, "Velantis", MsgIcon::Information);
   }
-  return true;
 }
 
 }  // namespace velantis::gui

@@ -52,12 +52,15 @@ class DesktopSession {
 
   // Called as soon as workbook() is another workbook (opened, read again, or closed by a command),
   // before anything else happens: the one before is closed, and a view of it must show the new one.
+  // Called as well once a command's changes were saved, before its report is shown.
   std::function<void()> workbook_replaced;
 
  private:
   bool WorksOnWorkbook(const CommandBarControl& control) const;
   bool ChangesWorkbook(const CommandBarControl& control) const;
   bool SaveWorkbook();
+  // After a save: what it could not write back and kept as it was, in one box.
+  void SayWhatTheSaveKeptAsItWas();
   // Whether the open workbook's file is gone (deleted, renamed or moved away).
   bool Gone() const;
   void CloseGoneWorkbook();

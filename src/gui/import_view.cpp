@@ -60,11 +60,8 @@ ImportView::ImportView(ImportForm& form, QWidget* parent) : QDialog(parent), for
     ToModel();
     const bool imported = form_.OKButton_Click();
     FromModel();
-    if (imported) {
-      accept();
-    } else if (refused) {
-      refused();
-    }
+    // A refused attempt was said over the form, which stays open for another choice.
+    if (imported) accept();
   });
   QObject::connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
   FromModel();

@@ -4,7 +4,6 @@
 // the three sheet choices, the workbook path with Browse..., OK and Cancel.
 
 #include <QDialog>
-#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -29,9 +28,6 @@ class ImportView : public QDialog {
   QPushButton* browse_button() const { return browse_; }
 
   void reject() override;
-
-  // Called when OK was refused (the form stays open for another choice), after the refusal.
-  std::function<void()> refused;
 
  private:
   void ToModel();

@@ -86,13 +86,8 @@ void MainWindow::Choose(CommandBarControl& control, int list_index) {
   // results were saved), over the workbook as it is then; a command whose results were not saved
   // opens none.
   viewers_.Hold();
-  // The Import's report ("Import Successful!") is shown once the workbook holds what it imported;
-  // the refusal of an attempt (the form stays open) is shown at once (ImportView).
-  const bool imports = &control == session_.connect().MenuItem4;
-  if (imports) ui_.HoldInformingMessages();
   const CommandOutcome outcome = session_.Choose(control, list_index);
   ShowWorkbook();
-  ui_.ReleaseHeldMessages(outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps);
   // Only results that are in the file are shown: a command that did not save opens no viewer.
   if (outcome == CommandOutcome::Done || outcome == CommandOutcome::DoneWithFailedSteps) {
     viewers_.ShowHeld();

@@ -110,22 +110,23 @@ QWidget* QtUi::BoxParent() const {
   return over != nullptr && over->isVisible() ? over : parent_.data();
 }
 
-void QtUi::ShowHeldMessagesNow() {
-  std::vector<MessageBox> held = std::move(held_);
-  held_.clear();
-  const bool holding = holding_;
+void QtUi::BeginSavedWorkReport() { holding_ = true; }
+
+void QtUi::EndSavedWorkReport(bool ran_to_its_end) {
   holding_ = false;
+  std::vector<MessageBox> held = std::exchange(attempt_held_, {});
+  if (ran_to_its_end) {
+    for (MessageBox& box : held) report_held_.push_back(std::move(box));
+    return;
+  }
+  // Refused or stopped on the way: said now, over the form that is still open.
   for (const MessageBox& box : held) ShowMessage(box);
-  holding_ = holding;
 }
 
-void QtUi::ReleaseHeldMessages(bool show) {
-  holding_ = false;
-  std::vector<MessageBox> held = std::move(held_);
-  held_.clear();
-  if (show) {
-    for (const MessageBox& box : held) ShowMessage(box);
-  }
+void QtUi::SettleSavedWorkReport(bool saved) {
+  std::vector<MessageBox> held = std::exchange(report_held_, {});
+  if (!saved) return;
+  for (const MessageBox& box : held) ShowMessage(box);
 }
 
 MsgAnswer QtUi::ShowMessage(const MessageBox& box) {
@@ -133,8 +134,8 @@ MsgAnswer QtUi::ShowMessage(const MessageBox& box) {
   const std::string cell = TakeProblemCell();
   const std::string text = cell.empty() ? box.text : box.text + "\n\n" + ProblemCellLine(cell);
   if (holding_ && box.icon == MsgIcon::Information && ButtonAnswers(box.buttons) == std::vector<MsgAnswer>{MsgAnswer::Ok}) {
-    held_.push_back(box);
-    held_.back().text = text;
+    attempt_held_.push_back(box);
+    attempt_held_.back().text = text;
     return MsgAnswer::Ok;
   }
   QMessageBox dialog(IconOf(box.icon), Q(box.title), BreakableText(Q(text)), QMessageBox::NoButton, BoxParent());

@@ -38,13 +38,12 @@ class QtUi : public Ui {
   void OpenTextFile(const std::string& path) override;
   void ShowStatus(const std::string& text) override;
 
-  // From now on, boxes that only inform (an OK alone) wait; ReleaseHeldMessages shows them (a
-  // command's report of work that was kept) or drops them (work that was not saved). An attempt
-  // of the command that was refused (its form stays open for another choice) shows the boxes it
-  // held at once with ShowHeldMessagesNow: only the report of the attempt that ran waits.
-  void HoldInformingMessages() { holding_ = true; }
-  void ShowHeldMessagesNow();
-  void ReleaseHeldMessages(bool show);
+  // The boxes that only inform (an OK alone) of an attempt of work whose report the save keeps
+  // wait: those of an attempt that did not run to its end are shown as it ends, the report of one
+  // that did once the command has ended (shown when the workbook was saved, dropped when not).
+  void BeginSavedWorkReport() override;
+  void EndSavedWorkReport(bool ran_to_its_end) override;
+  void SettleSavedWorkReport(bool saved) override;
 
   // The status text last shown (also when there is no status bar).
   const std::string& status_text() const { return status_text_; }
@@ -58,8 +57,11 @@ class QtUi : public Ui {
   QPointer<QStatusBar> status_bar_;
   std::string status_text_;
   std::vector<QPointer<QWidget>> opened_text_files_;
+  // Within an attempt of work whose report the save keeps: its boxes that only inform, held.
   bool holding_ = false;
-  std::vector<MessageBox> held_;
+  std::vector<MessageBox> attempt_held_;
+  // The reports of attempts that ran to their end, waiting for the command's end.
+  std::vector<MessageBox> report_held_;
 };
 
 // The Qt file-dialog filter of the host's filter pairs: {"Excel files (*.xls)", "*.xls", ...}

@@ -383,6 +383,8 @@ bool ImportInputSettings(Application& app, const std::string& path, const Import
                      "Velantis", MsgIcon::Information);
     return false;
   }
+  // From here the import runs: what it says is the report of work that the workbook's save keeps.
+  SavedWorkReport saved_work(app.ui());
   app.SetStatusBar("Importing the settings of " + FileNameOfPath(path) + "...");
   ImportReport report;
   if (choice.input) {
@@ -414,6 +416,7 @@ bool ImportInputSettings(Application& app, const std::string& path, const Import
   ReadPowerCurve(app, state);
   app.ResetStatusBar();
   app.ui().Message(kClosingMessage + report.Text(), "Velantis", MsgIcon::Information);
+  saved_work.RanToItsEnd();
   return true;
 }
 

@@ -103,10 +103,12 @@ void Give(QWidget* dialog, Answer answer) {
 
 // Runs `act` (a menu choice), giving the modal dialogs that open meanwhile `answers` in turn and
 // Escape after those; `on_first` sees the first dialog before it is answered, `on_box` each
-// message box (its text). The titles of the dialogs, in order.
+// message box (its text), `on_dialog` every dialog (a form shown again after a box over it too).
+// The titles of the dialogs, in order.
 std::vector<std::string> AnswerDialogs(const std::vector<Answer>& answers, const std::function<void()>& act,
                                        const std::function<void()>& on_first = {},
-                                       const std::function<void(const std::string&)>& on_box = {}) {
+                                       const std::function<void(const std::string&)>& on_box = {},
+                                       const std::function<void(QWidget*)>& on_dialog = {}) {
   std::vector<std::string> titles;
   QPointer<QWidget> answered;
   int waited = 0;
@@ -127,6 +129,7 @@ std::vector<std::string> AnswerDialogs(const std::vector<Answer>& answers, const
     titles.push_back(gui::S(dialog->windowTitle()));
     if (titles.size() == 1 && on_first) on_first();
     if (auto* box = qobject_cast<QMessageBox*>(dialog); box != nullptr && on_box) on_box(gui::S(box->text()));
+    if (on_dialog) on_dialog(dialog);
     Give(dialog, titles.size() <= answers.size() ? answers[titles.size() - 1] : Answer::Escape);
   });
   timer.start(20);
@@ -445,7 +448,21 @@ TEST_F(DesktopOnScreen, AnImportRefusedIsSaidAtOnceOverItsFormAndOnlyTheReportOf
   ASSERT_EQ(sandbox.Velantis({"new", "other.xlsx"}).exit_code, 0);
   gui::MainWindow window(settings);
   Show(window);
+  {
+    SCOPED_TRACE("the notes open in the window");
+    ASSERT_TRUE(window.OpenWorkbook((sandbox / "notes.xlsx").string()));
+    const std::string notes_bytes = TempFolder::ReadFile(sandbox / "notes.xlsx");
+    std::vector<std::string> said;
+    const std::vector<std::string> titles = AnswerDialogs(
+        {Answer::Ok}, [&] { ChooseMenuItem(window, "&Import..."); }, {},
+        [&](const std::string& text) { said.push_back(text); });
+    // Refused before the form, at once: the box that asks for the product's workbook, and no form.
+    EXPECT_EQ(titles, (std::vector<std::string>{"File Velantis.xls NOT found"}));
+    EXPECT_EQ(said, (std::vector<std::string>{"Open first the **new** version of Velantis.XLS or a copy of it"}));
+    EXPECT_TRUE(TempFolder::ReadFile(sandbox / "notes.xlsx") == notes_bytes);
+  }
   fs::last_write_time(book, fs::last_write_time(book) - std::chrono::seconds(60));
+  ASSERT_TRUE(window.OpenWorkbook(book.string()));
   const fs::file_time_type time = fs::last_write_time(book);
   QPointer<QWidget> form;
   auto choose = [&](const fs::path& file) {
@@ -470,8 +487,10 @@ TEST_F(DesktopOnScreen, AnImportRefusedIsSaidAtOnceOverItsFormAndOnlyTheReportOf
         QWidget* box = QApplication::activeModalWidget();
         boxes.push_back({text, form != nullptr && form->isVisible() && box->parentWidget() == form,
                          fs::last_write_time(book) != time});
+      },
+      [&](QWidget* dialog) {
         // The form is still open after the refusal: another workbook is chosen in it.
-        if (boxes.size() == 1 && form != nullptr) choose(sandbox / "other.xlsx");
+        if (boxes.size() == 1 && dialog == form) choose(sandbox / "other.xlsx");
       });
   EXPECT_EQ(titles, (std::vector<std::string>{"Import ", "Velantis", "Import ", "Velantis"}));
   ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(titles);
@@ -481,6 +500,8 @@ TEST_F(DesktopOnScreen, AnImportRefusedIsSaidAtOnceOverItsFormAndOnlyTheReportOf
   EXPECT_EQ(boxes[1].text.rfind("Import Successful!", 0), 0u) << boxes[1].text;
   EXPECT_TRUE(boxes[1].saved) << "the report came before the save";
   EXPECT_NE(fs::last_write_time(book), time);
+  // The import is over: its progress is no longer said.
+  EXPECT_EQ(gui::S(window.statusBar()->currentMessage()), "");
 }
 
 TEST_F(DesktopOnScreen, TheAdvancedOptionsOfAReadOnlyWorkbookAreShownAndNothingIsWritten) {

@@ -71,6 +71,19 @@ class Ui {
     return ShowMessage(MessageBox{text, title, icon, buttons, default_button});
   }
 
+  // The report of work that only the save after the command keeps (an Import's "Import
+  // Successful!" and what it says on the way). A front end that saves the workbook once the
+  // command has ended may hold the boxes that only inform (an OK alone) of one attempt of such
+  // work, from its start (BeginSavedWorkReport) to its end (EndSavedWorkReport): an attempt that
+  // did not run to its end shows what it held at once; the report of one that did waits for
+  // SettleSavedWorkReport, which the front end calls once the command has ended, to show it when
+  // the workbook was saved and to drop it when nothing was (the message of the failed save says
+  // so). Every other box shows at once. These defaults hold nothing (the command line shows each
+  // box as it comes); SavedWorkReport (below) scopes an attempt.
+  virtual void BeginSavedWorkReport() {}
+  virtual void EndSavedWorkReport(bool /*ran_to_its_end*/) {}
+  virtual void SettleSavedWorkReport(bool /*saved*/) {}
+
   // The cell a check selected for the user because of the message box that follows it, as
   // "Sheet!A1" (host/ui/problem_cell.h). The front ends name it on a line of its own under that
   // message; the next message box takes it, and a front end drops one left at a command's end.
@@ -79,6 +92,22 @@ class Ui {
 
  private:
   std::string problem_cell_;
+};
+
+// One attempt of work whose report only the save after the command keeps: its boxes that only
+// inform may wait for the save (Ui::BeginSavedWorkReport). RanToItsEnd() before it goes out of
+// scope says the work was done; otherwise what it held is shown as it ends.
+class SavedWorkReport {
+ public:
+  explicit SavedWorkReport(Ui& ui) : ui_(ui) { ui_.BeginSavedWorkReport(); }
+  ~SavedWorkReport() { ui_.EndSavedWorkReport(ran_to_its_end_); }
+  SavedWorkReport(const SavedWorkReport&) = delete;
+  SavedWorkReport& operator=(const SavedWorkReport&) = delete;
+  void RanToItsEnd() { ran_to_its_end_ = true; }
+
+ private:
+  Ui& ui_;
+  bool ran_to_its_end_ = false;
 };
 
 // The line a front end adds under a message for the cell a check selected: "Cell: Input!U9".
