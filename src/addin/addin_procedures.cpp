@@ -39,6 +39,10 @@ std::string FailedStepsSummary(const std::vector<std::string>& failed_steps) {
 
 std::string KeptLogSummary(const std::string& log_path) { return "Data-quality log: " + log_path; }
 
+std::string NoSuchSheetText(const std::string& name) {
+  return "The workbook has no sheet named \"" + name + "\" (was it renamed or deleted?).";
+}
+
 CommandOutcome StartProcedure(const std::string& name, const std::string& what, AddinContext& ctx) {
   const Procedure* procedure = FindProcedure(name);
   if (procedure == nullptr) {

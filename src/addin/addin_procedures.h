@@ -52,6 +52,9 @@ std::string FailedStepsSummary(const std::vector<std::string>& failed_steps);
 // every front end).
 std::string KeptLogSummary(const std::string& log_path);
 
+// The line a command's refusal adds when the workbook lacks one of the product's sheets.
+std::string NoSuchSheetText(const std::string& name);
+
 using Procedure = std::function<CommandOutcome(AddinContext&)>;
 
 // Registers a procedure under a name; a second registration of the same name replaces it.

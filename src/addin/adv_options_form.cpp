@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "addin/addin_procedures.h"
 #include "addin/control_parameter_check.h"
 #include "addin/control_parameter_sheets.h"
 #include "host/locale/host_locale.h"
 #include "host/model/application.h"
+#include "host/model/workbook.h"
 #include "host/files/settings_store.h"
 #include "host/ui/ui.h"
 #include "host/text/vb_text.h"
@@ -15,7 +17,13 @@ namespace {
 constexpr int kRowSpeedBand10To15 = 39;
 }  // namespace
 
-void AdvOptionsForm::Load(bool run_check) {
+bool AdvOptionsForm::Load(bool run_check) {
+  if (const Workbook* wb = ctx_.app.ActiveWorkbook(); run_check && wb != nullptr && wb->FindWorksheet("Input") == nullptr) {
+    ctx_.app.ui().Message("The Advanced Options of this workbook cannot be shown: they stand on its Input sheet." +
+                              std::string(kCrLf) + kCrLf + NoSuchSheetText("Input"),
+                          "Velantis", MsgIcon::Critical);
+    return false;
+  }
   label2_ = "ATTENTION: the decimal separator for this PC is:  " + ctx_.locale.decimal_separator +
             "  (ie: pi=" + FormatNumber(4 * std::atan(1.0), "0.00", ctx_.locale) + ")";
   editor_text_.clear();
@@ -40,6 +48,7 @@ void AdvOptionsForm::Load(bool run_check) {
   row_ = 0;
   col_ = 1;
   loaded_ = true;
+  return true;
 }
 
 const std::string& AdvOptionsForm::CellText(int row, int col) const {

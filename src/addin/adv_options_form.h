@@ -24,8 +24,11 @@ class AdvOptionsForm {
   explicit AdvOptionsForm(ControlParameterContext ctx) : ctx_(std::move(ctx)) {}
 
   // Load. With run_check False the check of the sheet blocks is left out (no workbook to read);
-  // a missing ControlParameters then starts from the defaults.
-  void Load(bool run_check = true);
+  // a missing ControlParameters then starts from the defaults. False (after its message, and
+  // nothing loaded) for an active workbook without the Input sheet (renamed or deleted), whose
+  // block the options are read from and take their changes: its defaults would be shown as its
+  // settings.
+  bool Load(bool run_check = true);
 
   // ---- Grid FG2 ---------------------------------------------------------------------------
   static constexpr int kRows = kControlParameterRows;

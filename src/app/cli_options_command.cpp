@@ -16,7 +16,6 @@
 #include "host/model/workbook.h"
 #include "host/text/terminal_text.h"
 #include "host/ui/ui.h"
-#include "results/input/input_run_preparation.h"
 
 namespace velantis {
 namespace {
@@ -34,16 +33,10 @@ void PrintTable(const AdvOptionsForm& form, const Locale& locale) {
 
 // Arguments: "defaults" and "set:ROW=VALUE", in the order given.
 CommandOutcome ShowAdvOptions(AddinContext& ctx) {
-  if (const Workbook* wb = ctx.app.ActiveWorkbook()) {
-    if (const std::string missing = AdvancedOptionsSheetMissing(*wb); !missing.empty()) {
-      ctx.ui().Message(missing, "Velantis", MsgIcon::Critical);
-      return CommandOutcome::Stopped;
-    }
-  }
   const Locale locale = LocaleOf(ctx.app);
   AdvOptionsForm form(ControlParameterContext{ctx.app, ctx.settings, locale,
                                               ctx.connect.GreekResults, 0.0f});
-  form.Load(ctx.app.ActiveWorkbook() != nullptr);
+  if (!form.Load(ctx.app.ActiveWorkbook() != nullptr)) return CommandOutcome::Stopped;
   bool changed = false;
   for (const std::string& argument : ctx.arguments) {
     if (argument == "defaults") {

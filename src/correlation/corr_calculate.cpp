@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "addin/addin_procedures.h"
 #include "addin/control_parameter_check.h"
 #include "addin/control_parameters.h"
 #include "addin/direction_sectors.h"

@@ -12,26 +12,17 @@
 #include "gui/import_view.h"
 #include "host/locale/host_locale.h"
 #include "host/model/application.h"
-#include "host/model/workbook.h"
-#include "host/ui/ui.h"
 #include "import/logger_converter.h"
 #include "import/settings_import.h"
-#include "results/input/input_run_preparation.h"
 
 namespace velantis::gui {
 
 void RegisterDesktopProcedures(QWidget* parent) {
   QPointer<QWidget> owner(parent);
   RegisterProcedure("ShowAdvOptions", [owner](AddinContext& ctx) {
-    if (const Workbook* wb = ctx.app.ActiveWorkbook()) {
-      if (const std::string missing = AdvancedOptionsSheetMissing(*wb); !missing.empty()) {
-        ctx.ui().Message(missing, "Velantis", MsgIcon::Critical);
-        return CommandOutcome::Stopped;
-      }
-    }
     AdvOptionsForm form(ControlParameterContext{ctx.app, ctx.settings, LocaleOf(ctx.app),
                                                 ctx.connect.GreekResults, 0.0f});
-    form.Load(ctx.app.ActiveWorkbook() != nullptr);
+    if (!form.Load(ctx.app.ActiveWorkbook() != nullptr)) return CommandOutcome::Stopped;
     AdvOptionsView view(form, owner);
     // A workbook that cannot be saved: its options are shown, never stored.
     if (ctx.arguments.size() == 2 && ctx.arguments[0] == DesktopSession::kLookOnly) {

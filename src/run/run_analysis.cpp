@@ -5,6 +5,7 @@
 #include <new>
 #include <system_error>
 
+#include "addin/addin_procedures.h"
 #include "addin/control_parameter_check.h"
 #include "addin/control_parameter_sheets.h"
 #include "addin/control_parameters.h"

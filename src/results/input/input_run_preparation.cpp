@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "addin/addin_procedures.h"
 #include "host/model/host_error.h"
 #include "host/model/range.h"
 #include "host/text/text_tools.h"
@@ -28,21 +29,11 @@ void ClearWholeSheet(Workbook& wb, const std::string& name) {
 
 }  // namespace
 
-std::string NoSuchSheetText(const std::string& name) {
-  return "The workbook has no sheet named \"" + name + "\" (was it renamed or deleted?).";
-}
-
 std::string PowerCurveSheetsMissing(const Workbook& wb) {
   for (const char* name : {"Input", "PowerCurve"})
     if (wb.FindWorksheet(name) == nullptr)
       return "The power curve cannot be chosen." + std::string(kCrLf) + kCrLf + NoSuchSheetText(name);
   return "";
-}
-
-std::string AdvancedOptionsSheetMissing(const Workbook& wb) {
-  if (wb.FindWorksheet("Input") != nullptr) return "";
-  return "The Advanced Options of this workbook cannot be shown: they stand on its Input sheet." + std::string(kCrLf) +
-         kCrLf + NoSuchSheetText("Input");
 }
 
 bool ClearResultSheets(Application& app) {

@@ -9,17 +9,9 @@
 
 namespace velantis {
 
-// The line a message adds when the workbook file lacks one of the product's sheets.
-std::string NoSuchSheetText(const std::string& name);
-
 // The refusal of the routines that choose a power curve (they read the list of Input and the
 // curves of PowerCurve) in a workbook that lacks either, renamed or deleted; "" when both are there.
 std::string PowerCurveSheetsMissing(const Workbook& wb);
-
-// The refusal of the Advanced Options for a workbook that lacks Input, whose block they read and
-// take the changes (renamed or deleted): the defaults would be shown as its settings. "" when it
-// has the sheet.
-std::string AdvancedOptionsSheetMissing(const Workbook& wb);
 
 // The Clear Data command (also step 6 of the Run). Returns false when the workbook lacks the
 // template sheets (after the message); nothing is cleared then. Leaves TempData active.
