@@ -50,7 +50,6 @@ struct FixedPlace {
 struct Found {
   bool home = false;
   std::optional<CellRef> at;
-  int rows() const { return at ? at->row : 0; }
 };
 
 std::string FoldedFormula(const std::string& formula) {
