@@ -78,8 +78,9 @@ void CorrectFramed(QWidget* window, QMargins frame) {
   const QSize wanted = made.isValid() ? made.toSize() : window->size();
   if (free.contains(outer) && window->size() == wanted) return;
   const QRect placed = ContentRect(wanted, window->minimumSize(), frame, free, outer.center());
-  // A window as large as made that fits where it stands is left there.
-  if (placed.size() != wanted || !free.contains(outer)) window->setGeometry(placed);
+  // A window that fits where it stands, as large as the frame lets it be, is left there; one made
+  // smaller for a larger frame than the one drawn gets its size back.
+  if (placed.size() != window->size() || !free.contains(outer)) window->setGeometry(placed);
 }
 
 // Looks at the frame of `window` until the window manager has drawn one (a few seconds at most:

@@ -110,12 +110,24 @@ Framed WaitForFrame(XScreen& x, QWidget* window) {
 }
 
 // The window's frame on its screen lies within the screen's free area, and so do the buttons
-// that matter to the user; as large as made where the screen has room for it.
-void ExpectWithin(QWidget* window, QScreen* screen, QSize made, const std::vector<QPushButton*>& buttons) {
+// that matter to the user; as large as made where the screen has room for it with the frame the
+// window manager drew, and always when `whole` says so.
+void ExpectWithin(QWidget* window, QScreen* screen, QSize made, const std::vector<QPushButton*>& buttons,
+                  bool whole = false) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   EXPECT_EQ(window->screen(), screen);
   XScreen x;
-  const Framed seen = WaitForFrame(x, window);
+  Framed seen = WaitForFrame(x, window);
+  // Whether the free area holds the window as made with the frame drawn around it.
+  const auto room_for_made = [&] {
+    return seen.frame && seen.free && seen.free->width >= made.width() + seen.frame->width - window->width() &&
+           seen.free->height >= made.height() + seen.frame->height - window->height();
+  };
+  // A window made smaller before its frame was known gets its size back once it is.
+  for (int i = 0; i < 40 && window->size() != made && room_for_made(); ++i) {
+    QTest::qWait(50);
+    seen = WaitForFrame(x, window);
+  }
   ASSERT_TRUE(seen.frame.has_value()) << "the window manager drew no frame around the window";
   ASSERT_TRUE(seen.free.has_value()) << "the window manager keeps no free area (_NET_WORKAREA)";
   const XRect& free = *seen.free;
@@ -127,8 +139,8 @@ void ExpectWithin(QWidget* window, QScreen* screen, QSize made, const std::vecto
     const QRect on_screen(button->mapToGlobal(QPoint(0, 0)), button->size());
     EXPECT_TRUE(button->isVisible() && area.contains(on_screen)) << button->text().toStdString() << " off the screen";
   }
-  if (free.width >= made.width() + 100 && free.height >= made.height() + 100) {
-    EXPECT_EQ(window->size(), made);
+  if (whole || room_for_made()) {
+    EXPECT_EQ(window->size(), made) << "frame " << seen.frame->Text() << " in a free area of " << free.Text();
   }
 }
 
@@ -154,8 +166,16 @@ TEST_F(DesktopWindowsOnScreens, EachWindowOpensWithItsFrameWithinTheFreeAreaOfIt
   SettingsStore settings(config / "settings.json");
   ScriptedUi colours;
   const char* keep = std::getenv("VELANTIS_SCREENSHOTS");
-  // 1366x768 has a panel's strip: its free area is smaller than the screen.
-  for (const QSize size : {QSize(1024, 768), QSize(1280, 720), QSize(1366, 768), QSize(1440, 900), QSize(1920, 1080)}) {
+  // 1366x768 has a panel's strip: its free area is smaller than the screen. On 1440x900 the
+  // viewers are as large as made only with the frame the window manager draws, smaller than the
+  // room kept for one before it is known.
+  const struct {
+    QSize size;
+    bool viewers_whole;
+  } screens[] = {{QSize(1024, 768), false}, {QSize(1280, 720), false}, {QSize(1366, 768), false},
+                 {QSize(1440, 900), true},  {QSize(1920, 1080), true}};
+  for (const auto& row : screens) {
+    const QSize size = row.size;
     const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height());
     SCOPED_TRACE(name);
     QScreen* screen = ScreenOfSize(size);
@@ -171,7 +191,7 @@ TEST_F(DesktopWindowsOnScreens, EachWindowOpensWithItsFrameWithinTheFreeAreaOfIt
       SCOPED_TRACE(correlation ? "correlation viewer" : "time-series viewer");
       auto* viewer = new gui::ViewerWindow(std::make_unique<StillViewer>(correlation), colours, &window);
       viewer->show();
-      ExpectWithin(viewer, screen, QSize(1400, 860), {viewer->replot_button(), viewer->close_button()});
+      ExpectWithin(viewer, screen, QSize(1400, 860), {viewer->replot_button(), viewer->close_button()}, row.viewers_whole);
       if (keep != nullptr && *keep != '\0') {
         QApplication::processEvents();
         screen->grabWindow(0).save(QString(keep) + "/screen_" + gui::Q(name) +
