@@ -12,6 +12,7 @@
 #include <QStatusBar>
 
 #include "gui/gui_test_support.h"
+#include "gui/gui_text.h"
 #include "support/temp_folder.h"
 
 namespace velantis::gui {
@@ -156,6 +157,26 @@ TEST(QtUiTest, FileFiltersInTheHostsFormBecomeQtFilters) {
       {{}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FileDialogFilter(c.host), QString(c.qt));
+}
+
+TEST(QtUiTest, ALongNameIsBrokenOnlyBetweenCharacters) {
+  // Runs without a place to break: letters outside the Basic Multilingual Plane (two UTF-16 units
+  // each), Greek letters with a combining accent, and plain letters.
+  const QChar zero_width_space(0x200B);
+  for (const std::string& letter : {std::string("\U0001D4B1"), std::string("\u03B1\u0301"), std::string("w")}) {
+    // One letter before them, so that the 31st unit of the run is the second of a character.
+    std::string name = "x";
+    for (int i = 0; i < 45; ++i) name += letter;
+    const QString broken = BreakableText(Q(name));
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(broken.contains(zero_width_space));
+    for (qsizetype i = 0; i + 1 < broken.size(); ++i) {
+      if (broken[i] != zero_width_space) continue;
+      EXPECT_FALSE(broken[i + 1].isLowSurrogate() || broken[i + 1].isMark()) << "broken inside a character at " << i;
+    }
+    QString joined = broken;
+    EXPECT_EQ(S(joined.remove(zero_width_space)), name);
+  }
 }
 
 }  // namespace
