@@ -149,6 +149,18 @@ std::vector<CauseCase> RefusalCauseCases() {
        {"cannot be saved, so the command was not started: its file name is too long (241 characters)",
         "Save the workbook under a name of at most 226 characters."},
        {"Ready !"}},
+      {"a workbook name of 125 Greek characters, 245 bytes",
+       [&](const Sandbox& s) {
+         std::string name;
+         for (int i = 0; i < 120; ++i) name += "\u03b1";
+         name += ".xlsx";
+         fs::rename(new_book(s, "book.xlsx"), s / name);
+         return Setup({"--batch", "run", name}, s / name);
+       },
+       1,
+       {"its file name is too long (125 characters, 245 bytes)", "folder takes names of at most 255 bytes",
+        "Save the workbook under a name of at most 226 bytes"},
+       {"245 characters", "Ready !"}},
       {"another user's workbook in a shared folder with the sticky bit",
        [&](const Sandbox& s) {
          CauseSetup p = Setup({"--batch", "clear", "book.xlsx"}, new_book(s, "book.xlsx"));

@@ -14,6 +14,7 @@
 #include "host/files/file_kind.h"
 #include "host/files/output_file.h"
 #include "host/model/host_error.h"
+#include "host/model/text_metrics.h"
 #include "host/process/stop_signals.h"
 
 namespace velantis {
@@ -99,12 +100,21 @@ void CheckNameLength(const std::string& path, const fs::path& target) {
   if (name_max <= 0) return;
   const std::size_t longest = LongestTemporaryName(target);
   if (longest <= std::size_t(name_max)) return;
-  const std::size_t length = target.filename().string().size();
-  throw HostError("Cannot save '" + path + "': its file name is too long (" + std::to_string(length) +
-                  " characters): the save writes the file beside it under a longer temporary name, and this " +
-                  "folder takes names of at most " + std::to_string(name_max) + " characters. Save the workbook " +
-                  "under a name of at most " + std::to_string(length - (longest - std::size_t(name_max))) +
-                  " characters.");
+  // The folder's limit counts bytes; a name of plain ASCII letters has as many characters.
+  const std::size_t bytes = target.filename().string().size();
+  const std::size_t characters = Utf8Length(target.filename().string());
+  const std::string at_most = std::to_string(bytes - (longest - std::size_t(name_max)));
+  if (characters == bytes) {
+    throw HostError("Cannot save '" + path + "': its file name is too long (" + std::to_string(bytes) +
+                    " characters): the save writes the file beside it under a longer temporary name, and this " +
+                    "folder takes names of at most " + std::to_string(name_max) + " characters. Save the workbook " +
+                    "under a name of at most " + at_most + " characters.");
+  }
+  throw HostError("Cannot save '" + path + "': its file name is too long (" + std::to_string(characters) +
+                  " characters, " + std::to_string(bytes) + " bytes): the save writes the file beside it under a " +
+                  "longer temporary name, and this folder takes names of at most " + std::to_string(name_max) +
+                  " bytes. Save the workbook under a name of at most " + at_most +
+                  " bytes (a plain ASCII letter takes one, a Greek letter two).");
 }
 
 // In a shared folder with the sticky bit (such as /tmp) only the owner of a file, the folder's
@@ -190,6 +200,12 @@ std::string ChangedByAnotherProgramMessage(const std::string& path) {
   return "The workbook \"" + path +
          "\" was changed by another program while the command ran, so nothing was saved: the file is as "
          "the other program left it, without this command's results. Run the command again.";
+}
+
+std::string DeletedWhileCommandRanMessage(const std::string& path) {
+  return "The workbook \"" + path +
+         "\" was deleted or renamed while the command ran, so the command's results were not saved: there is no "
+         "file to save them into.";
 }
 
 FileReplacement::FileReplacement(const std::string& path, const FileStamp* expected, SaveTarget mode)
