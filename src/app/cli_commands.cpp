@@ -46,8 +46,9 @@ CliCommand MenuCommand(CLI::App& app, const char* name, const char* help, const 
               if (!check.may_write) return kExitStopped;
             }
             const int code = session.ClickAndFinish(session.connect().*item, what);
-            // The command has saved and ended; its viewers live on in windows of their own.
-            if (viewers.HasWindows()) {
+            // The command has saved and ended; its viewers live on in windows of their own. Results
+            // that were not saved open none.
+            if (viewers.HasWindows() && (code == kExitDone || code == kExitFailedSteps)) {
               session.EndBeforeWindows(code);
               viewers.ShowUntilClosed();
             }

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "host/files/file_kind.h"
+#include "host/files/file_stamp.h"
 #include "host/model/chart_missing_sheets.h"
 #include "host/model/drop_down_choice.h"
 #include "host/model/host_error.h"
@@ -215,8 +216,10 @@ int CliSession::SaveAndSummarise(CommandOutcome outcome) {
     try {
       workbook_->Save();
     } catch (const FileChangedMeanwhile&) {
-      // Another program's save while the command ran stays as it is: its work is the user's.
+      // Another program's save while the command ran stays as it is: its work is the user's. A
+      // file deleted or renamed meanwhile is said as such.
       app_.DropHeldClosingStatus();
+      if (!FileStamp::Of(workbook_->path()).exists) return Fail(DeletedWhileCommandRanMessage(workbook_->path()));
       return Fail(ChangedByAnotherProgramMessage(workbook_->path()));
     } catch (const std::exception& e) {
       app_.DropHeldClosingStatus();

@@ -95,9 +95,7 @@ std::string NotSavedMessage(const std::string& path, const std::string& error) {
 
 std::string WorkbookGoneMessage(const std::string& path, bool while_command_ran) {
   if (while_command_ran) {
-    return "The workbook \"" + path +
-           "\" was deleted or renamed while the command ran, so the command's results were not saved: there is "
-           "no file to save them into.\n\n" + WhereToFindIt();
+    return DeletedWhileCommandRanMessage(path) + "\n\n" + WhereToFindIt();
   }
   return "The workbook \"" + path +
          "\" is no longer there: it was deleted or renamed since it was opened, so the command was not "

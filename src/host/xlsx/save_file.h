@@ -104,6 +104,9 @@ std::string NotStartedBecauseUnsavable(const std::string& path, const std::strin
 // The message of a command whose workbook another program saved while the command ran.
 std::string ChangedByAnotherProgramMessage(const std::string& path);
 
+// The message of a command whose workbook was deleted or renamed while the command ran.
+std::string DeletedWhileCommandRanMessage(const std::string& path);
+
 // The prefix of the hidden temporary files of saves of `file` (in the file's folder).
 std::string SaveTempPrefix(const std::filesystem::path& file);
 
