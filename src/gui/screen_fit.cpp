@@ -24,6 +24,8 @@ constexpr QMargins kFrameAllowance(8, 38, 8, 8);
 constexpr const char* kMadeSize = "velantis_made_size";
 // Set on a window whose frame was looked at once it was known.
 constexpr const char* kFrameChecked = "velantis_frame_checked";
+// The screen a window was fitted to (the correction once framed keeps to it).
+constexpr const char* kFittedScreen = "velantis_fitted_screen";
 
 QScreen* ScreenShownOn(QWidget* window) {
   if (QWidget* parent = window->parentWidget()) {
@@ -58,6 +60,7 @@ void FitNow(QWidget* window) {
   const QMargins known = KnownFrame(window);
   const QMargins frame = known.isNull() ? kFrameAllowance : known;
   window->setProperty(kMadeSize, window->size());
+  window->setProperty(kFittedScreen, QVariant::fromValue(static_cast<QObject*>(screen)));
   // Over the window it belongs to, else in the middle of the free area; then inside that area.
   QWidget* parent = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
   const QPoint centre = parent != nullptr && parent->isVisible() && free.intersects(parent->frameGeometry())
@@ -70,7 +73,11 @@ void FitNow(QWidget* window) {
 // Once the window manager drew the frame of `window`: the frame within the free area of its
 // screen, the window as large as it was made where there is room for it.
 void CorrectFramed(QWidget* window, QMargins frame) {
+  // The screen it was fitted to: while the window manager maps it, Qt may name another screen for
+  // a moment (with screens of their own coordinates), whose room is no room on this one.
   QScreen* screen = window->screen();
+  auto* fitted = qobject_cast<QScreen*>(window->property(kFittedScreen).value<QObject*>());
+  if (fitted != nullptr && QGuiApplication::screens().contains(fitted)) screen = fitted;
   if (screen == nullptr) return;
   const QRect free = screen->availableGeometry();
   const QRect outer = window->geometry().marginsAdded(frame);
