@@ -193,6 +193,13 @@ def replace_shown_text_by_itself(doc):
     assert input_sheet(doc).replaceAll(search) >= 1, "the search hit no cell"
 
 
+def swap_sheet_names(doc, one, other):
+    sheets = doc.getSheets()
+    sheets.getByName(one).setName("Swapped")
+    sheets.getByName(other).setName(one)
+    sheets.getByName("Swapped").setName(other)
+
+
 # What the Delete key clears: values, dates, texts and formulas (com.sun.star.sheet.CellFlags).
 DELETE_KEY = 1 | 2 | 4 | 16
 
@@ -708,6 +715,19 @@ class CalcExtensionTest(unittest.TestCase):
             ("saved with Input renamed, opened again", Saved(lambda doc: input_sheet(doc).setName("Input2")),
              "Input2", "AZ20", 'is now on a sheet named "Input2"',
              (lambda doc: doc.getSheets().getByName("Input2").setName("Input"), "Input", "AZ20")),
+            # The Velantis sheet renamed: still a workbook of the program, whose picks run.
+            ("saved with Velantis renamed, opened again",
+             Saved(lambda doc: doc.getSheets().getByName("Velantis").setName("About")), "Input", "AZ20", True, None),
+            ("saved with a row inserted above AZ20 and Input renamed, opened again",
+             Saved(lambda doc: (input_sheet(doc).getRows().insertByIndex(9, 1), input_sheet(doc).setName("Input2"))),
+             "Input2", "AZ21", 'is now on a sheet named "Input2" (at Input2!AZ21)',
+             (lambda doc: (doc.getSheets().getByName("Input2").setName("Input"),
+                           input_sheet(doc).getRows().removeByIndex(9, 1)), "Input", "AZ20")),
+            # Where another sheet has the name, the words say so, and their advice is followed.
+            ("saved with Input and Belvanne named each other's names, opened again",
+             Saved(lambda doc: swap_sheet_names(doc, "Input", "Belvanne")), "Belvanne", "AZ20",
+             "Another sheet of the workbook is named Input now: give that sheet another name, then name the sheet "
+             "\"Belvanne\" Input", (lambda doc: swap_sheet_names(doc, "Input", "Belvanne"), "Input", "AZ20")),
             # Save As .ods refuses the pick; Save As .xlsx as the refusal says, and the same pick runs.
             ("saved as .ods", lambda doc: doc.storeAsURL(doc.getLocation()[:-len("xlsx")] + "ods",
                                                         (prop("FilterName", "calc8"),)),
