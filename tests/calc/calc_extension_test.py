@@ -650,6 +650,14 @@ class CalcExtensionTest(unittest.TestCase):
         self.assertEqual(sheet.getCellRangeByName("AZ20").getString(), now_at_az20)
         # The refused pick is undone: the list shows the workbook's entry.
         self.assertEqual(sheet.getCellRangeByName("AZ19").getString(), shown)
+        # Edit > Redo brings the pick back: it is a pick again, refused and undone again.
+        doc.getUndoManager().redo()
+        self.settle()
+        events = read_transcript(self.transcript)
+        said = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
+        self.assertEqual(len(said), 2, events)
+        self.assertIn("Input!AZ20 now stands at Input!AZ19", said[1])
+        self.assertEqual(sheet.getCellRangeByName("AZ19").getString(), shown)
         self.assertTrue(doc.isModified())
         with open(book, "rb") as f:
             self.assertEqual(f.read(), before)

@@ -127,8 +127,6 @@ class CalcDialogs:
         self.toolkit = self.smgr.createInstanceWithContext("com.sun.star.awt.Toolkit", ctx)
         self.cancelled = False  # the user cancelled a question of the command
         self.hold = None  # the WorkbookHold of the command's workbook
-        self.pick = None  # the Pick the command answers
-        self.pick_given = False  # the pick was handed to the program, the workbook not saved first
         self.refusal_note = None  # added to the program's own messages (a refusal that will be undone)
         self.indicator = None
         try:

@@ -126,7 +126,6 @@ class _CommandStart:
     def run(self, ask_before_saving):
         clear_end_summary(self.frame)
         self.dialogs = CalcDialogs(self.ctx, self.frame, self.script, MainThread(self.ctx))
-        self.dialogs.pick = self.pick
         if self.command not in WORKBOOK_COMMANDS:
             return self.launch()
         return (self.window_still_open() and self.no_office_dialog_open() and self.nothing_still_typed() and
@@ -166,7 +165,11 @@ class _CommandStart:
         not wait has just ended the typing in its own window: it is not looked at again."""
         if self.pick is not None and not self.pick.waited:
             return True
-        enter_cell_input(self.frame)
+        if self.pick is None or not typing_in_another_window(self.ctx, self.frame):
+            # (A waiting pick's workbook was held: nothing was typed there since. Calc ends the
+            # typing of any window when a cell is selected in another, so a text still typed in
+            # another workbook is left alone.)
+            enter_cell_input(self.frame)
         typing = still_typed_message(self.frame, "pick the entry again" if self.pick is not None else
                                      "choose the command again")
         if typing is None:
@@ -185,6 +188,11 @@ class _CommandStart:
         windows = window_count(self.model)
         if windows == 1:
             return True
+        if windows is None:
+            return self.refuse("Velantis cannot tell in how many windows %s is open, so it did not start. Close every "
+                               "other window of this workbook (Window > Close Window), then %s." %
+                               (workbook_name(self.model), "pick the entry again" if self.pick is not None else
+                                "choose the menu item again"), event={"type": "refused_for_windows", "windows": None})
         return self.refuse("%s is open in %d windows. Velantis loads the workbook it saves into one window only, "
                            "and the others would go on showing it as it was.\n\nClose the other windows of this "
                            "workbook (Window > Close Window), then %s." %
@@ -204,7 +212,6 @@ class _CommandStart:
         """A pick that is the workbook's only unsaved change is handed to the program (which takes
         it into the file itself); any other unsaved change is saved first, after a question."""
         if self.pick is not None and self.pick_text is not None:
-            self.dialogs.pick_given = True
             if self.pick.off_list:
                 # The program refuses an entry its list does not hold, and the change is undone
                 # after it: its message says so, so that the user's next Edit > Undo is no surprise.
@@ -544,7 +551,7 @@ def _start_pick(ctx, pick):
                                       "ended.%s" % (pick.sheet, " The pick was undone." if undone else ""))
         return False
     cell = sheets.getByName(pick.sheet).getCellRangeByName(pick.cell)
-    if pick.waited:
+    if pick.waited and not typing_in_another_window(ctx, pick.frame):
         # A note or a drawing's text still typed is entered first: it is then a change of its own,
         # and the workbook is saved with it before the routine.
         enter_cell_input(pick.frame)
