@@ -200,6 +200,13 @@ def swap_sheet_names(doc, one, other):
     sheets.getByName("Swapped").setName(other)
 
 
+def put_back_after_emptying(sheet):
+    cell = sheet.getCellRangeByName("AZ20")
+    shown = cell.getString()
+    cell.setString("")
+    cell.setString(shown)
+
+
 # What the Delete key clears: values, dates, texts and formulas (com.sun.star.sheet.CellFlags).
 DELETE_KEY = 1 | 2 | 4 | 16
 
@@ -210,6 +217,8 @@ NOT_PICKS = (
     ("a row inserted above AZ20", lambda doc: input_sheet(doc).getRows().insertByIndex(9, 1)),
     ("the Delete key on AZ20", lambda doc: input_sheet(doc).getCellRangeByName("AZ20").clearContents(DELETE_KEY)),
     ("Replace All of the shown text by itself", replace_shown_text_by_itself),
+    # (what a cut of AZ20 and a paste back into it do to its text)
+    ("AZ20 emptied, then given back the entry it held", lambda doc: put_back_after_emptying(input_sheet(doc))),
 )
 
 

@@ -108,12 +108,19 @@ class DropDownListener(unohelper.Base, XModifyListener):
         except Exception:
             alone = False
         typed = entries is not None and text not in entries and self.changes.is_selection(self.target)
-        MainThread(self.ctx).later(lambda: self._take(at, was_at, before, text, entries, undo_mark, alone, typed))
+        # The cell emptied (cut, deleted) and then given back the entry the saved workbook holds (a
+        # paste back): the file is as the routine left it, so nothing is run, nor saved.
+        put_back = before == "" and bool(text) and at == self.place and \
+            self.changes.shown_when_clean.get((self.sheet, self.cell)) == text
+        MainThread(self.ctx).later(lambda: self._take(at, was_at, before, text, entries, undo_mark, alone, typed,
+                                                      put_back))
 
-    def _take(self, at, was_at, before, text, entries, undo_mark, alone, typed):
+    def _take(self, at, was_at, before, text, entries, undo_mark, alone, typed, put_back=False):
         try:
             verdict = pick_verdict(at, self.place, before, text, entries, self.changes.undone_since(undo_mark), typed,
                                    was_at)
+            if verdict == "pick" and put_back:
+                verdict = None
             if verdict is None:
                 ScriptedAnswers().record({"type": "no_pick", "cell": "%s!%s" % (self.sheet, self.cell), "at": at,
                                           "text": text})
