@@ -25,6 +25,7 @@ import zipfile
 
 import uno
 from com.sun.star.accessibility.AccessibleRole import DIALOG, MENU, MENU_ITEM
+from com.sun.star.accessibility.AccessibleStateType import SHOWING
 
 from calc_extension_test import HeldWorkbook, OnMainThread, wait_for_outcome
 from office_process import OfficeProcess, read_transcript, script_answers
@@ -265,6 +266,10 @@ class CalcWindowTest(unittest.TestCase):
         self.script([])
         first, first_frame, first_window = self.open_sample("first.xlsx")
         second, second_frame, second_window = self.open_sample("second.xlsx")
+        for frame in (first_frame, second_frame):
+            # (Also after a failure: the next test's keys must not reach these windows.)
+            self.addCleanup(lambda frame=frame: self.calc.on_main_thread(
+                lambda: frame.getController() is not None and frame.getController().getModel().close(True)))
         held = HeldWorkbook(first)  # another command holds the first workbook: its routine waits
         try:
             self.pick_curve(first_frame, 22)
@@ -362,8 +367,6 @@ class CalcWindowTest(unittest.TestCase):
             time.sleep(0.2)
         self.assert_takes_typing(second_frame, second_window, "CA18")
         self.assertIsNone(self.calc.process.poll(), "Calc ended")
-        for frame in (first_frame, second_frame):
-            self.calc.on_main_thread(lambda: frame.getController().getModel().close(True))
 
     def click_menu_item(self, frame, menu, item):
         """Opens `menu` of the window's menu bar with a mouse click, then clicks its `item`."""
@@ -373,7 +376,8 @@ class CalcWindowTest(unittest.TestCase):
                     if context is None or depth > 8:
                         return None
                     if context.getAccessibleName().replace("~", "") == name and \
-                            context.getAccessibleRole() in (MENU, MENU_ITEM):
+                            context.getAccessibleRole() in (MENU, MENU_ITEM) and \
+                            context.getAccessibleStateSet().contains(SHOWING):
                         where, size = context.getLocationOnScreen(), context.getSize()
                         return where.X + size.Width // 2, where.Y + size.Height // 2
                     for i in range(min(context.getAccessibleChildCount(), 200)):
@@ -388,15 +392,12 @@ class CalcWindowTest(unittest.TestCase):
         self.assertIsNotNone(at, "no menu %s" % menu)
         xdotool("mousemove", "--sync", str(at[0]), str(at[1]))
         xdotool("click", "1")
-        time.sleep(1.0)
-        toolkit = self.calc.smgr.createInstanceWithContext("com.sun.star.awt.Toolkit", self.calc.ctx)
+        # The item once its menu shows on the screen.
         found = None
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + 30
         while found is None and time.monotonic() < deadline:
-            for i in range(self.calc.on_main_thread(toolkit.getTopWindowCount)):
-                found = found or place_of(item, lambda i=i: toolkit.getTopWindow(i).getAccessibleContext())
-            found = found or place_of(item, lambda: window().getAccessibleContext())
             time.sleep(0.3)
+            found = place_of(item, lambda: window().getAccessibleContext())
         self.assertIsNotNone(found, "no item %s in the menu %s" % (item, menu))
         xdotool("mousemove", "--sync", str(found[0]), str(found[1]))
         xdotool("click", "1")
