@@ -235,6 +235,18 @@ class CalcWindowTest(unittest.TestCase):
             return found
         return self.calc.on_main_thread(titles)
 
+    def close_office_dialogs(self):
+        """Escape in every dialog of the office still open (a workbook closed beneath one would
+        take the office down when the dialog ends)."""
+        for title in self.office_dialogs():
+            for window in subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                                         capture_output=True, text=True).stdout.split():
+                xdotool("windowfocus", "--sync", window)
+                xdotool("key", "Escape")
+        deadline = time.monotonic() + 30
+        while self.office_dialogs() and time.monotonic() < deadline:
+            time.sleep(0.2)
+
     def pick_curve(self, frame, row):
         """The curve of Input!AW`row` picked in Input!AZ20 (the cell selected, the entry put in)."""
         def select_and_pick():
@@ -270,6 +282,7 @@ class CalcWindowTest(unittest.TestCase):
             # (Also after a failure: the next test's keys must not reach these windows.)
             self.addCleanup(lambda frame=frame: self.calc.on_main_thread(
                 lambda: frame.getController() is not None and frame.getController().getModel().close(True)))
+        self.addCleanup(self.close_office_dialogs)
         held = HeldWorkbook(first)  # another command holds the first workbook: its routine waits
         try:
             self.pick_curve(first_frame, 22)
@@ -319,7 +332,8 @@ class CalcWindowTest(unittest.TestCase):
             self.wait_for_count("workbook_held", 2)
         finally:
             held.release()
-        events = self.wait_for_event("refused_for_open_dialog")
+        self.wait_for_event("refused_for_open_dialog")
+        events = self.wait_for_count("default", 1)  # the refusal's word, answered
         self.assertEqual([(e["exit"], e["saved"]) for e in events if e["type"] == "outcome"], [(0, first)], events)
         told = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
         self.assertEqual(told, ['The dialog "Format Cells" is open in LibreOffice. Velantis does not save, run or '
@@ -353,7 +367,8 @@ class CalcWindowTest(unittest.TestCase):
             time.sleep(0.2)
         wizard = self.office_dialogs()[0]
         self.click_menu_item(second_frame, "Velantis", "Clear Data")
-        events = self.wait_for_count("refused_for_open_dialog", 1)
+        self.wait_for_count("refused_for_open_dialog", 1)
+        events = self.wait_for_count("default", 1)
         self.assertEqual([e for e in events if e["type"] in ("saved_before_command", "workbook_held")], [], events)
         self.assertIn('The dialog "%s" is open' % wizard,
                       [e["text"] for e in events if e["type"] == "message"][-1])
