@@ -362,6 +362,7 @@ class _ForgetClosedWorkbook(unohelper.Base, XEventListener):
 
     def disposing(self, source):
         _watched[:] = [c for c in _watched if c.model != self.model]
+        _not_velantis[:] = [k for k in _not_velantis if k[0] != self.model]
 
 
 # The DocumentChanges of every workbook whose drop-downs are listened to.
@@ -383,6 +384,28 @@ def is_velantis_workbook(model):
         return False
 
 
+# The workbooks found to be none of the program's, with their sheets' names then: the menu asks
+# for its items whenever a window shows a workbook, and such a workbook is looked at again only once
+# its sheets changed.
+_not_velantis = []
+
+
+def _sheet_names(model):
+    try:
+        return tuple(model.getSheets().getElementNames())
+    except Exception:
+        return None
+
+
+def _known_not_velantis(model):
+    for known in list(_not_velantis):
+        if known[0] == model:
+            if known[1] is not None and known[1] == _sheet_names(model):
+                return True
+            _not_velantis.remove(known)
+    return False
+
+
 def _open(model):
     try:
         return model.getSheets() is not None
@@ -400,7 +423,14 @@ def _is_list(cell):
 def watch_drop_downs(ctx, model, take_pick):
     """Listens to the cells that show the drop-downs of a Velantis workbook (once per loaded
     document; a reload loads a new one); a pick there goes to `take_pick(ctx, pick)`."""
-    if model is None or _changes_of(model) is not None or not is_velantis_workbook(model):
+    if model is None or _changes_of(model) is not None or _known_not_velantis(model):
+        return
+    if not is_velantis_workbook(model):
+        _not_velantis.append((model, _sheet_names(model)))
+        try:
+            model.addEventListener(_ForgetClosedWorkbook(model))
+        except Exception:
+            pass
         return
     changes = DocumentChanges(ctx, model, take_pick)
     _watched.append(changes)
