@@ -85,7 +85,10 @@ int ColumnAtOrRightOf(const Worksheet& ws, double points) {
   return col;
 }
 
-bool IsProductWorkbook(const Workbook& wb) { return wb.FindWorksheet("Velantis") != nullptr; }
+bool IsProductWorkbook(const Workbook& wb) {
+  return wb.FindWorksheet("Velantis") != nullptr ||
+         (wb.FindWorksheet("Input") != nullptr && wb.FindWorksheet("PowerCurve") != nullptr);
+}
 
 namespace {
 const char* const kUserInputSheets[] = {"Input", "PowerCurve", "Belvanne", "Belvanne2"};

@@ -64,7 +64,8 @@ Chart* NewTemplateChartAtCell(Worksheet& ws, const std::string& name, int row, i
 int RowAtOrBelow(const Worksheet& ws, double points);
 int ColumnAtOrRightOf(const Worksheet& ws, double points);
 
-// True for the product's workbook: it has a `Velantis` sheet.
+// True for the product's workbook: it has a `Velantis` sheet, or (that sheet renamed) the sheets
+// of the user's settings the commands read, Input and PowerCurve.
 bool IsProductWorkbook(const Workbook& wb);
 
 // The sheets whose cells the user edits in other spreadsheet programs; restoring from the

@@ -193,6 +193,20 @@ def replace_shown_text_by_itself(doc):
     assert input_sheet(doc).replaceAll(search) >= 1, "the search hit no cell"
 
 
+def swap_sheet_names(doc, one, other):
+    sheets = doc.getSheets()
+    sheets.getByName(one).setName("Swapped")
+    sheets.getByName(other).setName(one)
+    sheets.getByName("Swapped").setName(other)
+
+
+def put_back_after_emptying(sheet):
+    cell = sheet.getCellRangeByName("AZ20")
+    shown = cell.getString()
+    cell.setString("")
+    cell.setString(shown)
+
+
 # What the Delete key clears: values, dates, texts and formulas (com.sun.star.sheet.CellFlags).
 DELETE_KEY = 1 | 2 | 4 | 16
 
@@ -203,6 +217,8 @@ NOT_PICKS = (
     ("a row inserted above AZ20", lambda doc: input_sheet(doc).getRows().insertByIndex(9, 1)),
     ("the Delete key on AZ20", lambda doc: input_sheet(doc).getCellRangeByName("AZ20").clearContents(DELETE_KEY)),
     ("Replace All of the shown text by itself", replace_shown_text_by_itself),
+    # (what a cut of AZ20 and a paste back into it do to its text)
+    ("AZ20 emptied, then given back the entry it held", lambda doc: put_back_after_emptying(input_sheet(doc))),
 )
 
 
@@ -643,6 +659,14 @@ class CalcExtensionTest(unittest.TestCase):
         self.assertEqual(sheet.getCellRangeByName("AZ20").getString(), now_at_az20)
         # The refused pick is undone: the list shows the workbook's entry.
         self.assertEqual(sheet.getCellRangeByName("AZ19").getString(), shown)
+        # Edit > Redo brings the pick back: it is a pick again, refused and undone again.
+        doc.getUndoManager().redo()
+        self.settle()
+        events = read_transcript(self.transcript)
+        said = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
+        self.assertEqual(len(said), 2, events)
+        self.assertIn("Input!AZ20 now stands at Input!AZ19", said[1])
+        self.assertEqual(sheet.getCellRangeByName("AZ19").getString(), shown)
         self.assertTrue(doc.isModified())
         with open(book, "rb") as f:
             self.assertEqual(f.read(), before)
@@ -708,6 +732,19 @@ class CalcExtensionTest(unittest.TestCase):
             ("saved with Input renamed, opened again", Saved(lambda doc: input_sheet(doc).setName("Input2")),
              "Input2", "AZ20", 'is now on a sheet named "Input2"',
              (lambda doc: doc.getSheets().getByName("Input2").setName("Input"), "Input", "AZ20")),
+            # The Velantis sheet renamed: still a workbook of the program, whose picks run.
+            ("saved with Velantis renamed, opened again",
+             Saved(lambda doc: doc.getSheets().getByName("Velantis").setName("About")), "Input", "AZ20", True, None),
+            ("saved with a row inserted above AZ20 and Input renamed, opened again",
+             Saved(lambda doc: (input_sheet(doc).getRows().insertByIndex(9, 1), input_sheet(doc).setName("Input2"))),
+             "Input2", "AZ21", 'is now on a sheet named "Input2" (at Input2!AZ21)',
+             (lambda doc: (doc.getSheets().getByName("Input2").setName("Input"),
+                           input_sheet(doc).getRows().removeByIndex(9, 1)), "Input", "AZ20")),
+            # Where another sheet has the name, the words say so, and their advice is followed.
+            ("saved with Input and Belvanne named each other's names, opened again",
+             Saved(lambda doc: swap_sheet_names(doc, "Input", "Belvanne")), "Belvanne", "AZ20",
+             "Another sheet of the workbook is named Input now: give that sheet another name, then name the sheet "
+             "\"Belvanne\" Input", (lambda doc: swap_sheet_names(doc, "Input", "Belvanne"), "Input", "AZ20")),
             # Save As .ods refuses the pick; Save As .xlsx as the refusal says, and the same pick runs.
             ("saved as .ods", lambda doc: doc.storeAsURL(doc.getLocation()[:-len("xlsx")] + "ods",
                                                         (prop("FilterName", "calc8"),)),

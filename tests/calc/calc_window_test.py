@@ -4,7 +4,9 @@
 menu is entered into the workbook before the save, and a formula still being typed refuses the
 command with a word and stays as typed; what is typed into the workbook's window while
 the command runs never reaches the workbook; a close of the window meanwhile neither closes nor
-crashes Calc; after the command the window takes input again.
+crashes Calc; after the command the window takes input again. A pick that waits for another
+workbook's command holds its own workbook the same way; a dialog of Calc's own open when a command
+or a pick would start refuses it, and the window takes input once the dialog is closed.
 
 Usage: calc_window_test.py VELANTIS_PROGRAM EXTENSION.oxt SOFFICE
 SOFFICE is a LibreOffice with its window (Debian's libreoffice-calc, or a private copy of it, see
@@ -22,6 +24,8 @@ import unittest
 import zipfile
 
 import uno
+from com.sun.star.accessibility.AccessibleRole import DIALOG, MENU, MENU_ITEM
+from com.sun.star.accessibility.AccessibleStateType import SHOWING
 
 from calc_extension_test import HeldWorkbook, OnMainThread, wait_for_outcome
 from office_process import OfficeProcess, read_transcript, script_answers
@@ -218,52 +222,200 @@ class CalcWindowTest(unittest.TestCase):
                                 if n.startswith("xl/comments")), z.namelist())
         self.calc.on_main_thread(lambda: frame.getController().getModel().close(True))
 
-    def test_a_formula_being_typed_in_a_workbook_whose_pick_waited_refuses_the_pick(self):
-        self.script([{"type": "message", "contains": "still being typed in", "answer": "OK"}])
-        first, first_frame, _ = self.open_sample("first.xlsx")
-        second, second_frame, second_window = self.open_sample("second.xlsx")
-        with open(second, "rb") as f:
-            second_before = f.read()
-        shown = self.cell_text(second_frame, "AZ20")
-        curve = self.cell_text(second_frame, "AW22")
+    def office_dialogs(self):
+        """The titles of the dialogs of the office shown on the display."""
+        def titles():
+            toolkit = self.calc.smgr.createInstanceWithContext("com.sun.star.awt.Toolkit", self.calc.ctx)
+            found = []
+            for i in range(toolkit.getTopWindowCount()):
+                window = toolkit.getTopWindow(i)
+                context = window.getAccessibleContext()
+                if context.getAccessibleRole() == DIALOG and window.isVisible():
+                    found.append(context.getAccessibleName())
+            return found
+        return self.calc.on_main_thread(titles)
 
-        def pick(frame):
-            def select_and_pick():
-                sheet = frame.getController().getModel().getSheets().getByName("Input")
-                frame.getController().setActiveSheet(sheet)
-                frame.getController().select(sheet.getCellRangeByName("AZ20"))
-                sheet.getCellRangeByName("AZ20").setString(curve)
-            self.calc.on_main_thread(select_and_pick)
-        held = HeldWorkbook(first)  # another command holds the first workbook: its routine waits
-        try:
-            pick(first_frame)
-            self.wait_for_event("workbook_held")
-            # The second workbook's pick waits for the first's routine, and meanwhile a formula
-            # is typed in the second workbook, without Enter.
-            pick(second_frame)
-            self.wait_for_event("pick")
-            self.select_input_cell(second_frame, "CA10")
-            xdotool("windowfocus", "--sync", second_window)
-            xdotool("type", "--delay", "30", "=1+2*")
-        finally:
-            held.release()
-        events = self.wait_for_event("refused_for_cell_input")
-        self.assertEqual([(e["exit"], e["saved"]) for e in events if e["type"] == "outcome"], [(0, first)], events)
-        told = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
-        self.assertEqual(told, ["Cell Input!CA10 of second.xlsx is still being typed in (=1+2*). Finish it with "
-                                "Enter, or leave it with Esc, then pick the entry again.\n\nThe pick was undone: "
-                                "Input!AZ20 shows the entry the workbook holds."], events)
-        self.assertEqual(self.cell_text(second_frame, "AZ20"), shown)
-        # The typing is left as it was.
-        xdotool("windowfocus", "--sync", second_window)
-        xdotool("type", "--delay", "30", "3")
+    def close_office_dialogs(self):
+        """Escape in every dialog of the office still open (a workbook closed beneath one would
+        take the office down when the dialog ends)."""
+        for title in self.office_dialogs():
+            for window in subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                                         capture_output=True, text=True).stdout.split():
+                xdotool("windowfocus", "--sync", window)
+                xdotool("key", "Escape")
+        deadline = time.monotonic() + 30
+        while self.office_dialogs() and time.monotonic() < deadline:
+            time.sleep(0.2)
+
+    def pick_curve(self, frame, row):
+        """The curve of Input!AW`row` picked in Input!AZ20 (the cell selected, the entry put in)."""
+        def select_and_pick():
+            sheet = frame.getController().getModel().getSheets().getByName("Input")
+            frame.getController().setActiveSheet(sheet)
+            frame.getController().select(sheet.getCellRangeByName("AZ20"))
+            sheet.getCellRangeByName("AZ20").setString(sheet.getCellRangeByName("AW%d" % row).getString())
+        self.calc.on_main_thread(select_and_pick)
+
+    def count_of(self, kind):
+        return len([e for e in read_transcript(self.transcript) if e["type"] == kind])
+
+    def wait_for_count(self, kind, count, timeout=120):
+        deadline = time.monotonic() + timeout
+        while self.count_of(kind) < count:
+            self.assertLess(time.monotonic(), deadline, read_transcript(self.transcript))
+            time.sleep(0.1)
+        return read_transcript(self.transcript)
+
+    def assert_takes_typing(self, frame, window, cell):
+        self.select_input_cell(frame, cell)
+        xdotool("windowfocus", "--sync", window)
+        xdotool("type", "--delay", "30", "after")
         xdotool("key", "Return")
         self.calc.on_main_thread(lambda: None)
-        self.assertEqual(self.cell_text(second_frame, "CA10"), "7")
+        self.assertEqual(self.cell_text(frame, cell), "after")
+
+    def test_a_pick_that_waits_holds_its_workbook_and_a_dialog_of_calc_refuses_it(self):
+        self.script([])
+        first, first_frame, first_window = self.open_sample("first.xlsx")
+        second, second_frame, second_window = self.open_sample("second.xlsx")
+        for frame in (first_frame, second_frame):
+            # (Also after a failure: the next test's keys must not reach these windows.)
+            self.addCleanup(lambda frame=frame: self.calc.on_main_thread(
+                lambda: frame.getController() is not None and frame.getController().getModel().close(True)))
+        self.addCleanup(self.close_office_dialogs)
+        held = HeldWorkbook(first)  # another command holds the first workbook: its routine waits
+        try:
+            self.pick_curve(first_frame, 22)
+            self.wait_for_count("workbook_held", 1)
+            # The second workbook's pick waits for the first's routine: from then on its window
+            # takes no input. Format Cells, a note and typing go nowhere.
+            self.pick_curve(second_frame, 22)
+            self.wait_for_count("workbook_held", 2)
+            xdotool("windowfocus", "--sync", second_window)
+            xdotool("key", "--clearmodifiers", "ctrl+1")
+            time.sleep(1.0)
+            self.assertEqual(self.office_dialogs(), [])
+            xdotool("key", "--clearmodifiers", "ctrl+alt+c")
+            xdotool("type", "--delay", "30", "my note")
+            self.calc.on_main_thread(lambda: None)
+            self.assertEqual(self.office_dialogs(), [])
+        finally:
+            held.release()
+        events = wait_for_outcome(self.transcript, count=2)
+        self.assertEqual([(e["exit"], e["saved"]) for e in events if e["type"] == "outcome"],
+                         [(0, first), (0, second)], events)
+        self.assertIsNone(self.calc.process.poll(), "Calc ended")
+        self.assertEqual(self.calc.on_main_thread(lambda: second_frame.getController().getModel().getSheets()
+                                                  .getByName("Input").getAnnotations().getCount()), 0)
+        self.assertEqual(self.calc.on_main_thread(lambda: second_frame.getController().getModel().isModified()),
+                         False)
+        self.assert_takes_typing(second_frame, second_window, "CA10")
+
+        # Format Cells stands open over the second workbook when its waiting pick would start:
+        # the pick is refused, its cell shows the entry of before, and the office lives on.
+        self.script([])
+        shown = self.cell_text(second_frame, "AZ20")
+        with open(second, "rb") as f:
+            second_before = f.read()
+        held = HeldWorkbook(first)
+        try:
+            self.pick_curve(first_frame, 21)
+            self.wait_for_count("workbook_held", 1)
+            self.select_input_cell(second_frame, "CA12")
+            xdotool("windowfocus", "--sync", second_window)
+            xdotool("key", "--clearmodifiers", "ctrl+1")
+            deadline = time.monotonic() + 30
+            while "Format Cells" not in self.office_dialogs():
+                self.assertLess(time.monotonic(), deadline, "Format Cells did not open")
+                time.sleep(0.2)
+            self.pick_curve(second_frame, 21)
+            self.wait_for_count("workbook_held", 2)
+        finally:
+            held.release()
+        self.wait_for_event("refused_for_open_dialog")
+        events = self.wait_for_count("default", 1)  # the refusal's word, answered
+        self.assertEqual([(e["exit"], e["saved"]) for e in events if e["type"] == "outcome"], [(0, first)], events)
+        told = [e["text"] for e in events if e["type"] == "message" and e.get("origin") == "extension"]
+        self.assertEqual(told, ['The dialog "Format Cells" is open in LibreOffice. Velantis does not save, run or '
+                                'reload second.xlsx while a dialog of Calc stands open: finish the dialog with OK or '
+                                'Cancel (or close it), then pick the entry again.\n\nThe pick was undone: Input!AZ20 '
+                                'shows the entry the workbook holds.'], events)
+        self.assertEqual(self.cell_text(second_frame, "AZ20"), shown)
         with open(second, "rb") as f:
             self.assertEqual(f.read(), second_before)
-        for frame in (first_frame, second_frame):
-            self.calc.on_main_thread(lambda: frame.getController().getModel().close(True))
+        dialog = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Format Cells$"],
+                                capture_output=True, text=True).stdout.split()
+        self.assertTrue(dialog)
+        xdotool("windowfocus", "--sync", dialog[-1])
+        xdotool("key", "Escape")
+        deadline = time.monotonic() + 30
+        while "Format Cells" in self.office_dialogs():
+            self.assertLess(time.monotonic(), deadline, "Format Cells did not close")
+            time.sleep(0.2)
+        self.assertIsNone(self.calc.process.poll(), "Calc ended")
+        self.assert_takes_typing(second_frame, second_window, "CA14")
+
+        # The Function Wizard open when a command is chosen with the mouse: refused, and the
+        # window takes input once the wizard is closed.
+        self.script([])
+        self.select_input_cell(second_frame, "CA16")
+        xdotool("windowfocus", "--sync", second_window)
+        xdotool("key", "--clearmodifiers", "ctrl+F2")
+        deadline = time.monotonic() + 30
+        while not self.office_dialogs():
+            self.assertLess(time.monotonic(), deadline, "the Function Wizard did not open")
+            time.sleep(0.2)
+        wizard = self.office_dialogs()[0]
+        self.click_menu_item(second_frame, "Velantis", "Clear Data")
+        self.wait_for_count("refused_for_open_dialog", 1)
+        events = self.wait_for_count("default", 1)
+        self.assertEqual([e for e in events if e["type"] in ("saved_before_command", "workbook_held")], [], events)
+        self.assertIn('The dialog "%s" is open' % wizard,
+                      [e["text"] for e in events if e["type"] == "message"][-1])
+        dialog = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % wizard],
+                                capture_output=True, text=True).stdout.split()
+        xdotool("windowfocus", "--sync", dialog[-1])
+        xdotool("key", "Escape")
+        deadline = time.monotonic() + 30
+        while self.office_dialogs():
+            self.assertLess(time.monotonic(), deadline, "the Function Wizard did not close")
+            time.sleep(0.2)
+        self.assert_takes_typing(second_frame, second_window, "CA18")
+        self.assertIsNone(self.calc.process.poll(), "Calc ended")
+
+    def click_menu_item(self, frame, menu, item):
+        """Opens `menu` of the window's menu bar with a mouse click, then clicks its `item`."""
+        def place_of(name, within):
+            def find():
+                def search(context, depth):
+                    if context is None or depth > 8:
+                        return None
+                    if context.getAccessibleName().replace("~", "") == name and \
+                            context.getAccessibleRole() in (MENU, MENU_ITEM) and \
+                            context.getAccessibleStateSet().contains(SHOWING):
+                        where, size = context.getLocationOnScreen(), context.getSize()
+                        return where.X + size.Width // 2, where.Y + size.Height // 2
+                    for i in range(min(context.getAccessibleChildCount(), 200)):
+                        found = search(context.getAccessibleChild(i).getAccessibleContext(), depth + 1)
+                        if found:
+                            return found
+                    return None
+                return search(within(), 0)
+            return self.calc.on_main_thread(find)
+        window = frame.getContainerWindow
+        at = place_of(menu, lambda: window().getAccessibleContext())
+        self.assertIsNotNone(at, "no menu %s" % menu)
+        xdotool("mousemove", "--sync", str(at[0]), str(at[1]))
+        xdotool("click", "1")
+        # The item once its menu shows on the screen.
+        found = None
+        deadline = time.monotonic() + 30
+        while found is None and time.monotonic() < deadline:
+            time.sleep(0.3)
+            found = place_of(item, lambda: window().getAccessibleContext())
+        self.assertIsNotNone(found, "no item %s in the menu %s" % (item, menu))
+        xdotool("mousemove", "--sync", str(found[0]), str(found[1]))
+        xdotool("click", "1")
 
 
 if __name__ == "__main__":

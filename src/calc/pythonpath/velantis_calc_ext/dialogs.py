@@ -100,6 +100,21 @@ def centre_over(dialog, parent):
         pass
 
 
+# The titles of the extension's own dialogs and message boxes while they are shown: a dialog of
+# the office open when a command starts is one of Calc's own when its title is none of these.
+showing_titles = []
+
+
+def _shown_while(title, run):
+    """Runs `run` (which shows a dialog titled `title` until it is answered) with the title among
+    showing_titles."""
+    showing_titles.append(title)
+    try:
+        return run()
+    finally:
+        showing_titles.remove(title)
+
+
 class CalcDialogs:
     """The questions of a command asked as dialogs of the Calc window (on Calc's main thread)."""
 
@@ -112,8 +127,6 @@ class CalcDialogs:
         self.toolkit = self.smgr.createInstanceWithContext("com.sun.star.awt.Toolkit", ctx)
         self.cancelled = False  # the user cancelled a question of the command
         self.hold = None  # the WorkbookHold of the command's workbook
-        self.pick = None  # the Pick the command answers
-        self.pick_given = False  # the pick was handed to the program, the workbook not saved first
         self.refusal_note = None  # added to the program's own messages (a refusal that will be undone)
         self.indicator = None
         try:
@@ -148,7 +161,7 @@ class CalcDialogs:
         box_type = uno.Enum("com.sun.star.awt.MessageBoxType", kind)
         box = self.toolkit.createMessageBox(self.parent(), box_type, buttons, q.get("title", "Velantis"),
                                             normalised_lines(q.get("text", "")))
-        result = box.execute()
+        result = _shown_while(q.get("title", "Velantis"), box.execute)
         box.dispose()
         if q.get("buttons") == "abort_retry_ignore" and result == 0:
             return "Abort"
@@ -201,7 +214,7 @@ class CalcDialogs:
         self._add(dm, "Edit", "text", 6, label + 10, 228, 14, Text=q.get("default", ""))
         self._ok_cancel(dm, label + 34, 240)
         dialog = self._show(dm)
-        ok = dialog.execute() == 1
+        ok = _shown_while(dialog.getModel().Title, dialog.execute) == 1
         text = dialog.getControl("text").getText()
         dialog.dispose()
         return {"text": text} if ok else {"cancel": True}
@@ -225,7 +238,7 @@ class CalcDialogs:
             self._add(dm, "CheckBox", name, 12, 22 + 14 * i, 220, 12, Label=caption, State=1 if default else 0)
         self._ok_cancel(dm, 76, 240)
         dialog = self._show(dm)
-        ok = dialog.execute() == 1
+        ok = _shown_while(dialog.getModel().Title, dialog.execute) == 1
         chosen = {name: dialog.getControl(name).getState() == 1 for name, _, _ in IMPORT_PARTS}
         dialog.dispose()
         return chosen if ok else None
@@ -321,7 +334,7 @@ class CalcDialogs:
         self._add(dm, "Button", "close", 364, 280, 50, 14, Label="Close", DefaultButton=True,
                   PushButtonType=uno.Enum("com.sun.star.awt.PushButtonType", "OK"))
         dialog = self._show(dm)
-        dialog.execute()
+        _shown_while(dialog.getModel().Title, dialog.execute)
         dialog.dispose()
 
     def close(self):

@@ -7,12 +7,13 @@ entered before the save; where Calc keeps it being typed (a formula), the comman
 a word."""
 
 import unohelper
-from com.sun.star.accessibility.AccessibleRole import DOCUMENT_SPREADSHEET, MENU_BAR, PARAGRAPH, TEXT_FRAME
+from com.sun.star.accessibility.AccessibleRole import (ALERT, DIALOG, DOCUMENT_SPREADSHEET, FILE_CHOOSER, MENU_BAR,
+                                                      PARAGRAPH, TEXT_FRAME)
 from com.sun.star.accessibility.AccessibleStateType import EDITABLE
 from com.sun.star.frame import TerminationVetoException, XTerminateListener
 from com.sun.star.util import CloseVetoException, XCloseListener
 
-from velantis_calc_ext.dialogs import CalcDialogs
+from velantis_calc_ext.dialogs import CalcDialogs, showing_titles
 from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.pick_rule import cell_of
 from velantis_calc_ext.picks import workbook_name
@@ -149,6 +150,42 @@ def still_typed_message(frame, again="choose the command again"):
             % ("Cell " + cell if cell else "A cell", workbook_name(model_of(frame)), typed, again))
 
 
+def open_office_dialog(ctx):
+    """The title of a dialog of the office's own that stands open (Format Cells, the Function
+    Wizard, Find & Replace, Tools > Options...), None when none does. Saving, running or reloading
+    a workbook under such a dialog loses what it holds, keeps the window from taking input
+    afterwards, or ends the office when the dialog is closed over the workbook reloaded beneath it.
+    The extension's own dialogs are not counted."""
+    try:
+        toolkit = ctx.ServiceManager.createInstanceWithContext("com.sun.star.awt.Toolkit", ctx)
+        count = toolkit.getTopWindowCount()
+    except Exception:
+        return None
+    for i in range(count):
+        try:
+            window = toolkit.getTopWindow(i)
+            context = window.getAccessibleContext()
+            if context.getAccessibleRole() not in (DIALOG, ALERT, FILE_CHOOSER):
+                continue
+            if not window.isVisible():
+                continue
+            title = context.getAccessibleName() or ""
+            if title in showing_titles:
+                continue
+            return title or "a dialog"
+        except Exception:
+            continue
+    return None
+
+
+def open_dialog_message(title, book, again):
+    """The sentence that refuses a command while a dialog of the office is open (`again`: what the
+    user does once it is closed)."""
+    return ("The dialog \"%s\" is open in LibreOffice. Velantis does not save, run or reload %s while a dialog "
+            "of Calc stands open: finish the dialog with OK or Cancel (or close it), then %s."
+            % (title, book, again))
+
+
 def running_message(title, book):
     return ("Velantis is running %s on %s. Wait until it has ended (the status bar of its window says so), "
             "then close." % (title, book))
@@ -161,7 +198,7 @@ class _CloseGuard(unohelper.Base, XCloseListener, XTerminateListener):
     def queryClosing(self, event, gets_ownership):
         if self.hold.active:
             self.hold.refused_close()
-            raise CloseVetoException(running_message(self.hold.title, self.hold.book), self)
+            raise CloseVetoException(self.hold.close_refusal(), self)
 
     def notifyClosing(self, event):
         pass
@@ -169,7 +206,7 @@ class _CloseGuard(unohelper.Base, XCloseListener, XTerminateListener):
     def queryTermination(self, event):
         if self.hold.active:
             self.hold.refused_close()
-            raise TerminationVetoException(running_message(self.hold.title, self.hold.book), self)
+            raise TerminationVetoException(self.hold.close_refusal(), self)
 
     def notifyTermination(self, event):
         pass
@@ -179,10 +216,14 @@ class _CloseGuard(unohelper.Base, XCloseListener, XTerminateListener):
 
 
 class WorkbookHold:
-    """Holds the workbook of `frame` for the command `title` (see the module's text)."""
+    """Holds the workbook of `frame` for the command `title` (see the module's text). A pick that
+    waits for another workbook's command holds its own workbook the same way from then on
+    (`waiting`: the sentence that says what it waits for), so that nothing is typed, opened or
+    closed there that the pick's start would lose; the pick's command then takes the hold over
+    (see start)."""
 
-    def __init__(self, ctx, frame, title):
-        self.ctx, self.frame, self.title = ctx, frame, title
+    def __init__(self, ctx, frame, title, waiting=None):
+        self.ctx, self.frame, self.title, self.waiting = ctx, frame, title, waiting
         self.book = workbook_name(model_of(frame))
         self.active = True
         self.guard = _CloseGuard(self)
@@ -201,7 +242,16 @@ class WorkbookHold:
             self.desktop.addTerminateListener(self.guard)
         except Exception:
             self.desktop = None
-        ScriptedAnswers().record({"type": "workbook_held", "command": title})
+        ScriptedAnswers().record({"type": "workbook_held", "command": title, "waiting": waiting is not None})
+
+    def start(self, title):
+        """The waiting pick's command starts: the hold is its own from now on."""
+        self.title, self.waiting = title, None
+
+    def close_refusal(self):
+        if self.waiting is not None:
+            return "%s Wait until it has run (the status bar of its window says so), then close." % self.waiting
+        return running_message(self.title, self.book)
 
     def note(self):
         """What the status bar adds to the command's texts while the window takes no input."""
@@ -239,7 +289,7 @@ class WorkbookHold:
             frame = self.desktop.getCurrentFrame() if self.desktop is not None else None
             told = CalcDialogs(self.ctx, frame or self.frame, ScriptedAnswers())
             told.message({"type": "message", "title": "Velantis", "icon": "information", "buttons": "ok",
-                          "text": running_message(self.title, self.book)})
+                          "text": self.close_refusal()})
             told.close()
         finally:
             self.told = False

@@ -14,8 +14,8 @@ from com.sun.star.util import XModifyListener
 
 from velantis_calc_ext.dialogs import CalcDialogs, front_frame, tell_extension_error
 from velantis_calc_ext.main_thread import MainThread
-from velantis_calc_ext.pick_rule import (DROP_DOWN_ROUTINES, PRODUCT_SHEET, absolute_name, cell_of, list_entries,
-                                         moved_list_message, pick_verdict)
+from velantis_calc_ext.pick_rule import (DROP_DOWN_ROUTINES, LIST_ENTRY_COLUMNS, PRODUCT_SHEET, absolute_name,
+                                         cell_of, list_entries, moved_list_message, pick_verdict)
 from velantis_calc_ext.picks import Pick, undo_pick, workbook_name
 from velantis_calc_ext.transcript import ScriptedAnswers
 
@@ -108,12 +108,19 @@ class DropDownListener(unohelper.Base, XModifyListener):
         except Exception:
             alone = False
         typed = entries is not None and text not in entries and self.changes.is_selection(self.target)
-        MainThread(self.ctx).later(lambda: self._take(at, was_at, before, text, entries, undo_mark, alone, typed))
+        # The cell emptied (cut, deleted) and then given back the entry the saved workbook holds (a
+        # paste back): the file is as the routine left it, so nothing is run, nor saved.
+        put_back = before == "" and bool(text) and at == self.place and \
+            self.changes.shown_when_clean.get((self.sheet, self.cell)) == text
+        MainThread(self.ctx).later(lambda: self._take(at, was_at, before, text, entries, undo_mark, alone, typed,
+                                                      put_back))
 
-    def _take(self, at, was_at, before, text, entries, undo_mark, alone, typed):
+    def _take(self, at, was_at, before, text, entries, undo_mark, alone, typed, put_back=False):
         try:
             verdict = pick_verdict(at, self.place, before, text, entries, self.changes.undone_since(undo_mark), typed,
                                    was_at)
+            if verdict == "pick" and put_back:
+                verdict = None
             if verdict is None:
                 ScriptedAnswers().record({"type": "no_pick", "cell": "%s!%s" % (self.sheet, self.cell), "at": at,
                                           "text": text})
@@ -136,7 +143,8 @@ class DropDownListener(unohelper.Base, XModifyListener):
                                "text": text, "undone": undone})
                 told = CalcDialogs(self.ctx, frame, script)
                 told.message({"type": "message", "title": "Velantis", "icon": "exclamation", "buttons": "ok",
-                              "text": moved_list_message(self.place, at, workbook_name(self.model)) +
+                              "text": moved_list_message(self.place, at, workbook_name(self.model),
+                                                         self._name_taken(at)) +
                               ("\n\nThe pick was undone: the list shows its entry as before." if undone else "")})
                 told.close()
                 return
@@ -148,6 +156,14 @@ class DropDownListener(unohelper.Base, XModifyListener):
         except Exception:
             tell_extension_error(self.ctx, None, traceback.format_exc(),
                                  "the pick of \"%s\" in %s!%s did not run" % (text, self.sheet, self.cell))
+
+    def _name_taken(self, at):
+        """True when the list stands on another sheet than the one of its name, and a sheet of that
+        name is there."""
+        try:
+            return cell_of(at)[0] != self.sheet and self.model.getSheets().hasByName(self.sheet)
+        except Exception:
+            return False
 
     def _tell_closed(self, text):
         script = ScriptedAnswers()
@@ -240,13 +256,16 @@ class DocumentChanges(unohelper.Base, XModifyListener, XUndoManagerListener):
             listener.catch_up()
 
     def follow_sheets(self):
-        """Listens to the cell that shows each drop-down's list as the workbook's sheets stand now:
-        on the sheet of the drop-down's name (the list found where it moved to); without a sheet
-        of that name (renamed, in the window or before the workbook was saved), on every other
-        sheet with a list in the drop-down's own cell, so that a pick there is told why it runs
-        nothing, and runs once the sheet has its name again. Looked for again only when the
-        sheets' names changed (a sheet renamed, inserted or deleted); a cell already listened to
-        keeps its listener, and a listener whose cell is gone is dropped."""
+        """Listens to the cell that shows each drop-down's list as the workbook's sheets stand now,
+        found by what it is, not by the names of the sheets: the program's list (its entries
+        standing in the program's column beside it) at the drop-down's own cell, or where rows or
+        columns inserted or deleted moved it, on any sheet whatever its name. A pick in the list on
+        the sheet of the drop-down's name, in the cell the program reads, runs; anywhere else it is
+        told why it runs nothing, and runs once the sheet has its name again (or the list its
+        cell). Without the program's list anywhere, the cell on the sheet of the drop-down's name
+        is listened to as it is (a cell pasted over took the list away). Looked for again only when
+        the sheets' names changed (a sheet renamed, inserted or deleted); a cell already listened
+        to keeps its listener, and a listener whose cell is gone is dropped."""
         sheets = self.model.getSheets()
         names = tuple(sheets.getElementNames())
         if names == self.sheet_names:
@@ -255,13 +274,10 @@ class DocumentChanges(unohelper.Base, XModifyListener, XUndoManagerListener):
         gone = [l for l in self.listeners if l.read()[0] is None]
         for listener in gone:
             self.listeners.remove(listener)
-        own_sheets = {sheet for sheet, _, _ in DROP_DOWN_ROUTINES}
         for sheet_name, cell, routine in DROP_DOWN_ROUTINES:
-            if sheet_name in names:
-                targets = [list_cell(sheets.getByName(sheet_name), cell)]
-            else:
-                targets = [sheets.getByName(n).getCellRangeByName(cell) for n in names if n not in own_sheets]
-                targets = [t for t in targets if _is_list(t)]
+            targets = program_lists(sheets, names, cell)
+            if not targets and sheet_name in names:
+                targets = [sheets.getByName(sheet_name).getCellRangeByName(cell)]
             for target in targets:
                 at = target.AbsoluteName
                 if any(l.routine == routine and l.read()[0] == at for l in self.listeners):
@@ -346,6 +362,7 @@ class _ForgetClosedWorkbook(unohelper.Base, XEventListener):
 
     def disposing(self, source):
         _watched[:] = [c for c in _watched if c.model != self.model]
+        _not_velantis[:] = [k for k in _not_velantis if k[0] != self.model]
 
 
 # The DocumentChanges of every workbook whose drop-downs are listened to.
@@ -353,11 +370,40 @@ _watched = []
 
 
 def is_velantis_workbook(model):
+    """True for a workbook of the program: it has the Velantis sheet, or (that sheet renamed) the
+    list of one of the program's drop-downs on any of its sheets."""
     try:
-        return model.supportsService("com.sun.star.sheet.SpreadsheetDocument") and \
-            model.getSheets().hasByName(PRODUCT_SHEET)
+        if not model.supportsService("com.sun.star.sheet.SpreadsheetDocument"):
+            return False
+        sheets = model.getSheets()
+        if sheets.hasByName(PRODUCT_SHEET):
+            return True
+        names = sheets.getElementNames()
+        return any(program_lists(sheets, names, cell) for _, cell, _ in DROP_DOWN_ROUTINES)
     except Exception:
         return False
+
+
+# The workbooks found to be none of the program's, with their sheets' names then: the menu asks
+# for its items whenever a window shows a workbook, and such a workbook is looked at again only once
+# its sheets changed.
+_not_velantis = []
+
+
+def _sheet_names(model):
+    try:
+        return tuple(model.getSheets().getElementNames())
+    except Exception:
+        return None
+
+
+def _known_not_velantis(model):
+    for known in list(_not_velantis):
+        if known[0] == model:
+            if known[1] is not None and known[1] == _sheet_names(model):
+                return True
+            _not_velantis.remove(known)
+    return False
 
 
 def _open(model):
@@ -377,9 +423,14 @@ def _is_list(cell):
 def watch_drop_downs(ctx, model, take_pick):
     """Listens to the cells that show the drop-downs of a Velantis workbook (once per loaded
     document; a reload loads a new one); a pick there goes to `take_pick(ctx, pick)`."""
-    if model is None or not is_velantis_workbook(model):
+    if model is None or _changes_of(model) is not None or _known_not_velantis(model):
         return
-    if _changes_of(model) is not None:
+    if not is_velantis_workbook(model):
+        _not_velantis.append((model, _sheet_names(model)))
+        try:
+            model.addEventListener(_ForgetClosedWorkbook(model))
+        except Exception:
+            pass
         return
     changes = DocumentChanges(ctx, model, take_pick)
     _watched.append(changes)
@@ -395,11 +446,80 @@ def watch_drop_downs(ctx, model, take_pick):
         pass
 
 
+def _column_name(index):
+    name = ""
+    while True:
+        name = chr(ord("A") + index % 26) + name
+        index = index // 26 - 1
+        if index < 0:
+            return name
+
+
+def _is_program_list(sheet, target, cell):
+    """True when `target` on `sheet` holds the list of the program's drop-down at `cell` (moved or
+    not): a list whose entries the program wrote into its column beside the drop-down (the curve
+    names three columns left of the curve list, the directions in column A beside the direction
+    selector), moved with the cell by the same rows and columns."""
+    if not _is_list(target):
+        return False
+    offset = LIST_ENTRY_COLUMNS.get(cell)
+    if offset is None:
+        return False
+    address = target.getCellAddress()
+    column = address.Column + offset
+    if column < 0:
+        return False
+    entries = _entries_of(sheet, target)
+    texts = [e for e in (entries or []) if e]
+    if not texts:
+        return False
+    try:
+        last = min(sheet.getRows().getCount(), address.Row + 2000)
+        found = sheet.getCellRangeByName("%s1:%s%d" % (_column_name(column), _column_name(column), last))
+        column_texts = {row[0] for row in found.getDataArray() if isinstance(row[0], str)}
+    except Exception:
+        return False
+    return all(t in column_texts for t in texts)
+
+
+def _entries_of(sheet, target):
+    """The entries of the list on `target`: spelled out, or the texts of the cells it names (on its
+    own sheet; a list from another sheet is no list of the program's)."""
+    try:
+        formula = target.Validation.getFormula1()
+        spelled = list_entries(formula)
+        if spelled is not None:
+            return spelled
+        name, cells = cell_of(formula.split(":")[0])
+        if name and name != sheet.getName():
+            return None
+        last = cell_of(formula.split(":")[-1])[1] if ":" in formula else cells
+        found = sheet.getCellRangeByName("%s:%s" % (cells, last))
+        return [t for row in found.getDataArray() for t in row if isinstance(t, str)]
+    except Exception:
+        return None
+
+
+def program_lists(sheets, names, cell):
+    """The cells of every sheet (of `names`) that hold the list of the program's drop-down at
+    `cell`: at that cell, or where rows or columns inserted or deleted before it moved it."""
+    found = []
+    for name in names:
+        try:
+            sheet = sheets.getByName(name)
+            target = list_cell(sheet, cell)
+            if _is_program_list(sheet, target, cell):
+                found.append(target)
+        except Exception:
+            continue
+    return found
+
+
 def list_cell(sheet, cell):
     """The cell that shows a drop-down's list on `sheet`: the one at `cell` where the program reads
     it; in a workbook saved with the list moved by rows or columns inserted or deleted, the list
-    cell nearest to it in its column or row (a pick there is then heard, and told that the program
-    does not read it there)."""
+    cell nearest to it in its column or row that holds the program's list (a pick there is then
+    heard, and told that the program does not read it there)."""
     target = sheet.getCellRangeByName(cell)
     list_type = LIST
     try:
@@ -415,7 +535,8 @@ def list_cell(sheet, cell):
                 for block in ranges.getRangeAddresses():
                     column = min(max(address.Column, block.StartColumn), block.EndColumn)
                     row = min(max(address.Row, block.StartRow), block.EndRow)
-                    found.append((abs(column - address.Column) + abs(row - address.Row), column, row))
+                    if _is_program_list(sheet, sheet.getCellByPosition(column, row), cell):
+                        found.append((abs(column - address.Column) + abs(row - address.Row), column, row))
         if found:
             _, column, row = min(found)
             return sheet.getCellByPosition(column, row)

@@ -71,10 +71,13 @@ class Dispatcher(unohelper.Base, XDispatch):
             caption = item["caption"] + shown
         else:
             caption = item["caption"]
-        event.State = caption.replace("&", "~")
+        visible = bool(item.get("visible", True))
+        # A hidden item keeps no underlined letter: Alt and the letter would stop at it, not on the
+        # shown item of the same letter.
+        event.State = caption.replace("&", "~" if visible else "")
         listener.statusChanged(event)
         visibility = Visibility()
-        visibility.bVisible = bool(item.get("visible", True))
+        visibility.bVisible = visible
         event.State = visibility
         listener.statusChanged(event)
 

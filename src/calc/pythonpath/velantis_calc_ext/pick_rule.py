@@ -5,6 +5,11 @@
 # and the routine that picking an entry there runs. The cells they are linked to are the program's
 # business: it reads the entry picked from the cell that shows it.
 DROP_DOWN_ROUTINES = (("Input", "AZ20", "PowerCurveCopyRoutine"), ("Belvanne", "H7", "SelectDirRoutine"))
+# Where the program writes the entries of each drop-down's list: so many columns from the cell that
+# shows it (the curve names in Input's column AW, the directions in Belvanne's column A). A list
+# whose entries stand there is the program's, whatever its sheet is called and wherever rows or
+# columns moved it.
+LIST_ENTRY_COLUMNS = {"AZ20": -3, "H7": -7}
 # The sheet that makes a workbook a Velantis workbook.
 PRODUCT_SHEET = "Velantis"
 
@@ -71,17 +76,24 @@ def pick_verdict(at, place, before, text, entries, undoing, typed=False, was_at=
     return "pick" if at == place else "moved"
 
 
-def moved_list_message(place, at, book=None):
+def moved_list_message(place, at, book=None, name_taken=False):
     """What a pick in a drop-down's cell that no longer stands where the program reads it says
-    (`book`: the workbook's name)."""
+    (`book`: the workbook's name; `name_taken`: another sheet of the workbook has the name of the
+    list's sheet)."""
     sheet, cell = cell_of(place)
     now_sheet, now_cell = cell_of(at)
     of = " of %s" % book if book else ""
     if now_sheet != sheet:
+        advice = ("Another sheet of the workbook is named %s now: give that sheet another name, then name the "
+                  "sheet \"%s\" %s and pick the entry again." % (sheet, now_sheet, sheet) if name_taken else
+                  "Name the sheet %s again, then pick the entry again." % sheet)
+        moved = now_cell != cell
         return ("The drop-down list%s that Velantis reads at %s!%s is now on a sheet named \"%s\" (at %s!%s). "
-                "Velantis reads the pick only from the sheet named %s: this pick runs nothing, and the "
-                "workbook is left as it is.\n\nName the sheet %s again, then pick the entry again."
-                % (of, sheet, cell, now_sheet, now_sheet, now_cell, sheet, sheet))
+                "Velantis reads the pick only from the sheet named %s%s: this pick runs nothing, and the "
+                "workbook is left as it is.\n\n%s%s"
+                % (of, sheet, cell, now_sheet, now_sheet, now_cell, sheet, ", at %s" % cell if moved else "", advice,
+                   "\n\nThe list also stands in another cell than %s: undo the change that moved it (or move the "
+                   "list back to %s) as well." % (cell, cell) if moved else ""))
     return ("The drop-down list%s that Velantis reads at %s!%s now stands at %s!%s: the cell was moved, or "
             "rows or columns were inserted or deleted before it. Velantis reads the pick only at %s!%s: this "
             "pick runs nothing, and the workbook is left as it is.\n\nUndo the change that moved it (or move "

@@ -11,7 +11,8 @@ import traceback
 
 from velantis_calc_ext.conversation import end_summary, run_velantis
 from velantis_calc_ext.dialogs import CalcDialogs, front_frame, tell_extension_error
-from velantis_calc_ext.hold import WorkbookHold, enter_cell_input, still_typed_message, typing_in_another_window
+from velantis_calc_ext.hold import (WorkbookHold, enter_cell_input, open_dialog_message, open_office_dialog,
+                                    still_typed_message, typing_in_another_window)
 from velantis_calc_ext.listeners import change_count, listener_of, pause_drop_downs, watch_drop_downs
 from velantis_calc_ext.main_thread import MainThread
 from velantis_calc_ext.picks import undo_refused, undone_note, workbook_name
@@ -125,10 +126,10 @@ class _CommandStart:
     def run(self, ask_before_saving):
         clear_end_summary(self.frame)
         self.dialogs = CalcDialogs(self.ctx, self.frame, self.script, MainThread(self.ctx))
-        self.dialogs.pick = self.pick
         if self.command not in WORKBOOK_COMMANDS:
             return self.launch()
-        return (self.window_still_open() and self.nothing_still_typed() and self.saved_as_xlsx() and
+        return (self.window_still_open() and self.no_office_dialog_open() and self.nothing_still_typed() and
+                self.saved_as_xlsx() and
                 self.shown_in_one_window() and self.hold() and self.saved_or_pick_handed_over(ask_before_saving) and
                 self.import_parts_chosen() and self.launch())
 
@@ -147,13 +148,28 @@ class _CommandStart:
                   "Where the workbook was saved as it closed, open it again and choose the menu item again."))
         return False
 
+    def no_office_dialog_open(self):
+        """A dialog of Calc's own (Format Cells, the Function Wizard, ...) open when the command
+        would start refuses it: the save would miss what the dialog holds, and the reload beneath
+        it leaves the window without input or ends the office when the dialog is closed."""
+        title = open_office_dialog(self.ctx)
+        if title is None:
+            return True
+        again = "pick the entry again" if self.pick is not None else "choose the command again"
+        return self.refuse(open_dialog_message(title, workbook_name(self.model), again), "information",
+                           {"type": "refused_for_open_dialog", "dialog": title}, typing=True)
+
     def nothing_still_typed(self):
         """A cell (or a note, or a drawing's text) still being typed in is entered, as a click
         elsewhere would; what Calc keeps in edit (a formula) refuses the command. A pick that did
         not wait has just ended the typing in its own window: it is not looked at again."""
         if self.pick is not None and not self.pick.waited:
             return True
-        enter_cell_input(self.frame)
+        if self.pick is None or not typing_in_another_window(self.ctx, self.frame):
+            # (A waiting pick's workbook was held: nothing was typed there since. Calc ends the
+            # typing of any window when a cell is selected in another, so a text still typed in
+            # another workbook is left alone.)
+            enter_cell_input(self.frame)
         typing = still_typed_message(self.frame, "pick the entry again" if self.pick is not None else
                                      "choose the command again")
         if typing is None:
@@ -172,6 +188,11 @@ class _CommandStart:
         windows = window_count(self.model)
         if windows == 1:
             return True
+        if windows is None:
+            return self.refuse("Velantis cannot tell in how many windows %s is open, so it did not start. Close every "
+                               "other window of this workbook (Window > Close Window), then %s." %
+                               (workbook_name(self.model), "pick the entry again" if self.pick is not None else
+                                "choose the menu item again"), event={"type": "refused_for_windows", "windows": None})
         return self.refuse("%s is open in %d windows. Velantis loads the workbook it saves into one window only, "
                            "and the others would go on showing it as it was.\n\nClose the other windows of this "
                            "workbook (Window > Close Window), then %s." %
@@ -180,7 +201,10 @@ class _CommandStart:
                            event={"type": "refused_for_windows", "windows": windows})
 
     def hold(self):
-        self.dialogs.hold = WorkbookHold(self.ctx, self.frame, self.title)
+        held = _take_waiting_hold(self.frame) if self.pick is not None else None
+        if held is not None:
+            held.start(self.title)
+        self.dialogs.hold = held or WorkbookHold(self.ctx, self.frame, self.title)
         self.dialogs.status("Velantis is starting %s." % self.title)
         return True
 
@@ -188,7 +212,6 @@ class _CommandStart:
         """A pick that is the workbook's only unsaved change is handed to the program (which takes
         it into the file itself); any other unsaved change is saved first, after a question."""
         if self.pick is not None and self.pick_text is not None:
-            self.dialogs.pick_given = True
             if self.pick.off_list:
                 # The program refuses an entry its list does not hold, and the change is undone
                 # after it: its message says so, so that the user's next Edit > Undo is no surprise.
@@ -270,7 +293,9 @@ def start_command(ctx, frame, arguments, ask_before_saving=True, pick=None, pick
     window takes no input."""
     if not _commands.lock.acquire(blocking=False):
         busy = CalcDialogs(ctx, frame, ScriptedAnswers())
-        _message(busy, "A Velantis command is still running. Wait until it has ended.")
+        running_on = workbook_name(model_of(_commands.frame)) if _commands.frame is not None else None
+        _message(busy, "A Velantis command is still running%s. Wait until it has ended." %
+                 (" on %s" % running_on if running_on else ""))
         busy.close()
         return False
     start = _CommandStart(ctx, frame, arguments, pick, pick_text, title, after)
@@ -427,26 +452,71 @@ def take_pick(ctx, pick):
         if _commands.edits is not None and _commands.edits.model == pick.model:
             _commands.edits.picks += 1
         elif _commands.frame is not None and pick.frame != _commands.frame:
-            # Its own window is not held: its status bar says that the pick waits.
-            show_end_summary(pick.frame, "The pick of \"%s\" in %s waits for the Velantis command running on %s: "
-                                         "it runs when that has ended." %
-                             (pick.text, pick.where(), workbook_name(model_of(_commands.frame))))
+            _hold_while_waiting(ctx, pick)
         script.record(dict(pick.describe(), type="pick", waiting=True))
         return
     script.record(dict(pick.describe(), type="pick", waiting=False))
     _start_pick(ctx, pick)
 
 
+# The holds of the workbooks whose picks wait for another workbook's command: (frame, WorkbookHold).
+_waiting_holds = []
+
+
+def _hold_while_waiting(ctx, pick):
+    """From the moment a pick has to wait for the command of another workbook, its own workbook is
+    held as during a command (its status bar says what the pick waits for): nothing can be typed,
+    opened or closed there that the pick's start would save without, or that its reload would
+    drop."""
+    waiting = ("The pick of \"%s\" in %s waits for the Velantis command running on %s: it runs when that has "
+               "ended." % (pick.text, pick.where(), workbook_name(model_of(_commands.frame))))
+    if not any(frame == pick.frame for frame, _ in _waiting_holds):
+        _waiting_holds.append((pick.frame, WorkbookHold(ctx, pick.frame, "the drop-down's routine %s" % pick.routine,
+                                                        waiting)))
+    else:
+        for frame, hold in _waiting_holds:
+            if frame == pick.frame:
+                hold.waiting = waiting
+    show_end_summary(pick.frame, waiting + " This window takes no input until then.")
+
+
+def _take_waiting_hold(frame):
+    """The hold of a waiting pick's workbook, taken over by the command the pick starts (None when
+    its workbook is not held)."""
+    for held in list(_waiting_holds):
+        if held[0] == frame:
+            _waiting_holds.remove(held)
+            return held[1]
+    return None
+
+
+def _end_idle_waiting_holds():
+    """Gives back the workbooks held for picks that no longer wait (dropped, or refused before their
+    command was held)."""
+    for held in list(_waiting_holds):
+        frame, hold = held
+        if any(p.frame == frame for p in _commands.waiting) and command_running():
+            continue
+        if command_running() and _commands.frame == frame:
+            continue
+        _waiting_holds.remove(held)
+        hold.end()
+        clear_end_summary(frame)
+
+
 def start_waiting_pick(ctx):
     """On the main thread, after a command: the first waiting pick that can run starts."""
-    while _commands.waiting and not command_running():
-        pick = _commands.waiting.pop(0)
-        try:
-            if _start_pick(ctx, pick):
-                return
-        except Exception:
-            tell_extension_error(ctx, None, traceback.format_exc(),
-                                 "the pick of \"%s\" in %s did not run" % (pick.text, pick.where()))
+    try:
+        while _commands.waiting and not command_running():
+            pick = _commands.waiting.pop(0)
+            try:
+                if _start_pick(ctx, pick):
+                    return
+            except Exception:
+                tell_extension_error(ctx, None, traceback.format_exc(),
+                                     "the pick of \"%s\" in %s did not run" % (pick.text, pick.where()))
+    finally:
+        _end_idle_waiting_holds()
 
 
 def _tell_dropped_pick(ctx, pick, why):
@@ -481,6 +551,10 @@ def _start_pick(ctx, pick):
                                       "ended.%s" % (pick.sheet, " The pick was undone." if undone else ""))
         return False
     cell = sheets.getByName(pick.sheet).getCellRangeByName(pick.cell)
+    if pick.waited and not typing_in_another_window(ctx, pick.frame):
+        # A note or a drawing's text still typed is entered first: it is then a change of its own,
+        # and the workbook is saved with it before the routine.
+        enter_cell_input(pick.frame)
     alone = pick.only_change(model)
     if pick.text is not None and cell.getString() != pick.text:
         if pick.model is None or model == pick.model:

@@ -11,20 +11,21 @@ from com.sun.star.beans import PropertyValue
 
 
 def windows_of(model):
-    """The frames of every window that shows the workbook."""
+    """The frames of every window that shows the workbook; None when they cannot be read."""
     frames = []
     try:
         controllers = model.getControllers()
         while controllers.hasMoreElements():
             frames.append(controllers.nextElement().getFrame())
     except Exception:
-        pass
+        return None
     return frames
 
 
 def window_count(model):
-    """How many windows show the workbook (Window > New Window opens more)."""
-    return max(len(windows_of(model)), 1)
+    """How many windows show the workbook (Window > New Window opens more); None when unknown."""
+    frames = windows_of(model)
+    return None if frames is None else max(len(frames), 1)
 
 
 def window_open(frame):
@@ -51,7 +52,7 @@ def reload(frame):
     location = model.getLocation()
     kept = tuple(a for a in model.getArgs() if a.Name in ("Hidden", "FilterName"))
     model.setModified(False)
-    others = [f for f in windows_of(model) if f != frame]
+    others = [f for f in (windows_of(model) or []) if f != frame]
     for other in others:
         try:
             other.close(True)
