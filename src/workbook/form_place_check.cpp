@@ -107,7 +107,7 @@ constexpr int kControlBlockGroup = 2;
 // and write them over the user's values. The block is compared only when it holds the row that the
 // latest version added (ParamID 64): a block an older version wrote is another table, which the
 // options' check maps itself.
-void AddAdvancedOptionsBlock(SheetForm& f) {
+void AddOptionsBlockPlaces(SheetForm& f) {
   const auto& table = ControlParameterTable();
   for (int pass = 0; pass < 2; ++pass) {
     for (int r = 0; r < kControlParameterRows; ++r) {
@@ -166,7 +166,7 @@ SheetForm InputForm() {
            "the entry stands",
            1});
   }
-  AddAdvancedOptionsBlock(f);
+  AddOptionsBlockPlaces(f);
   f.options_group = kControlBlockGroup;
   f.group_alone = {true, true, true};
   f.Index();
@@ -330,11 +330,11 @@ std::string MovedMessage(const Worksheet& ws, const FixedPlace& p, const CellRef
   return text + " The workbook was left as it was.";
 }
 
-std::string CellsText(int first_row, int first_col, int last_row, int last_col) {
+std::string BlockCellsText(int first_row, int first_col, int last_row, int last_col) {
   return CellAddress(first_row, first_col) + ":" + CellAddress(last_row, last_col);
 }
 
-bool EmptyCell(const Worksheet& ws, int row, int col) {
+bool BlockCellEmpty(const Worksheet& ws, int row, int col) {
   const Cell* cell = ws.FindCell(row, col);
   return cell == nullptr || cell->value.IsEmpty() || (cell->value.IsText() && cell->value.AsText().empty());
 }
@@ -362,7 +362,7 @@ std::string OptionsMovedMessage(const Worksheet& ws, const SheetForm& form, cons
     values = true;
     const int from = dr > 0 ? first : last + dr + 1;
     const int to = dr > 0 ? first + dr - 1 : last;
-    for (int row = from; row <= to; ++row) values = values && EmptyCell(ws, row, kControlValueColumn);
+    for (int row = from; row <= to; ++row) values = values && BlockCellEmpty(ws, row, kControlValueColumn);
   }
   const int left = labels ? kControlLabelColumn : kControlIdColumn;
   const int right = ids ? kControlIdColumn : values ? kControlValueColumn : kControlLabelColumn;
@@ -374,22 +374,21 @@ std::string OptionsMovedMessage(const Worksheet& ws, const SheetForm& form, cons
          "!BB2:BD66, its ParamIDs in the hidden column BD) were inserted, deleted or moved (Insert Cells, Delete "
          "Cells, or a cut and paste), so every option would be read from the wrong cell and the defaults written "
          "over your values. Cut the cells " +
-         name + "!" + CellsText(first + dr, left + dc, last + dr, right + dc) + " and paste them at " + name + "!" +
+         name + "!" + BlockCellsText(first + dr, left + dc, last + dr, right + dc) + " and paste them at " + name + "!" +
          CellAddress(first, left) + " so that " + p.stands + " in " + place +
          " again (where cells were deleted, a row of the block is then empty and the command names the option "
          "it held), save the workbook, and run the command again. The workbook was left as it was.";
 }
 
-// Whether the options' check takes the row's label in `row` as the table's: a text whose first
-// ten characters begin the table's label; an empty cell on an empty row of the table.
-std::string ShownCellText(const Worksheet& ws, int row, int col) {
+// What a cell of the block's labels holds, as a message shows it.
+std::string LabelCellShown(const Worksheet& ws, int row, int col) {
   const Cell* cell = ws.FindCell(row, col);
   if (cell == nullptr || cell->value.IsEmpty()) return "";
   if (cell->value.IsText()) return cell->value.AsText();
   return cell->value.IsNumber() ? "a number" : "a value";
 }
 
-std::string FirstCharacters(const std::string& text, std::size_t n) {
+std::string LeadingCharacters(const std::string& text, std::size_t n) {
   std::size_t i = 0;
   for (std::size_t count = 0; i < text.size() && count < n; ++count) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -398,6 +397,8 @@ std::string FirstCharacters(const std::string& text, std::size_t n) {
   return text.substr(0, std::min(i, text.size()));
 }
 
+// Whether the options' check takes the row's label in `row` as the table's: a text whose first
+// ten characters begin the table's label; an empty cell on an empty row of the table.
 bool OptionLabelStands(const Worksheet& ws, int row, const ControlParameterRow& option) {
   const Cell* cell = ws.FindCell(row, kControlLabelColumn);
   const std::string label = option.label;
@@ -405,7 +406,7 @@ bool OptionLabelStands(const Worksheet& ws, int row, const ControlParameterRow& 
   if (!cell->value.IsText()) return false;
   const std::string text = cell->value.AsText();
   if (TrimBlanks(text).empty()) return TrimBlanks(label).empty();
-  return label.rfind(FirstCharacters(text, 10), 0) == 0;
+  return label.rfind(LeadingCharacters(text, 10), 0) == 0;
 }
 
 // A row of a block that stands in place but lacks its option's label (the row deleted and an empty
@@ -419,7 +420,7 @@ FormOutOfPlace OptionRowMissing(const Worksheet& ws) {
     if (OptionLabelStands(ws, row, option)) continue;
     const std::string name = ws.name();
     const std::string label = TrimBlanks(option.label);
-    const std::string held = ShownCellText(ws, row, kControlLabelColumn);
+    const std::string held = LabelCellShown(ws, row, kControlLabelColumn);
     const std::string cell = name + "!" + CellAddress(row, kControlLabelColumn);
     FormOutOfPlace out;
     out.sheet = name;
