@@ -476,6 +476,18 @@ FormOutOfPlace CompareSheet(const SheetForm& form, const Worksheet* ws, int last
     find(i);
     if (found[i].home || found[i].at) unmarked[std::size_t(places[i].group)] = false;
   }
+  // The options' block whose row of ParamID 64 is gone (deleted, or put back empty) is still the
+  // block the program wrote when nearly all its other labels or ParamIDs stand in their rows.
+  if (form.options_group >= 0 && form.options_group <= last_group && unmarked[std::size_t(form.options_group)]) {
+    int labels = 0, labels_home = 0, ids = 0, ids_home = 0;
+    for (const FixedPlace& p : places) {
+      if (p.group != form.options_group) continue;
+      const bool home = Holds(*ws, p.row, p.col, p);
+      (p.content == Content::Id ? ids : labels) += 1;
+      (p.content == Content::Id ? ids_home : labels_home) += home ? 1 : 0;
+    }
+    if (labels_home >= labels - 5 || ids_home >= ids - 5) unmarked[std::size_t(form.options_group)] = false;
+  }
   bool ours = false;
   for (std::size_t i = 0; i < places.size(); ++i) {
     const FixedPlace& p = places[i];

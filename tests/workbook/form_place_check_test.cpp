@@ -228,6 +228,12 @@ TEST(FormPlaceCheck, TheAdvancedOptionsBlockIsComparedByItsLabelsAndParamIds) {
        "in its row 15: Input!BB15 holds \"Frozen cups: my words\""},
       {"a note typed on an empty row", [&](Worksheet& ws) { ws.SetValue(27, BB, "my note"); },
        "has an empty row in row 27 (the row of ParamID 20), but Input!BB27 holds \"my note\". The options' check"},
+      {"the row of ParamID 64 (which older versions lacked) deleted and an empty row put back",
+       [&](Worksheet& ws) {
+         for (int c = BB; c <= BD; ++c) ws.ClearCell(14, c, true, false, false);
+       },
+       "lacks the option \"Detect icing conditions according Measnet: temp<2° while RelHum>80% (0=no, 1=yes):\" "
+       "(ParamID 64) in its row 14: Input!BB14 is empty"},
       {"a block an older version wrote (without ParamID 64's row)", [&](Worksheet& ws) {
          for (int c = BB; c <= BD; ++c) ws.ClearCell(14, c, true, false, false);
          MoveCells(ws, 15, -1, BB, BD);
