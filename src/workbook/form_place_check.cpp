@@ -202,8 +202,8 @@ SheetForm BelvanneForm() {
   list.also = {"Όλες οι διευθύνσεις μαζί"};
   list.alone = true;
   f.Add(list);
-  FixedPlace tables = Label(200, 3, "Correlation of Wind Speeds and Turb. Intensities per Direction Sector of the Ref. Site",
-                            false, 1);
+  FixedPlace tables =
+      Label(200, 3, "Correlation of Wind Speeds and Turb. Intensities per Direction Sector of the Ref. Site", false, 1);
   tables.what = "the title of the bin tables that the direction selector copies (C200)";
   tables.stands = "the title stands";
   tables.also = {"Συσχέτιση ταυτόχρονων ταχυτήτων & τυπικών αποκλίσεων ανά Τομέα διεύθυνσης της Περιοχής Αναφοράς 1"};
@@ -305,11 +305,22 @@ std::optional<CellRef> Moved(const SheetForm& f, const Worksheet& ws, const Fixe
   return std::nullopt;
 }
 
+// `cells`: what moved is cells of a column (or a row) alone, Insert or Delete Cells, not whole rows
+// (or columns).
 std::string MovedMessage(const Worksheet& ws, const FixedPlace& p, const CellRef& now, bool surely_moved,
-                         const std::string& read) {
+                         const std::string& read, bool cells = false) {
   const std::string name = ws.name();
   const std::string place = CellAddress(p.row, p.col);
   const bool rows = now.row != p.row;
+  if (surely_moved && cells) {
+    const std::string line = rows ? "column " + ColumnLetters(p.col) : "row " + std::to_string(p.row);
+    return "The " + name + " sheet does not stand where the program reads it: " + p.what + " stands in " + name + "!" +
+           CellAddress(now) + ", not in " + place + ". Cells were inserted or deleted in " + line +
+           " of the sheet (Insert Cells or Delete Cells, or a cut and paste), so " + read +
+           " would be read from the wrong cell. Delete the inserted cells (or put back the deleted ones, or undo the "
+           "change) so that " + p.stands + " in " + place +
+           " again, save the workbook, and run the command again. The workbook was left as it was.";
+  }
   std::string text = "The " + name + " sheet does not stand where the program reads it: " + p.what + " stands in " +
                      name + "!" + CellAddress(now) + ", not in " + place + ". ";
   const std::string undo = "delete the inserted " + std::string(rows ? "rows" : "columns") +
@@ -522,14 +533,30 @@ FormOutOfPlace CompareSheet(const SheetForm& form, const Worksheet* ws, int last
       if (found[j].home && places[j].group != places[i].group) return false;
     return true;
   };
+  // Whole rows inserted or deleted move every place from the moved one's row down (whole columns,
+  // from its column right); a label, formula or ID of another column there that stands in its cell
+  // says that cells of one column (or row) moved alone.
+  const auto CellsMovedAlone = [&](std::size_t i) {
+    const FixedPlace& p = places[i];
+    const bool rows = found[i].at->row != p.row;
+    for (std::size_t j = 0; j < places.size(); ++j) {
+      const FixedPlace& q = places[j];
+      if (!found[j].home || q.content == Content::Number || q.content == Content::Numbers ||
+          q.content == Content::FirstPoint)
+        continue;
+      if (rows ? (q.row >= p.row && q.col != p.col) : (q.col >= p.col && q.row != p.row)) return true;
+    }
+    return false;
+  };
   const auto refusal = [&](std::size_t i, bool surely) {
     FormOutOfPlace out;
     out.sheet = ws->name();
     const CellRef shown = surely ? *found[i].at : CellRef{places[i].row, places[i].col};
     out.row = shown.row;
     out.col = shown.col;
-    out.message = places[i].group == form.options_group ? OptionsMovedMessage(*ws, form, found, i)
-                                                          : MovedMessage(*ws, places[i], *found[i].at, surely, read);
+    out.message = places[i].group == form.options_group
+                      ? OptionsMovedMessage(*ws, form, found, i)
+                      : MovedMessage(*ws, places[i], *found[i].at, surely, read, surely && CellsMovedAlone(i));
     return out;
   };
   for (std::size_t i = 0; i < places.size(); ++i)

@@ -73,6 +73,12 @@ TEST(FormPlaceCheck, AMoveOfAnyFixedPlaceIsToldAndWhatAUserMayDoIsNot) {
        [&](Workbook& wb) { MoveRows(sheet(wb, "Input"), 40, 1); },
        "the entry of power curve 20 in its list of power curves (AW21:AW148, beside the Advanced Options block "
        "BB2:BC66) stands in Input!AW41, not in AW40. Rows were inserted or deleted"},
+      {"Insert Cells on Input!T20, cells shifted down (the labels moved against their values)",
+       [&](Workbook& wb) { MoveCells(sheet(wb, "Input"), 20, 1, 20, 20); },
+       "its label \"Wind shear coefficient (power law)\" stands in Input!T23, not in T22. Cells were inserted or "
+       "deleted in column T of the sheet (Insert Cells or "
+       "Delete Cells, or a cut and paste), so every setting would be read from the wrong cell. Delete the inserted "
+       "cells (or put back the deleted ones, or undo the change) so that the label stands in T22 again"},
       {"Input row 148 deleted", [&](Workbook& wb) { MoveRows(sheet(wb, "Input"), 148, -1); }, ""},
       {"a row inserted above Input row 148", [&](Workbook& wb) { MoveRows(sheet(wb, "Input"), 148, 1); },
        "power curve 128 in its list of power curves (AW21:AW148) stands in Input!AW149, not in AW148."},
