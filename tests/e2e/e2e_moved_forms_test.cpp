@@ -1,12 +1,12 @@
 // A product workbook whose form a user changed in LibreOffice Calc and saved there: rows or
 // columns inserted in Input or Belvanne, cells inserted in the Advanced Options block or a row of
-// it emptied, a sheet of the user's settings renamed or deleted. Every
-// command that would read the form stops before it reads or writes anything (exit 1, the file byte
-// for byte as it was) with a message naming the sheet, the label out of place, where it stands now
-// (the cell shown to the user) and what to do, or the sheet that is missing; no blank sheet is put
-// in its place. The same workbook only saved by LibreOffice runs as before, and so does the one
-// whose emptied row of the Advanced Options the user typed again as the refusal says. LibreOffice
-// starts once for all of them.
+// it emptied, a sheet of the user's settings renamed or deleted. Every command that would read the
+// form stops before it reads or writes anything (exit 1, the file byte for byte as it was) with a
+// message naming the sheet, the label out of place, where it stands now (the cell shown to the
+// user) and what to do, or the sheet that is missing; no blank sheet is put in its place. The same
+// workbook only saved by LibreOffice runs as before, and so do those whose Advanced Options the user
+// mended as the refusal says (an emptied row typed again, inserted cells cut and pasted back), with
+// the user's option kept. LibreOffice starts once for all of them.
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,8 @@ TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas
   }
   std::vector<std::string> argv{"/usr/bin/python3", std::string(VELANTIS_SOURCE_DIR) + "/tests/e2e/moved_forms.py",
                                 (sandbox / sample).string(), sandbox.files().string(), "saved",
-                                "row-above-Input-200", "row-retyped-Input-50"};
+                                "row-above-Input-200", "row-retyped-Input-50",
+                                "cells-down-Input-BB40:BD40+cut-Input-BB41:BD67-BB40"};
   for (const Row& r : rows) argv.push_back(r.change);
   const CommandResult changed = RunProgram(argv, sandbox.Environment(), sandbox.files(), std::chrono::seconds(900));
   ASSERT_EQ(changed.exit_code, 0) << changed.Describe();
@@ -185,9 +186,11 @@ TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas
   }
 
   // The unmoved workbook saved by LibreOffice, the same with a row inserted below every fixed place
-  // the commands read (Input row 200), and the one whose emptied row of the Advanced Options was
-  // typed again: a pick, the Run and the correlation go as before.
-  const char* const running[] = {"saved.xlsx", "row-above-Input-200.xlsx", "row-retyped-Input-50.xlsx"};
+  // the commands read (Input row 200), the one whose emptied row of the Advanced Options was typed
+  // again, and the one whose inserted cells were cut and pasted back as the refusal says: a pick,
+  // the Run and the correlation go as before.
+  const char* const running[] = {"saved.xlsx", "row-above-Input-200.xlsx", "row-retyped-Input-50.xlsx",
+                                 "cells-down-Input-BB40:BD40+cut-Input-BB41:BD67-BB40.xlsx"};
   for (const std::string file : running) {
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"--batch", "macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20",

@@ -10,6 +10,8 @@
         row-retyped-SHEET-ROW    the same, then the Advanced Options' label and value of the row typed
                                  in BB and BC again (as the refusal of the empty row says)
         cells-down-SHEET-RANGE   Insert Cells on RANGE of SHEET, cells shifted down (cells-down-Input-BB40:BD40)
+        cut-SHEET-RANGE-CELL     RANGE of SHEET cut and pasted at CELL (cut-Input-BB41:BD67-BB40)
+        CHANGE+CHANGE            one change after the other, in one workbook
         label-SHEET-CELL-ELSEWHERE  the label of CELL typed into the cell ELSEWHERE, and CELL typed
                                  over with other words (label-Input-T22-T60)
         column-before-SHEET-COL  a column inserted before column COL (a letter) of SHEET
@@ -32,6 +34,10 @@ def column_index(letters):
 
 
 def change(doc, what):
+    if "+" in what:
+        for one in what.split("+"):
+            change(doc, one)
+        return
     sheets = doc.Sheets
     kind, _, rest = what.partition("-")
     if kind == "saved":
@@ -57,6 +63,10 @@ def change(doc, what):
         _, sheet, cells = rest.split("-")
         ws = sheets.getByName(sheet)
         ws.insertCells(ws.getCellRangeByName(cells).RangeAddress, DOWN)
+    elif kind == "cut":  # cut-SHEET-RANGE-CELL
+        sheet, cells, at = rest.split("-")
+        ws = sheets.getByName(sheet)
+        ws.moveRange(ws.getCellRangeByName(at).CellAddress, ws.getCellRangeByName(cells).RangeAddress)
     elif kind == "label":  # label-SHEET-CELL-ELSEWHERE
         sheet, cell, elsewhere = rest.split("-")
         ws = sheets.getByName(sheet)
