@@ -99,14 +99,13 @@ FixedPlace Label(int row, int col, const std::string& text, bool own, int group 
 
 constexpr int kControlBlockGroup = 2;
 
-
 // The Advanced Options block BB2:BD66 as the program writes it before each run and for each change
 // of an option: every row's label in BB, its value in BC, its ParamID in BD. The labels and the IDs
 // stand in their rows; each of them found elsewhere is a move of the block's cells (whole rows,
 // Insert or Delete Cells, cut and paste), which would make the options' check take the defaults
 // and write them over the user's values. The block is compared only when it holds the row that the
-// latest version added (ParamID 64): a block an older version wrote is another table, which the
-// options' check maps itself.
+// latest version added (ParamID 64), or nearly all its rows stand in place (CompareSheet): a block
+// an older version wrote is another table, which the options' check maps itself.
 void AddOptionsBlockPlaces(SheetForm& f) {
   const auto& table = ControlParameterTable();
   for (int pass = 0; pass < 2; ++pass) {
@@ -196,17 +195,16 @@ SheetForm BelvanneForm() {
   // The direction selector's list below them (A127 down), and the title of the bin tables of every
   // direction (C200), whose rows the selector copies into the correlations table: a row inserted or
   // deleted anywhere above row 200 moves them.
-  FixedPlace list = Label(127, 1, "All directions included", false, 1);
+  FixedPlace list = Label(127, 1, kSelectorAllDirections, false, 1);
   list.what = "the first entry of the direction selector's list (A127)";
   list.stands = "the entry stands";
-  list.also = {"Όλες οι διευθύνσεις μαζί"};
+  list.also = {kSelectorAllDirectionsGreek};
   list.alone = true;
   f.Add(list);
-  FixedPlace tables =
-      Label(200, 3, "Correlation of Wind Speeds and Turb. Intensities per Direction Sector of the Ref. Site", false, 1);
+  FixedPlace tables = Label(200, 3, kDirectionBinTablesTitle, false, 1);
   tables.what = "the title of the bin tables that the direction selector copies (C200)";
   tables.stands = "the title stands";
-  tables.also = {"Συσχέτιση ταυτόχρονων ταχυτήτων & τυπικών αποκλίσεων ανά Τομέα διεύθυνσης της Περιοχής Αναφοράς 1"};
+  tables.also = {kDirectionBinTablesTitleGreek};
   tables.alone = true;
   f.Add(tables);
   f.group_alone = {true, true};
