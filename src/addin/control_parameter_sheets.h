@@ -4,12 +4,13 @@
 // were computed with) and the Advanced Options block Input!BB1:BD66 (where the user edits them
 // for the next run). A value that differs from its default is red.
 
+#include "host/files/control_parameter_table.h"
 #include "host/locale/locale.h"
 
 namespace velantis {
 
 // The Input sheet's columns that the control-parameter tables occupy (BB..BD and BO..BQ).
-inline constexpr int kColBB = 54, kColBC = 55, kColBD = 56;
+inline constexpr int kColBB = kControlLabelColumn, kColBC = kControlValueColumn, kColBD = kControlIdColumn;
 inline constexpr int kColBO = 67, kColBP = 68, kColBQ = 69;
 
 class Workbook;

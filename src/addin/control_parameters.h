@@ -1,7 +1,7 @@
 #pragma once
 
-// The 65 Advanced Options control parameters: their table (row, ID, label, default, slot of the
-// parameter vector), the text form of one complete set (65 value texts joined by ";"), and the
+// The 65 Advanced Options control parameters (their table is host/files/control_parameter_table.h):
+// the text form of one complete set (65 value texts joined by ";"), and the
 // routines that store the defaults and load the set in force into the parameter vector.
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/files/control_parameter_table.h"
 #include "host/locale/locale.h"
 #include "velantis2_slots.h"
 
@@ -17,22 +18,7 @@ namespace velantis {
 
 class SettingsStore;
 
-inline constexpr int kControlParameterRows = 65;
 inline constexpr int kSettingsSize = kSettingsLastSlot + 1;  // Settings(0 To 1000)
-
-enum class ControlRowKind { Section, Blank, Parameter };
-
-struct ControlParameterRow {
-  int id;
-  const char* label;
-  std::optional<double> default_value;  // none for section and blank rows
-  int slot;                             // -1 for section and blank rows
-};
-
-// Rows 0 to 64, in row order.
-const std::array<ControlParameterRow, kControlParameterRows>& ControlParameterTable();
-ControlRowKind RowKind(int row);
-inline bool IsParameterRow(int row) { return RowKind(row) == ControlRowKind::Parameter; }
 
 using ControlTexts = std::array<std::string, kControlParameterRows>;
 

@@ -8,6 +8,7 @@
 #include "host/model/worksheet.h"
 #include "host/text/vb_number.h"
 #include "host/text/vb_text.h"
+#include "workbook/corr_template.h"
 
 namespace velantis {
 
@@ -54,8 +55,7 @@ void StoreDirectionBinTables(Worksheet& sheet, const CorrelationRun& run) {
   const int n = run.CorrSectorCount;
   const int b = run.CorrBinCount;
   const CorrArrays& a = run.Arrays;
-  sheet.SetValue(200, 3, Pick(gr, "Correlation of Wind Speeds and Turb. Intensities per Direction Sector of the Ref. Site",
-                              "Συσχέτιση ταυτόχρονων ταχυτήτων & τυπικών αποκλίσεων ανά Τομέα διεύθυνσης της Περιοχής Αναφοράς 1"));
+  sheet.SetValue(200, 3, Pick(gr, kDirectionBinTablesTitle, kDirectionBinTablesTitleGreek));
   // The chosen direction's table above them (C7, its captions, its bins and the notes under it)
   // carries its bin labels again in R as they do (ShowSelectedDirectionTable copies them), and
   // prints whole, apart from the pictures beside it.

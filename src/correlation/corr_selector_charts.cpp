@@ -12,6 +12,7 @@
 #include "host/text/vb_text.h"
 #include "results/sheet_builder_support.h"
 #include "workbook/command_chart_marks.h"
+#include "workbook/corr_template.h"
 
 namespace velantis {
 
@@ -77,7 +78,7 @@ void WriteSelectorAndCharts(Worksheet& sheet, CorrelationRun& run) {
   sheet.GetRange(127, 1, 193, 1).ClearContents();
   sheet.GetRange(127, 1, 193, 1).ClearFill();
   sheet.GetRange(127, 1, 193, 1).SetAllBorders(LineStyle::None);
-  const std::string all = Pick(gr, "All directions included", "Όλες οι διευθύνσεις μαζί");
+  const std::string all = Pick(gr, kSelectorAllDirections, kSelectorAllDirectionsGreek);
   sheet.SetValue(127, 1, all);
   for (int k = 1; k <= n; ++k) {
     sheet.SetValue(127 + k, 1, gr ? "Μόνο: " + run.Arrays.SectorNamesGr[std::size_t(k - 1)]

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "host/files/control_parameter_table.h"
 #include "host/model/address.h"
 #include "host/model/host_error.h"
 #include "host/model/workbook.h"
 #include "host/model/worksheet.h"
 #include "host/text/text_tools.h"
+#include "host/text/vb_text.h"
 #include "workbook/corr_template.h"
 #include "workbook/input_sheet_labels.h"
 #include "workbook/runinput_template.h"
@@ -25,6 +27,7 @@ enum class Content {
   Formula,     // a formula of the template (its "$" signs and letter case aside)
   Number,      // a number the program reads (a drop-down's linked cell)
   Numbers,     // numbers in this cell and the `run` - 1 cells below it (a block a command keeps)
+  Id,          // the number `id` (a hidden identifier the program writes beside its label)
   FirstPoint,  // a power curve's first point: speed and power numbers below a cell that holds none
 };
 
@@ -44,6 +47,14 @@ struct FixedPlace {
   // when one of these stands in it, in its cell or moved.
   bool own = false;
   int run = 1;  // Numbers: how many
+  // Found elsewhere alone, a move: a text or formula the program writes there and a user does not
+  // type anew.
+  bool alone = false;
+  std::vector<std::string> also = {};  // Label: the same label in the other language of the results
+  int id = 0;                     // Id: the number
+  // The group is compared only when a place of it so marked stands in the sheet (in its cell or
+  // moved): a block an older version wrote has other rows.
+  bool marks_group = false;
 };
 
 // Where a fixed place stands: in its cell, moved by (rows, columns), or nowhere near.
@@ -67,6 +78,8 @@ struct SheetForm {
   // The groups whose places alone (two of them agreeing) tell a move; the others need a place of
   // another group that moved as far, or no other group standing in place.
   std::vector<bool> group_alone;
+  // The group of the Advanced Options block (Input), told with its own message; -1 for none.
+  int options_group = -1;
 
   void Add(FixedPlace p) {
     if (p.content == Content::Formula) p.text = FoldedFormula(p.text);
@@ -81,6 +94,42 @@ std::string ShownLabel(const std::string& text) { return "its label \"" + text +
 
 FixedPlace Label(int row, int col, const std::string& text, bool own, int group = 0, const std::string& of = "") {
   return {row, col, Content::Label, text, ShownLabel(text) + of, "the label stands", group, own};
+}
+
+constexpr int kControlBlockGroup = 2;
+
+// The Advanced Options block BB2:BD66 as the program writes it before each run and for each change
+// of an option: every row's label in BB, its value in BC, its ParamID in BD. The labels and the IDs
+// stand in their rows; each of them found elsewhere is a move of the block's cells (whole rows,
+// Insert or Delete Cells, cut and paste), which would make the options' check take the defaults
+// and write them over the user's values. The block is compared only when it holds the row that the
+// latest version added (ParamID 64), or nearly all its rows stand in place (CompareSheet): a block
+// an older version wrote is another table, which the options' check maps itself.
+void AddOptionsBlockPlaces(SheetForm& f) {
+  const auto& table = ControlParameterTable();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int r = 0; r < kControlParameterRows; ++r) {
+      const ControlParameterRow& row = table[std::size_t(r)];
+      const std::string label = TrimBlanks(row.label);
+      const int sheet_row = kControlBlockFirstRow + r;
+      FixedPlace p;
+      if (pass == 0) {
+        if (label.empty()) continue;
+        p = Label(sheet_row, kControlLabelColumn, label, false, kControlBlockGroup,
+                  " (the option of ParamID " + std::to_string(row.id) + " in the Advanced Options block)");
+      } else {
+        p = {sheet_row, kControlIdColumn, Content::Id, "",
+             "the ParamID " + std::to_string(row.id) +
+                 (label.empty() ? " (of an empty row)" : " (of the option \"" + label + "\")") +
+                 " in the Advanced Options block",
+             "the ParamID stands", kControlBlockGroup};
+        p.id = row.id;
+      }
+      p.alone = true;
+      p.marks_group = row.id == 64;
+      f.Add(std::move(p));
+    }
+  }
 }
 
 // The labels of Input that the template writes and no command overwrites: the headings of the
@@ -115,7 +164,9 @@ SheetForm InputForm() {
            "the entry stands",
            1});
   }
-  f.group_alone = {true, true};
+  AddOptionsBlockPlaces(f);
+  f.options_group = kControlBlockGroup;
+  f.group_alone = {true, true, true};
   f.Index();
   return f;
 }
@@ -140,6 +191,21 @@ SheetForm BelvanneForm() {
   // What Calculate Correlations keeps for the direction selector, which a pick reads back: the first
   // speed, the width and the number of the speed bins, and the direction chosen.
   f.Add({123, 1, Content::Numbers, "", "the block of numbers the direction selector reads (A123:A126)", "the block stands", 1, false, 4});
+  // The direction selector's list below them (A127 down), and the title of the bin tables of every
+  // direction (C200), whose rows the selector copies into the correlations table: a row inserted or
+  // deleted anywhere above row 200 moves them.
+  FixedPlace list = Label(127, 1, kSelectorAllDirections, false, 1);
+  list.what = "the first entry of the direction selector's list (A127)";
+  list.stands = "the entry stands";
+  list.also = {kSelectorAllDirectionsGreek};
+  list.alone = true;
+  f.Add(list);
+  FixedPlace tables = Label(200, 3, kDirectionBinTablesTitle, false, 1);
+  tables.what = "the title of the bin tables that the direction selector copies (C200)";
+  tables.stands = "the title stands";
+  tables.also = {kDirectionBinTablesTitleGreek};
+  tables.alone = true;
+  f.Add(tables);
   f.group_alone = {true, true};
   f.Index();
   return f;
@@ -176,11 +242,16 @@ bool Holds(const Worksheet& ws, int row, int col, const FixedPlace& p) {
     case Content::Label:
       // Shared strings, rich text and inline strings all read as the cell's text; case and
       // surrounding blanks are as a spreadsheet program may leave them.
-      return cell != nullptr && cell->value.IsText() && !cell->has_formula && IsInputLabel(cell->value.AsText(), p.text);
+      if (cell == nullptr || !cell->value.IsText() || cell->has_formula) return false;
+      if (IsInputLabel(cell->value.AsText(), p.text)) return true;
+      return std::any_of(p.also.begin(), p.also.end(),
+                         [&](const std::string& t) { return IsInputLabel(cell->value.AsText(), t); });
     case Content::Formula:
       return cell != nullptr && cell->has_formula && FoldedFormula(ws.Formula(row, col)) == p.text;
     case Content::Number:
       return IsNumber(cell);
+    case Content::Id:
+      return IsNumber(cell) && cell->value.Number() == double(p.id);
     case Content::Numbers:
       for (int i = 0; i < p.run; ++i)
         if (!IsNumber(ws.FindCell(row + i, col))) return false;
@@ -196,7 +267,7 @@ bool HomeOfAlike(const SheetForm& f, int row, int col, const FixedPlace& p) {
   const auto it = f.homes.find({row, col});
   if (it == f.homes.end()) return false;
   return std::any_of(it->second.begin(), it->second.end(), [&](std::size_t i) {
-    return f.places[i].content == p.content && f.places[i].text == p.text;
+    return f.places[i].content == p.content && f.places[i].text == p.text && f.places[i].id == p.id;
   });
 }
 
@@ -207,6 +278,8 @@ struct Reach {
 };
 Reach ReachOf(const FixedPlace& p) {
   if (p.content == Content::Number || p.content == Content::Numbers) return {30, 0};
+  // An ID along its hidden column only: beside it stand the user's values, any number.
+  if (p.content == Content::Id) return {70, 0};
   if (p.content == Content::FirstPoint) return {10, 4};
   return {200, 40};
 }
@@ -229,11 +302,22 @@ std::optional<CellRef> Moved(const SheetForm& f, const Worksheet& ws, const Fixe
   return std::nullopt;
 }
 
+// `cells`: what moved is cells of a column (or a row) alone, Insert or Delete Cells, not whole rows
+// (or columns).
 std::string MovedMessage(const Worksheet& ws, const FixedPlace& p, const CellRef& now, bool surely_moved,
-                         const std::string& read) {
+                         const std::string& read, bool cells = false) {
   const std::string name = ws.name();
   const std::string place = CellAddress(p.row, p.col);
   const bool rows = now.row != p.row;
+  if (surely_moved && cells) {
+    const std::string line = rows ? "column " + ColumnLetters(p.col) : "row " + std::to_string(p.row);
+    return "The " + name + " sheet does not stand where the program reads it: " + p.what + " stands in " + name + "!" +
+           CellAddress(now) + ", not in " + place + ". Cells were inserted or deleted in " + line +
+           " of the sheet (Insert Cells or Delete Cells, or a cut and paste), so " + read +
+           " would be read from the wrong cell. Delete the inserted cells (or put back the deleted ones, or undo the "
+           "change) so that " + p.stands + " in " + place +
+           " again, save the workbook, and run the command again. The workbook was left as it was.";
+  }
   std::string text = "The " + name + " sheet does not stand where the program reads it: " + p.what + " stands in " +
                      name + "!" + CellAddress(now) + ", not in " + place + ". ";
   const std::string undo = "delete the inserted " + std::string(rows ? "rows" : "columns") +
@@ -254,31 +338,185 @@ std::string MovedMessage(const Worksheet& ws, const FixedPlace& p, const CellRef
   return text + " The workbook was left as it was.";
 }
 
+std::string BlockCellsText(int first_row, int first_col, int last_row, int last_col) {
+  return CellAddress(first_row, first_col) + ":" + CellAddress(last_row, last_col);
+}
+
+bool BlockCellEmpty(const Worksheet& ws, int row, int col) {
+  const Cell* cell = ws.FindCell(row, col);
+  return cell == nullptr || cell->value.IsEmpty() || (cell->value.IsText() && cell->value.AsText().empty());
+}
+
+// A move of the Advanced Options block's cells: the place `i` and the others of the block moved as
+// far tell which cells moved, and so which to cut and paste back.
+std::string OptionsMovedMessage(const Worksheet& ws, const SheetForm& form, const std::vector<Found>& found,
+                                std::size_t i) {
+  const std::vector<FixedPlace>& places = form.places;
+  const int dr = found[i].at->row - places[i].row;
+  const int dc = found[i].at->col - places[i].col;
+  int first = kMaxRows, last = 0;
+  bool labels = false, ids = false;
+  for (std::size_t j = 0; j < places.size(); ++j) {
+    if (places[j].group != form.options_group || !found[j].at) continue;
+    if (found[j].at->row - places[j].row != dr || found[j].at->col - places[j].col != dc) continue;
+    first = std::min(first, places[j].row);
+    last = std::max(last, places[j].row);
+    (places[j].col == kControlIdColumn ? ids : labels) = true;
+  }
+  // The values in BC moved with their labels when the cells the move left behind in BC are empty
+  // (Insert or Delete Cells over BB:BC or BB:BD); a move of the column BB alone leaves them full.
+  bool values = labels && dc != 0;
+  if (labels && dc == 0) {
+    values = true;
+    const int from = dr > 0 ? first : last + dr + 1;
+    const int to = dr > 0 ? first + dr - 1 : last;
+    for (int row = from; row <= to; ++row) values = values && BlockCellEmpty(ws, row, kControlValueColumn);
+  }
+  const int left = labels ? kControlLabelColumn : kControlIdColumn;
+  const int right = ids ? kControlIdColumn : values ? kControlValueColumn : kControlLabelColumn;
+  const std::string name = ws.name();
+  const FixedPlace& p = places[i];
+  const std::string place = CellAddress(p.row, p.col);
+  return "The " + name + " sheet does not stand where the program reads it: " + p.what + " stands in " + name + "!" +
+         CellAddress(*found[i].at) + ", not in " + place + ". Cells of the Advanced Options block (" + name +
+         "!BB2:BD66, its ParamIDs in the hidden column BD) were inserted, deleted or moved (Insert Cells, Delete "
+         "Cells, or a cut and paste), so every option would be read from the wrong cell and the defaults written "
+         "over your values. Cut the cells " +
+         name + "!" + BlockCellsText(first + dr, left + dc, last + dr, right + dc) + " and paste them at " + name + "!" +
+         CellAddress(first, left) + " so that " + p.stands + " in " + place +
+         " again (where cells were deleted, a row of the block is then empty and the command names the option "
+         "it held), save the workbook, and run the command again. The workbook was left as it was.";
+}
+
+// What a cell of the block's labels holds, as a message shows it.
+std::string LabelCellShown(const Worksheet& ws, int row, int col) {
+  const Cell* cell = ws.FindCell(row, col);
+  if (cell == nullptr || cell->value.IsEmpty()) return "";
+  if (cell->value.IsText()) return cell->value.AsText();
+  return cell->value.IsNumber() ? "a number" : "a value";
+}
+
+std::string LeadingCharacters(const std::string& text, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t count = 0; i < text.size() && count < n; ++count) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+  }
+  return text.substr(0, std::min(i, text.size()));
+}
+
+// Whether the options' check takes the row's label in `row` as the table's: a text whose first
+// ten characters begin the table's label; an empty cell on an empty row of the table.
+bool OptionLabelStands(const Worksheet& ws, int row, const ControlParameterRow& option) {
+  const Cell* cell = ws.FindCell(row, kControlLabelColumn);
+  const std::string label = option.label;
+  if (cell == nullptr || cell->value.IsEmpty()) return TrimBlanks(label).empty();
+  if (!cell->value.IsText()) return false;
+  const std::string text = cell->value.AsText();
+  if (TrimBlanks(text).empty()) return TrimBlanks(label).empty();
+  return label.rfind(LeadingCharacters(text, 10), 0) == 0;
+}
+
+// A row of a block that stands in place but lacks its option's label (the row deleted and an empty
+// one put back, or the label typed over), or holds a text on an empty row: the options' check would
+// then take none of the block's values.
+FormOutOfPlace OptionRowMissing(const Worksheet& ws) {
+  const auto& table = ControlParameterTable();
+  for (int r = 0; r < kControlParameterRows; ++r) {
+    const ControlParameterRow& option = table[std::size_t(r)];
+    const int row = kControlBlockFirstRow + r;
+    if (OptionLabelStands(ws, row, option)) continue;
+    const std::string name = ws.name();
+    const std::string label = TrimBlanks(option.label);
+    const std::string held = LabelCellShown(ws, row, kControlLabelColumn);
+    const std::string cell = name + "!" + CellAddress(row, kControlLabelColumn);
+    FormOutOfPlace out;
+    out.sheet = name;
+    out.row = row;
+    out.col = kControlLabelColumn;
+    const std::string why =
+        " The options' check takes the block's values only when every row holds its label; without it every "
+        "option would be taken from the last run or from the defaults and written over your values.";
+    if (label.empty()) {
+      out.message = "The Advanced Options block of the " + name + " sheet has an empty row in row " +
+                    std::to_string(row) + " (the row of ParamID " + std::to_string(option.id) + "), but " + cell +
+                    " holds \"" + held + "\"." + why + " Clear " + cell +
+                    " (put the text anywhere outside BB2:BD66), save the workbook, and run the command again.";
+    } else {
+      std::string value;
+      if (option.default_value) {
+        value = " and the option's value in " + name + "!" + CellAddress(row, kControlValueColumn) +
+                " (its default is " + DoubleText(*option.default_value) + ")";
+      }
+      out.message = "The Advanced Options block of the " + name + " sheet lacks the option \"" + label +
+                    "\" (ParamID " + std::to_string(option.id) + ") in its row " + std::to_string(row) + ": " + cell +
+                    (held.empty() ? " is empty" : " holds \"" + held + "\"") + " where that option's label stands." +
+                    why + " Type (or paste) \"" + label + "\" in " + cell + value +
+                    ", save the workbook, and run the command again.";
+    }
+    out.message += " The workbook was left as it was.";
+    return out;
+  }
+  return {};
+}
+
 // The refusal for the first place that moved, or for a label of the form's first group that stands
 // elsewhere alone; nothing when the sheet holds none of its own places. Places of a group beyond
-// `last_group` are not compared.
+// `last_group` are not compared, nor those of a group none of whose marking places stands.
 FormOutOfPlace CompareSheet(const SheetForm& form, const Worksheet* ws, int last_group,
                             const std::string& read = "every setting") {
   if (ws == nullptr) return {};
   const std::vector<FixedPlace>& places = form.places;
   std::vector<Found> found(places.size());
+  const auto find = [&](std::size_t i) {
+    const FixedPlace& p = places[i];
+    found[i].home = Holds(*ws, p.row, p.col, p);
+    if (!found[i].home) found[i].at = Moved(form, *ws, p);
+  };
+  // The marked groups first: a group whose marks stand nowhere is not looked at further.
+  std::vector<bool> unmarked(form.group_alone.size(), false);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (!places[i].marks_group || places[i].group > last_group) continue;
+    unmarked[std::size_t(places[i].group)] = true;
+  }
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (!places[i].marks_group || places[i].group > last_group) continue;
+    find(i);
+    if (found[i].home || found[i].at) unmarked[std::size_t(places[i].group)] = false;
+  }
+  // The options' block whose row of ParamID 64 is gone (deleted, or put back empty) is still the
+  // block the program wrote when nearly all its other labels or ParamIDs stand in their rows.
+  if (form.options_group >= 0 && form.options_group <= last_group && unmarked[std::size_t(form.options_group)]) {
+    int labels = 0, labels_home = 0, ids = 0, ids_home = 0;
+    for (const FixedPlace& p : places) {
+      if (p.group != form.options_group) continue;
+      const bool home = Holds(*ws, p.row, p.col, p);
+      (p.content == Content::Id ? ids : labels) += 1;
+      (p.content == Content::Id ? ids_home : labels_home) += home ? 1 : 0;
+    }
+    if (labels_home >= labels - 5 || ids_home >= ids - 5) unmarked[std::size_t(form.options_group)] = false;
+  }
   bool ours = false;
   for (std::size_t i = 0; i < places.size(); ++i) {
     const FixedPlace& p = places[i];
     if (p.group > last_group) continue;
-    found[i].home = Holds(*ws, p.row, p.col, p);
-    if (!found[i].home) found[i].at = Moved(form, *ws, p);
+    if (unmarked[std::size_t(p.group)]) {
+      found[i] = {};
+      continue;
+    }
+    if (!p.marks_group) find(i);
     if ((found[i].home || found[i].at) && p.own) ours = true;
   }
   if (!ours) return {};
   // The moves: places moved as far as another of another group, or as two of a group that moves
-  // alone, or as two of a group while no other group stands in place. A formula of the template or
-  // a block of numbers found elsewhere is moved alone: a user types neither anew.
+  // alone, or as two of a group while no other group stands in place. A formula of the template, a
+  // block of numbers or a text the program writes found elsewhere is moved alone: a user types none
+  // of them anew.
   const auto offset = [&](std::size_t i) {
     return std::make_pair(found[i].at->row - places[i].row, found[i].at->col - places[i].col);
   };
   const auto surely_moved = [&](std::size_t i) {
-    if (places[i].content == Content::Formula || places[i].content == Content::Numbers) return true;
+    if (places[i].content == Content::Formula || places[i].content == Content::Numbers || places[i].alone) return true;
     int alike = 0;
     bool other_group = false;
     for (std::size_t j = 0; j < places.size(); ++j) {
@@ -292,13 +530,30 @@ FormOutOfPlace CompareSheet(const SheetForm& form, const Worksheet* ws, int last
       if (found[j].home && places[j].group != places[i].group) return false;
     return true;
   };
+  // Whole rows inserted or deleted move every place from the moved one's row down (whole columns,
+  // from its column right); a label, formula or ID of another column there that stands in its cell
+  // says that cells of one column (or row) moved alone.
+  const auto CellsMovedAlone = [&](std::size_t i) {
+    const FixedPlace& p = places[i];
+    const bool rows = found[i].at->row != p.row;
+    for (std::size_t j = 0; j < places.size(); ++j) {
+      const FixedPlace& q = places[j];
+      if (!found[j].home || q.content == Content::Number || q.content == Content::Numbers ||
+          q.content == Content::FirstPoint)
+        continue;
+      if (rows ? (q.row >= p.row && q.col != p.col) : (q.col >= p.col && q.row != p.row)) return true;
+    }
+    return false;
+  };
   const auto refusal = [&](std::size_t i, bool surely) {
     FormOutOfPlace out;
     out.sheet = ws->name();
     const CellRef shown = surely ? *found[i].at : CellRef{places[i].row, places[i].col};
     out.row = shown.row;
     out.col = shown.col;
-    out.message = MovedMessage(*ws, places[i], *found[i].at, surely, read);
+    out.message = places[i].group == form.options_group
+                      ? OptionsMovedMessage(*ws, form, found, i)
+                      : MovedMessage(*ws, places[i], *found[i].at, surely, read, surely && CellsMovedAlone(i));
     return out;
   };
   for (std::size_t i = 0; i < places.size(); ++i)
@@ -306,6 +561,8 @@ FormOutOfPlace CompareSheet(const SheetForm& form, const Worksheet* ws, int last
   // A label of the form's first group that stands elsewhere alone: a move or a label typed there.
   for (std::size_t i = 0; i < places.size(); ++i)
     if (found[i].at && places[i].group == 0 && places[i].content == Content::Label) return refusal(i, false);
+  if (form.options_group >= 0 && form.options_group <= last_group && !unmarked[std::size_t(form.options_group)])
+    return OptionRowMissing(*ws);
   return {};
 }
 

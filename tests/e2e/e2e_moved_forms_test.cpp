@@ -1,10 +1,12 @@
 // A product workbook whose form a user changed in LibreOffice Calc and saved there: rows or
-// columns inserted in Input or Belvanne, a sheet of the user's settings renamed or deleted. Every
-// command that would read the form stops before it reads or writes anything (exit 1, the file byte
-// for byte as it was) with a message naming the sheet, the label out of place, where it stands now
-// (the cell shown to the user) and what to do, or the sheet that is missing; no blank sheet is put
-// in its place. The same workbook only saved by LibreOffice runs as before. LibreOffice starts
-// once for all of them.
+// columns inserted in Input or Belvanne, cells inserted in the Advanced Options block or a row of
+// it emptied, a sheet of the user's settings renamed or deleted. Every command that would read the
+// form stops before it reads or writes anything (exit 1, the file byte for byte as it was) with a
+// message naming the sheet, the label out of place, where it stands now (the cell shown to the
+// user) and what to do, or the sheet that is missing; no blank sheet is put in its place. The same
+// workbook only saved by LibreOffice runs as before, and so do those whose Advanced Options the user
+// mended as the refusal says (an emptied row typed again, inserted cells cut and pasted back), with
+// the user's option kept. LibreOffice starts once for all of them.
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,31 @@ TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas
         "in PowerCurve!A5, not in A4. Rows were inserted or deleted on the sheet, so every power curve would be read "
         "from the wrong cell. Delete the inserted rows",
         "Cell: PowerCurve!A5"}},
+      // Cells inserted in the Advanced Options block alone, where an option was changed (BC5 = 12):
+      // read so, the block would give way to the defaults, written over the user's values.
+      {"cells-down-Input-BB40:BD40",
+       {{"run", "FILE"}, {"options", "FILE"}, {"correlate", "FILE"}, {"import", "FILE", "--from", sample}},
+       {"The Input sheet does not stand where the program reads it: its label \"For 5<U<10 multiply the above ratios "
+        "by:\" (the option of ParamID 32 in the Advanced Options block) stands in Input!BB41, not in BB40. Cells of "
+        "the Advanced Options block (Input!BB2:BD66, its ParamIDs in the hidden column BD) were inserted, deleted or "
+        "moved",
+        "Cut the cells Input!BB41:BD67 and paste them at Input!BB40 so that the label stands in BB40 again",
+        "Cell: Input!BB41"}},
+      // A row of the block deleted, then an empty row put back (what a saved workbook allows).
+      {"row-emptied-Input-50",
+       {{"run", "FILE"}, {"options", "FILE"}, {"correlate", "FILE"}},
+       {"The Advanced Options block of the Input sheet lacks the option \"Minimum hours of data, when binning data "
+        "[h]:\" (ParamID 63) in its row 50: Input!BB50 is empty where that option's label stands.",
+        "Type (or paste) \"Minimum hours of data, when binning data [h]:\" in Input!BB50 and the option's value in "
+        "Input!BC50 (its default is 1), save the workbook, and run the command again.",
+        "Cell: Input!BB50"}},
+      // The direction selector's numbers (A123:A126), its list (A127 down) and the bin tables it
+      // copies (C200 down), as the correlation left them.
+      {"row-above-Belvanne-124",
+       {{"macro", "SelectDirRoutine", "--pick", "Belvanne!H7", "N", "FILE"}, {"correlate", "FILE"}, {"run", "FILE"}},
+       {"The Belvanne sheet does not stand where the program reads it: the first entry of the direction selector's "
+        "list (A127) stands in Belvanne!A128, not in A127.",
+        moved_rows, "Cell: Belvanne!A128"}},
       {"row-above-Belvanne-22",
        {{"correlate", "FILE"}, {"macro", "SelectDirRoutine", "--pick", "Belvanne!H7", "N", "FILE"}},
        {"The Belvanne sheet does not stand where the program reads it: the value of its drop-down \"Averaging "
@@ -114,11 +141,18 @@ TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas
        {"The workbook has no sheet named \"PowerCurve\" (was it renamed or deleted?)."}},
   };
   Sandbox sandbox;
-  const CommandResult made = sandbox.Velantis({"new", sample, "--sample"});
-  ASSERT_EQ(made.exit_code, 0) << made.Describe();
+  // An option changed (so the Advanced Options block is written, with a value of the user's) and a
+  // correlation run (so the direction selector has its numbers, its list and its tables).
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"new", sample, "--sample"},
+                                                  std::vector<std::string>{"--batch", "options", sample, "--set", "3=12"},
+                                                  std::vector<std::string>{"--batch", "correlate", sample}}) {
+    const CommandResult made = sandbox.Velantis(command);
+    ASSERT_EQ(made.exit_code, 0) << made.Describe();
+  }
   std::vector<std::string> argv{"/usr/bin/python3", std::string(VELANTIS_SOURCE_DIR) + "/tests/e2e/moved_forms.py",
                                 (sandbox / sample).string(), sandbox.files().string(), "saved",
-                                "row-above-Input-200"};
+                                "row-above-Input-200", "row-retyped-Input-50",
+                                "cells-down-Input-BB40:BD40+cut-Input-BB41:BD67-BB40"};
   for (const Row& r : rows) argv.push_back(r.change);
   const CommandResult changed = RunProgram(argv, sandbox.Environment(), sandbox.files(), std::chrono::seconds(900));
   ASSERT_EQ(changed.exit_code, 0) << changed.Describe();
@@ -151,9 +185,13 @@ TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas
     EXPECT_EQ(testing::TempFolder::ReadFile(sandbox / "saved.xlsx"), bytes);
   }
 
-  // The unmoved workbook saved by LibreOffice, and the same with a row inserted below every fixed
-  // place the commands read (Input row 200): a pick, the Run and the correlation go as before.
-  for (const std::string file : {"saved.xlsx", "row-above-Input-200.xlsx"}) {
+  // The unmoved workbook saved by LibreOffice, the same with a row inserted below every fixed place
+  // the commands read (Input row 200), the one whose emptied row of the Advanced Options was typed
+  // again, and the one whose inserted cells were cut and pasted back as the refusal says: a pick,
+  // the Run and the correlation go as before.
+  const char* const running[] = {"saved.xlsx", "row-above-Input-200.xlsx", "row-retyped-Input-50.xlsx",
+                                 "cells-down-Input-BB40:BD40+cut-Input-BB41:BD67-BB40.xlsx"};
+  for (const std::string file : running) {
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"--batch", "macro", "PowerCurveCopyRoutine", "--pick", "Input!AZ20",
                                    "Generic 600kW stall", file},
@@ -165,18 +203,22 @@ TEST(MovedForms, ACommandRefusesAMovedFormOrAMissingSheetAndLeavesTheFileAsItWas
     }
   }
   // ... with the same results.
+  // ... with the same results, and the user's option kept (Input!BC5).
   const SavedWorkbook unmoved(sandbox / "saved.xlsx");
-  const SavedWorkbook below(sandbox / "row-above-Input-200.xlsx");
-  for (const char* name : {"Results", "Belvanne"}) {
-    const Worksheet& a = unmoved.sheet(name);
-    const Worksheet& b = below.sheet(name);
-    int numbers = 0;
-    a.ForEachCell([&](int row, int col, const Cell& cell) {
-      if (!cell.value.IsNumber()) return;
-      ++numbers;
-      EXPECT_EQ(b.Value(row, col), cell.value) << name << "!" << CellAddress(row, col);
-    });
-    EXPECT_GT(numbers, 20) << name;
+  for (const char* file : running) {
+    const SavedWorkbook other(sandbox / file);
+    EXPECT_EQ(other.sheet("Input").Value(5, 55), CellValue(12.0)) << file;
+    for (const char* name : {"Results", "Belvanne"}) {
+      const Worksheet& a = unmoved.sheet(name);
+      const Worksheet& b = other.sheet(name);
+      int numbers = 0;
+      a.ForEachCell([&](int row, int col, const Cell& cell) {
+        if (!cell.value.IsNumber()) return;
+        ++numbers;
+        EXPECT_EQ(b.Value(row, col), cell.value) << file << ": " << name << "!" << CellAddress(row, col);
+      });
+      EXPECT_GT(numbers, 20) << name;
+    }
   }
 }
 

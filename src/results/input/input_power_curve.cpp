@@ -47,6 +47,27 @@ std::optional<int> SelectedCurve(const Worksheet& input, char d) {
   return *k;
 }
 
+// The curve ends at its first empty speed (`gap`): speeds typed below it, within the rows the
+// points may fill, are not read; a warning names them (an empty row inserted among the points).
+void WarnOfPointsBelowGap(const RunContext& ctx, const Worksheet& curves, int c, int gap) {
+  const char d = ctx.decimal_separator();
+  const int last_row = kFirstPointRow + kMaxPowerCurvePoints - 1;
+  int first = 0, last = 0;
+  for (int row = gap + 1; row <= last_row; ++row) {
+    if (CellText(curves.Value(row, c), d).empty()) continue;
+    if (first == 0) first = row;
+    last = row;
+  }
+  if (first == 0) return;
+  const std::string name = CellText(curves.Value(1, c), d);
+  const std::string points = "PowerCurve!" + CellAddress(first, c) + ":" + CellAddress(last, c + 1);
+  ctx.ui().Message("Power Curve " + name + ": PowerCurve!" + CellAddress(gap, c) +
+                       " is empty, so the curve is read only as far as the row above it; the points in " + points +
+                       " below it are not read. If they belong to the curve, delete the empty row (or type the "
+                       "missing point in it), save the workbook, and run the command again.",
+                   "Velantis: Warning", MsgIcon::Exclamation);
+}
+
 // The tower height, points and name of the curve in columns c, c+1, with the checks the run and
 // the refresh share (tower height, at most 100 points, at least 4, rising speeds).
 bool ReadCurvePoints(const RunContext& ctx, Worksheet& curves, int c) {
@@ -105,6 +126,7 @@ bool ReadRunPowerCurve(const RunContext& ctx) {
   const int c = 2 * *k - 1;
   Worksheet& curves = ctx.sheet("PowerCurve");
   if (!ReadCurvePoints(ctx, curves, c)) return false;
+  WarnOfPointsBelowGap(ctx, curves, c, kFirstPointRow + s.PowerCurvePoints);
   s.PowerCurveControlType = ControlType(curves.Value(4, c + 1));
   if (s.PowerCurveControlType == 0) {
     return FailOn(ctx, ControlTypeMessage("Unexpected type of W.T. control."), "PowerCurve", 4, c + 1);

@@ -62,6 +62,34 @@ TEST_F(RunInputPowerCurve, RunReadsTheSelectedCurve) {
   EXPECT_EQ(state_.PowerCurvePower[4], 30);
 }
 
+// An empty row among the points ends the curve there; the points below it are named in a warning,
+// and a curve that ends where its points end is read without one.
+TEST_F(RunInputPowerCurve, PointsBelowAnEmptyRowAreNamedInAWarning) {
+  curves().SetValue(1, 3, "Gap");
+  curves().SetValue(2, 4, 80);
+  curves().SetValue(4, 4, "PITCH");
+  for (int j = 0; j < 8; ++j) {
+    if (j == 5) continue;  // row 11 left empty
+    curves().SetValue(6 + j, 3, 4 + j);
+    curves().SetValue(6 + j, 4, 100 * j);
+  }
+  SetInput("AW20", 2);
+  ui_.ExpectMessage("Velantis: Warning",
+                    "Power Curve Gap: PowerCurve!C11 is empty, so the curve is read only as far as the row above it; "
+                    "the points in PowerCurve!C12:D13 below it are not read. If they belong to the curve, delete the "
+                    "empty row (or type the missing point in it), save the workbook, and run the command again.");
+  ASSERT_TRUE(ReadRunPowerCurve(ctx()));
+  EXPECT_EQ(state_.PowerCurvePoints, 5);
+  EXPECT_EQ(state_.PowerCurveSpeed[5], 8);
+  ui_.VerifyAllShown();
+
+  curves().ClearCell(12, 3, true, false, false);
+  curves().ClearCell(13, 3, true, false, false);
+  ASSERT_TRUE(ReadRunPowerCurve(ctx()));
+  EXPECT_EQ(state_.PowerCurvePoints, 5);
+  ui_.VerifyAllShown();
+}
+
 TEST_F(RunInputPowerCurve, AirDensitySlotsPerMethod) {
   struct Case {
     int method;
