@@ -16,22 +16,6 @@ namespace velantis {
 namespace {
 
 
-// The first n characters (code points) of a UTF-8 text.
-std::string Utf8Prefix(const std::string& s, size_t n) {
-  size_t i = 0;
-  size_t count = 0;
-  while (i < s.size() && count < n) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-    ++count;
-  }
-  return s.substr(0, std::min(i, s.size()));
-}
-
-bool StartsWith(const std::string& s, const std::string& prefix) {
-  return s.compare(0, prefix.size(), prefix) == 0;
-}
-
 struct Block {
   ControlTexts values;
   int mismatches = 0;
@@ -258,12 +242,7 @@ std::optional<Block> ControlParameterCheck::ReadInputBlock() {
     }
     const std::string label = ValueText(sheets_.input, r + 2, kColBB, ctx_.locale);
     const std::string& table_label = table_.labels[static_cast<size_t>(r)];
-    bool mismatch;
-    if (TrimBlanks(label).empty()) {
-      mismatch = !table_label.empty();
-    } else {
-      mismatch = !StartsWith(table_label, Utf8Prefix(label, 10));
-    }
+    const bool mismatch = !ControlLabelMatches(label, table_label);
     if (mismatch) ++input.mismatches;
     Count(input, r, value, !mismatch, defaults_, table_);
   }
@@ -275,8 +254,8 @@ Block ControlParameterCheck::ReadTempDataBlock() {
   Block temp;
   for (int r = 0; r < kControlParameterRows; ++r) {
     const std::string label = ValueText(sheets_.temp_data, r + 2, kColBO, ctx_.locale);
-    const bool mismatch = !TrimBlanks(label).empty() &&
-                          !StartsWith(table_.labels[static_cast<size_t>(r)], Utf8Prefix(label, 10));
+    const bool mismatch =
+        !TrimBlanks(label).empty() && !ControlLabelMatches(label, table_.labels[static_cast<size_t>(r)]);
     if (mismatch) ++temp.mismatches;
     Count(temp, r, ValueText(sheets_.temp_data, r + 2, kColBP, ctx_.locale), !mismatch, defaults_, table_);
     if (sheets_.temp_data != nullptr) {

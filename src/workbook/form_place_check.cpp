@@ -194,18 +194,19 @@ SheetForm BelvanneForm() {
   // The direction selector's list below them (A127 down), and the title of the bin tables of every
   // direction (C200), whose rows the selector copies into the correlations table: a row inserted or
   // deleted anywhere above row 200 moves them.
-  FixedPlace list = Label(127, 1, kSelectorAllDirections, false, 1);
-  list.what = "the first entry of the direction selector's list (A127)";
-  list.stands = "the entry stands";
-  list.also = {kSelectorAllDirectionsGreek};
-  list.alone = true;
-  f.Add(list);
-  FixedPlace tables = Label(200, 3, kDirectionBinTablesTitle, false, 1);
-  tables.what = "the title of the bin tables that the direction selector copies (C200)";
-  tables.stands = "the title stands";
-  tables.also = {kDirectionBinTablesTitleGreek};
-  tables.alone = true;
-  f.Add(tables);
+  const auto written = [&f](int row, int col, const char* english, const char* greek, const char* what,
+                            const char* stands) {
+    FixedPlace p = Label(row, col, english, false, 1);
+    p.what = what;
+    p.stands = stands;
+    p.also = {greek};
+    p.alone = true;
+    f.Add(std::move(p));
+  };
+  written(127, 1, kSelectorAllDirections, kSelectorAllDirectionsGreek,
+          "the first entry of the direction selector's list (A127)", "the entry stands");
+  written(200, 3, kDirectionBinTablesTitle, kDirectionBinTablesTitleGreek,
+          "the title of the bin tables that the direction selector copies (C200)", "the title stands");
   f.group_alone = {true, true};
   f.Index();
   return f;
@@ -396,25 +397,12 @@ std::string LabelCellShown(const Worksheet& ws, int row, int col) {
   return cell->value.IsNumber() ? "a number" : "a value";
 }
 
-std::string LeadingCharacters(const std::string& text, std::size_t n) {
-  std::size_t i = 0;
-  for (std::size_t count = 0; i < text.size() && count < n; ++count) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-  }
-  return text.substr(0, std::min(i, text.size()));
-}
-
 // Whether the options' check takes the row's label in `row` as the table's: a text whose first
 // ten characters begin the table's label; an empty cell on an empty row of the table.
 bool OptionLabelStands(const Worksheet& ws, int row, const ControlParameterRow& option) {
   const Cell* cell = ws.FindCell(row, kControlLabelColumn);
-  const std::string label = option.label;
-  if (cell == nullptr || cell->value.IsEmpty()) return TrimBlanks(label).empty();
-  if (!cell->value.IsText()) return false;
-  const std::string text = cell->value.AsText();
-  if (TrimBlanks(text).empty()) return TrimBlanks(label).empty();
-  return label.rfind(LeadingCharacters(text, 10), 0) == 0;
+  if (cell == nullptr || cell->value.IsEmpty()) return ControlLabelMatches("", option.label);
+  return cell->value.IsText() && ControlLabelMatches(cell->value.AsText(), option.label);
 }
 
 // A row of a block that stands in place but lacks its option's label (the row deleted and an empty

@@ -1,5 +1,10 @@
 #include "host/files/control_parameter_table.h"
 
+#include <algorithm>
+#include <string>
+
+#include "host/text/text_tools.h"
+
 namespace velantis {
 namespace {
 
@@ -73,6 +78,18 @@ const std::array<ControlParameterRow, kControlParameterRows> kControlParameterRo
     {51, "Number of days (both for evaluation and application periods):", 56, vesk_slot::kComparisonDays},
 }};
 
+// The first n characters (code points) of a UTF-8 text.
+std::string Utf8Prefix(const std::string& s, size_t n) {
+  size_t i = 0;
+  size_t count = 0;
+  while (i < s.size() && count < n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+    ++count;
+  }
+  return s.substr(0, std::min(i, s.size()));
+}
+
 }  // namespace
 
 const std::array<ControlParameterRow, kControlParameterRows>& ControlParameterTable() {
@@ -83,6 +100,11 @@ ControlRowKind RowKind(int row) {
   const ControlParameterRow& r = kControlParameterRowsInOrder.at(static_cast<size_t>(row));
   if (r.slot >= 0) return ControlRowKind::Parameter;
   return r.label[0] == ' ' ? ControlRowKind::Section : ControlRowKind::Blank;
+}
+
+bool ControlLabelMatches(const std::string& typed, const std::string& label) {
+  if (TrimBlanks(typed).empty()) return TrimBlanks(label).empty();
+  return label.rfind(Utf8Prefix(typed, 10), 0) == 0;
 }
 
 }  // namespace velantis

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "velantis2_slots.h"
 
@@ -34,5 +35,10 @@ struct ControlParameterRow {
 const std::array<ControlParameterRow, kControlParameterRows>& ControlParameterTable();
 ControlRowKind RowKind(int row);
 inline bool IsParameterRow(int row) { return RowKind(row) == ControlRowKind::Parameter; }
+
+// Whether the text `typed` in a row of a block is taken for the table's label `label` of that row:
+// a blank text only on a row without a label, otherwise a text whose first ten characters (letter
+// case kept) begin the label.
+bool ControlLabelMatches(const std::string& typed, const std::string& label);
 
 }  // namespace velantis
